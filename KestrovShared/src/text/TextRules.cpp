@@ -1,0 +1,111 @@
+#include "text/TextRules.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#else
+#include <locale.h>
+#endif
+
+namespace kestrov::TextRules {
+
+namespace {
+
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+} // namespace
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x000A: // LF
+    case 0x000B: // VT
+    case 0x000C: // FF
+    case 0x000D: // CR
+    case 0x0085: // NEL
+    case 0x2028: // LINE SEPARATOR
+    case 0x2029: // PARAGRAPH SEPARATOR
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QStringView> lines(QStringView text)
+{
+    QList<QStringView> out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i]))
+            continue;
+        if (i > start)
+            out.append(text.mid(start, i - start));
+        start = i + 1;
+    }
+    if (start < text.size())
+        out.append(text.mid(start));
+    return out;
+}
+
+QStringView trimmed(QStringView text)
+{
+    // QChar::isSpace covers every Unicode separator (U+2028 and U+2029 among them) plus TAB, LF, VT,
+    // FF, CR and U+0085: white space and line breaks alike.
+    return text.trimmed();
+}
+
+std::optional<qint64> readInt64(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype i = 0;
+    bool negative = false;
+    if (text[0] == u'+' || text[0] == u'-') {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i == text.size())
+        return std::nullopt;
+
+    // Accumulate as a negative number so that the minimum value fits.
+    constexpr qint64 minValue = std::numeric_limits<qint64>::min();
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value < (minValue + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (negative)
+        return value;
+    if (value == minValue)
+        return std::nullopt;
+    return -value;
+}
+
+std::optional<double> readDouble(QStringView text)
+{
+    if (text.isEmpty() || text.front().isSpace())
+        return std::nullopt;
+    const QByteArray bytes = text.toUtf8();
+    const char* begin = bytes.constData();
+    char* end = nullptr;
+    const double value = strtod_l(begin, &end, cLocale());
+    if (end != begin + bytes.size() || end == begin)
+        return std::nullopt;
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace kestrov::TextRules

@@ -1,0 +1,40 @@
+# Shared settings for our own targets: strict warnings, sources gathered per deliverable,
+# and one GoogleTest executable per deliverable whose tests are labelled by suite name:
+# suites named Lab* need the test lab (label "lab"), Ui* draw widgets (label "ui"),
+# everything else is a pure unit test (label "unit").
+
+function(kestrov_strict_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# kestrov_sources(<var> <dir>): every .cpp/.h below <dir>, re-globbed when files are added.
+function(kestrov_sources var dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
+       "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# kestrov_add_tests(<name> LINKS <libs...>): builds tests/*.cpp of the current deliverable into one executable.
+function(kestrov_add_tests name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  kestrov_sources(test_sources "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  add_executable(${name} ${test_sources})
+  kestrov_strict_warnings(${name})
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest)
+  target_compile_definitions(${name} PRIVATE
+    KESTROV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KESTROV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name}
+    TEST_FILTER "-Lab*:Ui*"
+    PROPERTIES LABELS unit
+    NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name}
+    TEST_FILTER "Lab*"
+    PROPERTIES LABELS lab
+    NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name}
+    TEST_FILTER "Ui*"
+    PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
+endfunction()
