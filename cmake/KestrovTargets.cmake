@@ -21,7 +21,7 @@ function(kestrov_add_tests name)
   add_executable(${name} ${test_sources})
   kestrov_strict_warnings(${name})
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} KestrovTestSupport GTest::gmock GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     KESTROV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KESTROV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
