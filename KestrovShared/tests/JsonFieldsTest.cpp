@@ -218,6 +218,48 @@ TEST(JsonFields, RoundTripAndSortedKeys)
     EXPECT_LT(text.indexOf("\"reading\""), text.indexOf("\"status\""));
 }
 
+// A record with the rules that exist for a few wire formats.
+struct Stamp {
+    QDateTime at;
+    QDateTime openedAt;
+    std::optional<qint64> tier;
+
+    bool operator==(const Stamp&) const = default;
+
+    template <class F, class S>
+    static void jsonFields(F& f, S& s)
+    {
+        f.required("at", s.at, SecondsOrContextDate{});
+        f.defaultedToNow("openedAt", s.openedAt);
+        f.lenientOptional("tier", s.tier);
+    }
+    KESTROV_JSON_RECORD(Stamp)
+};
+
+TEST(JsonFields, CodecArgumentNowDefaultAndLenientOptional)
+{
+    const QDateTime now(QDate(2026, 3, 2), QTime(7, 0, 0), Qt::UTC);
+    const JsonContext context{JsonDateForm::iso8601, [&] { return now; }};
+
+    const auto s = Stamp::fromJson(parse(R"({"at":90.5,"tier":"2"})"), context);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->at, QDateTime::fromMSecsSinceEpoch(90'500, Qt::UTC));
+    EXPECT_EQ(s->openedAt, now);
+    EXPECT_EQ(s->tier, std::nullopt);
+    EXPECT_FALSE(s->toJson().contains("tier"));
+    EXPECT_EQ(s->toJson().value("openedAt").toString(), u"2026-03-02T07:00:00Z");
+
+    const auto iso = Stamp::fromJson(parse(R"({"at":"1970-01-01T00:01:30Z","openedAt":"2026-03-01T09:00:00Z","tier":2})"),
+                                     context);
+    ASSERT_TRUE(iso);
+    EXPECT_EQ(iso->at, QDateTime::fromSecsSinceEpoch(90, Qt::UTC));
+    EXPECT_EQ(iso->openedAt, QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0), Qt::UTC));
+    EXPECT_EQ(iso->tier, 2);
+
+    EXPECT_FALSE(Stamp::fromJson(parse(R"({"at":"90.5"})"), context));
+    EXPECT_FALSE(Stamp::fromJson(parse(R"({"at":1,"openedAt":0})"), context));
+}
+
 TEST(JsonFields, SecondsSince1970Context)
 {
     JsonContext c;

@@ -101,6 +101,14 @@ struct JsonCodec<QDateTime> {
     static QJsonValue write(const QDateTime& value) { return isoDateText(value); }
 };
 
+// A point in time that may be a plain number of seconds since 1970 (with its fraction) whatever the
+// document's date form; anything else is read in the context's date form. Written like any date.
+// Pass it as the codec argument of a field rule: f.required("t", s.t, SecondsOrContextDate{}).
+struct SecondsOrContextDate {
+    static std::optional<QDateTime> read(const QJsonValue& value, const JsonContext& context);
+    static QJsonValue write(const QDateTime& value) { return JsonCodec<QDateTime>::write(value); }
+};
+
 template <WireEnum E>
 struct JsonCodec<E> {
     static std::optional<E> read(const QJsonValue& value, const JsonContext&)
