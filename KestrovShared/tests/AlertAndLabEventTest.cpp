@@ -21,9 +21,9 @@ std::vector<RecordCase> eventRecords()
         {"KestrovAlert",
          recordCodec<KestrovAlert>(),
          objectAt(loadFixture(QStringLiteral("records/snapshot-records.json")), QStringLiteral("alerts/0")),
-         {required("id", QStringLiteral("9A8B7C6D5E4F5A3B8C2D1E0F9A8B7C6D")), required("severity", QStringLiteral("error")),
-          required("title"), required("message"), optional("serverName"), optional("runName"),
-          required("timestamp", QStringLiteral("2026-03-01 11:58:00"))}},
+         {required("id", QStringLiteral("9A8B7C6D5E4F5A3B8C2D1E0F9A8B7C6D")),
+          required("severity", QStringLiteral("error")), required("title"), required("message"), optional("serverName"),
+          optional("runName"), required("timestamp", QStringLiteral("2026-03-01 11:58:00"))}},
         {"LabEvent",
          recordCodec<LabEvent>(),
          objectAt(agentExport(), QStringLiteral("labEvents/0")),
@@ -60,7 +60,10 @@ std::vector<RecordCase> eventRecords()
 }
 
 INSTANTIATE_TEST_SUITE_P(EventRecords, RecordSamples, ::testing::ValuesIn(eventRecords()), recordCaseName);
-INSTANTIATE_TEST_SUITE_P(EventRecords, RecordFieldRules, ::testing::ValuesIn(fieldCases(eventRecords())), fieldCaseName);
+INSTANTIATE_TEST_SUITE_P(EventRecords,
+                         RecordFieldRules,
+                         ::testing::ValuesIn(fieldCases(eventRecords())),
+                         fieldCaseName);
 
 TEST(LabEventStoreSummary, EmptyObjectReadsAsEveryDefault)
 {
@@ -78,9 +81,9 @@ TEST(LabEventStoreSummary, EmptyObjectReadsAsEveryDefault)
     // Written back: every non-optional key with its default, no optional key.
     const QJsonObject written = summary->toJson();
     EXPECT_EQ(written.keys(),
-              (QStringList{"alertRecipient", "alertThresholdBytes", "availableEmailTemplates", "emailTemplate", "enabled",
-                           "estimatedYearBytes", "eventCount", "exportLimit", "path", "selectedDayEventCount",
-                           "serverName", "sizeBytes"}));
+              (QStringList{"alertRecipient", "alertThresholdBytes", "availableEmailTemplates", "emailTemplate",
+                           "enabled", "estimatedYearBytes", "eventCount", "exportLimit", "path",
+                           "selectedDayEventCount", "serverName", "sizeBytes"}));
     EXPECT_EQ(written.value(QStringLiteral("alertThresholdBytes")).toInteger(), 53'687'091'200);
 }
 
@@ -89,7 +92,7 @@ struct ByteCount {
     std::optional<qint64> reads; // none: the summary fails
 };
 
-class LabEventStoreByteCounts : public ::testing::TestWithParam<ByteCount> {};
+class LabEventStoreByteCounts : public ::testing::TestWithParam<ByteCount> { };
 
 TEST_P(LabEventStoreByteCounts, AreWholeSixtyFourBitNumbers)
 {

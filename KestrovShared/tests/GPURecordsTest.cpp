@@ -51,7 +51,7 @@ struct FractionCase {
     double expected;
 };
 
-class GPUStatFractions : public ::testing::TestWithParam<FractionCase> {};
+class GPUStatFractions : public ::testing::TestWithParam<FractionCase> { };
 
 TEST_P(GPUStatFractions, ClampToUnitRange)
 {
@@ -65,16 +65,15 @@ TEST_P(GPUStatFractions, ClampToUnitRange)
     EXPECT_DOUBLE_EQ(gpu.powerFraction(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    GPUStatFractions,
-    ::testing::Values(FractionCase{40960, 81920, 0.5},
-                      FractionCase{500, 0, 0},     // no total (or no power limit) whatever is in use
-                      FractionCase{500, -1, 0},
-                      FractionCase{500, std::numeric_limits<double>::quiet_NaN(), 0},
-                      FractionCase{90000, 81920, 1},
-                      FractionCase{-5, 81920, 0},
-                      FractionCase{0, 81920, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         GPUStatFractions,
+                         ::testing::Values(FractionCase{40960, 81920, 0.5},
+                                           FractionCase{500, 0, 0}, // no total (or no power limit) whatever is in use
+                                           FractionCase{500, -1, 0},
+                                           FractionCase{500, std::numeric_limits<double>::quiet_NaN(), 0},
+                                           FractionCase{90000, 81920, 1},
+                                           FractionCase{-5, 81920, 0},
+                                           FractionCase{0, 81920, 0}));
 
 TEST(GPUStat, PcieLinkTextNeedsBothReadings)
 {
@@ -102,19 +101,14 @@ TEST(GPUProcessStat, IdNamesPidAndBus)
 TEST(ServerSummary, BadGPUIsDroppedAndTheServerStays)
 {
     QJsonObject server = objectAt(snapshot(), QStringLiteral("servers/0"));
-    const QJsonObject gpu = objectAt(server, QStringLiteral("gpus/0"));
-    QJsonObject second = gpu;
-    second.insert(QStringLiteral("index"), 1);
-    second.remove(QStringLiteral("name"));
-    QJsonObject third = gpu;
-    third.insert(QStringLiteral("index"), 2);
-    server.insert(QStringLiteral("gpus"), QJsonArray{gpu, second, third});
+    server.insert(QStringLiteral("gpus"),
+                  threeWithBrokenMiddle(objectAt(server, QStringLiteral("gpus/0")), "index", "name"));
 
     const auto summary = ServerSummary::fromJson(server);
     ASSERT_TRUE(summary);
     ASSERT_EQ(summary->gpus.size(), 2);
-    EXPECT_EQ(summary->gpus[0].index, 0);
-    EXPECT_EQ(summary->gpus[1].index, 2);
+    EXPECT_EQ(summary->gpus[0].index, 1);
+    EXPECT_EQ(summary->gpus[1].index, 3);
 }
 
 TEST(ServerSummary, LowerCaseIdReadsAndIsWrittenUpperCase)

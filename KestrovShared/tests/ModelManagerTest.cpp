@@ -51,7 +51,7 @@ struct LenientCase {
     std::optional<qint64> selectedProfile;
 };
 
-class ModelManagerLenientFields : public ::testing::TestWithParam<LenientCase> {};
+class ModelManagerLenientFields : public ::testing::TestWithParam<LenientCase> { };
 
 TEST_P(ModelManagerLenientFields, NeverFailTheRecord)
 {
@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ModelManager, OnlyWrongTypedTextsFailIt)
 {
-    for (const char* json : {R"({"serverName":7})", R"({"model":3})", R"({"configuredModel":true})",
-                             R"({"tierReason":["a"]})", R"([])"})
+    for (const char* json :
+         {R"({"serverName":7})", R"({"model":3})", R"({"configuredModel":true})", R"({"tierReason":["a"]})", R"([])"})
         EXPECT_FALSE(ModelManager::fromJson(parseJson(json))) << json;
 }
 

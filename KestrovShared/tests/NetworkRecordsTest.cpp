@@ -47,10 +47,21 @@ std::vector<RecordCase> networkRecords()
         {"SSHAuthEvent",
          recordCodec<SSHAuthEvent>(),
          objectAt(network(), QStringLiteral("sshEvents/0")),
-         {required("id"), required("type"), required("remoteIP"), required("user"), required("port"), optional("lat"),
-          optional("lon"), optional("countryCode"), optional("countryName"), optional("asnLabel"),
-          required("threatScore"), {"attemptCount", Rule::defaulted, 1, QStringLiteral("3")}, optional("firstSeen"),
-          optional("lastSeen"), defaulted("rawLine", QString())}},
+         {required("id"),
+          required("type"),
+          required("remoteIP"),
+          required("user"),
+          required("port"),
+          optional("lat"),
+          optional("lon"),
+          optional("countryCode"),
+          optional("countryName"),
+          optional("asnLabel"),
+          required("threatScore"),
+          {"attemptCount", Rule::defaulted, 1, QStringLiteral("3")},
+          optional("firstSeen"),
+          optional("lastSeen"),
+          defaulted("rawLine", QString())}},
         {"RetentionStats",
          recordCodec<RetentionStats>(),
          objectAt(network(), QStringLiteral("retention")),
@@ -90,12 +101,8 @@ TEST(NetworkSummary, MinimalSummaryReadsWithDefaultsAndWritesThemBack)
 TEST(NetworkSummary, BadChildrenAreDroppedButABadRetentionFailsTheSummary)
 {
     QJsonObject object = network();
-    const QJsonObject connection = objectAt(object, QStringLiteral("connections/0"));
-    QJsonObject noState = connection;
-    noState.remove(QStringLiteral("state"));
-    QJsonObject third = connection;
-    third.insert(QStringLiteral("pid"), 900);
-    object.insert(QStringLiteral("connections"), QJsonArray{connection, noState, third});
+    object.insert(QStringLiteral("connections"),
+                  threeWithBrokenMiddle(objectAt(object, QStringLiteral("connections/0")), "pid", "state"));
     QJsonObject notice = objectAt(object, QStringLiteral("insights/0"));
     notice.insert(QStringLiteral("severity"), QStringLiteral("notice"));
     object.insert(QStringLiteral("insights"), QJsonArray{notice});
@@ -103,8 +110,8 @@ TEST(NetworkSummary, BadChildrenAreDroppedButABadRetentionFailsTheSummary)
     const auto summary = NetworkSummary::fromJson(object);
     ASSERT_TRUE(summary);
     ASSERT_EQ(summary->connections.size(), 2);
-    EXPECT_EQ(summary->connections[0].pid, 812);
-    EXPECT_EQ(summary->connections[1].pid, 900);
+    EXPECT_EQ(summary->connections[0].pid, 1);
+    EXPECT_EQ(summary->connections[1].pid, 3);
     EXPECT_TRUE(summary->insights.isEmpty());
 
     QJsonObject retention = object.value(QStringLiteral("retention")).toObject();
@@ -137,8 +144,8 @@ TEST(NetworkSummary, WithSSHEventsReplacesTheSignInData)
     const QList<SSHAuthEvent> events{summary->sshEvents[0], summary->sshEvents[0]};
 
     // No public address clears it; no retention keeps the summary's own.
-    const NetworkSummary kept =
-        summary->withSSHEvents(events, std::nullopt, QStringLiteral("raw"), QStringLiteral("denied"), std::nullopt);
+    const NetworkSummary kept
+        = summary->withSSHEvents(events, std::nullopt, QStringLiteral("raw"), QStringLiteral("denied"), std::nullopt);
     EXPECT_EQ(kept.sshEvents, events);
     EXPECT_EQ(kept.serverPublicIP, std::nullopt);
     EXPECT_EQ(kept.rawAuthLog, u"raw");
@@ -149,7 +156,8 @@ TEST(NetworkSummary, WithSSHEventsReplacesTheSignInData)
 
     RetentionStats fresh = *summary->retention;
     fresh.appendedThisCycle = 40;
-    const NetworkSummary replaced = summary->withSSHEvents({}, QStringLiteral("203.0.113.1"), {}, QStringLiteral("ok"), fresh);
+    const NetworkSummary replaced
+        = summary->withSSHEvents({}, QStringLiteral("203.0.113.1"), {}, QStringLiteral("ok"), fresh);
     EXPECT_TRUE(replaced.sshEvents.isEmpty());
     EXPECT_EQ(replaced.serverPublicIP, u"203.0.113.1");
     EXPECT_EQ(replaced.retention, fresh);
@@ -176,7 +184,7 @@ struct Fill {
     double fraction;
 };
 
-class RetentionFillFraction : public ::testing::TestWithParam<Fill> {};
+class RetentionFillFraction : public ::testing::TestWithParam<Fill> { };
 
 TEST_P(RetentionFillFraction, IsCappedAtOne)
 {
@@ -188,7 +196,11 @@ TEST_P(RetentionFillFraction, IsCappedAtOne)
 
 INSTANTIATE_TEST_SUITE_P(Cases,
                          RetentionFillFraction,
-                         ::testing::Values(Fill{5, 0, 0}, Fill{5, -10, 0}, Fill{5, 10, 0.5}, Fill{20, 10, 1},
-                                           Fill{0, 10, 0}, Fill{5, 1, 1}));
+                         ::testing::Values(Fill{5, 0, 0},
+                                           Fill{5, -10, 0},
+                                           Fill{5, 10, 0.5},
+                                           Fill{20, 10, 1},
+                                           Fill{0, 10, 0},
+                                           Fill{5, 1, 1}));
 
 } // namespace

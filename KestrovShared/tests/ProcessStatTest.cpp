@@ -50,7 +50,7 @@ struct MergeCase {
     std::optional<QString> busAfter;
 };
 
-class ProcessStatMergingGPU : public ::testing::TestWithParam<MergeCase> {};
+class ProcessStatMergingGPU : public ::testing::TestWithParam<MergeCase> { };
 
 TEST_P(ProcessStatMergingGPU, TakesMemoryBusAndKind)
 {
@@ -78,15 +78,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases,
     ProcessStatMergingGPU,
     ::testing::Values(
-        MergeCase{"other becomes gpu; no bus anywhere", ProcessKind::other, {}, {31337, "python", 2048, {}}, ProcessKind::gpu, {}},
+        MergeCase{"other becomes gpu; no bus anywhere",
+                  ProcessKind::other,
+                  {},
+                  {31337, "python", 2048, {}},
+                  ProcessKind::gpu,
+                  {}},
         MergeCase{"0 MB is still present", ProcessKind::other, {}, {31337, "python", 0, busA}, ProcessKind::gpu, busA},
-        MergeCase{"training keeps its kind", ProcessKind::training, {}, {1, "p", 10, busA}, ProcessKind::training, busA},
+        MergeCase{
+            "training keeps its kind", ProcessKind::training, {}, {1, "p", 10, busA}, ProcessKind::training, busA},
         MergeCase{"scheduler keeps its kind", ProcessKind::scheduler, {}, {1, "p", 10, {}}, ProcessKind::scheduler, {}},
         MergeCase{"notebook keeps its kind", ProcessKind::notebook, {}, {1, "p", 10, {}}, ProcessKind::notebook, {}},
         MergeCase{"system keeps its kind", ProcessKind::system, {}, {1, "p", 10, {}}, ProcessKind::system, {}},
         MergeCase{"GPU process's bus wins", ProcessKind::gpu, busA, {1, "p", 10, busB}, ProcessKind::gpu, busB},
-        MergeCase{"row keeps its bus when the GPU process has none", ProcessKind::gpu, busA, {1, "p", 10, {}},
-                  ProcessKind::gpu, busA}));
+        MergeCase{"row keeps its bus when the GPU process has none",
+                  ProcessKind::gpu,
+                  busA,
+                  {1, "p", 10, {}},
+                  ProcessKind::gpu,
+                  busA}));
 
 TEST(ProcessStat, MergingNothingChangesNothing)
 {

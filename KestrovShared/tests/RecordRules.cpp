@@ -55,6 +55,19 @@ QJsonValue parseJson(const char* text)
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
 }
 
+QJsonArray threeWithBrokenMiddle(const QJsonObject& element, const char* idKey, const char* brokenKey)
+{
+    QJsonArray out;
+    for (int id = 1; id <= 3; ++id) {
+        QJsonObject copy = element;
+        copy.insert(QLatin1StringView(idKey), id);
+        if (id == 2)
+            copy.remove(QLatin1StringView(brokenKey));
+        out.append(copy);
+    }
+    return out;
+}
+
 std::vector<FieldCase> fieldCases(const std::vector<RecordCase>& records)
 {
     std::vector<FieldCase> out;

@@ -11,6 +11,7 @@
 #include "json/JsonText.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -42,6 +43,10 @@ QJsonObject objectAt(const QJsonValue& root, const QString& path);
 std::string jsonText(const QJsonValue& value);
 QJsonValue parseJson(const char* text);
 
+// Three copies of a list element told apart by `idKey` (1, 2 and 3), the middle one without
+// `brokenKey`: a tolerant list keeps 1 and 3 in that order.
+QJsonArray threeWithBrokenMiddle(const QJsonObject& element, const char* idKey, const char* brokenKey);
+
 enum class Rule { required, optional, defaulted, tolerantList, lenient, lenientOptional };
 
 struct FieldRule {
@@ -61,10 +66,22 @@ inline FieldRule optional(const char* key, QJsonValue wrong = QJsonValue(QJsonVa
 {
     return {key, Rule::optional, QJsonValue(QJsonValue::Undefined), wrong};
 }
-inline FieldRule defaulted(const char* key, QJsonValue readsAs) { return {key, Rule::defaulted, readsAs}; }
-inline FieldRule tolerantList(const char* key) { return {key, Rule::tolerantList}; }
-inline FieldRule lenient(const char* key, QJsonValue readsAs) { return {key, Rule::lenient, readsAs}; }
-inline FieldRule lenientOptional(const char* key) { return {key, Rule::lenientOptional}; }
+inline FieldRule defaulted(const char* key, QJsonValue readsAs)
+{
+    return {key, Rule::defaulted, readsAs};
+}
+inline FieldRule tolerantList(const char* key)
+{
+    return {key, Rule::tolerantList};
+}
+inline FieldRule lenient(const char* key, QJsonValue readsAs)
+{
+    return {key, Rule::lenient, readsAs};
+}
+inline FieldRule lenientOptional(const char* key)
+{
+    return {key, Rule::lenientOptional};
+}
 
 // A record type seen through JSON only, so records of any type share one table.
 struct RecordCodec {
@@ -95,7 +112,7 @@ RecordCodec recordCodec(JsonContext context = fixedContext())
 struct RecordCase {
     std::string name;
     RecordCodec codec;
-    QJsonObject sample;        // every key of the record present
+    QJsonObject sample; // every key of the record present
     std::vector<FieldRule> fields; // every key of the record, with its rule
 };
 
@@ -111,7 +128,7 @@ void PrintTo(const RecordCase& value, std::ostream* out);
 void PrintTo(const FieldCase& value, std::ostream* out);
 
 // Instantiated by each record family's test file.
-class RecordSamples : public ::testing::TestWithParam<RecordCase> {};
-class RecordFieldRules : public ::testing::TestWithParam<FieldCase> {};
+class RecordSamples : public ::testing::TestWithParam<RecordCase> { };
+class RecordFieldRules : public ::testing::TestWithParam<FieldCase> { };
 
 } // namespace kestrov::test

@@ -25,7 +25,9 @@ const QJsonValue notATime = true;
 std::vector<RecordCase> recorderRecords()
 {
     return {
-        {"StackFrame", recordCodec<StackFrame>(), objectAt(cachedPoint(), QStringLiteral("py_spy/0")),
+        {"StackFrame",
+         recordCodec<StackFrame>(),
+         objectAt(cachedPoint(), QStringLiteral("py_spy/0")),
          {required("thread"), required("frames")}},
         {"DCGMSample",
          recordCodec<DCGMSample>(),
@@ -41,7 +43,10 @@ std::vector<RecordCase> recorderRecords()
         {"RecorderActiveEntry",
          recordCodec<RecorderActiveEntry>(),
          objectAt(recorderHealth(), QStringLiteral("activeRecorders/0")),
-         {required("pid"), required("owner"), required("logPath"), optional("adoptedFrom"),
+         {required("pid"),
+          required("owner"),
+          required("logPath"),
+          optional("adoptedFrom"),
           defaulted("cmdline", QString()),
           {"openedAt", Rule::defaulted, QStringLiteral("2026-03-01T12:30:00Z"), notATime}}},
         {"RecorderHealth",
@@ -72,7 +77,7 @@ struct TimeCase {
     std::optional<qint64> msecsInExport;
 };
 
-class RecorderTimes : public ::testing::TestWithParam<TimeCase> {};
+class RecorderTimes : public ::testing::TestWithParam<TimeCase> { };
 
 TEST_P(RecorderTimes, AreNumbersFirstThenTheDocumentsDateForm)
 {
@@ -90,16 +95,15 @@ TEST_P(RecorderTimes, AreNumbersFirstThenTheDocumentsDateForm)
         << json.constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    RecorderTimes,
-    ::testing::Values(TimeCase{"90.5", 90'500, 90'500},
-                      TimeCase{"1772366400", 1'772'366'400'000, 1'772'366'400'000},
-                      TimeCase{"-1.25", -1'250, -1'250},
-                      TimeCase{R"("2026-03-01T12:00:00Z")", std::nullopt, 1'772'366'400'000},
-                      TimeCase{R"("1772366400")", std::nullopt, std::nullopt},
-                      TimeCase{"null", std::nullopt, std::nullopt},
-                      TimeCase{"1e300", std::nullopt, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         RecorderTimes,
+                         ::testing::Values(TimeCase{"90.5", 90'500, 90'500},
+                                           TimeCase{"1772366400", 1'772'366'400'000, 1'772'366'400'000},
+                                           TimeCase{"-1.25", -1'250, -1'250},
+                                           TimeCase{R"("2026-03-01T12:00:00Z")", std::nullopt, 1'772'366'400'000},
+                                           TimeCase{R"("1772366400")", std::nullopt, std::nullopt},
+                                           TimeCase{"null", std::nullopt, std::nullopt},
+                                           TimeCase{"1e300", std::nullopt, std::nullopt}));
 
 TEST(RecorderLogPoint, RecorderLineDecodes)
 {

@@ -20,7 +20,9 @@ std::vector<RecordCase> sensorRecords()
          sensors(),
          {required("serverName"), required("capturedAt"), required("cpuTemperatures"), required("diskIO"),
           required("loadAverage")}},
-        {"CPUTemperature", recordCodec<CPUTemperature>(), objectAt(sensors(), QStringLiteral("cpuTemperatures/0")),
+        {"CPUTemperature",
+         recordCodec<CPUTemperature>(),
+         objectAt(sensors(), QStringLiteral("cpuTemperatures/0")),
          {required("label"), required("celsius")}},
         {"DiskIORate",
          recordCodec<DiskIORate>(),
@@ -30,7 +32,10 @@ std::vector<RecordCase> sensorRecords()
 }
 
 INSTANTIATE_TEST_SUITE_P(SensorRecords, RecordSamples, ::testing::ValuesIn(sensorRecords()), recordCaseName);
-INSTANTIATE_TEST_SUITE_P(SensorRecords, RecordFieldRules, ::testing::ValuesIn(fieldCases(sensorRecords())), fieldCaseName);
+INSTANTIATE_TEST_SUITE_P(SensorRecords,
+                         RecordFieldRules,
+                         ::testing::ValuesIn(fieldCases(sensorRecords())),
+                         fieldCaseName);
 
 SystemSensors withReadings(QList<double> celsius, QList<std::pair<double, double>> rates)
 {

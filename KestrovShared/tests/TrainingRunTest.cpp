@@ -93,19 +93,14 @@ TEST(TrainingRun, RunWithoutSeriesOrHyperparametersDecodesAndWritesThemEmpty)
 TEST(TrainingRun, PointWithoutLossIsDroppedAndTheOthersKeepTheirOrder)
 {
     QJsonObject run = sampleRun();
-    const QJsonObject point = objectAt(run, QStringLiteral("metrics/0"));
-    QJsonObject broken = point;
-    broken.remove(QStringLiteral("loss"));
-    broken.insert(QStringLiteral("step"), 1210);
-    QJsonObject later = point;
-    later.insert(QStringLiteral("step"), 1220);
-    run.insert(QStringLiteral("metrics"), QJsonArray{point, broken, later});
+    run.insert(QStringLiteral("metrics"),
+               threeWithBrokenMiddle(objectAt(run, QStringLiteral("metrics/0")), "step", "loss"));
 
     const auto decoded = TrainingRun::fromJson(run);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->metrics.size(), 2);
-    EXPECT_EQ(decoded->metrics[0].id(), 1200);
-    EXPECT_EQ(decoded->metrics[1].id(), 1220);
+    EXPECT_EQ(decoded->metrics[0].id(), 1);
+    EXPECT_EQ(decoded->metrics[1].id(), 3);
 }
 
 TEST(TrainingRun, HyperparametersMustBeText)

@@ -43,14 +43,18 @@ std::vector<RecordCase> usageRecords()
 }
 
 INSTANTIATE_TEST_SUITE_P(UsageRecords, RecordSamples, ::testing::ValuesIn(usageRecords()), recordCaseName);
-INSTANTIATE_TEST_SUITE_P(UsageRecords, RecordFieldRules, ::testing::ValuesIn(fieldCases(usageRecords())), fieldCaseName);
+INSTANTIATE_TEST_SUITE_P(UsageRecords,
+                         RecordFieldRules,
+                         ::testing::ValuesIn(fieldCases(usageRecords())),
+                         fieldCaseName);
 
 TEST(UsageSummary, OneBadStudentFailsTheSummary)
 {
     QJsonObject usage = objectAt(agentExport(), QStringLiteral("usage"));
     QJsonObject nameless = objectAt(usage, QStringLiteral("students/0"));
     nameless.remove(QStringLiteral("username"));
-    usage.insert(QStringLiteral("students"), QJsonArray{usage.value(QStringLiteral("students")).toArray()[0], nameless});
+    usage.insert(QStringLiteral("students"),
+                 QJsonArray{usage.value(QStringLiteral("students")).toArray()[0], nameless});
     EXPECT_FALSE(UsageSummary::fromJson(usage));
 
     usage.insert(QStringLiteral("students"), QJsonArray());

@@ -229,14 +229,14 @@ QJsonObject encodeRecord(const R& record)
 }
 
 // Declares fromJson/toJson of a record from its jsonFields list.
-#define KESTROV_JSON_RECORD(Type)                                                                           \
-    static std::optional<Type> fromJson(const QJsonValue& value, const ::kestrov::JsonContext& context = {}) \
-    {                                                                                                        \
-        return ::kestrov::decodeRecord<Type>(value, context);                                                \
-    }                                                                                                        \
-    QJsonObject toJson() const                                                                               \
-    {                                                                                                        \
-        return ::kestrov::encodeRecord(*this);                                                               \
+#define KESTROV_JSON_RECORD(Type)                                                                                      \
+    static std::optional<Type> fromJson(const QJsonValue& value, const ::kestrov::JsonContext& context = {})           \
+    {                                                                                                                  \
+        return ::kestrov::decodeRecord<Type>(value, context);                                                          \
+    }                                                                                                                  \
+    QJsonObject toJson() const                                                                                         \
+    {                                                                                                                  \
+        return ::kestrov::encodeRecord(*this);                                                                         \
     }
 
 } // namespace kestrov

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "json/JsonFields.h"
 #include "model/SharedEnums.h"
+#include "json/JsonFields.h"
 
 #include <QString>
 

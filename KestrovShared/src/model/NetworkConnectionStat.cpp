@@ -6,8 +6,7 @@ namespace kestrov {
 
 QString NetworkConnectionStat::id() const
 {
-    return QStringList{protocolName, state, localAddress, remoteAddress, QString::number(pid.value_or(-1))}.join(
-        u'-');
+    return QStringList{protocolName, state, localAddress, remoteAddress, QString::number(pid.value_or(-1))}.join(u'-');
 }
 
 std::optional<NetworkConnectionStat::Coordinate> NetworkConnectionStat::coordinate() const

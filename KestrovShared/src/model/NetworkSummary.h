@@ -1,6 +1,5 @@
 #pragma once
 
-#include "json/JsonFields.h"
 #include "model/CopyWith.h"
 #include "model/NetworkConnectionStat.h"
 #include "model/NetworkInsight.h"
@@ -8,6 +7,7 @@
 #include "model/PacketThreatAnalysis.h"
 #include "model/RetentionStats.h"
 #include "model/SSHAuthEvent.h"
+#include "json/JsonFields.h"
 
 #include <QDateTime>
 #include <QList>
