@@ -4,7 +4,7 @@ namespace kestrov {
 
 namespace {
 
-// `!(denominator > 0)` also catches a NaN denominator.
+// `!(whole > 0)` also catches a NaN whole.
 double clampedShare(double part, double whole)
 {
     if (!(whole > 0))
