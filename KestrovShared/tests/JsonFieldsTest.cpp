@@ -1,6 +1,6 @@
 #include "json/JsonFields.h"
-#include "json/JsonText.h"
 #include "model/SharedEnums.h"
+#include "json/JsonText.h"
 
 #include <QJsonDocument>
 
@@ -87,7 +87,7 @@ struct BadRecord {
     const char* json;
 };
 
-class JsonFieldsFailing : public ::testing::TestWithParam<BadRecord> {};
+class JsonFieldsFailing : public ::testing::TestWithParam<BadRecord> { };
 
 TEST_P(JsonFieldsFailing, RecordFails)
 {
@@ -146,8 +146,8 @@ TEST(JsonFields, TolerantListShapes)
 {
     for (const char* gauges : {"", R"(,"gauges":null)", R"(,"gauges":{})", R"(,"gauges":"x")", R"(,"gauges":[])",
                                R"(,"gauges":[1,"a",{}])"}) {
-        const QByteArray json = QByteArray(R"({"id":"E71FA219-0541-574B-8867-EDCB9754DBD7","at":"2026-03-01T12:00:05Z")")
-            + gauges + "}";
+        const QByteArray json
+            = QByteArray(R"({"id":"E71FA219-0541-574B-8867-EDCB9754DBD7","at":"2026-03-01T12:00:05Z")") + gauges + "}";
         const auto p = Panel::fromJson(parse(json.constData()));
         ASSERT_TRUE(p) << gauges;
         EXPECT_TRUE(p->gauges.isEmpty()) << gauges;
@@ -169,7 +169,8 @@ TEST(JsonFields, DatesAndUuidsFollowTheirForms)
     const char* braced = R"({"id":"{E71FA219-0541-574B-8867-EDCB9754DBD7}","at":"2026-03-01T12:00:05Z"})";
     EXPECT_FALSE(Panel::fromJson(parse(braced)));
 
-    const auto lower = Panel::fromJson(parse(R"({"id":"e71fa219-0541-574b-8867-edcb9754dbd7","at":"2026-03-01T13:00:05+01:00"})"));
+    const auto lower
+        = Panel::fromJson(parse(R"({"id":"e71fa219-0541-574b-8867-edcb9754dbd7","at":"2026-03-01T13:00:05+01:00"})"));
     ASSERT_TRUE(lower);
     EXPECT_EQ(lower->at, QDateTime(QDate(2026, 3, 1), QTime(12, 0, 5), Qt::UTC));
     const QJsonObject written = lower->toJson();
@@ -216,6 +217,48 @@ TEST(JsonFields, RoundTripAndSortedKeys)
     EXPECT_LT(text.indexOf("\"count\""), text.indexOf("\"limit\""));
     EXPECT_LT(text.indexOf("\"limit\""), text.indexOf("\"name\""));
     EXPECT_LT(text.indexOf("\"reading\""), text.indexOf("\"status\""));
+}
+
+// A record with the rules that exist for a few wire formats.
+struct Stamp {
+    QDateTime at;
+    QDateTime openedAt;
+    std::optional<qint64> tier;
+
+    bool operator==(const Stamp&) const = default;
+
+    template <class F, class S>
+    static void jsonFields(F& f, S& s)
+    {
+        f.required("at", s.at, SecondsOrContextDate{});
+        f.defaultedToNow("openedAt", s.openedAt);
+        f.lenientOptional("tier", s.tier);
+    }
+    KESTROV_JSON_RECORD(Stamp)
+};
+
+TEST(JsonFields, CodecArgumentNowDefaultAndLenientOptional)
+{
+    const QDateTime now(QDate(2026, 3, 2), QTime(7, 0, 0), Qt::UTC);
+    const JsonContext context{JsonDateForm::iso8601, [&] { return now; }};
+
+    const auto s = Stamp::fromJson(parse(R"({"at":90.5,"tier":"2"})"), context);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->at, QDateTime::fromMSecsSinceEpoch(90'500, Qt::UTC));
+    EXPECT_EQ(s->openedAt, now);
+    EXPECT_EQ(s->tier, std::nullopt);
+    EXPECT_FALSE(s->toJson().contains("tier"));
+    EXPECT_EQ(s->toJson().value("openedAt").toString(), u"2026-03-02T07:00:00Z");
+
+    const auto iso = Stamp::fromJson(
+        parse(R"({"at":"1970-01-01T00:01:30Z","openedAt":"2026-03-01T09:00:00Z","tier":2})"), context);
+    ASSERT_TRUE(iso);
+    EXPECT_EQ(iso->at, QDateTime::fromSecsSinceEpoch(90, Qt::UTC));
+    EXPECT_EQ(iso->openedAt, QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0), Qt::UTC));
+    EXPECT_EQ(iso->tier, 2);
+
+    EXPECT_FALSE(Stamp::fromJson(parse(R"({"at":"90.5"})"), context));
+    EXPECT_FALSE(Stamp::fromJson(parse(R"({"at":1,"openedAt":0})"), context));
 }
 
 TEST(JsonFields, SecondsSince1970Context)

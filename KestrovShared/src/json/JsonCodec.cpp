@@ -45,4 +45,13 @@ std::optional<QDateTime> JsonCodec<QDateTime>::read(const QJsonValue& value, con
     return std::nullopt;
 }
 
+std::optional<QDateTime> SecondsOrContextDate::read(const QJsonValue& value, const JsonContext& context)
+{
+    if (value.isDouble()) {
+        if (auto date = dateFromSecondsSince1970(value.toDouble()))
+            return date;
+    }
+    return JsonCodec<QDateTime>::read(value, context);
+}
+
 } // namespace kestrov

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/WireEnum.h"
 #include "json/ISODate.h"
 #include "json/JsonContext.h"
 #include "json/UUIDText.h"
-#include "model/WireEnum.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -26,9 +26,14 @@ struct JsonCodec;
 
 // A record: a type with fromJson/toJson, normally generated from its field list by JsonRecord.h.
 template <typename T>
-concept JsonRecordType = requires(const QJsonValue& value, const JsonContext& context, const T& record) {
-    { T::fromJson(value, context) } -> std::same_as<std::optional<T>>;
-    { record.toJson() } -> std::same_as<QJsonObject>;
+concept JsonRecordType = requires(const QJsonValue& value, const JsonContext& context, const T& record)
+{
+    {
+        T::fromJson(value, context)
+        } -> std::same_as<std::optional<T>>;
+    {
+        record.toJson()
+        } -> std::same_as<QJsonObject>;
 };
 
 template <>
@@ -47,10 +52,7 @@ std::optional<qint64> readWholeNumber(const QJsonValue& value);
 
 template <>
 struct JsonCodec<qint64> {
-    static std::optional<qint64> read(const QJsonValue& value, const JsonContext&)
-    {
-        return readWholeNumber(value);
-    }
+    static std::optional<qint64> read(const QJsonValue& value, const JsonContext&) { return readWholeNumber(value); }
     static QJsonValue write(qint64 value) { return value; }
 };
 
@@ -99,6 +101,14 @@ template <>
 struct JsonCodec<QDateTime> {
     static std::optional<QDateTime> read(const QJsonValue& value, const JsonContext& context);
     static QJsonValue write(const QDateTime& value) { return isoDateText(value); }
+};
+
+// A point in time that may be a plain number of seconds since 1970 (with its fraction) whatever the
+// document's date form; anything else is read in the context's date form. Written like any date.
+// Pass it as the codec argument of a field rule: f.required("t", s.t, SecondsOrContextDate{}).
+struct SecondsOrContextDate {
+    static std::optional<QDateTime> read(const QJsonValue& value, const JsonContext& context);
+    static QJsonValue write(const QDateTime& value) { return JsonCodec<QDateTime>::write(value); }
 };
 
 template <WireEnum E>

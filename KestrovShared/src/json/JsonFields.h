@@ -27,14 +27,21 @@ namespace kestrov {
 // and that one list drives both directions: JsonFieldReader fills a record from an object,
 // JsonFieldWriter writes it back. A missing key and null read alike.
 //
-//   required      missing, null or unreadable -> the record fails
-//   optional      missing or null -> absent (and left out when written); unreadable -> the record fails
-//   defaulted     missing or null -> the default; unreadable -> the record fails
-//   tolerantList  missing, null or not an array -> empty; each unreadable element is dropped, order kept
-//   lenient       missing, null or unreadable -> the default; never fails the record
+//   required         missing, null or unreadable -> the record fails
+//   optional         missing or null -> absent (and left out when written); unreadable -> the record fails
+//   defaulted        missing or null -> the default; unreadable -> the record fails
+//   defaultedToNow   missing or null -> the context's clock at decoding; unreadable -> the record fails
+//   tolerantList     missing, null or not an array -> empty; each unreadable element is dropped, order kept
+//   lenient          missing, null or unreadable -> the default; never fails the record
+//   lenientOptional  missing, null or unreadable -> absent (left out when written); never fails the record
 //
 // Lists read with required/optional/defaulted are strict: one unreadable element fails the record.
 // Shared enums read only their exact wire values; integers read only whole numbers (5.0 is 5, 5.5 fails).
+//
+// required, optional, defaulted and defaultedToNow take an optional last argument, a codec object
+// (a type with static read(QJsonValue, JsonContext) and write(value)), for the few fields whose form
+// differs from their type's usual one, e.g. f.required("t", s.t, SecondsOrContextDate{}).
+// JSON keys are plain strings, so wire formats with snake_case keys just name them.
 class JsonFieldReader {
 public:
     JsonFieldReader(const QJsonValue& value, const JsonContext& context)
@@ -57,40 +64,51 @@ public:
     }
     bool has(const char* key) const { return !present(key).isUndefined(); }
 
-    template <typename T>
-    void required(const char* key, T& out)
+    template <typename T, typename Codec = JsonCodec<T>>
+    void required(const char* key, T& out, Codec = {})
     {
         const QJsonValue v = present(key);
         if (v.isUndefined()) {
             m_ok = false;
             return;
         }
-        assign(v, out);
+        assign<Codec>(v, out);
     }
 
-    template <typename T>
-    void optional(const char* key, std::optional<T>& out)
+    template <typename T, typename Codec = JsonCodec<T>>
+    void optional(const char* key, std::optional<T>& out, Codec = {})
     {
         const QJsonValue v = present(key);
         if (v.isUndefined()) {
             out.reset();
             return;
         }
-        auto decoded = JsonCodec<T>::read(v, m_context);
+        auto decoded = Codec::read(v, m_context);
         if (!decoded)
             m_ok = false;
         out = std::move(decoded);
     }
 
-    template <typename T>
-    void defaulted(const char* key, T& out, std::type_identity_t<T> fallback)
+    template <typename T, typename Codec = JsonCodec<T>>
+    void defaulted(const char* key, T& out, std::type_identity_t<T> fallback, Codec = {})
     {
         const QJsonValue v = present(key);
         if (v.isUndefined()) {
             out = std::move(fallback);
             return;
         }
-        assign(v, out);
+        assign<Codec>(v, out);
+    }
+
+    template <typename Codec = JsonCodec<QDateTime>>
+    void defaultedToNow(const char* key, QDateTime& out, Codec = {})
+    {
+        const QJsonValue v = present(key);
+        if (v.isUndefined()) {
+            out = m_context.clock();
+            return;
+        }
+        assign<Codec>(v, out);
     }
 
     template <typename T>
@@ -98,6 +116,12 @@ public:
     {
         auto decoded = JsonCodec<T>::read(present(key), m_context);
         out = decoded ? std::move(*decoded) : std::move(fallback);
+    }
+
+    template <typename T>
+    void lenientOptional(const char* key, std::optional<T>& out)
+    {
+        out = JsonCodec<T>::read(present(key), m_context);
     }
 
     template <typename T>
@@ -116,10 +140,10 @@ public:
     }
 
 private:
-    template <typename T>
+    template <typename Codec, typename T>
     void assign(const QJsonValue& v, T& out)
     {
-        if (auto decoded = JsonCodec<T>::read(v, m_context))
+        if (auto decoded = Codec::read(v, m_context))
             out = std::move(*decoded);
         else
             m_ok = false;
@@ -134,29 +158,41 @@ private:
 // always written (also when empty). QJsonObject keeps its keys sorted, so output is in key order.
 class JsonFieldWriter {
 public:
-    template <typename T>
-    void required(const char* key, const T& value)
+    template <typename T, typename Codec = JsonCodec<T>>
+    void required(const char* key, const T& value, Codec = {})
     {
-        m_object.insert(QLatin1StringView(key), JsonCodec<T>::write(value));
+        m_object.insert(QLatin1StringView(key), Codec::write(value));
     }
 
-    template <typename T>
-    void optional(const char* key, const std::optional<T>& value)
+    template <typename T, typename Codec = JsonCodec<T>>
+    void optional(const char* key, const std::optional<T>& value, Codec = {})
     {
         if (value)
-            m_object.insert(QLatin1StringView(key), JsonCodec<T>::write(*value));
+            m_object.insert(QLatin1StringView(key), Codec::write(*value));
     }
 
-    template <typename T>
-    void defaulted(const char* key, const T& value, const std::type_identity_t<T>&)
+    template <typename T, typename Codec = JsonCodec<T>>
+    void defaulted(const char* key, const T& value, const std::type_identity_t<T>&, Codec codec = {})
     {
-        required(key, value);
+        required(key, value, codec);
+    }
+
+    template <typename Codec = JsonCodec<QDateTime>>
+    void defaultedToNow(const char* key, const QDateTime& value, Codec codec = {})
+    {
+        required(key, value, codec);
     }
 
     template <typename T>
     void lenient(const char* key, const T& value, const std::type_identity_t<T>&)
     {
         required(key, value);
+    }
+
+    template <typename T>
+    void lenientOptional(const char* key, const std::optional<T>& value)
+    {
+        optional(key, value);
     }
 
     template <typename T>
@@ -193,14 +229,14 @@ QJsonObject encodeRecord(const R& record)
 }
 
 // Declares fromJson/toJson of a record from its jsonFields list.
-#define KESTROV_JSON_RECORD(Type)                                                                           \
-    static std::optional<Type> fromJson(const QJsonValue& value, const ::kestrov::JsonContext& context = {}) \
-    {                                                                                                        \
-        return ::kestrov::decodeRecord<Type>(value, context);                                                \
-    }                                                                                                        \
-    QJsonObject toJson() const                                                                               \
-    {                                                                                                        \
-        return ::kestrov::encodeRecord(*this);                                                               \
+#define KESTROV_JSON_RECORD(Type)                                                                                      \
+    static std::optional<Type> fromJson(const QJsonValue& value, const ::kestrov::JsonContext& context = {})           \
+    {                                                                                                                  \
+        return ::kestrov::decodeRecord<Type>(value, context);                                                          \
+    }                                                                                                                  \
+    QJsonObject toJson() const                                                                                         \
+    {                                                                                                                  \
+        return ::kestrov::encodeRecord(*this);                                                                         \
     }
 
 } // namespace kestrov

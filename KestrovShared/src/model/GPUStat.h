@@ -1,0 +1,63 @@
+#pragma once
+
+#include "json/JsonFields.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kestrov {
+
+// One GPU as nvidia-smi reported it at one collection, in the units of its query (MiB, MHz, W, °C).
+struct GPUStat {
+    qint64 index = 0;
+    QString name{};
+    double utilizationPercent = 0;
+    double memoryUsedMB = 0;
+    double memoryTotalMB = 0;
+    double temperatureC = 0;
+    double powerDrawW = 0;
+    double powerLimitW = 0;
+    std::optional<double> fanSpeedPercent{};
+    std::optional<double> smClockMHz{};
+    std::optional<double> memClockMHz{};
+    std::optional<qint64> eccErrorsTotal{};
+    std::optional<qint64> pcieLinkGen{};
+    std::optional<qint64> pcieLinkWidth{};
+    std::optional<QString> pstate{};
+
+    // Unique only within one server's GPU list.
+    qint64 id() const { return index; }
+
+    // Shares in 0...1; 0 when the denominator is not above 0 (a GPU that reports no limit).
+    double memoryFraction() const;
+    double powerFraction() const;
+
+    // "PCIe Gen4 x16"; none unless both the generation and the width are known.
+    std::optional<QString> pcieLinkText() const;
+
+    bool operator==(const GPUStat&) const = default;
+
+    template <class F, class S>
+    static void jsonFields(F& f, S& s)
+    {
+        f.required("index", s.index);
+        f.required("name", s.name);
+        f.required("utilizationPercent", s.utilizationPercent);
+        f.required("memoryUsedMB", s.memoryUsedMB);
+        f.required("memoryTotalMB", s.memoryTotalMB);
+        f.required("temperatureC", s.temperatureC);
+        f.required("powerDrawW", s.powerDrawW);
+        f.required("powerLimitW", s.powerLimitW);
+        f.optional("fanSpeedPercent", s.fanSpeedPercent);
+        f.optional("smClockMHz", s.smClockMHz);
+        f.optional("memClockMHz", s.memClockMHz);
+        f.optional("eccErrorsTotal", s.eccErrorsTotal);
+        f.optional("pcieLinkGen", s.pcieLinkGen);
+        f.optional("pcieLinkWidth", s.pcieLinkWidth);
+        f.optional("pstate", s.pstate);
+    }
+    KESTROV_JSON_RECORD(GPUStat)
+};
+
+} // namespace kestrov

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/SharedEnums.h"
+#include "json/JsonFields.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace kestrov {
+
+// One alert of the snapshot. Producers derive `id` from a key (StableID) so an alert that persists
+// keeps its identity from one refresh to the next.
+struct KestrovAlert {
+    QUuid id{};
+    AlertSeverity severity = AlertSeverity::info;
+    QString title{};
+    QString message{};
+    std::optional<QString> serverName{};
+    std::optional<QString> runName{};
+    QDateTime timestamp{};
+
+    bool operator==(const KestrovAlert&) const = default;
+
+    template <class F, class S>
+    static void jsonFields(F& f, S& s)
+    {
+        f.required("id", s.id);
+        f.required("severity", s.severity);
+        f.required("title", s.title);
+        f.required("message", s.message);
+        f.optional("serverName", s.serverName);
+        f.optional("runName", s.runName);
+        f.required("timestamp", s.timestamp);
+    }
+    KESTROV_JSON_RECORD(KestrovAlert)
+};
+
+} // namespace kestrov
