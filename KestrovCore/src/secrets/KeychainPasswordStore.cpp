@@ -1,0 +1,176 @@
+#include "secrets/KeychainPasswordStore.h"
+
+#include "AppIdentity.h"
+#include "concurrent/ReadyFuture.h"
+#include "secrets/QtKeychainSecretStore.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace kestrov {
+
+struct KeychainPasswordStore::State {
+    struct Entry {
+        // Bumped by every save and delete, so an answer that started before one is not remembered.
+        quint64 generation = 0;
+        std::optional<std::optional<QString>> known;
+    };
+
+    explicit State(std::shared_ptr<SecretStore> store)
+        : backend(std::move(store))
+    {
+    }
+
+    std::optional<std::optional<QString>> known(const QString& account, quint64& generation)
+    {
+        QMutexLocker lock(&mutex);
+        const Entry& entry = entries[account];
+        generation = entry.generation;
+        return entry.known;
+    }
+
+    quint64 forget(const QString& account)
+    {
+        QMutexLocker lock(&mutex);
+        Entry& entry = entries[account];
+        entry.known.reset();
+        return ++entry.generation;
+    }
+
+    void remember(const QString& account, quint64 generation, const std::optional<QString>& password)
+    {
+        QMutexLocker lock(&mutex);
+        Entry& entry = entries[account];
+        if (entry.generation == generation)
+            entry.known = password;
+    }
+
+    const std::shared_ptr<SecretStore> backend;
+    QMutex mutex;
+    QHash<QString, Entry> entries;
+};
+
+namespace {
+
+KeychainPasswordError storeFailure(SecretStoreError error)
+{
+    return KeychainPasswordError::unhandledStatus(static_cast<qint32>(error));
+}
+
+// The bytes as UTF-8 text, or none when they are not exactly that.
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return std::nullopt;
+    return text;
+}
+
+// The answers of this store always carry a value, also should a backend give up on a call.
+template <typename Result>
+QFuture<Result> answered(QFuture<Result> future)
+{
+    return future.onCanceled([] { return Result(std::unexpected(storeFailure(SecretStoreError::otherError))); });
+}
+
+template <typename Result>
+Result waitFor(QFuture<Result> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+} // namespace
+
+KeychainPasswordStore::KeychainPasswordStore(std::shared_ptr<SecretStore> backend)
+    : m_state(std::make_shared<State>(std::move(backend)))
+{
+}
+
+KeychainPasswordStore KeychainPasswordStore::system()
+{
+    static const KeychainPasswordStore store(std::make_shared<QtKeychainSecretStore>());
+    return store;
+}
+
+QString KeychainPasswordStore::serviceName()
+{
+    static const QString name = mainBundleIdentifier() + QStringLiteral(".ssh-password");
+    return name;
+}
+
+QString KeychainPasswordStore::account(const ServerConfig& server)
+{
+    return server.displayAddress();
+}
+
+QFuture<PasswordChange> KeychainPasswordStore::savePasswordAsync(const QString& password,
+                                                                 const ServerConfig& server) const
+{
+    const QString name = account(server);
+    const quint64 generation = m_state->forget(name);
+    return answered(m_state->backend->write(serviceName(), name, password.toUtf8())
+                        .then([state = m_state, name, generation, password](SecretChange written) -> PasswordChange {
+                            if (!written)
+                                return std::unexpected(storeFailure(written.error()));
+                            state->remember(name, generation, password);
+                            return {};
+                        }));
+}
+
+QFuture<PasswordRead> KeychainPasswordStore::passwordAsync(const ServerConfig& server) const
+{
+    const QString name = account(server);
+    quint64 generation = 0;
+    if (auto known = m_state->known(name, generation))
+        return readyFuture(PasswordRead(*known));
+    return answered(m_state->backend->read(serviceName(), name)
+                        .then([state = m_state, name, generation](SecretRead read) -> PasswordRead {
+                            if (!read)
+                                return std::unexpected(storeFailure(read.error()));
+                            std::optional<QString> password;
+                            if (*read) {
+                                password = strictUtf8(**read);
+                                if (!password)
+                                    return std::unexpected(KeychainPasswordError::invalidPasswordData());
+                            }
+                            state->remember(name, generation, password);
+                            return password;
+                        }));
+}
+
+QFuture<PasswordChange> KeychainPasswordStore::deletePasswordAsync(const ServerConfig& server) const
+{
+    const QString name = account(server);
+    const quint64 generation = m_state->forget(name);
+    return answered(m_state->backend->remove(serviceName(), name)
+                        .then([state = m_state, name, generation](SecretChange removed) -> PasswordChange {
+                            if (!removed)
+                                return std::unexpected(storeFailure(removed.error()));
+                            state->remember(name, generation, std::nullopt);
+                            return {};
+                        }));
+}
+
+PasswordChange KeychainPasswordStore::savePassword(const QString& password, const ServerConfig& server) const
+{
+    return waitFor(savePasswordAsync(password, server));
+}
+
+PasswordRead KeychainPasswordStore::password(const ServerConfig& server) const
+{
+    return waitFor(passwordAsync(server));
+}
+
+bool KeychainPasswordStore::hasPassword(const ServerConfig& server) const
+{
+    const PasswordRead read = password(server);
+    return read && read->has_value();
+}
+
+PasswordChange KeychainPasswordStore::deletePassword(const ServerConfig& server) const
+{
+    return waitFor(deletePasswordAsync(server));
+}
+
+} // namespace kestrov

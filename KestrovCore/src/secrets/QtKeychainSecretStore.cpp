@@ -1,0 +1,213 @@
+#include "secrets/QtKeychainSecretStore.h"
+
+#include "concurrent/ReadyFuture.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QPromise>
+#include <QThread>
+
+#include <qt6keychain/keychain.h>
+
+#include <functional>
+#include <memory>
+
+namespace kestrov {
+
+namespace {
+
+SecretStoreError storeError(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::CouldNotDeleteEntry:
+        return SecretStoreError::couldNotDeleteEntry;
+    case QKeychain::AccessDeniedByUser:
+        return SecretStoreError::accessDeniedByUser;
+    case QKeychain::AccessDenied:
+        return SecretStoreError::accessDenied;
+    case QKeychain::NoBackendAvailable:
+        return SecretStoreError::noBackendAvailable;
+    case QKeychain::NotImplemented:
+        return SecretStoreError::notImplemented;
+    case QKeychain::NoError:
+    case QKeychain::EntryNotFound:
+    case QKeychain::OtherError:
+        break;
+    }
+    return SecretStoreError::otherError;
+}
+
+// The one thread that runs every QtKeychain job of the process.
+class KeychainThread {
+public:
+    static KeychainThread& instance()
+    {
+        // Never destroyed: jobs may still be in flight inside the backend when the process ends.
+        static KeychainThread* const thread = new KeychainThread;
+        return *thread;
+    }
+
+    // Runs `task` on the keychain thread; false when the thread has already stopped.
+    bool post(std::function<void()> task)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_stopped)
+            return false;
+        QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection);
+        return true;
+    }
+
+    // On the keychain thread: a job in flight, and how to answer its caller should the thread stop
+    // before the job ends.
+    void track(QKeychain::Job* job, std::function<void()> abandon) { m_inFlight.insert(job, std::move(abandon)); }
+
+    // On the keychain thread: true when the job was still waiting for its answer.
+    bool untrack(QKeychain::Job* job) { return m_inFlight.remove(job); }
+
+private:
+    KeychainThread()
+    {
+        m_thread.setObjectName(QStringLiteral("KestrovKeychain"));
+        m_context->moveToThread(&m_thread);
+        m_thread.start();
+        qAddPostRoutine([] { instance().stop(); });
+    }
+
+    void stop()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_stopped)
+                return;
+            m_stopped = true;
+        }
+        // A job still in flight cannot be deleted (the backend holds on to it), but its caller is
+        // answered so that no one waits for ever.
+        QMetaObject::invokeMethod(
+            m_context,
+            [this] {
+                const auto inFlight = std::exchange(m_inFlight, {});
+                for (const auto& abandon : inFlight)
+                    abandon();
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QThread m_thread;
+    QObject* m_context = new QObject; // lives on m_thread
+    QMutex m_mutex;
+    bool m_stopped = false;
+    QHash<QKeychain::Job*, std::function<void()>> m_inFlight; // used on m_thread only
+};
+
+// Starts the job that `makeJob` builds on the keychain thread and answers with what `interpret`
+// makes of the finished job.
+template <typename Result>
+QFuture<Result> runJob(std::function<QKeychain::Job*()> makeJob, std::function<Result(QKeychain::Job&)> interpret)
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+    auto answer = [promise](Result result) {
+        promise->addResult(std::move(result));
+        promise->finish();
+    };
+    const bool posted = KeychainThread::instance().post([makeJob, interpret, answer] {
+        QKeychain::Job* job = makeJob();
+        job->setInsecureFallback(false);
+        job->setAutoDelete(true);
+        KeychainThread::instance().track(job, [answer] { answer(std::unexpected(SecretStoreError::otherError)); });
+        QObject::connect(job, &QKeychain::Job::finished, job, [interpret, answer](QKeychain::Job* done) {
+            if (KeychainThread::instance().untrack(done))
+                answer(interpret(*done));
+        });
+        job->start();
+    });
+    if (!posted)
+        answer(std::unexpected(SecretStoreError::otherError));
+    return future;
+}
+
+SecretChange changeResult(QKeychain::Job& job)
+{
+    if (job.error() == QKeychain::NoError)
+        return {};
+    return std::unexpected(storeError(job.error()));
+}
+
+// Secret Service items hold text. Text secrets are stored as they are, so other clients of the
+// store show the password itself; anything else goes in as base64 under another item type.
+bool isText(const QByteArray& secret)
+{
+    return !secret.contains('\0') && QString::fromUtf8(secret).toUtf8() == secret;
+}
+
+QFuture<SecretChange> writeJob(const QString& service, const QString& account, const QByteArray& secret)
+{
+    return runJob<SecretChange>(
+        [service, account, secret] {
+            auto* job = new QKeychain::WritePasswordJob(service);
+            job->setKey(account);
+            if (isText(secret))
+                job->setTextData(QString::fromUtf8(secret));
+            else
+                job->setBinaryData(secret);
+            return job;
+        },
+        changeResult);
+}
+
+} // namespace
+
+QFuture<SecretRead> QtKeychainSecretStore::read(const QString& service, const QString& account)
+{
+    return runJob<SecretRead>(
+        [service, account] {
+            auto* job = new QKeychain::ReadPasswordJob(service);
+            job->setKey(account);
+            return job;
+        },
+        [](QKeychain::Job& job) -> SecretRead {
+            switch (job.error()) {
+            case QKeychain::NoError:
+                return static_cast<QKeychain::ReadPasswordJob&>(job).binaryData();
+            case QKeychain::EntryNotFound:
+                return std::nullopt;
+            default:
+                return std::unexpected(storeError(job.error()));
+            }
+        });
+}
+
+QFuture<SecretChange> QtKeychainSecretStore::write(const QString& service, const QString& account,
+                                                   const QByteArray& secret)
+{
+    if (isText(secret))
+        return writeJob(service, account, secret);
+    // A read looks for a text item first, so an older text item would hide a new base64 one.
+    return remove(service, account)
+        .then([service, account, secret](SecretChange removed) {
+            return removed ? writeJob(service, account, secret) : readyFuture(std::move(removed));
+        })
+        .unwrap();
+}
+
+QFuture<SecretChange> QtKeychainSecretStore::remove(const QString& service, const QString& account)
+{
+    return runJob<SecretChange>(
+        [service, account] {
+            auto* job = new QKeychain::DeletePasswordJob(service);
+            job->setKey(account);
+            return job;
+        },
+        [](QKeychain::Job& job) -> SecretChange {
+            if (job.error() == QKeychain::EntryNotFound)
+                return {};
+            return changeResult(job);
+        });
+}
+
+} // namespace kestrov
