@@ -3,6 +3,7 @@
 #include "secrets/QtKeychainSecretStore.h"
 
 #include "PasswordPrinting.h"
+#include "concurrent/ReadyFuture.h"
 
 #include <QDir>
 #include <QPromise>
@@ -154,8 +155,11 @@ public:
         pending.append(promise);
         return promise->future();
     }
-    QFuture<SecretChange> write(const QString&, const QString&, const QByteArray&) override { return done(); }
-    QFuture<SecretChange> remove(const QString&, const QString&) override { return done(); }
+    QFuture<SecretChange> write(const QString&, const QString&, const QByteArray&) override
+    {
+        return readyFuture(SecretChange());
+    }
+    QFuture<SecretChange> remove(const QString&, const QString&) override { return readyFuture(SecretChange()); }
 
     void answer(qsizetype i, SecretRead value)
     {
@@ -164,16 +168,6 @@ public:
     }
 
     QList<std::shared_ptr<QPromise<SecretRead>>> pending;
-
-private:
-    static QFuture<SecretChange> done()
-    {
-        QPromise<SecretChange> promise;
-        promise.start();
-        promise.addResult(SecretChange());
-        promise.finish();
-        return promise.future();
-    }
 };
 
 TEST(KeychainPasswordStore, AnswerOfAReadOvertakenByASaveOrDeleteIsNotRemembered)

@@ -131,6 +131,17 @@ QFuture<Result> runJob(std::function<QKeychain::Job*()> makeJob, std::function<R
     return future;
 }
 
+// Builds a job of the given kind for the service and account.
+template <typename JobType>
+std::function<QKeychain::Job*()> newJob(const QString& service, const QString& account)
+{
+    return [service, account] {
+        auto* job = new JobType(service);
+        job->setKey(account);
+        return job;
+    };
+}
+
 SecretChange changeResult(QKeychain::Job& job)
 {
     if (job.error() == QKeychain::NoError)
@@ -165,11 +176,7 @@ QFuture<SecretChange> writeJob(const QString& service, const QString& account, c
 QFuture<SecretRead> QtKeychainSecretStore::read(const QString& service, const QString& account)
 {
     return runJob<SecretRead>(
-        [service, account] {
-            auto* job = new QKeychain::ReadPasswordJob(service);
-            job->setKey(account);
-            return job;
-        },
+        newJob<QKeychain::ReadPasswordJob>(service, account),
         [](QKeychain::Job& job) -> SecretRead {
             switch (job.error()) {
             case QKeychain::NoError:
@@ -198,11 +205,7 @@ QFuture<SecretChange> QtKeychainSecretStore::write(const QString& service, const
 QFuture<SecretChange> QtKeychainSecretStore::remove(const QString& service, const QString& account)
 {
     return runJob<SecretChange>(
-        [service, account] {
-            auto* job = new QKeychain::DeletePasswordJob(service);
-            job->setKey(account);
-            return job;
-        },
+        newJob<QKeychain::DeletePasswordJob>(service, account),
         [](QKeychain::Job& job) -> SecretChange {
             if (job.error() == QKeychain::EntryNotFound)
                 return {};
