@@ -17,8 +17,8 @@ using namespace kestrov;
 
 namespace {
 
-constexpr QFile::Permissions groupOrOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+constexpr QFile::Permissions groupOrOthers
+    = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 QByteArray readAll(const QString& path)
 {
@@ -89,7 +89,8 @@ TEST_F(ServerListFile, MissingFileIsAnEmptyListAndStaysMissing)
 
 TEST_F(ServerListFile, HandWrittenEntryKeepsItsDerivedIDAcrossReadsAndGetsItWrittenOut)
 {
-    writeFile(path, R"([{"name": "gpu-a", "host": "gpu-a.lab"}, {"name": "gpu-b", "host": "gpu-b.lab", "port": 2222}])");
+    writeFile(path,
+              R"([{"name": "gpu-a", "host": "gpu-a.lab"}, {"name": "gpu-b", "host": "gpu-b.lab", "port": 2222}])");
     const auto first = ConfigLoader::load(path);
     const auto second = ConfigLoader::load(path);
     ASSERT_TRUE(first && second);
@@ -106,7 +107,8 @@ TEST_F(ServerListFile, HandWrittenEntryKeepsItsDerivedIDAcrossReadsAndGetsItWrit
     EXPECT_EQ(*kept, *first);
     const QJsonArray written = QJsonDocument::fromJson(readAll(path)).array();
     ASSERT_EQ(written.size(), 2);
-    EXPECT_EQ(written.at(0).toObject().value(u"id").toString(), first->at(0).id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(written.at(0).toObject().value(u"id").toString(),
+              first->at(0).id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(*ConfigLoader::load(path), *first);
 }
 
@@ -142,7 +144,8 @@ TEST_F(ServerListFile, SavedListReadsBackEqualFromPrettySortedPrivateFile)
 TEST_F(ServerListFile, SaveNarrowsAWidenedFileModeAgain)
 {
     ASSERT_TRUE(ConfigLoader::save({server("a", "h")}, path));
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(ConfigLoader::upsert(server("b", "h"), path));
     EXPECT_EQ(QFileInfo(path).permissions() & (groupOrOthers | QFile::ReadOwner | QFile::WriteOwner),
               QFile::ReadOwner | QFile::WriteOwner);
@@ -185,7 +188,7 @@ TEST_F(ServerListFile, UpsertAndRemoveCreateAMissingFile)
     EXPECT_FALSE(QFileInfo(folder()).permissions() & groupOrOthers);
 }
 
-class DamagedServerList : public ServerListFile, public ::testing::WithParamInterface<const char*> {};
+class DamagedServerList : public ServerListFile, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(DamagedServerList, FailsToLoadAndIsNeverOverwritten)
 {
@@ -205,8 +208,12 @@ TEST_P(DamagedServerList, FailsToLoadAndIsNeverOverwritten)
     EXPECT_EQ(readAll(path), damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedServerList,
-                         ::testing::Values("", "[", "{\"name\": \"a\", \"host\": \"h\"}", "[1]",
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         DamagedServerList,
+                         ::testing::Values("",
+                                           "[",
+                                           "{\"name\": \"a\", \"host\": \"h\"}",
+                                           "[1]",
                                            "[{\"name\": \"a\", \"host\": \"h\"}, {\"name\": \"b\"}]",
                                            "[{\"name\": \"a\", \"host\": \"h\", \"port\": \"22\"}]",
                                            "[{\"name\": \"a\", \"host\": \"h\", \"tags\": [\"x\", null]}]",
@@ -231,37 +238,38 @@ TEST_F(ServerListFile, ExampleIsWrittenOnceInItsOwnKeyOrderAndReadsAsADisabledSe
     QStringList keys;
     for (auto it = key.globalMatch(QString::fromUtf8(text)); it.hasNext();)
         keys << it.next().captured(1);
-    EXPECT_EQ(keys, (QStringList{"name",
-                                 "host",
-                                 "user",
-                                 "port",
-                                 "identityFile",
-                                 "password",
-                                 "proxyJump",
-                                 "sudoEnabled",
-                                 "sudoPassword",
-                                 "sudoUsesSSHPassword",
-                                 "connectTimeoutSeconds",
-                                 "processLimit",
-                                 "agentEnabled",
-                                 "agentPort",
-                                 "agentCapabilities",
-                                 "agentSummaryDays",
-                                 "agentMonitoredUsers",
-                                 "agentEventDBRoot",
-                                 "agentEventDBAlertThresholdGB",
-                                 "agentEventDBAlertEmail",
-                                 "agentEventDBEmailTemplate",
-                                 "agentEventDBSMTPHost",
-                                 "agentEventDBSMTPPort",
-                                 "agentEventDBSMTPFrom",
-                                 "agentEventDBSMTPStartTLS",
-                                 "strictHostKeyChecking",
-                                 "logPaths",
-                                 "tags",
-                                 "isEnabled",
-                                 "inferenceManagerPath",
-                                 "inferenceManagerPython"}));
+    EXPECT_EQ(keys,
+              (QStringList{"name",
+                           "host",
+                           "user",
+                           "port",
+                           "identityFile",
+                           "password",
+                           "proxyJump",
+                           "sudoEnabled",
+                           "sudoPassword",
+                           "sudoUsesSSHPassword",
+                           "connectTimeoutSeconds",
+                           "processLimit",
+                           "agentEnabled",
+                           "agentPort",
+                           "agentCapabilities",
+                           "agentSummaryDays",
+                           "agentMonitoredUsers",
+                           "agentEventDBRoot",
+                           "agentEventDBAlertThresholdGB",
+                           "agentEventDBAlertEmail",
+                           "agentEventDBEmailTemplate",
+                           "agentEventDBSMTPHost",
+                           "agentEventDBSMTPPort",
+                           "agentEventDBSMTPFrom",
+                           "agentEventDBSMTPStartTLS",
+                           "strictHostKeyChecking",
+                           "logPaths",
+                           "tags",
+                           "isEnabled",
+                           "inferenceManagerPath",
+                           "inferenceManagerPython"}));
     EXPECT_TRUE(text.contains("\n    \"tags\": [\"h100\", \"lab\"],\n"));
 
     const auto servers = ConfigLoader::load(path);
@@ -273,8 +281,9 @@ TEST_F(ServerListFile, ExampleIsWrittenOnceInItsOwnKeyOrderAndReadsAsADisabledSe
     EXPECT_EQ(example.identityFile, QStringLiteral("~/.ssh/id_ed25519"));
     EXPECT_EQ(example.password, QString());
     EXPECT_FALSE(example.proxyJump);
-    EXPECT_EQ(example.logPaths,
-              QList<QString>{QStringLiteral("/home/") + AccountName::current() + QStringLiteral("/runs/latest/train.log")});
+    EXPECT_EQ(
+        example.logPaths,
+        QList<QString>{QStringLiteral("/home/") + AccountName::current() + QStringLiteral("/runs/latest/train.log")});
     EXPECT_EQ(example.agentEventDBAlertEmail, ServerConfig::defaultAgentEventDBAlertEmail());
     EXPECT_FALSE(example.isEnabled);
     EXPECT_TRUE(example.processAnomalyAlertsEnabled);

@@ -1,5 +1,5 @@
-#include "secrets/InMemorySecretStore.h"
 #include "secrets/KeychainPasswordStore.h"
+#include "secrets/InMemorySecretStore.h"
 #include "secrets/QtKeychainSecretStore.h"
 
 #include "PasswordPrinting.h"
@@ -49,7 +49,7 @@ struct AccountCase {
     const char* account;
 };
 
-class KeychainPasswordAccount : public ::testing::TestWithParam<AccountCase> {};
+class KeychainPasswordAccount : public ::testing::TestWithParam<AccountCase> { };
 
 TEST_P(KeychainPasswordAccount, IsTheDisplayAddress)
 {
@@ -62,7 +62,8 @@ TEST_P(KeychainPasswordAccount, IsTheDisplayAddress)
     EXPECT_EQ(backend->read(service, QString::fromUtf8(GetParam().account)).result(), SecretRead("pw"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeychainPasswordAccount,
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         KeychainPasswordAccount,
                          ::testing::Values(AccountCase{"alice", "gpu-1", 22, "alice@gpu-1:22"},
                                            AccountCase{" alice\n", "gpu-1", 2222, "alice@gpu-1:2222"},
                                            AccountCase{"  ", "gpu-1", 22, "gpu-1:22"},
@@ -97,7 +98,7 @@ TEST(KeychainPasswordStore, RemembersTheLatestAnswerPerAccount)
     EXPECT_EQ(backend->readCount(), 2);
 }
 
-class KeychainPasswordFailure : public ::testing::TestWithParam<SecretStoreError> {};
+class KeychainPasswordFailure : public ::testing::TestWithParam<SecretStoreError> { };
 
 TEST_P(KeychainPasswordFailure, CarriesTheStoreStatusAndIsNeverRemembered)
 {
@@ -112,8 +113,8 @@ TEST_P(KeychainPasswordFailure, CarriesTheStoreStatusAndIsNeverRemembered)
     EXPECT_EQ(store.password(s), PasswordRead(std::unexpected(expected)));
     EXPECT_FALSE(store.hasPassword(s));
     EXPECT_EQ(store.deletePassword(s), PasswordChange(std::unexpected(expected)));
-    EXPECT_EQ(description(expected), QStringLiteral("Keychain operation failed with status %1.")
-                                         .arg(static_cast<qint32>(GetParam())));
+    EXPECT_EQ(description(expected),
+              QStringLiteral("Keychain operation failed with status %1.").arg(static_cast<qint32>(GetParam())));
 
     // Once the store answers again, the password it really holds is read, not a remembered one.
     backend->setFailure(std::nullopt);
@@ -122,9 +123,12 @@ TEST_P(KeychainPasswordFailure, CarriesTheStoreStatusAndIsNeverRemembered)
     EXPECT_EQ(backend->readCount(), reads + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeychainPasswordFailure,
-                         ::testing::Values(SecretStoreError::accessDenied, SecretStoreError::accessDeniedByUser,
-                                           SecretStoreError::noBackendAvailable, SecretStoreError::otherError));
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         KeychainPasswordFailure,
+                         ::testing::Values(SecretStoreError::accessDenied,
+                                           SecretStoreError::accessDeniedByUser,
+                                           SecretStoreError::noBackendAvailable,
+                                           SecretStoreError::otherError));
 
 TEST(KeychainPasswordStore, ErrorTextsAreFixed)
 {
@@ -205,8 +209,10 @@ TEST(KeychainPasswordStoreWithoutSecretService, SavingFailsAndNothingIsWrittenIn
             const ServerConfig s = server();
             const auto saved = onWorker([&] { return store.savePassword(QStringLiteral("secret"), s); });
             const auto read = onWorker([&] { return store.password(s); });
-            const auto other = KeychainPasswordError::unhandledStatus(static_cast<qint32>(SecretStoreError::otherError));
-            const QStringList left = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            const auto other
+                = KeychainPasswordError::unhandledStatus(static_cast<qint32>(SecretStoreError::otherError));
+            const QStringList left
+                = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             const bool ok = saved == PasswordChange(std::unexpected(other))
                 && read == PasswordRead(std::unexpected(other)) && left.isEmpty();
             if (!ok) {

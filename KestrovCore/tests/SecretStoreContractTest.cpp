@@ -186,11 +186,12 @@ TEST_P(SecretStoreContract, AsynchronousAnswersContinueOnTheMainThread)
     QThread* answeredOn = nullptr;
 
     store->savePasswordAsync(QStringLiteral("from the main thread"), s)
-        .then(&receiver, [&](PasswordChange saved) {
-            EXPECT_TRUE(saved);
-            const KeychainPasswordStore fresh(GetParam().make(backend()));
-            return fresh.passwordAsync(s);
-        })
+        .then(&receiver,
+              [&](PasswordChange saved) {
+                  EXPECT_TRUE(saved);
+                  const KeychainPasswordStore fresh(GetParam().make(backend()));
+                  return fresh.passwordAsync(s);
+              })
         .unwrap()
         .then(&receiver, [&](PasswordRead read) {
             answer = read;
@@ -220,9 +221,9 @@ TEST(LabSecretService, SavedPasswordIsTheItemOfTheServiceAndAccount)
     ASSERT_TRUE(onWorker([&] { return store.savePassword(password, s); }));
 
     QProcess lookup;
-    lookup.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
-                                                 QStringLiteral("com.orvane.Kestrov.ssh-password"),
-                                                 QStringLiteral("user"), QStringLiteral("alice@") + s.host + QStringLiteral(":22")});
+    lookup.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("com.orvane.Kestrov.ssh-password"),
+                  QStringLiteral("user"), QStringLiteral("alice@") + s.host + QStringLiteral(":22")});
     ASSERT_TRUE(lookup.waitForFinished(20000)) << "secret-tool (libsecret-tools) did not run";
     const QByteArray found = lookup.readAllStandardOutput();
     EXPECT_EQ(lookup.exitCode(), 0) << lookup.readAllStandardError().toStdString();
@@ -234,14 +235,16 @@ TEST(LabSecretService, SavedPasswordIsTheItemOfTheServiceAndAccount)
     EXPECT_TRUE(lookup.readAllStandardOutput().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(InMemory, SecretStoreContract,
+INSTANTIATE_TEST_SUITE_P(InMemory,
+                         SecretStoreContract,
                          ::testing::Values(StoreKind{"InMemory", false,
                                                      [](const std::shared_ptr<SecretStore>& first) {
                                                          return first ? first : std::make_shared<InMemorySecretStore>();
                                                      }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(LabSecretService, SecretStoreContract,
+INSTANTIATE_TEST_SUITE_P(LabSecretService,
+                         SecretStoreContract,
                          ::testing::Values(StoreKind{"QtKeychain", true,
                                                      [](const std::shared_ptr<SecretStore>&) {
                                                          return std::make_shared<QtKeychainSecretStore>();

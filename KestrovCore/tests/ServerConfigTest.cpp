@@ -1,7 +1,7 @@
 #include "servers/ServerConfig.h"
 
-#include "json/UUIDText.h"
 #include "model/StableID.h"
+#include "json/UUIDText.h"
 
 #include <QJsonDocument>
 
@@ -103,43 +103,47 @@ struct IDCase {
     const char* expected; // stored id, or nullptr for the derived one
 };
 
-class ServerConfigID : public ::testing::TestWithParam<IDCase> {};
+class ServerConfigID : public ::testing::TestWithParam<IDCase> { };
 
 TEST_P(ServerConfigID, UnreadableStoredIDGivesTheDerivedOne)
 {
     const auto server = ServerConfig::fromJson(object(GetParam().json));
     ASSERT_TRUE(server) << GetParam().json;
-    const QUuid expected = GetParam().expected
-        ? *parseUUIDText(QString::fromLatin1(GetParam().expected))
-        : StableID::uuid(QStringLiteral("server:alice@ gpu-1 :2222"));
+    const QUuid expected = GetParam().expected ? *parseUUIDText(QString::fromLatin1(GetParam().expected))
+                                               : StableID::uuid(QStringLiteral("server:alice@ gpu-1 :2222"));
     EXPECT_EQ(server->id, expected) << GetParam().json;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ServerConfigID,
-    ::testing::Values(
-        IDCase{R"({"name":"a","host":" gpu-1 ","user":"alice","port":2222})", nullptr},
-        IDCase{R"({"id":null,"name":"a","host":" gpu-1 ","user":"alice","port":2222})", nullptr},
-        IDCase{R"({"id":"not-a-uuid","name":"a","host":" gpu-1 ","user":"alice","port":2222})", nullptr},
-        IDCase{R"({"id":42,"name":"a","host":" gpu-1 ","user":"alice","port":2222})", nullptr},
-        IDCase{R"({"id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}","name":"a","host":" gpu-1 ","user":"alice",
+    Cases,
+    ServerConfigID,
+    ::testing::Values(IDCase{R"({"name":"a","host":" gpu-1 ","user":"alice","port":2222})", nullptr},
+                      IDCase{R"({"id":null,"name":"a","host":" gpu-1 ","user":"alice","port":2222})", nullptr},
+                      IDCase{R"({"id":"not-a-uuid","name":"a","host":" gpu-1 ","user":"alice","port":2222})", nullptr},
+                      IDCase{R"({"id":42,"name":"a","host":" gpu-1 ","user":"alice","port":2222})", nullptr},
+                      IDCase{
+                          R"({"id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}","name":"a","host":" gpu-1 ","user":"alice",
                    "port":2222})",
-               nullptr},
-        IDCase{R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","name":"a","host":"h"})",
-               "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
-        IDCase{R"({"id":"00000000-0000-0000-0000-000000000000","name":"a","host":"h"})",
-               "00000000-0000-0000-0000-000000000000"}));
+                          nullptr},
+                      IDCase{R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","name":"a","host":"h"})",
+                             "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
+                      IDCase{R"({"id":"00000000-0000-0000-0000-000000000000","name":"a","host":"h"})",
+                             "00000000-0000-0000-0000-000000000000"}));
 
-class ServerConfigBadValue : public ::testing::TestWithParam<const char*> {};
+class ServerConfigBadValue : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(ServerConfigBadValue, FailsTheRecord)
 {
     EXPECT_FALSE(ServerConfig::fromJson(object(GetParam()))) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerConfigBadValue,
-                         ::testing::Values(R"({"host":"h"})", R"({"name":"a"})", R"({"name":null,"host":"h"})",
-                                           R"({"name":5,"host":"h"})", R"({"name":"a","host":"h","port":"22"})",
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerConfigBadValue,
+                         ::testing::Values(R"({"host":"h"})",
+                                           R"({"name":"a"})",
+                                           R"({"name":null,"host":"h"})",
+                                           R"({"name":5,"host":"h"})",
+                                           R"({"name":"a","host":"h","port":"22"})",
                                            R"({"name":"a","host":"h","port":22.5})",
                                            R"({"name":"a","host":"h","user":7})",
                                            R"({"name":"a","host":"h","password":false})",
@@ -160,8 +164,8 @@ TEST(ServerConfig, WritesEveryFieldAndLeavesAbsentOptionalsOut)
     const QJsonObject json = server.toJson();
     EXPECT_EQ(json.value(u"id").toString(), u"6F9619FF-8B86-D011-B42D-00C04FC964FF");
     EXPECT_EQ(json.size(), 31); // 36 fields, five of them absent optionals
-    for (const char* key : {"identityFile", "proxyJump", "sudoPassword", "inferenceManagerPath",
-                            "inferenceManagerPython"})
+    for (const char* key :
+         {"identityFile", "proxyJump", "sudoPassword", "inferenceManagerPath", "inferenceManagerPython"})
         EXPECT_FALSE(json.contains(QLatin1StringView(key))) << key;
     EXPECT_TRUE(json.value(u"password").isString());
     EXPECT_EQ(json.value(u"password").toString(), u"");
@@ -171,11 +175,42 @@ TEST(ServerConfig, WritesEveryFieldAndLeavesAbsentOptionalsOut)
 
 TEST(ServerConfig, EveryFieldSurvivesARoundTrip)
 {
-    const ServerConfig server{
-        QUuid::createUuid(), "name", " host ", "user", 2222, "~/.ssh/key", "pw", "jump", true, "sudo", false, 11, 50,
-        false, 123.5, 7.25, true, 9000, "/run/agent.sock", {"gpuTelemetry"}, 3, {"alice", "bob"}, "/data/events",
-        1.5, "ops@example.org", "weekly", "smtp.example.org", 587, "kestrov@example.org", true, true,
-        {"/runs/a.log"}, {"h100"}, false, "/opt/manager", "/opt/manager/bin/python"};
+    const ServerConfig server{QUuid::createUuid(),
+                              "name",
+                              " host ",
+                              "user",
+                              2222,
+                              "~/.ssh/key",
+                              "pw",
+                              "jump",
+                              true,
+                              "sudo",
+                              false,
+                              11,
+                              50,
+                              false,
+                              123.5,
+                              7.25,
+                              true,
+                              9000,
+                              "/run/agent.sock",
+                              {"gpuTelemetry"},
+                              3,
+                              {"alice", "bob"},
+                              "/data/events",
+                              1.5,
+                              "ops@example.org",
+                              "weekly",
+                              "smtp.example.org",
+                              587,
+                              "kestrov@example.org",
+                              true,
+                              true,
+                              {"/runs/a.log"},
+                              {"h100"},
+                              false,
+                              "/opt/manager",
+                              "/opt/manager/bin/python"};
     const auto back = ServerConfig::fromJson(server.toJson());
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, server);
@@ -193,7 +228,7 @@ struct AddressCase {
     const char* destination;
 };
 
-class ServerConfigAddress : public ::testing::TestWithParam<AddressCase> {};
+class ServerConfigAddress : public ::testing::TestWithParam<AddressCase> { };
 
 TEST_P(ServerConfigAddress, TrimsTheUserButNeverTheHost)
 {
@@ -206,7 +241,8 @@ TEST_P(ServerConfigAddress, TrimsTheUserButNeverTheHost)
               QString::fromUtf8(GetParam().destination) + u':' + QString::number(GetParam().port));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerConfigAddress,
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerConfigAddress,
                          ::testing::Values(AddressCase{"alice", "gpu-1", 22, "alice@gpu-1"},
                                            AddressCase{" \talice\n", "gpu-1", 2222, "alice@gpu-1"},
                                            AddressCase{"   ", "gpu-1", 22, "gpu-1"},
@@ -220,7 +256,7 @@ struct PythonCase {
     bool supportsInferenceControl;
 };
 
-class ServerConfigManagerPython : public ::testing::TestWithParam<PythonCase> {};
+class ServerConfigManagerPython : public ::testing::TestWithParam<PythonCase> { };
 
 TEST_P(ServerConfigManagerPython, Resolves)
 {
@@ -231,14 +267,14 @@ TEST_P(ServerConfigManagerPython, Resolves)
     EXPECT_EQ(server.supportsInferenceControl(), GetParam().supportsInferenceControl);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ServerConfigManagerPython,
-    ::testing::Values(PythonCase{std::nullopt, std::nullopt, "/.venv/bin/python", false},
-                      PythonCase{"/opt/mm ", std::nullopt, "/opt/mm/.venv/bin/python", true},
-                      PythonCase{"/opt/mm", "   ", "/opt/mm/.venv/bin/python", true},
-                      PythonCase{"/opt/mm", " /usr/bin/python3", " /usr/bin/python3", true},
-                      PythonCase{" \n", std::nullopt, "/.venv/bin/python", false},
-                      PythonCase{std::nullopt, "/usr/bin/python3", "/usr/bin/python3", false}));
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerConfigManagerPython,
+                         ::testing::Values(PythonCase{std::nullopt, std::nullopt, "/.venv/bin/python", false},
+                                           PythonCase{"/opt/mm ", std::nullopt, "/opt/mm/.venv/bin/python", true},
+                                           PythonCase{"/opt/mm", "   ", "/opt/mm/.venv/bin/python", true},
+                                           PythonCase{"/opt/mm", " /usr/bin/python3", " /usr/bin/python3", true},
+                                           PythonCase{" \n", std::nullopt, "/.venv/bin/python", false},
+                                           PythonCase{std::nullopt, "/usr/bin/python3", "/usr/bin/python3", false}));
 
 TEST(ServerConfig, PlaintextPasswordsCountOnlyWhenNotBlank)
 {

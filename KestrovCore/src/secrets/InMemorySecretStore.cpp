@@ -16,8 +16,8 @@ QFuture<SecretRead> InMemorySecretStore::read(const QString& service, const QStr
     return readyFuture(SecretRead(*it));
 }
 
-QFuture<SecretChange> InMemorySecretStore::write(const QString& service, const QString& account,
-                                                 const QByteArray& secret)
+QFuture<SecretChange>
+InMemorySecretStore::write(const QString& service, const QString& account, const QByteArray& secret)
 {
     QMutexLocker lock(&m_mutex);
     if (m_failure)

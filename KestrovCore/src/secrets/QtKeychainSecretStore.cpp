@@ -149,6 +149,26 @@ SecretChange changeResult(QKeychain::Job& job)
     return std::unexpected(storeError(job.error()));
 }
 
+SecretRead readResult(QKeychain::Job& job)
+{
+    switch (job.error()) {
+    case QKeychain::NoError:
+        return static_cast<QKeychain::ReadPasswordJob&>(job).binaryData();
+    case QKeychain::EntryNotFound:
+        return std::nullopt;
+    default:
+        return std::unexpected(storeError(job.error()));
+    }
+}
+
+// Removing what is not there is success.
+SecretChange removeResult(QKeychain::Job& job)
+{
+    if (job.error() == QKeychain::EntryNotFound)
+        return {};
+    return changeResult(job);
+}
+
 // Secret Service items hold text. Text secrets are stored as they are, so other clients of the
 // store show the password itself; anything else goes in as base64 under another item type.
 bool isText(const QByteArray& secret)
@@ -175,22 +195,11 @@ QFuture<SecretChange> writeJob(const QString& service, const QString& account, c
 
 QFuture<SecretRead> QtKeychainSecretStore::read(const QString& service, const QString& account)
 {
-    return runJob<SecretRead>(
-        newJob<QKeychain::ReadPasswordJob>(service, account),
-        [](QKeychain::Job& job) -> SecretRead {
-            switch (job.error()) {
-            case QKeychain::NoError:
-                return static_cast<QKeychain::ReadPasswordJob&>(job).binaryData();
-            case QKeychain::EntryNotFound:
-                return std::nullopt;
-            default:
-                return std::unexpected(storeError(job.error()));
-            }
-        });
+    return runJob<SecretRead>(newJob<QKeychain::ReadPasswordJob>(service, account), readResult);
 }
 
-QFuture<SecretChange> QtKeychainSecretStore::write(const QString& service, const QString& account,
-                                                   const QByteArray& secret)
+QFuture<SecretChange>
+QtKeychainSecretStore::write(const QString& service, const QString& account, const QByteArray& secret)
 {
     if (isText(secret))
         return writeJob(service, account, secret);
@@ -204,13 +213,7 @@ QFuture<SecretChange> QtKeychainSecretStore::write(const QString& service, const
 
 QFuture<SecretChange> QtKeychainSecretStore::remove(const QString& service, const QString& account)
 {
-    return runJob<SecretChange>(
-        newJob<QKeychain::DeletePasswordJob>(service, account),
-        [](QKeychain::Job& job) -> SecretChange {
-            if (job.error() == QKeychain::EntryNotFound)
-                return {};
-            return changeResult(job);
-        });
+    return runJob<SecretChange>(newJob<QKeychain::DeletePasswordJob>(service, account), removeResult);
 }
 
 } // namespace kestrov
