@@ -1,7 +1,7 @@
 #include "servers/ServerConfig.h"
 
-#include "model/StableID.h"
 #include "json/UUIDText.h"
+#include "model/StableID.h"
 
 #include <QJsonDocument>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "servers/AccountName.h"
 #include "json/JsonFields.h"
+#include "servers/AccountName.h"
 
 #include <QJsonObject>
 #include <QList>
