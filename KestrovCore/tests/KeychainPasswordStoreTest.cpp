@@ -149,49 +149,56 @@ TEST(KeychainPasswordStore, HasPasswordOnlyForASuccessfulReadWithAPassword)
     EXPECT_TRUE(store.hasPassword(s));
 }
 
-// A backend whose reads wait until the test answers them, to order a read against a save.
-class ManualReadStore final : public SecretStore {
+// A backend whose calls wait until the test answers them, to order reads against saves and deletes.
+class ManualStore final : public SecretStore {
 public:
-    QFuture<SecretRead> read(const QString&, const QString&) override
-    {
-        auto promise = std::make_shared<QPromise<SecretRead>>();
-        promise->start();
-        pending.append(promise);
-        return promise->future();
-    }
-    QFuture<SecretChange> write(const QString&, const QString&, const QByteArray&) override
-    {
-        return readyFuture(SecretChange());
-    }
-    QFuture<SecretChange> remove(const QString&, const QString&) override { return readyFuture(SecretChange()); }
+    QFuture<SecretRead> read(const QString&, const QString&) override { return pend(reads); }
+    QFuture<SecretChange> write(const QString&, const QString&, const QByteArray&) override { return pend(changes); }
+    QFuture<SecretChange> remove(const QString&, const QString&) override { return pend(changes); }
 
-    void answer(qsizetype i, SecretRead value)
+    template <typename T>
+    static void answer(const std::shared_ptr<QPromise<T>>& promise, T value)
     {
-        pending[i]->addResult(std::move(value));
-        pending[i]->finish();
+        promise->addResult(std::move(value));
+        promise->finish();
     }
 
-    QList<std::shared_ptr<QPromise<SecretRead>>> pending;
+    QList<std::shared_ptr<QPromise<SecretRead>>> reads;
+    QList<std::shared_ptr<QPromise<SecretChange>>> changes;
+
+private:
+    template <typename T>
+    static QFuture<T> pend(QList<std::shared_ptr<QPromise<T>>>& list)
+    {
+        list.append(std::make_shared<QPromise<T>>());
+        list.last()->start();
+        return list.last()->future();
+    }
 };
 
-TEST(KeychainPasswordStore, AnswerOfAReadOvertakenByASaveOrDeleteIsNotRemembered)
+TEST(KeychainPasswordStore, ReadThatASaveOrDeleteOvertakesIsNotRemembered)
 {
-    auto backend = std::make_shared<ManualReadStore>();
+    auto backend = std::make_shared<ManualStore>();
     const KeychainPasswordStore store(backend);
     const ServerConfig s = server();
 
+    // The read starts first, the save ends first.
     QFuture<PasswordRead> early = store.passwordAsync(s);
-    ASSERT_TRUE(store.savePassword(QStringLiteral("new"), s));
-    backend->answer(0, QByteArray("old"));
+    QFuture<PasswordChange> saved = store.savePasswordAsync(QStringLiteral("new"), s);
+    ManualStore::answer(backend->changes[0], SecretChange());
+    ManualStore::answer(backend->reads[0], SecretRead(QByteArray("old")));
     EXPECT_EQ(early.result(), PasswordRead(QStringLiteral("old")));
+    EXPECT_TRUE(saved.result());
     EXPECT_EQ(store.password(s), PasswordRead(QStringLiteral("new")));
 
-    const ServerConfig other = server("bob");
-    early = store.passwordAsync(other);
-    ASSERT_TRUE(store.deletePassword(other));
-    backend->answer(1, QByteArray("stale"));
-    EXPECT_EQ(store.password(other), PasswordRead(std::nullopt));
-    EXPECT_EQ(backend->pending.size(), 2);
+    // The delete starts first, the read starts while it runs and ends after it.
+    QFuture<PasswordChange> deleted = store.deletePasswordAsync(s);
+    early = store.passwordAsync(s);
+    ManualStore::answer(backend->changes[1], SecretChange());
+    ManualStore::answer(backend->reads[1], SecretRead(QByteArray("stale")));
+    EXPECT_TRUE(deleted.result());
+    EXPECT_EQ(store.password(s), PasswordRead(std::nullopt));
+    EXPECT_EQ(backend->reads.size(), 2) << "the last answers came from memory";
 }
 
 // The real QtKeychain backend with no session bus to reach: nothing may fall back to a file.

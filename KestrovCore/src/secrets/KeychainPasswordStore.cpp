@@ -37,12 +37,25 @@ struct KeychainPasswordStore::State {
         return ++entry.generation;
     }
 
+    // A read's answer, unless a save or delete began since the read did.
     void remember(const QString& account, quint64 generation, const std::optional<QString>& password)
     {
         QMutexLocker lock(&mutex);
         Entry& entry = entries[account];
         if (entry.generation == generation)
             entry.known = password;
+    }
+
+    // The outcome of a save or delete, unless another one began since. Reads still under way date
+    // from before it, so their answers are not remembered.
+    void settle(const QString& account, quint64 generation, const std::optional<QString>& password)
+    {
+        QMutexLocker lock(&mutex);
+        Entry& entry = entries[account];
+        if (entry.generation == generation) {
+            entry.known = password;
+            ++entry.generation;
+        }
     }
 
     const std::shared_ptr<SecretStore> backend;
@@ -113,7 +126,7 @@ QFuture<PasswordChange> KeychainPasswordStore::savePasswordAsync(const QString& 
                         .then([state = m_state, name, generation, password](SecretChange written) -> PasswordChange {
                             if (!written)
                                 return std::unexpected(storeFailure(written.error()));
-                            state->remember(name, generation, password);
+                            state->settle(name, generation, password);
                             return {};
                         }));
 }
@@ -147,7 +160,7 @@ QFuture<PasswordChange> KeychainPasswordStore::deletePasswordAsync(const ServerC
                         .then([state = m_state, name, generation](SecretChange removed) -> PasswordChange {
                             if (!removed)
                                 return std::unexpected(storeFailure(removed.error()));
-                            state->remember(name, generation, std::nullopt);
+                            state->settle(name, generation, std::nullopt);
                             return {};
                         }));
 }
