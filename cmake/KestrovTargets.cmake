@@ -1,6 +1,6 @@
 # Shared settings for our own targets: strict warnings, sources gathered per deliverable,
 # and one GoogleTest executable per deliverable whose tests are labelled by suite name:
-# suites named Lab* need the test lab (label "lab"), Ui* draw widgets (label "ui"),
+# suites named OnLab* need the test lab (label "lab"), Ui* draw widgets (label "ui"),
 # everything else is a pure unit test (label "unit").
 
 function(kestrov_strict_warnings target)
@@ -26,11 +26,11 @@ function(kestrov_add_tests name)
     KESTROV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KESTROV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name}
-    TEST_FILTER "-Lab*:Ui*"
+    TEST_FILTER "-OnLab*:Ui*"
     PROPERTIES LABELS unit
     NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${name}
-    TEST_FILTER "Lab*"
+    TEST_FILTER "OnLab*"
     PROPERTIES LABELS lab
     NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${name}

@@ -209,7 +209,7 @@ TEST_P(SecretStoreContract, AsynchronousAnswersContinueOnTheMainThread)
 
 // Other clients of the Secret Service find the password under the service and account names, as
 // the password itself (not an encoding of it).
-TEST(LabSecretService, SavedPasswordIsTheItemOfTheServiceAndAccount)
+TEST(OnLabSecretService, SavedPasswordIsTheItemOfTheServiceAndAccount)
 {
     KESTROV_LAB_VALUE_OR_SKIP(bus, "KESTROV_LAB_DBUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(InMemory,
                                                      }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(LabSecretService,
+INSTANTIATE_TEST_SUITE_P(OnLabSecretService,
                          SecretStoreContract,
                          ::testing::Values(StoreKind{"QtKeychain", true,
                                                      [](const std::shared_ptr<SecretStore>&) {
