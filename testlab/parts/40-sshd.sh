@@ -139,6 +139,7 @@ start_sshd() {
   fi
   "$sshd" -t -f "$config" || lab_die "sshd rejects $config"
   rm -f "$pid_file"
+  : >"$log_file"
   "$sshd" -f "$config" -E "$log_file" </dev/null >/dev/null 2>&1
   lab_wait_for 100 lab_running_pid "$pid_file" "$config" >/dev/null || lab_die "sshd did not start; see $log_file"
   lab_log "sshd listens on $lab_host:$1"
