@@ -31,8 +31,11 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
               << o.out.toStdString() << "\", stderr \"" << o.err.toStdString() << "\"";
 }
 
-void start(QProcess& p, const QString& program, const QStringList& arguments,
-           const QProcessEnvironment& env, const QByteArray& input)
+void start(QProcess& p,
+           const QString& program,
+           const QStringList& arguments,
+           const QProcessEnvironment& env,
+           const QByteArray& input)
 {
     p.setProcessEnvironment(env);
     p.start(program, arguments);
@@ -56,23 +59,28 @@ Outcome finish(QProcess& p, int timeoutMs)
     return o;
 }
 
-Outcome run(const QString& program, const QStringList& arguments,
+Outcome run(const QString& program,
+            const QStringList& arguments,
             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-            const QByteArray& input = {}, int timeoutMs = 30000)
+            const QByteArray& input = {},
+            int timeoutMs = 30000)
 {
     QProcess p;
     start(p, program, arguments, env, input);
     return finish(p, timeoutMs);
 }
 
-QString lab(const char* name) { return LabEnvironment::current().valueOr(QString::fromUtf8(name), {}); }
+QString lab(const char* name)
+{
+    return LabEnvironment::current().valueOr(QString::fromUtf8(name), {});
+}
 
 // The collector's GPU query, column for column.
-const QString gpuQuery = QStringLiteral(
-    "nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"
-    "power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
-    "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate "
-    "--format=csv,noheader,nounits");
+const QString gpuQuery
+    = QStringLiteral("nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"
+                     "power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
+                     "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate "
+                     "--format=csv,noheader,nounits");
 
 class LabSshTest : public ::testing::Test {
 protected:
@@ -91,19 +99,22 @@ protected:
     // Options every call shares: no user config, the lab's own host key, no shared connection.
     QStringList commonOptions() const
     {
-        return {QStringLiteral("-F"), QStringLiteral("/dev/null"), QStringLiteral("-o"),
-                QStringLiteral("StrictHostKeyChecking=yes"), QStringLiteral("-o"),
-                QStringLiteral("UserKnownHostsFile=") + m_knownHosts, QStringLiteral("-o"),
-                QStringLiteral("ConnectTimeout=8"), QStringLiteral("-p"), m_port};
+        return {QStringLiteral("-F"), QStringLiteral("/dev/null"),
+                QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=yes"),
+                QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + m_knownHosts,
+                QStringLiteral("-o"), QStringLiteral("ConnectTimeout=8"),
+                QStringLiteral("-p"), m_port};
     }
 
-    QStringList keyArguments(const QString& user, const QString& command,
-                             const QStringList& extra = {QStringLiteral("-o"), QStringLiteral("ControlPath=none")}) const
+    QStringList keyArguments(const QString& user,
+                             const QString& command,
+                             const QStringList& extra
+                             = {QStringLiteral("-o"), QStringLiteral("ControlPath=none")}) const
     {
-        return commonOptions() + extra
-            + QStringList{QStringLiteral("-o"), QStringLiteral("BatchMode=yes"), QStringLiteral("-o"),
-                          QStringLiteral("IdentitiesOnly=yes"), QStringLiteral("-i"), m_key,
-                          user + u'@' + m_host, command};
+        return commonOptions() + extra + QStringList{QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
+                                                     QStringLiteral("-o"), QStringLiteral("IdentitiesOnly=yes"),
+                                                     QStringLiteral("-i"), m_key,
+                                                     user + u'@' + m_host, command};
     }
 
     Outcome sshWithKey(const QString& user, const QString& command, const QByteArray& input = {}) const
@@ -116,8 +127,8 @@ protected:
     static QStringList keyLoginUsers()
     {
         QStringList users;
-        for (const char* name : {"KESTROV_LAB_SSH_USER", "KESTROV_LAB_PASSWORD_USER",
-                                 "KESTROV_LAB_NOPASSWD_USER", "KESTROV_LAB_OTHER_USER"}) {
+        for (const char* name : {"KESTROV_LAB_SSH_USER", "KESTROV_LAB_PASSWORD_USER", "KESTROV_LAB_NOPASSWD_USER",
+                                 "KESTROV_LAB_OTHER_USER"}) {
             if (const auto user = LabEnvironment::current().value(QString::fromUtf8(name)))
                 users << *user;
         }
@@ -143,7 +154,7 @@ TEST_F(LabSshTest, KeyLoginRunsACommandForEveryLabAccount)
 }
 
 // `bash -lc` gets its PATH from /etc/profile, a plain command from sshd: the stand-in must be on both.
-class LabSshPathTest : public LabSshTest, public ::testing::WithParamInterface<const char*> {};
+class LabSshPathTest : public LabSshTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(LabSshPathTest, FindsTheStandInNvidiaSmi)
 {
@@ -155,7 +166,8 @@ TEST_P(LabSshPathTest, FindsTheStandInNvidiaSmi)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LabShells, LabSshPathTest,
+INSTANTIATE_TEST_SUITE_P(LabShells,
+                         LabSshPathTest,
                          ::testing::Values("command -v nvidia-smi", "bash -lc 'command -v nvidia-smi'"));
 
 TEST_F(LabSshTest, FiftyConnectionsAtOnceAllLogIn)
@@ -165,8 +177,8 @@ TEST_F(LabSshTest, FiftyConnectionsAtOnceAllLogIn)
     for (int i = 0; i < 50; ++i) {
         children.push_back(std::make_unique<QProcess>());
         start(*children.back(), QStringLiteral("/usr/bin/ssh"),
-              keyArguments(user, QStringLiteral("sleep 1; echo %1").arg(i)),
-              QProcessEnvironment::systemEnvironment(), {});
+              keyArguments(user, QStringLiteral("sleep 1; echo %1").arg(i)), QProcessEnvironment::systemEnvironment(),
+              {});
     }
     for (int i = 0; i < 50; ++i) {
         const Outcome o = finish(*children[i], 60000);
@@ -186,15 +198,16 @@ TEST_F(LabSshTest, FiftySessionsShareOneControlMaster)
     const QStringList masterOptions{QStringLiteral("-o"), QStringLiteral("ControlMaster=auto"),
                                     QStringLiteral("-o"), QStringLiteral("ControlPersist=60"),
                                     QStringLiteral("-o"), QStringLiteral("ControlPath=") + controlPath};
-    const Outcome first = run(QStringLiteral("/usr/bin/ssh"),
-                              keyArguments(user, QStringLiteral("true"), masterOptions));
+    const Outcome first
+        = run(QStringLiteral("/usr/bin/ssh"), keyArguments(user, QStringLiteral("true"), masterOptions));
     ASSERT_TRUE(first.finished && first.exitCode == 0) << first;
 
     // These clients have no usable key, so they can only get in through the master.
     const QStringList muxOnly = commonOptions() + masterOptions
-        + QStringList{QStringLiteral("-o"), QStringLiteral("BatchMode=yes"), QStringLiteral("-o"),
-                      QStringLiteral("IdentitiesOnly=yes"), QStringLiteral("-o"),
-                      QStringLiteral("IdentityFile=/nonexistent"), user + u'@' + m_host};
+        + QStringList{QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
+                      QStringLiteral("-o"), QStringLiteral("IdentitiesOnly=yes"),
+                      QStringLiteral("-o"), QStringLiteral("IdentityFile=/nonexistent"),
+                      user + u'@' + m_host};
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < 50; ++i) {
         children.push_back(std::make_unique<QProcess>());
@@ -230,7 +243,8 @@ TEST_F(LabSshTest, NvidiaSmiFiguresMoveBetweenTwoCalls)
             bool isIndex = false;
             columns[0].toInt(&isIndex);
             EXPECT_TRUE(isIndex) << line.toStdString();
-            EXPECT_FALSE(line.contains(u'%') || line.contains(QStringLiteral("MiB"))) << "units in " << line.toStdString();
+            EXPECT_FALSE(line.contains(u'%') || line.contains(QStringLiteral("MiB")))
+                << "units in " << line.toStdString();
         }
     }
     EXPECT_NE(first.out, second.out);
@@ -240,11 +254,11 @@ TEST_F(LabSshTest, NvidiaSmiListsARegisteredGpuProcess)
 {
     KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
     const QString user = lab("KESTROV_LAB_SSH_USER");
-    const QString command = QStringLiteral(
-        "sleep 30 & pid=$!; echo '1 2048' > %1/$pid; "
-        "bash -lc 'nvidia-smi --query-compute-apps=pid,process_name,used_memory,gpu_bus_id "
-        "--format=csv,noheader,nounits' | grep \"^$pid, \"; kill $pid; rm -f %1/$pid")
-                                .arg(apps);
+    const QString command
+        = QStringLiteral("sleep 30 & pid=$!; echo '1 2048' > %1/$pid; "
+                         "bash -lc 'nvidia-smi --query-compute-apps=pid,process_name,used_memory,gpu_bus_id "
+                         "--format=csv,noheader,nounits' | grep \"^$pid, \"; kill $pid; rm -f %1/$pid")
+              .arg(apps);
     const Outcome o = sshWithKey(user, command);
     ASSERT_TRUE(o.finished && o.exitCode == 0) << o;
     static const QRegularExpression row(QStringLiteral("^\\d+, /\\S*sleep, (\\d+), 00000000:5E:00\\.0\\n$"));
@@ -255,7 +269,7 @@ TEST_F(LabSshTest, NvidiaSmiListsARegisteredGpuProcess)
 
 // Signs in the way the runner does with a password: an askpass script that prints an environment
 // variable, forced, with a single prompt.
-class LabSshPasswordTest : public LabSshTest, public ::testing::WithParamInterface<bool> {};
+class LabSshPasswordTest : public LabSshTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(LabSshPasswordTest, AskpassLoginTakesOnlyTheRightPassword)
 {
@@ -276,12 +290,13 @@ TEST_P(LabSshPasswordTest, AskpassLoginTakesOnlyTheRightPassword)
     env.insert(QStringLiteral("SSH_ASKPASS"), askpass);
     env.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
     env.insert(QStringLiteral("KESTROV_SSH_PASSWORD"), right ? password : password + QStringLiteral("x"));
-    const QStringList arguments = commonOptions()
-        + QStringList{QStringLiteral("-o"), QStringLiteral("ControlPath=none"), QStringLiteral("-o"),
-                      QStringLiteral("BatchMode=no"), QStringLiteral("-o"), QStringLiteral("NumberOfPasswordPrompts=1"),
-                      QStringLiteral("-o"), QStringLiteral("PubkeyAuthentication=no"), QStringLiteral("-o"),
-                      QStringLiteral("PreferredAuthentications=password"), user + u'@' + m_host,
-                      QStringLiteral("id -un")};
+    const QStringList arguments
+        = commonOptions() + QStringList{QStringLiteral("-o"), QStringLiteral("ControlPath=none"),
+                                        QStringLiteral("-o"), QStringLiteral("BatchMode=no"),
+                                        QStringLiteral("-o"), QStringLiteral("NumberOfPasswordPrompts=1"),
+                                        QStringLiteral("-o"), QStringLiteral("PubkeyAuthentication=no"),
+                                        QStringLiteral("-o"), QStringLiteral("PreferredAuthentications=password"),
+                                        user + u'@' + m_host, QStringLiteral("id -un")};
     const Outcome o = run(QStringLiteral("/usr/bin/ssh"), arguments, env);
     ASSERT_TRUE(o.finished) << o;
     if (right) {
@@ -292,8 +307,9 @@ TEST_P(LabSshPasswordTest, AskpassLoginTakesOnlyTheRightPassword)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LabPasswords, LabSshPasswordTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Right" : "Wrong"; });
+INSTANTIATE_TEST_SUITE_P(LabPasswords, LabSshPasswordTest, ::testing::Values(true, false), [](const auto& info) {
+    return info.param ? "Right" : "Wrong";
+});
 
 // The two sudo forms the collector uses: `sudo -S -p ''` with the password on stdin, `sudo -n` without.
 struct SudoCase {
@@ -305,7 +321,7 @@ struct SudoCase {
     const char* output; // a pattern for the whole of stdout when it succeeds
 };
 
-class LabSudoTest : public LabSshTest, public ::testing::WithParamInterface<SudoCase> {};
+class LabSudoTest : public LabSshTest, public ::testing::WithParamInterface<SudoCase> { };
 
 TEST_P(LabSudoTest, RunsAsRootOnlyWithTheRightCredentials)
 {
@@ -329,16 +345,19 @@ TEST_P(LabSudoTest, RunsAsRootOnlyWithTheRightCredentials)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LabSudo, LabSudoTest,
+    LabSudo,
+    LabSudoTest,
     ::testing::Values(
-        SudoCase{"PasswordOnStdin", "KESTROV_LAB_PASSWORD_USER", "sudo -S -p '' id -u", SudoCase::Password, true, "^0\n$"},
+        SudoCase{"PasswordOnStdin", "KESTROV_LAB_PASSWORD_USER", "sudo -S -p '' id -u", SudoCase::Password, true,
+                 "^0\n$"},
         SudoCase{"WrongPasswordOnStdin", "KESTROV_LAB_PASSWORD_USER", "sudo -S -p '' id -u", SudoCase::WrongPassword,
                  false, ""},
         // sudo must ask every time: a success just before gives no free pass.
         SudoCase{"PasswordAskedEveryTime", "KESTROV_LAB_PASSWORD_USER", "sudo -S -p '' true && sudo -n id -u",
                  SudoCase::Password, false, ""},
         SudoCase{"LoginShellUnderSudoFindsNvidiaSmi", "KESTROV_LAB_PASSWORD_USER",
-                 "sudo -S -p '' bash -lc 'id -u; command -v nvidia-smi'", SudoCase::Password, true, "^0\n/\\S+/nvidia-smi\n$"},
+                 "sudo -S -p '' bash -lc 'id -u; command -v nvidia-smi'", SudoCase::Password, true,
+                 "^0\n/\\S+/nvidia-smi\n$"},
         SudoCase{"NoPasswordNeeded", "KESTROV_LAB_NOPASSWD_USER", "sudo -n id -u", SudoCase::None, true, "^0\n$"},
         SudoCase{"NoPasswordLoginShellFindsNvidiaSmi", "KESTROV_LAB_NOPASSWD_USER",
                  "sudo -n bash -lc 'id -u; command -v nvidia-smi'", SudoCase::None, true, "^0\n/\\S+/nvidia-smi\n$"},
@@ -357,8 +376,9 @@ TEST(LabKeyring, SecretRoundTripsWithoutAPrompt)
     // A prompt would never be answered here, so a locked collection shows up as a time-out.
     const int timeoutMs = 15000;
 
-    const Outcome store = run(secretTool, QStringList{QStringLiteral("store"), QStringLiteral("--label=lab test")} + attributes,
-                              env, "p\u00e4ss w'rd", timeoutMs);
+    const Outcome store
+        = run(secretTool, QStringList{QStringLiteral("store"), QStringLiteral("--label=lab test")} + attributes, env,
+              "p\u00e4ss w'rd", timeoutMs);
     ASSERT_TRUE(store.finished && store.exitCode == 0) << store;
     const Outcome lookup = run(secretTool, QStringList{QStringLiteral("lookup")} + attributes, env, {}, timeoutMs);
     ASSERT_TRUE(lookup.finished && lookup.exitCode == 0) << lookup;

@@ -19,7 +19,7 @@ TEST(TestLabEnvironment, ParsesTheExportLinesOfTestlabUp)
     EXPECT_FALSE(env.value("KESTROV_LAB_MISSING"));
 }
 
-class TestLabQuoting : public ::testing::TestWithParam<const char*> {};
+class TestLabQuoting : public ::testing::TestWithParam<const char*> { };
 
 // testlab/up writes the values, LabEnvironment reads them back: both must agree on quoting, and a shell
 // that evals the line must see the same value.
@@ -41,7 +41,17 @@ TEST_P(TestLabQuoting, ExportLineReadsBackUnchanged)
     EXPECT_EQ(QString::fromUtf8(out.mid(lineEnd + 1)), value) << "as a shell reads it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TestLabQuoting,
-                         ::testing::Values("40022", "/tmp/kestrov-lab-0/ssh/id_ed25519", "unix:path=/tmp/x/bus",
-                                           "/tmp/lab dir/key", "it's", "lab'pw $Ab9", "", "a\\b", "tab\there",
-                                           "\u00fcn\u00efcode", "'", "''"));
+INSTANTIATE_TEST_SUITE_P(Values,
+                         TestLabQuoting,
+                         ::testing::Values("40022",
+                                           "/tmp/kestrov-lab-0/ssh/id_ed25519",
+                                           "unix:path=/tmp/x/bus",
+                                           "/tmp/lab dir/key",
+                                           "it's",
+                                           "lab'pw $Ab9",
+                                           "",
+                                           "a\\b",
+                                           "tab\there",
+                                           "\u00fcn\u00efcode",
+                                           "'",
+                                           "''"));
