@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by testlab/up, testlab/down and every testlab/parts/*.sh: the lab's folder, its accounts,
 # logging to standard error, export lines and process helpers. Sourced, never run.
 
@@ -5,6 +6,8 @@ lab_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 lab_uid="$(id -u)"
 lab_user="$(id -un)"
 export KESTROV_LAB_DIR="${KESTROV_LAB_DIR:-/tmp/kestrov-lab-$lab_uid}"
+# sshd and dbus-daemon read these paths from their configs, so they must not depend on the folder.
+[[ "$KESTROV_LAB_DIR" == /* ]] || KESTROV_LAB_DIR="$PWD/$KESTROV_LAB_DIR"
 lab_dir="$KESTROV_LAB_DIR"
 
 lab_host=127.0.0.1

@@ -2,6 +2,7 @@
 # The lab's fixed keys, made at the first `up` and kept with the lab's folder: the sshd host key (so a
 # known_hosts line stays right across restarts) and the client key every lab account accepts.
 set -euo pipefail
+# shellcheck source=testlab/lib.sh
 source "$(dirname "$0")/../lib.sh"
 
 ssh_dir="$lab_dir/ssh"

@@ -3,6 +3,7 @@
 # accounts find on their PATH, and makes the folder where GPU processes register themselves for the
 # stand-in nvidia-smi (one file per pid holding "<gpu index> <memory MiB>").
 set -euo pipefail
+# shellcheck source=testlab/lib.sh
 source "$(dirname "$0")/../lib.sh"
 
 bin_dir="$lab_dir/bin"

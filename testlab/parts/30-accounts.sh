@@ -7,6 +7,7 @@
 # The accounts stay between runs; `down` removes the sudo rules and the password, and ends the
 # accounts' processes. Unprivileged, the lab has no accounts of its own and this part does nothing.
 set -euo pipefail
+# shellcheck source=testlab/lib.sh
 source "$(dirname "$0")/../lib.sh"
 
 sudoers_file=/etc/sudoers.d/kestrov-testlab

@@ -4,6 +4,7 @@
 # current user, who alone may log in, by key. `down` also ends every ssh client and control master
 # still connected to it and removes its host key from the known_hosts files ssh may have written.
 set -euo pipefail
+# shellcheck source=testlab/lib.sh
 source "$(dirname "$0")/../lib.sh"
 
 ssh_dir="$lab_dir/ssh"

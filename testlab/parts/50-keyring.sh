@@ -3,6 +3,7 @@
 # unlocked, so that libsecret and QtKeychain store and read passwords without any prompt. The keyring's
 # files live in the lab's folder and are wiped by `down`, so every lab starts with no secrets.
 set -euo pipefail
+# shellcheck source=testlab/lib.sh
 source "$(dirname "$0")/../lib.sh"
 
 dbus_dir="$lab_dir/dbus"

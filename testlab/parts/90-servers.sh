@@ -2,6 +2,7 @@
 # A ready-made server list for the app (the format of ~/.kestrov/servers.json) with the lab as its one
 # server: key login as the lab account, host keys accepted on first contact.
 set -euo pipefail
+# shellcheck source=testlab/lib.sh
 source "$(dirname "$0")/../lib.sh"
 
 servers_json="$lab_dir/servers.json"
