@@ -96,12 +96,15 @@ lab_wait_for() {
 # The passwd home folder of an account (ssh keeps known_hosts there, whatever $HOME says).
 lab_home_of() { getent passwd "$1" | cut -d: -f6; }
 
-# Writes stdin to `file` (mode `mode`) only when the content changed; true when it wrote.
+# Writes stdin to `file` (mode `mode`, owner `owner` when given) only when the content changed, in one
+# rename, so a reader (sshd, sudo, a running test) never sees it missing or half written. True when it
+# wrote. The temporary name has a dot, which sudo's and profile's include folders skip.
 lab_write_if_changed() {
-  local file="$1" mode="$2" tmp
+  local file="$1" mode="$2" owner="${3:-}" tmp
   tmp="$(mktemp "$file.XXXXXX")"
   cat >"$tmp"
   chmod "$mode" "$tmp"
+  [ -z "$owner" ] || chown "$owner" "$tmp"
   if [ -f "$file" ] && cmp -s "$tmp" "$file"; then
     rm -f "$tmp"
     return 1

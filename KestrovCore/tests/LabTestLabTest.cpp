@@ -2,6 +2,7 @@
 // fails, every test built on the lab would fail for the lab's sake, not the code's.
 #include "LabEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -387,6 +388,37 @@ TEST(LabKeyring, SecretRoundTripsWithoutAPrompt)
     ASSERT_TRUE(clear.finished && clear.exitCode == 0) << clear;
     const Outcome gone = run(secretTool, QStringList{QStringLiteral("lookup")} + attributes, env, {}, timeoutMs);
     EXPECT_TRUE(gone.finished && gone.exitCode != 0 && gone.out.isEmpty()) << gone;
+}
+
+// Many runs share one lab (CTest's fixture, scripts/test, a person's shell): another `up` while it runs
+// must change nothing under the tests' feet, and releasing its hold must not stop the lab for the others.
+TEST(LabScripts, SecondUpReusesTheRunningLab)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(dir, "KESTROV_LAB_DIR");
+    const auto readFile = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString sshdPid = readFile(dir + QStringLiteral("/ssh/sshd.pid"));
+    ASSERT_FALSE(sshdPid.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTROV_LAB_DIR"), dir);
+    const QStringList hold{QStringLiteral("--hold"), QString::number(QCoreApplication::applicationPid())};
+    const QStringList release{QStringLiteral("--release"), hold[1]};
+
+    const Outcome up = run(QStringLiteral(KESTROV_SOURCE_DIR "/testlab/up"), hold, env, {}, 120000);
+    const Outcome down = run(QStringLiteral(KESTROV_SOURCE_DIR "/testlab/down"), release, env, {}, 120000);
+    ASSERT_TRUE(up.finished && up.exitCode == 0) << up;
+    EXPECT_EQ(up.out, readFile(dir + QStringLiteral("/env")));
+    const LabEnvironment printed = LabEnvironment::parse(up.out.toUtf8());
+    for (const char* name : {"KESTROV_LAB_SSH_PORT", "KESTROV_LAB_SSH_USER", "KESTROV_LAB_SSH_KEY",
+                             "KESTROV_LAB_SERVERS_JSON", "KESTROV_LAB_DBUS_ADDRESS"}) {
+        EXPECT_EQ(printed.value(QString::fromUtf8(name)), LabEnvironment::current().value(QString::fromUtf8(name)))
+            << name;
+    }
+    EXPECT_EQ(readFile(dir + QStringLiteral("/ssh/sshd.pid")), sshdPid) << "sshd was restarted";
+    ASSERT_TRUE(down.finished && down.exitCode == 0) << down;
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/env"))) << "releasing one hold stopped the lab";
 }
 
 } // namespace

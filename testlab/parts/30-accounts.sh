@@ -40,43 +40,53 @@ ensure_account() {
   home="$(lab_home_of "$user")"
   install -d -o "$user" -g "$user" -m 0755 "$home"
   install -d -o "$user" -g "$user" -m 0700 "$home/.ssh"
-  install -o "$user" -g "$user" -m 0600 "$lab_dir/ssh/id_ed25519.pub" "$home/.ssh/authorized_keys"
+  lab_write_if_changed "$home/.ssh/authorized_keys" 0600 "$user:$user" <"$lab_dir/ssh/id_ed25519.pub" || true
   # Debian's ~/.profile puts ~/bin on the login PATH that /etc/profile has just reset.
   if [ ! -f "$home/.profile" ]; then
-    install -o "$user" -g "$user" -m 0644 /dev/stdin "$home/.profile" <<'PROFILE'
+    lab_write_if_changed "$home/.profile" 0644 "$user:$user" <<'PROFILE' || true
 if [ -d "$HOME/bin" ]; then PATH="$HOME/bin:$PATH"; fi
 PROFILE
   fi
-  if [ -L "$home/bin" ] || [ ! -e "$home/bin" ]; then
+  if [ "$(readlink "$home/bin" 2>/dev/null)" = "$lab_dir/bin" ]; then
+    :
+  elif [ -L "$home/bin" ] || [ ! -e "$home/bin" ]; then
     ln -sfn "$lab_dir/bin" "$home/bin"
   else
     lab_log "warning: $home/bin is not the lab's link; stand-ins may be missing for $user"
   fi
 }
 
+# Sets the password account's password, unless it still has the one this lab gave it (a rehash
+# would race with a login that reads it).
+set_password() {
+  local password="$1" shadow_mark="$lab_dir/accounts/shadow"
+  if [ "$(getent shadow "$lab_password_user" | cut -d: -f2)" = "$(cat "$shadow_mark" 2>/dev/null)" ]; then
+    return 0
+  fi
+  printf '%s:%s\n' "$lab_password_user" "$password" | chpasswd
+  (umask 077 && getent shadow "$lab_password_user" | cut -d: -f2 >"$shadow_mark")
+}
+
 write_sudo_rules() {
-  local tmp
-  tmp="$(mktemp)"
-  cat >"$tmp" <<RULES
+  local rules
+  rules="$(
+    cat <<RULES
 # Kestrov test lab (testlab/); removed by testlab/down.
 Defaults:$lab_password_user timestamp_timeout=0, !lecture
 Defaults:$lab_nopasswd_user !lecture
 $lab_password_user ALL=(ALL:ALL) ALL
 $lab_nopasswd_user ALL=(ALL:ALL) NOPASSWD: ALL
 RULES
-  if ! visudo -cq -f "$tmp"; then
-    rm -f "$tmp"
-    lab_die "the lab's sudo rules do not parse"
-  fi
-  install -m 0440 "$tmp" "$sudoers_file"
-  rm -f "$tmp"
+  )"
+  visudo -cq -f - <<<"$rules" >/dev/null || lab_die "the lab's sudo rules do not parse"
+  lab_write_if_changed "$sudoers_file" 0440 <<<"$rules" || true
 }
 
 # `sudo … bash -lc` runs root's login shell, whose PATH /etc/profile sets; give it the stand-ins
 # only when a lab account called sudo.
 write_login_path() {
   local names="${lab_accounts[*]}"
-  install -m 0644 /dev/stdin "$profile_file" <<PROFILE
+  lab_write_if_changed "$profile_file" 0644 <<PROFILE || true
 # Kestrov test lab (testlab/): stand-in server tools for root shells that lab accounts start through
 # sudo. Removed by testlab/down.
 case "\${SUDO_USER:-}" in
@@ -90,7 +100,7 @@ part_up() {
   local user password
   for user in "${lab_accounts[@]}"; do ensure_account "$user"; done
   password="$(lab_password)"
-  printf '%s:%s\n' "$lab_password_user" "$password" | chpasswd
+  set_password "$password"
   write_sudo_rules
   write_login_path
   lab_export KESTROV_LAB_PASSWORD_USER "$lab_password_user"
@@ -105,7 +115,10 @@ part_down() {
   local user pids=()
   for user in "${lab_accounts[@]}"; do
     getent passwd "$user" >/dev/null || continue
-    [ "$user" != "$lab_password_user" ] || usermod --password '*' "$user"
+    if [ "$user" = "$lab_password_user" ]; then
+      usermod --password '*' "$user"
+      rm -f "$lab_dir/accounts/shadow"
+    fi
     # The accounts belong to the lab alone, so whatever still runs under them was left by a test.
     mapfile -t -O "${#pids[@]}" pids < <(pgrep -u "$user" || true)
   done
