@@ -17,7 +17,7 @@ sshd=/usr/sbin/sshd
 
 port_in_use() { [ -n "$(ss -Hltn "sport = :$1" 2>/dev/null)" ]; }
 
-# The saved port when it is still free (or ours); otherwise a free one from 20000-29999, below the
+# The saved port when it is still free; otherwise a free one from 20000-29999, below the
 # ephemeral ports that clients take.
 choose_port() {
   local port
@@ -111,13 +111,19 @@ known_hosts_files() {
   } | sort -u
 }
 
-# Removes the lab's host from a known_hosts file (hashed lines too), keeping any backup the user had.
+# Removes the lab's host from the known_hosts files (hashed lines too), keeping any backup the user
+# had. With "stale", only where a line holds another key than the lab's, which ssh would refuse.
 forget_host_key() {
-  local port="$1" file backup name
+  local port="$1" only_stale="${2:-}" lab_key file backup name
+  lab_key="$(cut -d' ' -f1,2 "$ssh_dir/host_ed25519_key.pub")"
   while read -r file; do
     [ -f "$file" ] || continue
     for name in "[$lab_host]:$port" "[localhost]:$port"; do
       ssh-keygen -F "$name" -f "$file" >/dev/null 2>&1 || continue
+      if [ -n "$only_stale" ] &&
+        ! ssh-keygen -F "$name" -f "$file" | grep -v '^#' | cut -d' ' -f2,3 | grep -qvxF "$lab_key"; then
+        continue
+      fi
       backup=""
       if [ -e "$file.old" ]; then backup="$(mktemp)"; cp -p "$file.old" "$backup"; fi
       ssh-keygen -R "$name" -f "$file" >/dev/null 2>&1 || true
@@ -190,9 +196,9 @@ part_up() {
   fi
   printf '[%s]:%s %s\n' "$lab_host" "$port" "$(cut -d' ' -f1,2 "$ssh_dir/host_ed25519_key.pub")" |
     lab_write_if_changed "$known_hosts" 0644 || true
-  # A key from an earlier lab folder would make ssh refuse the host; this lab's key is fixed, so a
-  # fresh line that accept-new writes stays right until `down`.
-  forget_host_key "$port"
+  # A key from an earlier lab folder would make ssh refuse the host; lines with this lab's key stay
+  # (the key is fixed), so tests running meanwhile keep theirs.
+  forget_host_key "$port" stale
   lab_wait_for 50 login_works "$port" || lab_die "key login to $(lab_ssh_user)@$lab_host:$port fails; see $log_file"
 
   lab_export KESTROV_LAB_SSH_HOST "$lab_host"
