@@ -1,6 +1,7 @@
 # Shared settings for our own targets: strict warnings, sources gathered per deliverable,
 # and one GoogleTest executable per deliverable whose tests are labelled by suite name:
-# suites named OnLab* need the test lab (label "lab"), Ui* draw widgets (label "ui"),
+# suites named OnLab* need the test lab (label "lab", and the CTest fixture "testlab" that starts it),
+# Ui* draw widgets (label "ui"),
 # everything else is a pure unit test (label "unit").
 
 function(kestrov_strict_warnings target)
@@ -31,7 +32,7 @@ function(kestrov_add_tests name)
     NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${name}
     TEST_FILTER "OnLab*"
-    PROPERTIES LABELS lab
+    PROPERTIES LABELS lab FIXTURES_REQUIRED testlab
     NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${name}
     TEST_FILTER "Ui*"

@@ -1,0 +1,122 @@
+# shellcheck shell=bash
+# Shared by testlab/up, testlab/down and every testlab/parts/*.sh: the lab's folder, its accounts,
+# logging to standard error, export lines and process helpers. Sourced, never run.
+
+lab_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+lab_uid="$(id -u)"
+lab_user="$(id -un)"
+export KESTROV_LAB_DIR="${KESTROV_LAB_DIR:-/tmp/kestrov-lab-$lab_uid}"
+# sshd and dbus-daemon read these paths from their configs, so they must not depend on the folder.
+[[ "$KESTROV_LAB_DIR" == /* ]] || KESTROV_LAB_DIR="$PWD/$KESTROV_LAB_DIR"
+lab_dir="$KESTROV_LAB_DIR"
+
+lab_host=127.0.0.1
+
+# The lab's own accounts when it runs as root; unprivileged, the lab has the current user only.
+lab_key_user=kestrovlab
+lab_password_user=kestrovpw
+lab_nopasswd_user=kestrovsudo
+lab_other_user=kestrovother
+lab_accounts=("$lab_key_user" "$lab_password_user" "$lab_nopasswd_user" "$lab_other_user")
+
+lab_is_root() { [ "$lab_uid" -eq 0 ]; }
+
+# The account the lab's key logs in as.
+lab_ssh_user() {
+  if lab_is_root; then echo "$lab_key_user"; else echo "$lab_user"; fi
+}
+
+lab_log() { printf '[testlab] %s\n' "$*" >&2; }
+lab_die() { printf '[testlab] error: %s\n' "$*" >&2; exit 1; }
+
+# Single-quotes a value for a shell when it holds anything but plain word characters.
+lab_quote() {
+  local value="$1"
+  if [[ "$value" =~ ^[A-Za-z0-9_./:,@%+=-]+$ ]]; then
+    printf '%s' "$value"
+  else
+    printf "'%s'" "${value//\'/\'\\\'\'}"
+  fi
+}
+
+# Adds one `export NAME=value` line to the lines testlab/up is gathering.
+lab_export() {
+  [ -n "${LAB_EXPORTS:-}" ] || lab_die "lab_export called outside testlab/up"
+  printf 'export %s=%s\n' "$1" "$(lab_quote "$2")" >>"$LAB_EXPORTS"
+}
+
+# True when the process exists and has not ended (a zombie counts as ended).
+lab_alive() {
+  local pid="$1" state
+  [[ "$pid" =~ ^[0-9]+$ ]] || return 1
+  state="$(awk '{ sub(/^.*\) /, ""); print $1 }' "/proc/$pid/stat" 2>/dev/null)" || return 1
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# The process's start time in clock ticks since boot; with the pid it names one process for good.
+lab_start_time() {
+  awk '{ sub(/^.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null
+}
+
+# Prints the pid kept in a file when that process is alive and its command line contains `pattern`.
+lab_running_pid() {
+  local file="$1" pattern="$2" pid
+  pid="$(cat "$file" 2>/dev/null)" || return 1
+  lab_alive "$pid" || return 1
+  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$pattern" || return 1
+  echo "$pid"
+}
+
+# Ends the given processes: SIGTERM, up to five seconds' grace, then SIGKILL.
+lab_stop_pids() {
+  local pid left i
+  [ $# -gt 0 ] || return 0
+  kill -TERM "$@" 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do
+    left=()
+    for pid in "$@"; do lab_alive "$pid" && left+=("$pid"); done
+    [ ${#left[@]} -eq 0 ] && return 0
+    sleep 0.1
+  done
+  lab_log "forcing ${left[*]} to stop"
+  kill -KILL "${left[@]}" 2>/dev/null || true
+}
+
+# Waits until `command...` succeeds, for at most `tenths` tenths of a second.
+lab_wait_for() {
+  local tenths="$1" i
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+
+# The passwd home folder of an account (ssh keeps known_hosts there, whatever $HOME says).
+lab_home_of() { getent passwd "$1" | cut -d: -f6; }
+
+# Writes stdin to `file` (mode `mode`, owner `owner` when given) only when the content changed, in one
+# rename, so a reader (sshd, sudo, a running test) never sees it missing or half written. True when it
+# wrote. The temporary name has a dot, which sudo's and profile's include folders skip.
+lab_write_if_changed() {
+  local file="$1" mode="$2" owner="${3:-}" tmp
+  tmp="$(mktemp "$file.XXXXXX")"
+  cat >"$tmp"
+  chmod "$mode" "$tmp"
+  [ -z "$owner" ] || chown "$owner" "$tmp"
+  if [ -f "$file" ] && cmp -s "$tmp" "$file"; then
+    rm -f "$tmp"
+    return 1
+  fi
+  mv -f "$tmp" "$file"
+}
+
+# The entry point of a part: `parts/NN-name.sh up|down` calls its part_up or part_down.
+lab_run_part() {
+  case "${1:-}" in
+    up) part_up ;;
+    down) part_down ;;
+    *) lab_die "usage: $(basename "$0") up|down" ;;
+  esac
+}
