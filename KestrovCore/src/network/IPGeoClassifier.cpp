@@ -1,7 +1,6 @@
 #include "network/IPGeoClassifier.h"
 
 #include "network/AddressText.h"
-#include "text/TextRules.h"
 
 #include <QStringList>
 #include <QStringTokenizer>
