@@ -1,4 +1,5 @@
 #include "RecordRules.h"
+#include "TestFiles.h"
 
 #include "json/UUIDText.h"
 #include "model/StableID.h"
@@ -9,31 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
 
 using namespace kestrov;
 using namespace kestrov::test;
+using kestrov::testsupport::groupOrOthers;
+using kestrov::testsupport::readAll;
+using kestrov::testsupport::writeFile;
 
 namespace {
-
-constexpr QFile::Permissions groupOrOther
-    = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool put(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 Clock clockAt(const QDateTime& now)
 {
@@ -43,29 +30,13 @@ Clock clockAt(const QDateTime& now)
 // Every test runs with a fresh, empty home folder.
 class SnapshotCacheFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        m_hadHome = qEnvironmentVariableIsSet("HOME");
-        m_oldHome = qgetenv("HOME");
-        qputenv("HOME", m_home.path().toUtf8());
-    }
-
-    void TearDown() override
-    {
-        if (m_hadHome)
-            qputenv("HOME", m_oldHome);
-        else
-            qunsetenv("HOME");
-    }
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
 
     QString home() const { return m_home.path(); }
     QString cachePath() const { return home() + QStringLiteral("/.kestrov/latest.json"); }
 
 private:
-    QTemporaryDir m_home;
-    bool m_hadHome = false;
-    QByteArray m_oldHome;
+    testsupport::TemporaryHome m_home;
 };
 
 TEST_F(SnapshotCacheFile, DefaultLocationFollowsHomeAndCreatesNothing)
@@ -83,8 +54,8 @@ TEST_F(SnapshotCacheFile, DemoSnapshotsReadBackEqualFromAPrivateFile)
         ASSERT_TRUE(written) << written.error().toStdString();
         EXPECT_EQ(SnapshotDiskStore::read(SnapshotDiskStore::defaultURL()), snapshot) << "tick " << tick;
     }
-    EXPECT_FALSE(QFileInfo(cachePath()).permissions() & groupOrOther);
-    EXPECT_FALSE(QFileInfo(home() + QStringLiteral("/.kestrov")).permissions() & groupOrOther);
+    EXPECT_FALSE(QFileInfo(cachePath()).permissions() & groupOrOthers);
+    EXPECT_FALSE(QFileInfo(home() + QStringLiteral("/.kestrov")).permissions() & groupOrOthers);
     EXPECT_EQ(QDir(home() + QStringLiteral("/.kestrov")).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("latest.json")});
 }
@@ -108,7 +79,7 @@ TEST_F(SnapshotCacheFile, FileIsPrettySortedWithWholeSecondUTCDatesAndUpperCaseU
 {
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 30, 5, 250), Qt::UTC);
     ASSERT_TRUE(SnapshotDiskStore::write(SampleData::snapshot(3, clockAt(now)), cachePath()));
-    const QString text = QString::fromUtf8(contents(cachePath()));
+    const QString text = QString::fromUtf8(readAll(cachePath()));
     ASSERT_TRUE(text.startsWith(u"{\n"));
 
     // The pretty printer puts one member per line and indents by depth, so the members of each object
@@ -162,11 +133,11 @@ class SnapshotCacheDamagedFile : public SnapshotCacheFile, public ::testing::Wit
 
 TEST_P(SnapshotCacheDamagedFile, ReadsAsNoneAndIsLeftAlone)
 {
-    ASSERT_TRUE(put(cachePath(), GetParam().contents));
+    ASSERT_TRUE(writeFile(cachePath(), GetParam().contents));
     const QDateTime modified = QFileInfo(cachePath()).lastModified();
 
     EXPECT_EQ(SnapshotDiskStore::read(cachePath()), std::nullopt);
-    EXPECT_EQ(contents(cachePath()), GetParam().contents);
+    EXPECT_EQ(readAll(cachePath()), GetParam().contents);
     EXPECT_EQ(QFileInfo(cachePath()).lastModified(), modified);
 }
 
@@ -199,7 +170,7 @@ TEST_F(SnapshotCacheFile, RunsThatAreNotAListCostOnlyTheRuns)
     const AppSnapshot snapshot = SampleData::snapshot(4, clockAt(now));
     QJsonObject json = snapshot.toJson();
     json.insert(QStringLiteral("runs"), QStringLiteral("not a list"));
-    ASSERT_TRUE(put(cachePath(), JsonText::pretty(json)));
+    ASSERT_TRUE(writeFile(cachePath(), JsonText::pretty(json)));
 
     AppSnapshot expected = snapshot;
     expected.runs.clear();
@@ -209,12 +180,12 @@ TEST_F(SnapshotCacheFile, RunsThatAreNotAListCostOnlyTheRuns)
 TEST_F(SnapshotCacheFile, ParentThatIsAFileFailsAndWritesNothing)
 {
     const QString blocker = home() + QStringLiteral("/.kestrov");
-    ASSERT_TRUE(put(blocker, "a file, not a folder"));
+    ASSERT_TRUE(writeFile(blocker, "a file, not a folder"));
 
     const auto result = SnapshotDiskStore::write(SampleData::snapshot(0), SnapshotDiskStore::defaultURL());
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().contains(blocker)) << result.error().toStdString();
-    EXPECT_EQ(contents(blocker), "a file, not a folder");
+    EXPECT_EQ(readAll(blocker), "a file, not a folder");
     EXPECT_EQ(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral(".kestrov")});
 }
@@ -224,7 +195,7 @@ TEST_F(SnapshotCacheFile, FailedWritesLeaveThePreviousFile)
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 30, 5), Qt::UTC);
     const AppSnapshot previous = SampleData::snapshot(1, clockAt(now));
     ASSERT_TRUE(SnapshotDiskStore::write(previous, cachePath()));
-    const QByteArray before = contents(cachePath());
+    const QByteArray before = readAll(cachePath());
 
     // JSON has no NaN: writing one would turn it into null, which would not read back.
     AppSnapshot unwritable = SampleData::snapshot(2, clockAt(now));
@@ -232,7 +203,7 @@ TEST_F(SnapshotCacheFile, FailedWritesLeaveThePreviousFile)
     const auto encoding = SnapshotDiskStore::write(unwritable, cachePath());
     ASSERT_FALSE(encoding);
     EXPECT_TRUE(encoding.error().contains(u"servers/1/gpus/0/powerDrawW")) << encoding.error().toStdString();
-    EXPECT_EQ(contents(cachePath()), before);
+    EXPECT_EQ(readAll(cachePath()), before);
 
     // A folder where the file should be: the replacement cannot happen.
     const QString folderInTheWay = home() + QStringLiteral("/.kestrov/other.json");
@@ -240,7 +211,7 @@ TEST_F(SnapshotCacheFile, FailedWritesLeaveThePreviousFile)
     EXPECT_FALSE(SnapshotDiskStore::write(previous, folderInTheWay));
     EXPECT_TRUE(QFileInfo(folderInTheWay + QStringLiteral("/inside")).isDir());
 
-    EXPECT_EQ(contents(cachePath()), before);
+    EXPECT_EQ(readAll(cachePath()), before);
     EXPECT_EQ(SnapshotDiskStore::read(cachePath()), previous);
 }
 
