@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "servers/ConfigLoader.h"
 
 #include "model/StableID.h"
@@ -9,30 +11,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace kestrov;
+using kestrov::testsupport::groupOrOthers;
+using kestrov::testsupport::readAll;
+using kestrov::testsupport::writeFile;
 
 namespace {
-
-constexpr QFile::Permissions groupOrOthers
-    = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 ServerConfig server(const char* name, const char* host)
 {
@@ -57,20 +44,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        m_previousHome = qgetenv("HOME");
-        qputenv("HOME", m_home.path().toUtf8());
         path = ConfigLoader::defaultURL();
     }
-
-    void TearDown() override { qputenv("HOME", m_previousHome); }
 
     QString folder() const { return m_home.filePath(QStringLiteral(".kestrov")); }
 
     QString path;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_previousHome;
+    testsupport::TemporaryHome m_home;
 };
 
 TEST_F(ServerListFile, LivesInTheHomeFolder)
@@ -89,8 +71,8 @@ TEST_F(ServerListFile, MissingFileIsAnEmptyListAndStaysMissing)
 
 TEST_F(ServerListFile, HandWrittenEntryKeepsItsDerivedIDAcrossReadsAndGetsItWrittenOut)
 {
-    writeFile(path,
-              R"([{"name": "gpu-a", "host": "gpu-a.lab"}, {"name": "gpu-b", "host": "gpu-b.lab", "port": 2222}])");
+    ASSERT_TRUE(writeFile(
+        path, R"([{"name": "gpu-a", "host": "gpu-a.lab"}, {"name": "gpu-b", "host": "gpu-b.lab", "port": 2222}])"));
     const auto first = ConfigLoader::load(path);
     const auto second = ConfigLoader::load(path);
     ASSERT_TRUE(first && second);
@@ -193,7 +175,7 @@ class DamagedServerList : public ServerListFile, public ::testing::WithParamInte
 TEST_P(DamagedServerList, FailsToLoadAndIsNeverOverwritten)
 {
     const QByteArray damaged(GetParam());
-    writeFile(path, damaged);
+    ASSERT_TRUE(writeFile(path, damaged));
 
     const auto loaded = ConfigLoader::load(path);
     ASSERT_FALSE(loaded);

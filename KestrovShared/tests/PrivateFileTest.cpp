@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "io/PrivateFile.h"
 
 #include <QDir>
@@ -8,14 +10,11 @@
 #include <gtest/gtest.h>
 
 using namespace kestrov;
+using kestrov::testsupport::groupOrOthers;
+using kestrov::testsupport::readAll;
+using kestrov::testsupport::writeFile;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(PrivateFile, CreatesOwnerOnlyFoldersAndFile)
 {
@@ -24,9 +23,7 @@ TEST(PrivateFile, CreatesOwnerOnlyFoldersAndFile)
     const QString path = tmp.filePath(QStringLiteral("home/.kestrov/latest.json"));
     ASSERT_TRUE(PrivateFile::writeAtomically(path, "one"));
     EXPECT_EQ(readAll(path), "one");
-    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
-    EXPECT_FALSE(QFileInfo(path).permissions() & others);
+    EXPECT_FALSE(QFileInfo(path).permissions() & groupOrOthers);
     EXPECT_TRUE(QFileInfo(path).permissions() & QFile::ReadOwner);
     const auto folder = QFileInfo(tmp.filePath(QStringLiteral("home/.kestrov"))).permissions();
     EXPECT_FALSE(folder & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther));
@@ -43,11 +40,7 @@ TEST(PrivateFile, ParentThatIsAFileFailsAndLeavesOldContent)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString blocker = tmp.filePath(QStringLiteral("blocker"));
-    {
-        QFile f(blocker);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("keep me");
-    }
+    ASSERT_TRUE(writeFile(blocker, "keep me"));
     const auto result = PrivateFile::writeAtomically(blocker + QStringLiteral("/latest.json"), "new");
     ASSERT_FALSE(result);
     EXPECT_FALSE(result.error().isEmpty());

@@ -216,7 +216,7 @@ TEST_P(RecordFieldRules, FollowsItsRule)
         }
         QJsonArray withBadElement = sample.toArray();
         withBadElement.insert(0, 42);
-        withBadElement.append(QJsonObject());
+        withBadElement.append(field.badElement);
         const auto written = reencode(with(record.sample, key, withBadElement));
         ASSERT_TRUE(written) << "a bad element failed the record";
         EXPECT_EQ(jsonText(written->value(key)), jsonText(sample));

@@ -56,6 +56,9 @@ struct FieldRule {
     QJsonValue readsAs = QJsonValue(QJsonValue::Undefined);
     // A value of the wrong type; when undefined, one of another JSON type than the sample's.
     QJsonValue wrongValue = QJsonValue(QJsonValue::Undefined);
+    // tolerantList: an element that does not decode, besides 42. `{}` unless the element type
+    // reads `{}` as a record of defaults.
+    QJsonValue badElement = QJsonObject();
 };
 
 inline FieldRule required(const char* key, QJsonValue wrong = QJsonValue(QJsonValue::Undefined))
@@ -70,9 +73,11 @@ inline FieldRule defaulted(const char* key, QJsonValue readsAs)
 {
     return {key, Rule::defaulted, readsAs};
 }
-inline FieldRule tolerantList(const char* key)
+inline FieldRule tolerantList(const char* key, QJsonValue badElement = QJsonObject())
 {
-    return {key, Rule::tolerantList};
+    FieldRule rule{key, Rule::tolerantList};
+    rule.badElement = badElement;
+    return rule;
 }
 inline FieldRule lenient(const char* key, QJsonValue readsAs)
 {
