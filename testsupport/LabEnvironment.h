@@ -32,8 +32,8 @@ private:
 } // namespace kestrov::testsupport
 
 // Skips the current test, naming the lab part it needed, when the lab does not offer `name`.
-#define KESTROV_LAB_VALUE_OR_SKIP(var, name)                                                          \
-    const auto var##Optional = ::kestrov::testsupport::LabEnvironment::current().value(name);         \
-    if (!var##Optional)                                                                               \
-        GTEST_SKIP() << "test lab not available: " << (name) << " is not set (run testlab/up)";      \
+#define KESTROV_LAB_VALUE_OR_SKIP(var, name)                                                                           \
+    const auto var##Optional = ::kestrov::testsupport::LabEnvironment::current().value(name);                          \
+    if (!var##Optional)                                                                                                \
+        GTEST_SKIP() << "test lab not available: " << (name) << " is not set (run testlab/up)";                        \
     const QString var = *var##Optional

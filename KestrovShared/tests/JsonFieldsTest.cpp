@@ -1,6 +1,6 @@
 #include "json/JsonFields.h"
-#include "model/SharedEnums.h"
 #include "json/JsonText.h"
+#include "model/SharedEnums.h"
 
 #include <QJsonDocument>
 

@@ -1,5 +1,5 @@
-#include "json/JsonCodec.h"
 #include "model/SharedEnums.h"
+#include "json/JsonCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ struct DeriveCase {
     DashboardRunState expected;
 };
 
-class DashboardRunStateDerive : public ::testing::TestWithParam<DeriveCase> {};
+class DashboardRunStateDerive : public ::testing::TestWithParam<DeriveCase> { };
 
 TEST_P(DashboardRunStateDerive, FirstMatchingRuleDecides)
 {

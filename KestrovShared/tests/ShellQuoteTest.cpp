@@ -29,13 +29,19 @@ TEST(ShellQuote, PlainValuesStayBare)
 
 TEST(ShellQuote, RealShellGivesBackTheValue)
 {
-    const QStringList values{QStringLiteral("plain"), QStringLiteral("with space"), QStringLiteral("it's"),
-                             QStringLiteral("'''"), QStringLiteral("$(echo hacked) `id` ; | & > <"),
-                             QStringLiteral("line\nbreak"), QStringLiteral("back\\slash"),
-                             QString::fromUtf8("unicode \xC3\xA9 \xE2\x9C\x93"), QString()};
+    const QStringList values{QStringLiteral("plain"),
+                             QStringLiteral("with space"),
+                             QStringLiteral("it's"),
+                             QStringLiteral("'''"),
+                             QStringLiteral("$(echo hacked) `id` ; | & > <"),
+                             QStringLiteral("line\nbreak"),
+                             QStringLiteral("back\\slash"),
+                             QString::fromUtf8("unicode \xC3\xA9 \xE2\x9C\x93"),
+                             QString()};
     for (const QString& value : values) {
         QProcess sh;
-        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + ShellQuote::quoted(value)});
+        sh.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("printf %s ") + ShellQuote::quoted(value)});
         ASSERT_TRUE(sh.waitForFinished(5000));
         EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), value);
     }

@@ -1,5 +1,5 @@
-#include "json/UUIDText.h"
 #include "model/StableID.h"
+#include "json/UUIDText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ struct Vector {
     const char* uuid;
 };
 
-class StableIDVectors : public ::testing::TestWithParam<Vector> {};
+class StableIDVectors : public ::testing::TestWithParam<Vector> { };
 
 TEST_P(StableIDVectors, MatchesWorkedExample)
 {

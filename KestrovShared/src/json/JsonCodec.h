@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/WireEnum.h"
 #include "json/ISODate.h"
 #include "json/JsonContext.h"
 #include "json/UUIDText.h"
+#include "model/WireEnum.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -6,7 +6,7 @@ namespace kestrov {
 
 // How points in time appear in the document being read.
 enum class JsonDateForm {
-    iso8601,          // whole-second ISO-8601 text: the snapshot cache and the agent's export
+    iso8601, // whole-second ISO-8601 text: the snapshot cache and the agent's export
     secondsSince1970, // a plain number: the run recorder's own lines
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/CopyWith.h"
 #include "json/JsonFields.h"
+#include "model/CopyWith.h"
 
 #include <QDateTime>
 #include <QString>

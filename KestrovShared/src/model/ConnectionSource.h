@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/SharedEnums.h"
 #include "json/JsonFields.h"
+#include "model/SharedEnums.h"
 
 #include <QString>
 

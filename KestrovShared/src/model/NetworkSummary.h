@@ -1,5 +1,6 @@
 #pragma once
 
+#include "json/JsonFields.h"
 #include "model/CopyWith.h"
 #include "model/NetworkConnectionStat.h"
 #include "model/NetworkInsight.h"
@@ -7,7 +8,6 @@
 #include "model/PacketThreatAnalysis.h"
 #include "model/RetentionStats.h"
 #include "model/SSHAuthEvent.h"
-#include "json/JsonFields.h"
 
 #include <QDateTime>
 #include <QList>

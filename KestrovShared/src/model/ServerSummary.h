@@ -1,8 +1,8 @@
 #pragma once
 
+#include "json/JsonFields.h"
 #include "model/GPUStat.h"
 #include "model/SharedEnums.h"
-#include "json/JsonFields.h"
 
 #include <QDateTime>
 #include <QList>

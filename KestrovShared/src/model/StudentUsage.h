@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ConnectionSource.h"
 #include "json/JsonFields.h"
+#include "model/ConnectionSource.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "json/JsonFields.h"
 #include "model/CPUTemperature.h"
 #include "model/CopyWith.h"
 #include "model/DiskIORate.h"
-#include "json/JsonFields.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "json/JsonFields.h"
 #include "model/CheckpointSummary.h"
 #include "model/SharedEnums.h"
 #include "model/TrainingMetric.h"
 #include "recorder/RecorderLogPoint.h"
 #include "recorder/StackFrame.h"
-#include "json/JsonFields.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "json/JsonFields.h"
 #include "model/CopyWith.h"
 #include "model/StudentUsage.h"
-#include "json/JsonFields.h"
 
 #include <QDateTime>
 #include <QList>

@@ -23,7 +23,10 @@ template <typename E>
 struct EnumTable;
 
 template <typename E>
-concept WireEnum = requires { EnumTable<E>::cases; };
+concept WireEnum = requires
+{
+    EnumTable<E>::cases;
+};
 
 template <WireEnum E>
 QString rawValue(E value)

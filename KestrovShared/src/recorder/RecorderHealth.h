@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recorder/RecorderActiveEntry.h"
 #include "json/JsonFields.h"
+#include "recorder/RecorderActiveEntry.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "json/JsonFields.h"
 #include "recorder/DCGMSample.h"
 #include "recorder/StackFrame.h"
-#include "json/JsonFields.h"
 
 #include <QDateTime>
 #include <QList>

@@ -23,9 +23,9 @@ bool needsQuoting(QStringView value)
         return true;
     for (const QChar c : value) {
         const char16_t u = c.unicode();
-        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-            || u == u'_' || u == u'@' || u == u'%' || u == u'+' || u == u'=' || u == u':' || u == u','
-            || u == u'.' || u == u'/' || u == u'-';
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+            || u == u'@' || u == u'%' || u == u'+' || u == u'=' || u == u':' || u == u',' || u == u'.' || u == u'/'
+            || u == u'-';
         if (!plain)
             return true;
     }
