@@ -1,7 +1,7 @@
+#include "text/TextRules.h"
 #include "json/ISODate.h"
 #include "json/UUIDText.h"
 #include "text/CheckedNumber.h"
-#include "text/TextRules.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ TEST(TextRules, LinesCutAtEveryUnicodeBreakAndDropEmptyOnes)
     text += u'h';
     text += QChar(0x2029);
     text += QStringLiteral("\n\n i \n");
-    EXPECT_EQ(toStrings(TextRules::lines(text)),
-              (QStringList{"a", "b", "c", "d", "e", "f", "g", "h", " i "}));
+    EXPECT_EQ(toStrings(TextRules::lines(text)), (QStringList{"a", "b", "c", "d", "e", "f", "g", "h", " i "}));
     EXPECT_TRUE(TextRules::lines(u"").isEmpty());
     EXPECT_TRUE(TextRules::lines(u"\r\n\r\n").isEmpty());
 }
@@ -46,7 +45,7 @@ struct IntCase {
     std::optional<qint64> value;
 };
 
-class TextRulesInt : public ::testing::TestWithParam<IntCase> {};
+class TextRulesInt : public ::testing::TestWithParam<IntCase> { };
 
 TEST_P(TextRulesInt, ReadsWholeTextOnly)
 {
@@ -55,21 +54,28 @@ TEST_P(TextRulesInt, ReadsWholeTextOnly)
 
 INSTANTIATE_TEST_SUITE_P(Table,
                          TextRulesInt,
-                         ::testing::Values(IntCase{"42", 42}, IntCase{"+7", 7}, IntCase{"-7", -7}, IntCase{"007", 7},
+                         ::testing::Values(IntCase{"42", 42},
+                                           IntCase{"+7", 7},
+                                           IntCase{"-7", -7},
+                                           IntCase{"007", 7},
                                            IntCase{"9223372036854775807", std::numeric_limits<qint64>::max()},
                                            IntCase{"-9223372036854775808", std::numeric_limits<qint64>::min()},
                                            IntCase{"9223372036854775808", std::nullopt},
-                                           IntCase{"-9223372036854775809", std::nullopt}, IntCase{"", std::nullopt},
-                                           IntCase{"+", std::nullopt}, IntCase{" 1", std::nullopt},
-                                           IntCase{"1 ", std::nullopt}, IntCase{"1.0", std::nullopt},
-                                           IntCase{"\xD9\xA3", std::nullopt}, IntCase{"0x10", std::nullopt}));
+                                           IntCase{"-9223372036854775809", std::nullopt},
+                                           IntCase{"", std::nullopt},
+                                           IntCase{"+", std::nullopt},
+                                           IntCase{" 1", std::nullopt},
+                                           IntCase{"1 ", std::nullopt},
+                                           IntCase{"1.0", std::nullopt},
+                                           IntCase{"\xD9\xA3", std::nullopt},
+                                           IntCase{"0x10", std::nullopt}));
 
 struct DoubleCase {
     const char* text;
     std::optional<double> value;
 };
 
-class TextRulesDouble : public ::testing::TestWithParam<DoubleCase> {};
+class TextRulesDouble : public ::testing::TestWithParam<DoubleCase> { };
 
 TEST_P(TextRulesDouble, ReadsLikeStrtodInTheCLocale)
 {
@@ -78,14 +84,40 @@ TEST_P(TextRulesDouble, ReadsLikeStrtodInTheCLocale)
 
 INSTANTIATE_TEST_SUITE_P(Table,
                          TextRulesDouble,
-                         ::testing::Values(DoubleCase{"12.5", 12.5}, DoubleCase{"-3.7", -3.7}, DoubleCase{"+2", 2.0},
-                                           DoubleCase{"1e3", 1000.0}, DoubleCase{".5", 0.5}, DoubleCase{"0x10", 16.0},
-                                           DoubleCase{"5.", 5.0}, DoubleCase{"nan", std::nullopt},
-                                           DoubleCase{"NaN", std::nullopt}, DoubleCase{"inf", std::nullopt},
-                                           DoubleCase{"-Infinity", std::nullopt}, DoubleCase{"1e999", std::nullopt},
-                                           DoubleCase{"", std::nullopt}, DoubleCase{" 1", std::nullopt},
-                                           DoubleCase{"1 ", std::nullopt}, DoubleCase{"1,5", std::nullopt},
-                                           DoubleCase{"12 %", std::nullopt}, DoubleCase{"abc", std::nullopt}));
+                         ::testing::Values(DoubleCase{"12.5", 12.5},
+                                           DoubleCase{"-3.7", -3.7},
+                                           DoubleCase{"+2", 2.0},
+                                           DoubleCase{"1e3", 1000.0},
+                                           DoubleCase{".5", 0.5},
+                                           DoubleCase{"0x10", 16.0},
+                                           DoubleCase{"5.", 5.0},
+                                           DoubleCase{"nan", std::nullopt},
+                                           DoubleCase{"NaN", std::nullopt},
+                                           DoubleCase{"inf", std::nullopt},
+                                           DoubleCase{"-Infinity", std::nullopt},
+                                           DoubleCase{"1e999", std::nullopt},
+                                           DoubleCase{"", std::nullopt},
+                                           DoubleCase{" 1", std::nullopt},
+                                           DoubleCase{"1 ", std::nullopt},
+                                           DoubleCase{"1,5", std::nullopt},
+                                           DoubleCase{"12 %", std::nullopt},
+                                           DoubleCase{"abc", std::nullopt}));
+
+TEST(TextRules, StrtodReadingKeepsNonFiniteValues)
+{
+    EXPECT_TRUE(std::isnan(TextRules::readStrtod(u"NaN").value()));
+    EXPECT_EQ(TextRules::readStrtod(u"-Infinity"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(TextRules::readStrtod(u"1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(TextRules::readStrtod(u"12.5"), 12.5);
+    for (const char16_t* bad : {u"", u" nan", u"nan ", u"N/A", u"inf%"})
+        EXPECT_FALSE(TextRules::readStrtod(bad)) << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(TextRules, SplitTrimmedKeepsEmptyParts)
+{
+    EXPECT_EQ(toStrings(TextRules::splitTrimmed(u" 0 ,, x\t, ", u',')), (QStringList{"0", "", "x", ""}));
+    EXPECT_EQ(toStrings(TextRules::splitTrimmed(u"", u',')), (QStringList{""}));
+}
 
 TEST(TextRules, DoubleReadingIgnoresTheProcessLocale)
 {
