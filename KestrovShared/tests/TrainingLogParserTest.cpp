@@ -218,11 +218,11 @@ TEST(TrainingLogParser, LinesEndAtEveryLineTerminator)
     EXPECT_EQ(parse(u"Schritt ▸ step 4 | val_loss: 0.9 ✓"_s).valMetrics.size(), 1);
 }
 
-TEST(TrainingLogParser, ReadsAHuggingFaceTrainerTail)
+TEST(TrainingLogParser, ReadsAHuggingFaceTrainerTailWhoseLossWentNaN)
 {
     const ParsedLogSignals s = parse(parserFixture("log-hf-trainer.log"));
-    EXPECT_EQ(s.status, RunStatus::running);
-    EXPECT_TRUE(s.warnings.isEmpty());
+    EXPECT_EQ(s.status, RunStatus::stalled);
+    EXPECT_EQ(s.warnings, QStringList{nan});
     EXPECT_EQ(s.throughput, 2.29); // the last redraw of the progress bar
     // The Trainer logs Python dicts ('loss': 2.04); the loss expressions want "loss:" or "loss ".
     EXPECT_EQ(s.loss, std::nullopt);
