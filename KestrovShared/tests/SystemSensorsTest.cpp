@@ -4,6 +4,7 @@
 
 using namespace kestrov;
 using namespace kestrov::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -63,6 +64,27 @@ TEST(SystemSensors, DiskTotals)
     const SystemSensors two = withReadings({}, {{100.5, 1.0}, {200.25, 2.5}});
     EXPECT_DOUBLE_EQ(two.totalDiskReadKBps(), 300.75);
     EXPECT_DOUBLE_EQ(two.totalDiskWriteKBps(), 3.5);
+}
+
+TEST(SystemSensors, DiskTotalsSkipOnlyPartitionsOfListedDisks)
+{
+    const auto totalOf = [](QStringList devices) {
+        SystemSensors sensors;
+        for (const QString& device : devices)
+            sensors.diskIO.append({device, 1, 2, std::nullopt});
+        return sensors.totalDiskReadKBps();
+    };
+    EXPECT_EQ(totalOf({u"sda"_s, u"sda1"_s, u"sda15"_s}), 1);
+    EXPECT_EQ(totalOf({u"sda1"_s, u"sda2"_s}), 2); // their disk is not listed
+    EXPECT_EQ(totalOf({u"sda"_s, u"sdaa"_s, u"sdaa1"_s}), 2);
+    EXPECT_EQ(totalOf({u"nvme0n1"_s, u"nvme0n1p1"_s, u"nvme0n1p2"_s}), 1);
+    EXPECT_EQ(totalOf({u"nvme0n1"_s, u"nvme0n10"_s, u"nvme0n1p"_s}), 3); // a namespace and no number
+    EXPECT_EQ(totalOf({u"mmcblk0"_s, u"mmcblk0p1"_s, u"mmcblk0boot0"_s}), 2);
+    EXPECT_EQ(totalOf({u"sda"_s, u"sdap1"_s, u"dm-0"_s, u"md0"_s, u"md0p1"_s}), 4);
+    SystemSensors both;
+    both.diskIO = {{u"vda"_s, 1.5, 10, std::nullopt}, {u"vda1"_s, 1.5, 10, std::nullopt}};
+    EXPECT_EQ(both.totalDiskWriteKBps(), 10);
+    EXPECT_EQ(both.diskIO.size(), 2); // the list itself is unchanged
 }
 
 TEST(SystemSensors, EmptyListsReadAndRenamingKeepsTheReadings)

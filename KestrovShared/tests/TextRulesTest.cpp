@@ -103,6 +103,22 @@ INSTANTIATE_TEST_SUITE_P(Table,
                                            DoubleCase{"12 %", std::nullopt},
                                            DoubleCase{"abc", std::nullopt}));
 
+TEST(TextRules, StrtodReadingKeepsNonFiniteValues)
+{
+    EXPECT_TRUE(std::isnan(TextRules::readStrtod(u"NaN").value()));
+    EXPECT_EQ(TextRules::readStrtod(u"-Infinity"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(TextRules::readStrtod(u"1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(TextRules::readStrtod(u"12.5"), 12.5);
+    for (const char16_t* bad : {u"", u" nan", u"nan ", u"N/A", u"inf%"})
+        EXPECT_FALSE(TextRules::readStrtod(bad)) << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(TextRules, SplitTrimmedKeepsEmptyParts)
+{
+    EXPECT_EQ(toStrings(TextRules::splitTrimmed(u" 0 ,, x\t, ", u',')), (QStringList{"0", "", "x", ""}));
+    EXPECT_EQ(toStrings(TextRules::splitTrimmed(u"", u',')), (QStringList{""}));
+}
+
 TEST(TextRules, DoubleReadingIgnoresTheProcessLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);

@@ -31,6 +31,8 @@ struct SystemSensors {
 
     // The highest reading; none without readings (not 0: readings can be below 0).
     std::optional<double> peakCPUTempC() const;
+    // Sums over the devices; a partition whose whole disk is listed too is left out, since the
+    // disk's figures already hold its traffic.
     double totalDiskReadKBps() const;
     double totalDiskWriteKBps() const;
 

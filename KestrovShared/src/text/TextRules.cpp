@@ -38,20 +38,27 @@ bool isLineBreak(QChar c)
     }
 }
 
-QList<QStringView> lines(QStringView text)
+QList<QStringView> splitRuns(QStringView text, bool (*isSeparator)(QChar), qsizetype maxParts)
 {
     QList<QStringView> out;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isLineBreak(text[i]))
+        if (!isSeparator(text[i]))
             continue;
         if (i > start)
             out.append(text.mid(start, i - start));
         start = i + 1;
+        if (maxParts > 0 && out.size() == maxParts - 1)
+            break;
     }
     if (start < text.size())
         out.append(text.mid(start));
     return out;
+}
+
+QList<QStringView> lines(QStringView text)
+{
+    return splitRuns(text, isLineBreak);
 }
 
 QStringView trimmed(QStringView text)
@@ -59,6 +66,14 @@ QStringView trimmed(QStringView text)
     // QChar::isSpace covers every Unicode separator (U+2028 and U+2029 among them) plus TAB, LF, VT,
     // FF, CR and U+0085: white space and line breaks alike.
     return text.trimmed();
+}
+
+QList<QStringView> splitTrimmed(QStringView text, QChar separator)
+{
+    QList<QStringView> parts = text.split(separator);
+    for (QStringView& part : parts)
+        part = trimmed(part);
+    return parts;
 }
 
 std::optional<qint64> readInt64(QStringView text)
@@ -93,7 +108,7 @@ std::optional<qint64> readInt64(QStringView text)
     return -value;
 }
 
-std::optional<double> readDouble(QStringView text)
+std::optional<double> readStrtod(QStringView text)
 {
     if (text.isEmpty() || text.front().isSpace())
         return std::nullopt;
@@ -103,7 +118,13 @@ std::optional<double> readDouble(QStringView text)
     const double value = strtod_l(begin, &end, cLocale());
     if (end != begin + bytes.size() || end == begin)
         return std::nullopt;
-    if (!std::isfinite(value))
+    return value;
+}
+
+std::optional<double> readDouble(QStringView text)
+{
+    const std::optional<double> value = readStrtod(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }

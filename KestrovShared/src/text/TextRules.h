@@ -5,6 +5,8 @@
 #include <QStringView>
 
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace kestrov {
 
@@ -16,8 +18,31 @@ QList<QStringView> lines(QStringView text);
 
 bool isLineBreak(QChar c);
 
+// Each line of `text` through `parseLine` (QStringView -> std::optional<Record>), keeping the records
+// it reads, in line order.
+template <class ParseLine>
+auto parseEachLine(QStringView text, ParseLine parseLine)
+{
+    using Record = typename std::invoke_result_t<ParseLine, QStringView>::value_type;
+    QList<Record> records;
+    for (QStringView line : lines(text)) {
+        if (auto record = parseLine(line))
+            records.append(std::move(*record));
+    }
+    return records;
+}
+
+// Cuts at every character for which `isSeparator` holds; runs of separators and separators at either
+// end give no empty parts. With `maxParts` above 0, cutting stops once maxParts - 1 parts are cut: the
+// last part is the rest of the text after the one separator that ended the part before, unchanged, so
+// it may begin with separators (an empty rest is no part).
+QList<QStringView> splitRuns(QStringView text, bool (*isSeparator)(QChar), qsizetype maxParts = 0);
+
 // Removes Unicode white space and line breaks at both ends.
 QStringView trimmed(QStringView text);
+
+// Splits at every `separator` (no quoting; empty parts count, so "0,,x" gives three) and trims each part.
+QList<QStringView> splitTrimmed(QStringView text, QChar separator);
 
 // An optional '+' or '-' followed by ASCII digits making up the whole text, within the signed 64-bit range.
 std::optional<qint64> readInt64(QStringView text);
@@ -26,6 +51,10 @@ std::optional<qint64> readInt64(QStringView text);
 // nan in any case), with no white space and nothing left over. NaN and infinities count as "no number":
 // no record field and no JSON document can carry them.
 std::optional<double> readDouble(QStringView text);
+
+// The same reading with NaN and infinities kept, for the one place that must tell a non-finite
+// reading ("nan") from a text that is no number at all ("N/A").
+std::optional<double> readStrtod(QStringView text);
 
 } // namespace TextRules
 

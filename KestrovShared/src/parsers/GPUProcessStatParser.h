@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/GPUProcessStat.h"
+
+#include <QList>
+#include <QStringView>
+
+namespace kestrov {
+
+// Reads nvidia-smi's compute-apps CSV query (pid, process_name, used_memory, gpu_bus_id).
+namespace GPUProcessStatParser {
+
+// One GPUProcessStat per line with at least three columns and an integer pid, in line order.
+QList<GPUProcessStat> parse(QStringView text);
+
+} // namespace GPUProcessStatParser
+
+} // namespace kestrov
