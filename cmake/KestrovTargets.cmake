@@ -6,6 +6,10 @@
 
 function(kestrov_strict_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang flags libstdc++ 12's own std::stable_sort as deprecated C++17 use; g++ keeps the error.
+    target_compile_options(${target} PRIVATE -Wno-error=deprecated-declarations)
+  endif()
 endfunction()
 
 # kestrov_sources(<var> <dir>): every .cpp/.h below <dir>, re-globbed when files are added.
