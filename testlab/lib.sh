@@ -21,6 +21,10 @@ lab_accounts=("$lab_key_user" "$lab_password_user" "$lab_nopasswd_user" "$lab_ot
 
 lab_is_root() { [ "$lab_uid" -eq 0 ]; }
 
+# The SLURM configuration the lab's SLURM clients read (parts/35-slurm.sh writes it, as root only;
+# sshd hands its path to every session as SLURM_CONF).
+lab_slurm_conf="$lab_dir/slurm/etc/slurm.conf"
+
 # The account the lab's key logs in as.
 lab_ssh_user() {
   if lab_is_root; then echo "$lab_key_user"; else echo "$lab_user"; fi
@@ -80,6 +84,29 @@ lab_stop_pids() {
   done
   lab_log "forcing ${left[*]} to stop"
   kill -KILL "${left[@]}" 2>/dev/null || true
+}
+
+lab_port_in_use() { [ -n "$(ss -Hltn "sport = :$1" 2>/dev/null)" ]; }
+
+# The port saved in `port_file` when it is still free; otherwise a free one from 20000-29999, below
+# the ephemeral ports that clients take, other than the `taken` ones, saved for the next time.
+lab_choose_port() {
+  local port_file="$1" port
+  shift
+  port="$(cat "$port_file" 2>/dev/null || true)"
+  if [[ "$port" =~ ^[0-9]+$ ]] && ! lab_port_in_use "$port"; then
+    echo "$port"
+    return
+  fi
+  for _ in $(seq 200); do
+    port=$((20000 + RANDOM % 10000))
+    if ! lab_port_in_use "$port" && [[ " $* " != *" $port "* ]]; then
+      echo "$port" >"$port_file"
+      echo "$port"
+      return
+    fi
+  done
+  lab_die "no free port for $(basename "$port_file")"
 }
 
 # Waits until `command...` succeeds, for at most `tenths` tenths of a second.

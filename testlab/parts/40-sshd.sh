@@ -15,28 +15,6 @@ log_file="$ssh_dir/sshd.log"
 known_hosts="$ssh_dir/known_hosts"
 sshd=/usr/sbin/sshd
 
-port_in_use() { [ -n "$(ss -Hltn "sport = :$1" 2>/dev/null)" ]; }
-
-# The saved port when it is still free; otherwise a free one from 20000-29999, below the
-# ephemeral ports that clients take.
-choose_port() {
-  local port
-  port="$(cat "$port_file" 2>/dev/null || true)"
-  if [[ "$port" =~ ^[0-9]+$ ]] && ! port_in_use "$port"; then
-    echo "$port"
-    return
-  fi
-  for _ in $(seq 200); do
-    port=$((20000 + RANDOM % 10000))
-    if ! port_in_use "$port"; then
-      echo "$port" >"$port_file"
-      echo "$port"
-      return
-    fi
-  done
-  lab_die "no free port for sshd"
-}
-
 write_config() {
   local port="$1" users auth_keys strict pam password
   if lab_is_root; then
@@ -81,7 +59,9 @@ X11Forwarding no
 AllowTcpForwarding yes
 AllowStreamLocalForwarding yes
 # Non-login commands find the stand-ins; \`bash -lc\` finds them through ~/.profile (root) or BASH_ENV.
-SetEnv PATH=$lab_dir/bin:/usr/local/bin:/usr/bin:/bin$( lab_is_root || printf ' BASH_ENV=%s' "$lab_dir/bash_env")
+# As root, the SLURM clients read the lab's own slurm.conf.
+SetEnv PATH=$lab_dir/bin:/usr/local/bin:/usr/bin:/bin$(
+  if lab_is_root; then printf ' SLURM_CONF=%s' "$lab_slurm_conf"; else printf ' BASH_ENV=%s' "$lab_dir/bash_env"; fi)
 Subsystem sftp /usr/lib/openssh/sftp-server
 LogLevel VERBOSE
 CONFIG
@@ -190,7 +170,7 @@ part_up() {
       start_sshd "$port"
     fi
   else
-    port="$(choose_port)"
+    port="$(lab_choose_port "$port_file")"
     write_config "$port" || true
     start_sshd "$port"
   fi

@@ -1,0 +1,1 @@
+"""Stand-in inference model manager of the Kestrov test lab (see manager.py)."""
