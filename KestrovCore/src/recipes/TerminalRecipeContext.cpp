@@ -1,0 +1,52 @@
+#include "recipes/TerminalRecipeContext.h"
+
+#include "text/TextRules.h"
+
+#include <QHashFunctions>
+
+namespace kestrov {
+
+namespace {
+
+std::optional<QString> nonBlank(QStringView text)
+{
+    const QStringView trimmed = TextRules::trimmed(text);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed.toString();
+}
+
+std::optional<QString> nonBlank(const std::optional<QString>& text)
+{
+    return text ? nonBlank(QStringView(*text)) : std::nullopt;
+}
+
+size_t hashOptional(const std::optional<QString>& text, size_t seed)
+{
+    return text ? qHashMulti(seed, true, *text) : qHashMulti(seed, false);
+}
+
+} // namespace
+
+std::optional<QString> TerminalRecipeContext::value(QStringView token) const
+{
+    if (token == u"<user>")
+        return nonBlank(QStringView(username));
+    if (token == u"<path>")
+        return nonBlank(inferenceManagerPath);
+    if (token == u"<python>")
+        return nonBlank(inferenceManagerPython);
+    if (token == u"<port>")
+        return QString::number(agentPort);
+    return std::nullopt;
+}
+
+size_t qHash(const TerminalRecipeContext& c, size_t seed)
+{
+    seed = qHashMulti(seed, c.username);
+    seed = hashOptional(c.inferenceManagerPath, seed);
+    seed = hashOptional(c.inferenceManagerPython, seed);
+    return qHashMulti(seed, c.agentPort);
+}
+
+} // namespace kestrov

@@ -1,0 +1,106 @@
+#include "slurm/SlurmClient.h"
+
+#include "slurm/SlurmLimits.h"
+#include "slurm/SlurmText.h"
+#include "text/ShellQuote.h"
+#include "text/TextRules.h"
+
+#include <algorithm>
+
+namespace kestrov {
+
+namespace {
+
+QString q(QStringView value)
+{
+    return ShellQuote::quoted(value);
+}
+
+// A path as one shell word: a leading "~" or "~/" becomes "$HOME" (the remote shell expands it, as
+// it would the tilde), the rest stays single-quoted.
+QString qPath(QStringView path)
+{
+    if (path == u"~")
+        return QStringLiteral("\"$HOME\"");
+    if (path.startsWith(u"~/"))
+        return QStringLiteral("\"$HOME\"") + q(path.sliced(1));
+    return q(path);
+}
+
+// The options both submissions share, up to and including the output file.
+QString submitOptions(const QString& name, const QString& workingDir, qint64 gpus, qint64 timeHours)
+{
+    const qint64 g = std::clamp<qint64>(gpus, 1, SlurmLimits::maxGPUs);
+    const qint64 h = std::clamp<qint64>(timeHours, 1, SlurmLimits::maxTimeHours);
+    return QStringLiteral("sbatch --partition=gpu --gres=gpu:") + QString::number(g) + QStringLiteral(" --time=")
+        + QString::number(h) + QStringLiteral(":00:00") + QStringLiteral(" --job-name=") + q(name)
+        + QStringLiteral(" --chdir=") + qPath(workingDir) + QStringLiteral(" --output=") + qPath(workingDir) + u'/'
+        + q(name) + QStringLiteral("-%j.out");
+}
+
+} // namespace
+
+QString SlurmClient::submitCommand(
+    const QString& name, const QString& command, const QString& workingDir, qint64 gpus, qint64 timeHours)
+{
+    return submitOptions(name, workingDir, gpus, timeHours) + QStringLiteral(" --wrap=") + q(command);
+}
+
+QString SlurmClient::submitScriptCommand(
+    const QString& name, const QString& scriptPath, const QString& workingDir, qint64 gpus, qint64 timeHours)
+{
+    return submitOptions(name, workingDir, gpus, timeHours) + u' ' + qPath(scriptPath);
+}
+
+QString SlurmClient::cancelCommand(const QString& jobID)
+{
+    return QStringLiteral("scancel ") + q(jobID);
+}
+
+QString SlurmClient::queueCommand()
+{
+    return QStringLiteral("squeue --noheader -o '%i|%u|%j|%T|%b|%N|%M|%L'");
+}
+
+QString SlurmClient::jobShowCommand(const QString& jobID)
+{
+    return QStringLiteral("scontrol show job ") + q(jobID);
+}
+
+QString SlurmClient::tailLogCommand(const QString& path, qint64 lines)
+{
+    return QStringLiteral("tail -n ") + QString::number(std::clamp<qint64>(lines, 1, 2000)) + u' ' + q(path);
+}
+
+std::optional<QString> SlurmClient::parseStdoutPath(QStringView jobDetails)
+{
+    static constexpr QStringView key = u"StdOut=";
+    qsizetype at = jobDetails.indexOf(key);
+    while (at > 0 && !jobDetails[at - 1].isSpace())
+        at = jobDetails.indexOf(key, at + 1);
+    if (at < 0)
+        return std::nullopt;
+    // scontrol prints the path to the end of its line, blanks and all.
+    const qsizetype start = at + key.size();
+    qsizetype end = start;
+    while (end < jobDetails.size() && !TextRules::isLineBreak(jobDetails[end]))
+        ++end;
+    const QStringView path = TextRules::trimmed(jobDetails.sliced(start, end - start));
+    if (path.isEmpty() || path == u"/dev/null")
+        return std::nullopt;
+    return path.toString();
+}
+
+std::optional<QString> SlurmClient::parseJobID(QStringView submitOutput)
+{
+    static constexpr QStringView phrase = u"Submitted batch job ";
+    const qsizetype at = submitOutput.indexOf(phrase);
+    if (at < 0)
+        return std::nullopt;
+    const QStringView id = SlurmText::leadingNumberRun(submitOutput.sliced(at + phrase.size()));
+    if (id.isEmpty())
+        return std::nullopt;
+    return id.toString();
+}
+
+} // namespace kestrov

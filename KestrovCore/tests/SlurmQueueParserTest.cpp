@@ -1,0 +1,140 @@
+#include "slurm/SlurmQueueParser.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace kestrov;
+
+namespace kestrov {
+
+void PrintTo(const SlurmJob& job, std::ostream* os)
+{
+    *os << '{' << job.id.toStdString() << " | " << job.user.toStdString() << " | " << job.name.toStdString() << " | "
+        << rawValue(job.state).toStdString() << " | " << job.gpus << " | " << job.node.toStdString() << " | "
+        << job.elapsed.toStdString() << " | " << job.timeLeft.toStdString() << '}';
+}
+
+} // namespace kestrov
+
+namespace {
+
+SlurmJob job(const char* id,
+             const char* user,
+             const char* name,
+             SlurmJobState state,
+             qint64 gpus,
+             const char* node,
+             const char* elapsed,
+             const char* timeLeft)
+{
+    return {QString::fromUtf8(id),   QString::fromUtf8(user),    QString::fromUtf8(name),    state, gpus,
+            QString::fromUtf8(node), QString::fromUtf8(elapsed), QString::fromUtf8(timeLeft)};
+}
+
+struct LineCase {
+    const char* label;
+    QString line;
+    std::optional<SlurmJob> expected;
+};
+
+class SlurmQueueLine : public ::testing::TestWithParam<LineCase> { };
+
+TEST_P(SlurmQueueLine, Parses)
+{
+    EXPECT_EQ(SlurmQueueParser::parseLine(GetParam().line), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines,
+    SlurmQueueLine,
+    ::testing::Values(
+        LineCase{"Running", QStringLiteral("4242|u1|train|RUNNING|gres:gpu:2|node1|1:02:03|2:57:57"),
+                 job("4242", "u1", "train", SlurmJobState::running, 2, "node1", "1:02:03", "2:57:57")},
+        LineCase{"PendingHasNoNode", QStringLiteral("7|u2|wrap|PENDING|gres/gpu:1||0:00|4:00:00"),
+                 job("7", "u2", "wrap", SlurmJobState::pending, 1, "", "0:00", "4:00:00")},
+        LineCase{"FieldsAreTrimmed", QStringLiteral("  8 | u3 | my job |  RUNNING \t| N/A | n2 | 5:00 | UNLIMITED  "),
+                 job("8", "u3", "my job", SlurmJobState::running, 0, "n2", "5:00", "UNLIMITED")},
+        LineCase{"LowerCaseStateIsOther", QStringLiteral("9|u|j|running|gpu:1|n|0:01|1:00"),
+                 job("9", "u", "j", SlurmJobState::other, 1, "n", "0:01", "1:00")},
+        LineCase{"ConfiguringIsOther", QStringLiteral("9|u|j|CONFIGURING|gpu:1|n|0:01|1:00"),
+                 job("9", "u", "j", SlurmJobState::other, 1, "n", "0:01", "1:00")},
+        LineCase{"Completing", QStringLiteral("9|u|j|COMPLETING|gpu:1|n|0:01|1:00"),
+                 job("9", "u", "j", SlurmJobState::completing, 1, "n", "0:01", "1:00")},
+        LineCase{"PipeInNameShiftsNothing", QStringLiteral("10|u|a|b|c|RUNNING|gres:gpu:3|n|0:10|3:50"),
+                 job("10", "u", "a|b|c", SlurmJobState::running, 3, "n", "0:10", "3:50")},
+        LineCase{"NameOfPipesAndBlanks", QStringLiteral("11|u| | |PENDING|gres:gpu:1||0:00|1:00:00"),
+                 job("11", "u", "|", SlurmJobState::pending, 1, "", "0:00", "1:00:00")},
+        LineCase{"EmptyName", QStringLiteral("12|u||PENDING|gres:gpu:1||0:00|1:00:00"),
+                 job("12", "u", "", SlurmJobState::pending, 1, "", "0:00", "1:00:00")},
+        LineCase{"SevenFieldsIsNoJob", QStringLiteral("1|u|j|RUNNING|gpu:1|n|0:01"), std::nullopt},
+        LineCase{"BlankFirstFieldIsNoJob", QStringLiteral(" |u|j|RUNNING|gpu:1|n|0:01|1:00"), std::nullopt},
+        LineCase{"EmptyLineIsNoJob", QString(), std::nullopt},
+        LineCase{"BlankLineIsNoJob", QStringLiteral(" \t "), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct GpuCase {
+    const char* field;
+    qint64 expected;
+};
+
+class SlurmGpuCount : public ::testing::TestWithParam<GpuCase> { };
+
+TEST_P(SlurmGpuCount, CountsTheLastGpuEntry)
+{
+    EXPECT_EQ(SlurmQueueParser::gpuCount(QString::fromUtf8(GetParam().field)), GetParam().expected) << GetParam().field;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields,
+                         SlurmGpuCount,
+                         ::testing::Values(GpuCase{"gpu:2", 2},
+                                           GpuCase{"gres/gpu:2", 2},
+                                           GpuCase{"gres:gpu:4", 4},
+                                           GpuCase{" gres:gpu:3 ", 3},
+                                           GpuCase{"gpu:2(IDX:0-1)", 2},
+                                           GpuCase{"gpu:a100:2", 2},
+                                           GpuCase{"gres/gpu:a100:2", 2},
+                                           GpuCase{"gres:gpu:a100:3(IDX:0-2)", 3},
+                                           GpuCase{"gres/gpu:tesla_v100-sxm2:8", 8},
+                                           GpuCase{"gres/gpu:1,gres/gpu:a100:2", 2},
+                                           GpuCase{"gres/gpu:a100:2,gres/shard:1", 2},
+                                           GpuCase{"gpu:a100", 0},
+                                           GpuCase{"gpu:a100(IDX:0)", 0},
+                                           GpuCase{"gpu:", 0},
+                                           GpuCase{"gpu::2", 0},
+                                           GpuCase{"GPU:2", 0},
+                                           GpuCase{"gpu:99999999999999999999", 0},
+                                           GpuCase{"N/A", 0},
+                                           GpuCase{"", 0}));
+
+TEST(SlurmJobState, ReadsSlurmsWordsExactly)
+{
+    EXPECT_EQ(slurmJobState(u"RUNNING"), SlurmJobState::running);
+    EXPECT_EQ(slurmJobState(u"  RUNNING\n"), SlurmJobState::running);
+    EXPECT_EQ(slurmJobState(u"PENDING"), SlurmJobState::pending);
+    EXPECT_EQ(slurmJobState(u"COMPLETING"), SlurmJobState::completing);
+    EXPECT_EQ(slurmJobState(u"Running"), SlurmJobState::other);
+    EXPECT_EQ(slurmJobState(u"other"), SlurmJobState::other);
+    EXPECT_EQ(slurmJobState(u""), SlurmJobState::other);
+    EXPECT_EQ(rawValue(SlurmJobState::running), u"RUNNING");
+    EXPECT_EQ(rawValue(SlurmJobState::other), u"other");
+}
+
+TEST(SlurmQueueParser, KeepsTheOrderOfGoodLinesAndSkipsTheRest)
+{
+    const QString output = QStringLiteral("3|u|a|RUNNING|gres:gpu:1|n|0:01|1:00\r\n"
+                                          "\r\n"
+                                          "garbage\n"
+                                          "1|u|b|PENDING|gres:gpu:2||0:00|2:00:00\x0b"
+                                          "2|v|c|RUNNING|gres:gpu:a100:1|n|0:02|0:58\u2028"
+                                          "|v|d|RUNNING|gpu:1|n|0:02|0:58\n");
+    const QList<SlurmJob> jobs = SlurmQueueParser::parse(output);
+    ASSERT_EQ(jobs.size(), 3);
+    EXPECT_EQ(jobs[0].id, u"3");
+    EXPECT_EQ(jobs[1], job("1", "u", "b", SlurmJobState::pending, 2, "", "0:00", "2:00:00"));
+    EXPECT_EQ(jobs[2].id, u"2");
+    EXPECT_EQ(jobs[2].gpus, 1);
+    EXPECT_TRUE(SlurmQueueParser::parse(QString()).isEmpty());
+}
+
+} // namespace
