@@ -1,0 +1,324 @@
+// The runner against the test lab's OpenSSH server, with the real /usr/bin/ssh.
+#include "ssh/SSHCommandRunner.h"
+
+#include "LabEnvironment.h"
+#include "RunnerTestSupport.h"
+#include "concurrent/WaitForResult.h"
+#include "secrets/InMemorySecretStore.h"
+#include "secrets/QtKeychainSecretStore.h"
+#include "ssh/SSHArgumentCheck.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace kestrov;
+using kestrov::testing::RunnerFolders;
+using kestrov::testing::ScopedEnvironmentVariable;
+using ::testing::IsEmpty;
+
+namespace {
+
+QString labValue(const char* name)
+{
+    return testsupport::LabEnvironment::current().valueOr(QString::fromUtf8(name), {});
+}
+
+// The ssh children of this process that exist, zombies included.
+QStringList sshChildren()
+{
+    QStringList children;
+    const QString self = QString::number(::getpid());
+    QDirIterator proc(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (proc.hasNext()) {
+        QFile stat(proc.next() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype close = line.lastIndexOf(u')');
+        const QStringList rest = line.mid(close + 2).split(u' ');
+        const QString comm = line.mid(line.indexOf(u'(') + 1, close - line.indexOf(u'(') - 1);
+        if (rest.size() > 1 && rest[1] == self && comm == u"ssh")
+            children << line.left(close + 3);
+    }
+    return children;
+}
+
+// "Master running (pid=N)" of the control master behind `socket`, or an empty text.
+QString masterStatus(const QString& socket)
+{
+    QProcess ssh;
+    ssh.setStandardInputFile(QProcess::nullDevice());
+    ssh.start(QStringLiteral("/usr/bin/ssh"),
+              {QStringLiteral("-o"), QStringLiteral("ControlPath=") + socket, QStringLiteral("-O"),
+               QStringLiteral("check"), QStringLiteral("kestrov-test")});
+    if (!ssh.waitForFinished(10000) || ssh.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(ssh.readAllStandardError()).trimmed();
+}
+
+class OnLabSSHRunner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KESTROV_LAB_VALUE_OR_SKIP(host, "KESTROV_LAB_SSH_HOST");
+        KESTROV_LAB_VALUE_OR_SKIP(port, "KESTROV_LAB_SSH_PORT");
+        KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_SSH_USER");
+        KESTROV_LAB_VALUE_OR_SKIP(key, "KESTROV_LAB_SSH_KEY");
+        ASSERT_TRUE(m_folders.isValid());
+        m_server.id = QUuid::createUuid();
+        m_server.name = QStringLiteral("kestrov-lab");
+        m_server.host = host;
+        m_server.port = port.toLongLong();
+        m_server.user = user;
+        m_server.identityFile = key;
+    }
+
+    void TearDown() override
+    {
+        m_folders.endControlMasters();
+        EXPECT_THAT(m_folders.leftoverFiles(), IsEmpty()) << "the runner left temporary files";
+    }
+
+    CommandOutput run(const QString& command,
+                      const ServerConfig& server,
+                      double timeout = 30,
+                      const std::optional<QString>& passwordOverride = std::nullopt,
+                      const std::optional<QString>& remoteInput = std::nullopt) const
+    {
+        return waitForResult(m_runner.runAsync(command, server, timeout, passwordOverride, remoteInput));
+    }
+
+    RunnerFolders m_folders;
+    ServerConfig m_server;
+    SSHCommandRunner m_runner{KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
+};
+
+TEST_F(OnLabSSHRunner, KeyLoginReturnsTheStandardOutputWithItsLineBreak)
+{
+    EXPECT_EQ(run(QStringLiteral("printf 'one line\\n'; printf 'noise\\n' >&2"), m_server),
+              CommandOutput(QStringLiteral("one line\n")));
+}
+
+TEST_F(OnLabSSHRunner, InvalidUTF8IsReplacedNotDropped)
+{
+    EXPECT_EQ(run(QStringLiteral("printf 'caf\\303 ok\\n'"), m_server), CommandOutput(u"caf\uFFFD ok\n"_qs));
+}
+
+TEST_F(OnLabSSHRunner, NonZeroExitCarriesTheStatusAndTheExactStandardError)
+{
+    const CommandOutput output
+        = run(QStringLiteral("printf 'some output\\n'; printf 'broken: it is\\n' >&2; exit 3"), m_server);
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error(), RunnerError::ssh(SSHError::nonZeroExit(3, QStringLiteral("broken: it is\n"))));
+    EXPECT_EQ(description(output.error()), QStringLiteral("SSH exited with code 3: broken: it is\n"));
+}
+
+TEST_F(OnLabSSHRunner, RemoteInputArrivesByteForByteAndThenEnds)
+{
+    const QString small = u"first line\nquotes ' \" $HOME `x` ünïcødé ✓\n\nno line break at the end"_qs;
+    EXPECT_EQ(run(QStringLiteral("cat"), m_server, 30, std::nullopt, small), CommandOutput(small));
+
+    // Far more than a pipe holds: written while the child runs, never blocking the runner.
+    const QString large = QString(u'x').repeated(1 << 20) + u'\n';
+    EXPECT_EQ(run(QStringLiteral("wc -c"), m_server, 30, std::nullopt, large),
+              CommandOutput(QStringLiteral("1048577\n")));
+}
+
+TEST_F(OnLabSSHRunner, WithoutRemoteInputTheCommandSeesTheEndOfItsInputAtOnce)
+{
+    EXPECT_EQ(run(QStringLiteral("cat; echo done"), m_server), CommandOutput(QStringLiteral("done\n")));
+}
+
+TEST_F(OnLabSSHRunner, HangingCommandTimesOutAndTheChildIsReaped)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const CommandOutput output = run(QStringLiteral("sleep 30"), m_server, 2);
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error(), RunnerError::ssh(SSHError::timeout()));
+    EXPECT_EQ(description(output.error()), QStringLiteral("The SSH command timed out."));
+    EXPECT_GE(elapsed, 2000);
+    EXPECT_LT(elapsed, 10000) << "the child was not ended after its time-out";
+    EXPECT_THAT(sshChildren(), IsEmpty()) << "an ssh child is still running or was never reaped";
+}
+
+TEST_F(OnLabSSHRunner, ConnectionTestFindsTheHostNameAndNvidiaSmi)
+{
+    const ConnectionTestOutcome result = waitForResult(m_runner.testConnectionAsync(m_server, std::nullopt));
+    ASSERT_TRUE(result) << description(result.error()).toStdString();
+    EXPECT_EQ(result->serverName, QStringLiteral("kestrov-lab"));
+    EXPECT_EQ(result->hostname, QSysInfo::machineHostName());
+    EXPECT_EQ(result->nvidiaSMIPath, labValue("KESTROV_LAB_BIN") + QStringLiteral("/nvidia-smi"));
+    EXPECT_EQ(result->message, QStringLiteral("SSH works and nvidia-smi is available."));
+}
+
+TEST_F(OnLabSSHRunner, LaterCallsRideTheControlMasterOfTheFirst)
+{
+    ASSERT_EQ(run(QStringLiteral("echo first"), m_server), CommandOutput(QStringLiteral("first\n")));
+    const QStringList sockets = m_folders.controlSockets();
+    ASSERT_EQ(sockets.size(), 1) << "no control socket in " << SSHCommandRunner::controlDirectory().toStdString();
+    const QString master = masterStatus(sockets.first());
+    EXPECT_THAT(master.toStdString(), ::testing::StartsWith("Master running"));
+
+    // Without a usable key and in batch mode, only the master can let this call in.
+    ServerConfig keyless = m_server;
+    keyless.identityFile = QStringLiteral("/nonexistent/key");
+    EXPECT_EQ(run(QStringLiteral("echo second"), keyless), CommandOutput(QStringLiteral("second\n")));
+    EXPECT_EQ(m_folders.controlSockets(), sockets);
+    EXPECT_EQ(masterStatus(sockets.first()), master) << "a new master replaced the first";
+
+    EXPECT_EQ(kestrov::testing::modeOf(SSHCommandRunner::controlDirectory()), 0700);
+}
+
+TEST_F(OnLabSSHRunner, FiftyCommandsAtOnceAllAnswerWithTheirOwnOutput)
+{
+    QList<QFuture<CommandOutput>> calls;
+    for (int i = 0; i < 50; ++i)
+        calls << m_runner.runAsync(QStringLiteral("sleep 1; echo %1").arg(i), m_server, 60);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(waitForResult(calls[i]), CommandOutput(QString::number(i) + u'\n')) << "command " << i;
+}
+
+// ssh makes "<folder>/<40 hex digits>.<16 characters>" while a master starts: a home folder whose
+// control folder just fits still works, one byte more is refused with a message instead of an ssh
+// failure.
+TEST_F(OnLabSSHRunner, ControlSocketPathUpToTheSystemLimitWorks)
+{
+    const QString suffix = QStringLiteral("/.kestrov/ssh-control");
+    const qsizetype fixed = SSHArgumentCheck::controlSocketPathLength(m_folders.home() + QStringLiteral("/h") + suffix);
+    const QString longest
+        = m_folders.home() + QStringLiteral("/h") + QString(u'x').repeated(SSHArgumentCheck::socketPathLimit() - fixed);
+    ASSERT_TRUE(QDir().mkpath(longest));
+    {
+        ScopedEnvironmentVariable home("HOME", longest.toUtf8());
+        ASSERT_EQ(SSHArgumentCheck::controlSocketPathLength(SSHCommandRunner::controlDirectory()),
+                  SSHArgumentCheck::socketPathLimit());
+        EXPECT_EQ(run(QStringLiteral("echo fits"), m_server), CommandOutput(QStringLiteral("fits\n")));
+        EXPECT_EQ(m_folders.controlSockets().size(), 1);
+        m_folders.endControlMasters();
+    }
+    const QString tooLong = longest + u'x';
+    ASSERT_TRUE(QDir().mkpath(tooLong));
+    ScopedEnvironmentVariable home("HOME", tooLong.toUtf8());
+    const CommandOutput output = run(QStringLiteral("echo too long"), m_server);
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error().kind, RunnerError::Kind::controlPathTooLong) << description(output.error()).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tooLong + suffix)) << "nothing is created";
+}
+
+// Password sign-in: the lab's password account accepts the password and the lab's key, so these
+// records carry no key, and the saved password lives in the lab's Secret Service.
+class OnLabSSHRunnerPassword : public OnLabSSHRunner {
+protected:
+    void SetUp() override
+    {
+        OnLabSSHRunner::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_PASSWORD_USER");
+        KESTROV_LAB_VALUE_OR_SKIP(password, "KESTROV_LAB_PASSWORD");
+        KESTROV_LAB_VALUE_OR_SKIP(bus, "KESTROV_LAB_DBUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
+        m_password = password;
+        m_server.user = user;
+        m_server.identityFile.reset();
+        // Another test run's item for this account must not get in the way.
+        ASSERT_TRUE(m_store.deletePassword(m_server));
+    }
+
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            EXPECT_TRUE(m_store.deletePassword(m_server));
+        }
+        OnLabSSHRunner::TearDown();
+    }
+
+    CommandOutput runWithPassword(const std::optional<QString>& override = std::nullopt,
+                                  const ServerConfig* server = nullptr)
+    {
+        const CommandOutput output = waitForResult(m_passwordRunner.runAsync(
+            QStringLiteral("cat; id -un"), server ? *server : m_server, 30, override, std::nullopt));
+        // Each sign-in on its own connection: a master of an earlier call would let any password in.
+        m_folders.endControlMasters();
+        return output;
+    }
+
+    QString userLine() const { return m_server.user + u'\n'; }
+
+    QString m_password;
+    KeychainPasswordStore m_store{std::make_shared<QtKeychainSecretStore>()};
+    SSHCommandRunner m_passwordRunner{m_store};
+};
+
+TEST_F(OnLabSSHRunnerPassword, SavedPasswordSignsIn)
+{
+    ASSERT_TRUE(m_store.savePassword(m_password, m_server));
+    EXPECT_EQ(runWithPassword(), CommandOutput(userLine()));
+}
+
+TEST_F(OnLabSSHRunnerPassword, OverrideWinsOverTheSavedPassword)
+{
+    ASSERT_TRUE(m_store.savePassword(m_password + QStringLiteral("-wrong"), m_server));
+    EXPECT_EQ(runWithPassword(m_password), CommandOutput(userLine()));
+
+    ASSERT_TRUE(m_store.savePassword(m_password, m_server));
+    const CommandOutput wrongOverride = runWithPassword(m_password + QStringLiteral("-wrong"));
+    ASSERT_FALSE(wrongOverride);
+    EXPECT_TRUE(wrongOverride.error().isSSH(SSHError::Kind::nonZeroExit));
+}
+
+TEST_F(OnLabSSHRunnerPassword, RecordPasswordIsTrimmedAndUsedWhenNoneIsSaved)
+{
+    ServerConfig withPassword = m_server;
+    withPassword.password = QStringLiteral("  ") + m_password + QStringLiteral("\n");
+    EXPECT_EQ(runWithPassword(std::nullopt, &withPassword), CommandOutput(userLine()));
+}
+
+TEST_F(OnLabSSHRunnerPassword, WithoutAnyPasswordSSHFailsInsteadOfPrompting)
+{
+    const CommandOutput output = runWithPassword();
+    ASSERT_FALSE(output);
+    ASSERT_TRUE(output.error().isSSH(SSHError::Kind::nonZeroExit)) << description(output.error()).toStdString();
+    EXPECT_EQ(output.error().sshError->status, 255);
+    EXPECT_THAT(output.error().sshError->standardError.toStdString(), ::testing::HasSubstr("Permission denied"));
+}
+
+TEST_F(OnLabSSHRunnerPassword, WrongPasswordFailsAfterOneAttempt)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(sshdLog, "KESTROV_LAB_SSHD_LOG");
+    QFile log(sshdLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(log.size());
+
+    const CommandOutput output = runWithPassword(m_password + QStringLiteral("-wrong"));
+    ASSERT_FALSE(output);
+    ASSERT_TRUE(output.error().isSSH(SSHError::Kind::nonZeroExit)) << description(output.error()).toStdString();
+    const SSHError& error = *output.error().sshError;
+    EXPECT_EQ(error.status, 255);
+    EXPECT_THAT(error.standardError.toStdString(), ::testing::HasSubstr("Permission denied"));
+    EXPECT_EQ(description(output.error()), QStringLiteral("SSH exited with code 255: ") + error.standardError);
+
+    // sshd logs every rejected password with the client's port: one connection, one attempt.
+    const QString lines = QString::fromUtf8(log.readAll());
+    static const QRegularExpression failed(
+        QStringLiteral("Failed password for %1 from \\S+ port (\\d+)").arg(QRegularExpression::escape(m_server.user)));
+    QMap<QString, int> attemptsPerConnection;
+    for (auto match = failed.globalMatch(lines); match.hasNext();)
+        ++attemptsPerConnection[match.next().captured(1)];
+    ASSERT_FALSE(attemptsPerConnection.isEmpty()) << lines.toStdString();
+    for (auto it = attemptsPerConnection.cbegin(); it != attemptsPerConnection.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << "connection from port " << it.key().toStdString();
+}
+
+} // namespace
