@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPromise>
 #include <QSet>
 #include <QTimer>
@@ -80,6 +81,34 @@ QString readText(const QString& path)
 QString newFileName(const QString& prefix, const QString& suffix)
 {
     return prefix + uuidText(QUuid::createUuid()) + suffix;
+}
+
+// The child's environment: with a password, `base` plus DISPLAY (base's value, else "1"), SSH_ASKPASS,
+// SSH_ASKPASS_REQUIRE=force and the password itself; without one, `base` unchanged.
+QProcessEnvironment
+childEnvironment(const QProcessEnvironment& base, const QString& askpassPath, const std::optional<QString>& password)
+{
+    if (!password)
+        return base;
+    QProcessEnvironment environment = base;
+    if (!environment.contains(QStringLiteral("DISPLAY")))
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("SSH_ASKPASS"), askpassPath);
+    environment.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
+    environment.insert(QString::fromLatin1(AskpassScript::passwordVariable), *password);
+    return environment;
+}
+
+// The password a call signs in with, first match wins: the override (even when empty), the saved
+// password (even when empty), the record's own password when not blank after trimming; else none.
+std::optional<QString>
+choosePassword(const std::optional<QString>& override, const std::optional<QString>& saved, const ServerConfig& server)
+{
+    if (override)
+        return override;
+    if (saved)
+        return saved;
+    return TextRules::trimmedOrAbsent(server.password);
 }
 
 class ChildRun;
@@ -150,7 +179,7 @@ public:
         m_errorPath = *errors;
 
         const std::optional<QString> password
-            = SSHCommandRunner::choosePassword(m_request.passwordOverride, m_savedPassword, m_request.server);
+            = choosePassword(m_request.passwordOverride, m_savedPassword, m_request.server);
         if (password) {
             const auto script = AskpassScript::make(QStringLiteral("kestrov-askpass-"));
             if (!script)
@@ -170,7 +199,7 @@ public:
             m_process->setStandardInputFile(QProcess::nullDevice());
         if (password)
             m_process->setProcessEnvironment(
-                SSHCommandRunner::childEnvironment(QProcessEnvironment::systemEnvironment(), m_askpassPath, password));
+                childEnvironment(QProcessEnvironment::systemEnvironment(), m_askpassPath, password));
         connect(m_process, &QProcess::started, this, &ChildRun::started);
         connect(m_process, &QProcess::finished, this, &ChildRun::ended);
         connect(m_process, &QProcess::errorOccurred, this, &ChildRun::failed);
@@ -390,32 +419,6 @@ QStringList SSHCommandRunner::makeArguments(const QString& command, const Server
         arguments << QStringLiteral("-J") << *jumpHost;
     arguments << QStringLiteral("-p") << QString::number(server.port) << server.destination() << command;
     return arguments;
-}
-
-QProcessEnvironment SSHCommandRunner::childEnvironment(const QProcessEnvironment& base,
-                                                       const QString& askpassPath,
-                                                       const std::optional<QString>& password)
-{
-    if (!password)
-        return base;
-    QProcessEnvironment environment = base;
-    if (!environment.contains(QStringLiteral("DISPLAY")))
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("SSH_ASKPASS"), askpassPath);
-    environment.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
-    environment.insert(QString::fromLatin1(AskpassScript::passwordVariable), *password);
-    return environment;
-}
-
-std::optional<QString> SSHCommandRunner::choosePassword(const std::optional<QString>& override,
-                                                        const std::optional<QString>& saved,
-                                                        const ServerConfig& server)
-{
-    if (override)
-        return override;
-    if (saved)
-        return saved;
-    return TextRules::trimmedOrAbsent(server.password);
 }
 
 } // namespace kestrov

@@ -4,7 +4,6 @@
 #include "ssh/SSHConnectionTestResult.h"
 #include "ssh/TelemetryCommandRunning.h"
 
-#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <expected>
@@ -57,18 +56,6 @@ public:
 
     // The ssh arguments of one command, password options included when hasPassword.
     static QStringList makeArguments(const QString& command, const ServerConfig& server, bool hasPassword = false);
-
-    // The child's environment: with a password, `base` plus DISPLAY (base's value, else "1"),
-    // SSH_ASKPASS, SSH_ASKPASS_REQUIRE=force and KESTROV_SSH_PASSWORD; without one, `base` unchanged.
-    static QProcessEnvironment childEnvironment(const QProcessEnvironment& base,
-                                                const QString& askpassPath,
-                                                const std::optional<QString>& password);
-
-    // The password a call signs in with, first match wins: the override (even when empty), the saved
-    // password (even when empty), the record's own password when not blank after trimming; else none.
-    static std::optional<QString> choosePassword(const std::optional<QString>& override,
-                                                 const std::optional<QString>& saved,
-                                                 const ServerConfig& server);
 
 private:
     KeychainPasswordStore m_passwords;
