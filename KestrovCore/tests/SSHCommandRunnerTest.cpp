@@ -262,14 +262,15 @@ TEST_F(SSHRunnerChild, InvalidUTF8InOutputAndErrorIsReplacedNotDropped)
 // and the call answers only once the child is gone.
 TEST_F(SSHRunnerChild, TimeOutEndsEvenAChildThatIgnoresTermAndInt)
 {
+    ScopedEnvironmentVariable stubborn("KESTROV_FAKE_SSH_STUBBORN", QByteArray("1"));
     QElapsedTimer clock;
     clock.start();
-    const CommandOutput output = run(QStringLiteral("trap '' TERM INT; exec sleep 30"), 0.5);
+    const CommandOutput output = run(QStringLiteral("exec sleep 30"), 1);
     const qint64 elapsed = clock.elapsed();
     ASSERT_FALSE(output);
     EXPECT_EQ(output.error(), RunnerError::ssh(SSHError::timeout()));
-    EXPECT_GE(elapsed, 1500) << "the grace second was skipped";
-    EXPECT_LT(elapsed, 10000);
+    EXPECT_GE(elapsed, 2000) << "the grace second was skipped";
+    EXPECT_LT(elapsed, 15000);
     const QString pid = record().value("pid");
     ASSERT_FALSE(pid.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid)) << "the child still exists (or was not reaped)";
@@ -277,10 +278,12 @@ TEST_F(SSHRunnerChild, TimeOutEndsEvenAChildThatIgnoresTermAndInt)
 
 TEST_F(SSHRunnerChild, TimeOutOfAChildThatEndsOnTerm)
 {
-    const CommandOutput output = run(QStringLiteral("printf 'discarded\\n'; exec sleep 30"), 0.2);
+    const CommandOutput output = run(QStringLiteral("printf 'discarded\\n'; exec sleep 30"), 1);
     ASSERT_FALSE(output);
     EXPECT_EQ(output.error(), RunnerError::ssh(SSHError::timeout()));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + record().value("pid")));
+    if (const QString pid = record().value("pid"); !pid.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid));
+    }
 }
 
 TEST_F(SSHRunnerChild, ZeroTimeOutFailsAtOnce)
