@@ -27,9 +27,38 @@ namespace {
 
 constexpr int rounds = 5;
 
+// The control sockets in the runner's folder (the home folder is this run's own).
+QStringList controlSockets()
+{
+    QStringList sockets;
+    const QDir folder(SSHCommandRunner::controlDirectory());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        sockets << entry.absoluteFilePath();
+    return sockets;
+}
+
+QString masterControl(const QString& socket, const char* command)
+{
+    QProcess ssh;
+    ssh.setStandardInputFile(QProcess::nullDevice());
+    ssh.start(QStringLiteral("/usr/bin/ssh"),
+              {QStringLiteral("-o"), QStringLiteral("ControlPath=") + socket, QStringLiteral("-O"),
+               QString::fromLatin1(command), QStringLiteral("kestrov-bench")});
+    ssh.waitForFinished(10000);
+    return QString::fromUtf8(ssh.readAllStandardError());
+}
+
+// Ends the control masters of this run (they are no children of ours and would outlive it).
+void endMasters()
+{
+    for (const QString& socket : controlSockets())
+        masterControl(socket, "exit");
+}
+
 [[noreturn]] void fail(const QString& message)
 {
     std::fprintf(stderr, "runner_bench: %s\n", qPrintable(message));
+    endMasters();
     std::exit(1);
 }
 
@@ -78,27 +107,7 @@ double ownCPUSeconds()
     return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
 }
 
-// The control masters in the runner's folder: no child of ours, so their CPU time is read from /proc.
-QStringList controlSockets()
-{
-    QStringList sockets;
-    const QDir folder(SSHCommandRunner::controlDirectory());
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        sockets << entry.absoluteFilePath();
-    return sockets;
-}
-
-QString masterControl(const QString& socket, const char* command)
-{
-    QProcess ssh;
-    ssh.setStandardInputFile(QProcess::nullDevice());
-    ssh.start(QStringLiteral("/usr/bin/ssh"),
-              {QStringLiteral("-o"), QStringLiteral("ControlPath=") + socket, QStringLiteral("-O"),
-               QString::fromLatin1(command), QStringLiteral("kestrov-bench")});
-    ssh.waitForFinished(10000);
-    return QString::fromUtf8(ssh.readAllStandardError());
-}
-
+// CPU seconds of the one control master: no child of ours, so they are read from /proc.
 std::optional<double> masterCPUSeconds()
 {
     const QStringList sockets = controlSockets();
@@ -160,8 +169,7 @@ int main(int argc, char** argv)
     if (!masterBefore || !masterAfter)
         fail(QStringLiteral("no control master in %1").arg(SSHCommandRunner::controlDirectory()));
     const double cpuPerCommand = (cpu + *masterAfter - *masterBefore) / (rounds * (1 + 10 + 50));
-    for (const QString& socket : controlSockets())
-        masterControl(socket, "exit");
+    endMasters();
 
     // The same runner, but ssh is told first (and the first value of an option wins) to make a
     // connection of its own for every command.

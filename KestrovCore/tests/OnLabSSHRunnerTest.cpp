@@ -13,10 +13,14 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 using namespace kestrov;
@@ -64,6 +68,106 @@ QString masterStatus(const QString& socket)
         return {};
     return QString::fromUtf8(ssh.readAllStandardError()).trimmed();
 }
+
+// Runs a helper tool to its end, its output discarded; its exit code, or -1.
+int runQuietly(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setStandardErrorFile(QProcess::nullDevice());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return tool.exitCode();
+}
+
+// A second OpenSSH server of the test's own, on a free loopback port, that lets the lab's key account
+// in and gives its commands only the system's tools: a server without nvidia-smi. It ends with the
+// object and takes its host key out of the known_hosts file that ssh wrote it to.
+class ServerWithoutGPUTools {
+public:
+    // Empty when it runs, else why it could not start.
+    QString start(const QString& user, const QString& publicKey)
+    {
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary folder");
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return QStringLiteral("no free port");
+        m_port = probe.serverPort();
+        probe.close();
+
+        // sshd reads the authorized keys as the account it logs in, so those must be readable.
+        QFile::setPermissions(m_dir.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        const QString hostKey = m_dir.filePath(QStringLiteral("host_key"));
+        if (runQuietly(QStringLiteral("ssh-keygen"),
+                       {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
+                        QString(), QStringLiteral("-f"), hostKey})
+            != 0)
+            return QStringLiteral("ssh-keygen failed");
+        const QString authorizedKeys = m_dir.filePath(QStringLiteral("authorized_keys"));
+        if (!QFile::copy(publicKey, authorizedKeys))
+            return QStringLiteral("cannot copy ") + publicKey;
+        QFile::setPermissions(authorizedKeys,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QString config = m_dir.filePath(QStringLiteral("sshd_config"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + config;
+        file.write(
+            QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile none\nAuthorizedKeysFile %3\n"
+                           "StrictModes no\nAllowUsers %4\nPubkeyAuthentication yes\nPasswordAuthentication no\n"
+                           "KbdInteractiveAuthentication no\nUsePAM no\nSetEnv PATH=/usr/local/bin:/usr/bin:/bin\n")
+                .arg(m_port)
+                .arg(hostKey, authorizedKeys, user)
+                .toUtf8());
+        file.close();
+
+        m_sshd.setProcessChannelMode(QProcess::MergedChannels);
+        m_sshd.start(QStringLiteral("/usr/sbin/sshd"),
+                     {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config});
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (m_sshd.state() == QProcess::NotRunning)
+                return QStringLiteral("sshd ended: ") + QString::fromUtf8(m_sshd.readAll());
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(100))
+                return {};
+            QThread::msleep(50);
+        }
+        return QStringLiteral("sshd does not listen");
+    }
+
+    ~ServerWithoutGPUTools()
+    {
+        if (m_sshd.state() != QProcess::NotRunning) {
+            m_sshd.terminate();
+            m_sshd.waitForFinished(5000);
+        }
+        if (m_port == 0)
+            return;
+        const passwd* account = ::getpwuid(::getuid());
+        if (!account)
+            return;
+        const QString knownHosts = QString::fromLocal8Bit(account->pw_dir) + QStringLiteral("/.ssh/known_hosts");
+        const bool hadBackup = QFileInfo::exists(knownHosts + QStringLiteral(".old"));
+        runQuietly(QStringLiteral("ssh-keygen"),
+                   {QStringLiteral("-q"), QStringLiteral("-R"), QStringLiteral("[127.0.0.1]:%1").arg(m_port),
+                    QStringLiteral("-f"), knownHosts});
+        if (!hadBackup)
+            QFile::remove(knownHosts + QStringLiteral(".old"));
+    }
+
+    quint16 port() const { return m_port; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_sshd;
+    quint16 m_port = 0;
+};
 
 class OnLabSSHRunner : public ::testing::Test {
 protected:
@@ -160,6 +264,22 @@ TEST_F(OnLabSSHRunner, ConnectionTestFindsTheHostNameAndNvidiaSmi)
     EXPECT_EQ(result->hostname, QSysInfo::machineHostName());
     EXPECT_EQ(result->nvidiaSMIPath, labValue("KESTROV_LAB_BIN") + QStringLiteral("/nvidia-smi"));
     EXPECT_EQ(result->message, QStringLiteral("SSH works and nvidia-smi is available."));
+}
+
+TEST_F(OnLabSSHRunner, ConnectionTestSaysSoWhenNvidiaSmiIsMissing)
+{
+    ServerWithoutGPUTools bare;
+    const QString why = bare.start(m_server.user, *m_server.identityFile + QStringLiteral(".pub"));
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    ServerConfig server = m_server;
+    server.port = bare.port();
+    const ConnectionTestOutcome result = waitForResult(m_runner.testConnectionAsync(server, std::nullopt));
+    ASSERT_TRUE(result) << description(result.error()).toStdString();
+    EXPECT_EQ(*result,
+              (SSHConnectionTestResult{QStringLiteral("kestrov-lab"), QSysInfo::machineHostName(), std::nullopt,
+                                       QStringLiteral("SSH works. nvidia-smi was not found on PATH, so GPU "
+                                                      "telemetry may be unavailable.")}));
+    m_folders.endControlMasters();
 }
 
 TEST_F(OnLabSSHRunner, LaterCallsRideTheControlMasterOfTheFirst)
