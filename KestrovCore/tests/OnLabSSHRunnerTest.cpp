@@ -337,7 +337,7 @@ TEST_F(OnLabSSHRunner, ControlSocketPathUpToTheSystemLimitWorks)
 }
 
 // Password sign-in: the lab's password account accepts the password and the lab's key, so these
-// records carry no key, and the saved password lives in the lab's Secret Service.
+// records carry no key. The runner's own store is empty unless a test says otherwise.
 class OnLabSSHRunnerPassword : public OnLabSSHRunner {
 protected:
     void SetUp() override
@@ -347,28 +347,18 @@ protected:
             return;
         KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_PASSWORD_USER");
         KESTROV_LAB_VALUE_OR_SKIP(password, "KESTROV_LAB_PASSWORD");
-        KESTROV_LAB_VALUE_OR_SKIP(bus, "KESTROV_LAB_DBUS_ADDRESS");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
         m_password = password;
         m_server.user = user;
         m_server.identityFile.reset();
-        // Another test run's item for this account must not get in the way.
-        ASSERT_TRUE(m_store.deletePassword(m_server));
-    }
-
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            EXPECT_TRUE(m_store.deletePassword(m_server));
-        }
-        OnLabSSHRunner::TearDown();
     }
 
     CommandOutput runWithPassword(const std::optional<QString>& override = std::nullopt,
-                                  const ServerConfig* server = nullptr)
+                                  const ServerConfig* server = nullptr,
+                                  const SSHCommandRunner* runner = nullptr)
     {
-        const CommandOutput output = waitForResult(m_passwordRunner.runAsync(
-            QStringLiteral("cat; id -un"), server ? *server : m_server, 30, override, std::nullopt));
+        const CommandOutput output = waitForResult(
+            (runner ? *runner : m_runner)
+                .runAsync(QStringLiteral("cat; id -un"), server ? *server : m_server, 30, override, std::nullopt));
         // Each sign-in on its own connection: a master of an earlier call would let any password in.
         m_folders.endControlMasters();
         return output;
@@ -377,25 +367,36 @@ protected:
     QString userLine() const { return m_server.user + u'\n'; }
 
     QString m_password;
-    KeychainPasswordStore m_store{std::make_shared<QtKeychainSecretStore>()};
-    SSHCommandRunner m_passwordRunner{m_store};
 };
 
-TEST_F(OnLabSSHRunnerPassword, SavedPasswordSignsIn)
+// The saved password comes from the lab's Secret Service. Every step reads it through a store of its
+// own, so the answer is the service's and not a remembered one; this is the one test that writes
+// this account's item, so tests running beside it cannot change it underneath.
+TEST_F(OnLabSSHRunnerPassword, SavedPasswordInTheSecretServiceSignsInAndAnOverrideWinsOverIt)
 {
-    ASSERT_TRUE(m_store.savePassword(m_password, m_server));
-    EXPECT_EQ(runWithPassword(), CommandOutput(userLine()));
-}
+    KESTROV_LAB_VALUE_OR_SKIP(bus, "KESTROV_LAB_DBUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
+    const auto secretService = std::make_shared<QtKeychainSecretStore>();
+    const KeychainPasswordStore saved(secretService);
+    const auto freshRunner = [&secretService] { return SSHCommandRunner(KeychainPasswordStore(secretService)); };
+    const QString wrong = m_password + QStringLiteral("-wrong");
 
-TEST_F(OnLabSSHRunnerPassword, OverrideWinsOverTheSavedPassword)
-{
-    ASSERT_TRUE(m_store.savePassword(m_password + QStringLiteral("-wrong"), m_server));
-    EXPECT_EQ(runWithPassword(m_password), CommandOutput(userLine()));
+    ASSERT_TRUE(saved.savePassword(m_password, m_server));
+    const SSHCommandRunner first = freshRunner();
+    EXPECT_EQ(runWithPassword(std::nullopt, nullptr, &first), CommandOutput(userLine()));
 
-    ASSERT_TRUE(m_store.savePassword(m_password, m_server));
-    const CommandOutput wrongOverride = runWithPassword(m_password + QStringLiteral("-wrong"));
+    ASSERT_TRUE(saved.savePassword(wrong, m_server));
+    const SSHCommandRunner second = freshRunner();
+    EXPECT_EQ(runWithPassword(m_password, nullptr, &second), CommandOutput(userLine()));
+
+    ASSERT_TRUE(saved.savePassword(m_password, m_server));
+    const SSHCommandRunner third = freshRunner();
+    const CommandOutput wrongOverride = runWithPassword(wrong, nullptr, &third);
     ASSERT_FALSE(wrongOverride);
-    EXPECT_TRUE(wrongOverride.error().isSSH(SSHError::Kind::nonZeroExit));
+    EXPECT_TRUE(wrongOverride.error().isSSH(SSHError::Kind::nonZeroExit))
+        << description(wrongOverride.error()).toStdString();
+
+    EXPECT_TRUE(saved.deletePassword(m_server));
 }
 
 TEST_F(OnLabSSHRunnerPassword, RecordPasswordIsTrimmedAndUsedWhenNoneIsSaved)

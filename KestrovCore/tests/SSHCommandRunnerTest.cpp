@@ -235,6 +235,13 @@ TEST_F(SSHRunnerChild, RemoteInputArrivesOnAPipeAsUTF8)
     EXPECT_THAT(record().value("stdin").toStdString(), ::testing::StartsWith("pipe:"));
 }
 
+// The rest of the input meets a closed pipe: that must neither stop this program nor the answer.
+TEST_F(SSHRunnerChild, RemoteInputTheCommandNeverReadsIsDropped)
+{
+    const QString input = QString(u'x').repeated(4 << 20);
+    EXPECT_EQ(run(QStringLiteral("echo gone"), 20, std::nullopt, input), CommandOutput(QStringLiteral("gone\n")));
+}
+
 TEST_F(SSHRunnerChild, NonZeroExitCarriesTheStatusAndTheStandardErrorUnchanged)
 {
     const CommandOutput output = run(QStringLiteral("printf 'out\\n'; printf ' bad: ü \\r\\n' >&2; exit 3"));
