@@ -25,7 +25,7 @@
 
 using namespace kestrov;
 using kestrov::testing::RunnerFolders;
-using kestrov::testing::ScopedEnvironmentVariable;
+using kestrov::testsupport::ScopedEnvironmentVariable;
 using ::testing::IsEmpty;
 
 namespace {

@@ -11,7 +11,7 @@
 
 using namespace kestrov;
 using kestrov::testing::modeOf;
-using kestrov::testing::ScopedEnvironmentVariable;
+using kestrov::testsupport::ScopedEnvironmentVariable;
 using FolderAnswer = std::expected<QString, QString>;
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include "ssh/SSHCommandRunner.h"
 
+#include "ScopedEnvironmentVariable.h"
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,32 +45,6 @@ inline int modeOf(const QString& path)
     return static_cast<int>(info.st_mode & 07777);
 }
 
-// Sets an environment variable for the life of the object, then restores the old value.
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(const char* name, const std::optional<QByteArray>& value)
-        : m_name(name)
-        , m_old(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedEnvironmentVariable() { set(m_old); }
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-
-private:
-    void set(const std::optional<QByteArray>& value) const
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-
-    const char* m_name;
-    std::optional<QByteArray> m_old;
-};
-
 // A home folder and a runtime folder of the test's own, short enough for ssh's control sockets, so
 // ~/.kestrov/ssh-control and the private temporary folder are the test's alone. Ends every control
 // master that the test left in its control folder.
@@ -76,7 +53,6 @@ public:
     RunnerFolders()
         : m_home(QStringLiteral("/tmp/kr-XXXXXX"))
         , m_runtime(QStringLiteral("/tmp/kt-XXXXXX"))
-        , m_homeVariable("HOME", m_home.path().toUtf8())
         , m_runtimeVariable("XDG_RUNTIME_DIR", m_runtime.path().toUtf8())
     {
     }
@@ -118,10 +94,9 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
+    testsupport::TemporaryHome m_home;
     QTemporaryDir m_runtime;
-    ScopedEnvironmentVariable m_homeVariable;
-    ScopedEnvironmentVariable m_runtimeVariable;
+    testsupport::ScopedEnvironmentVariable m_runtimeVariable;
 };
 
 } // namespace kestrov::testing
