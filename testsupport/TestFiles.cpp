@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace kestrov::testsupport {
 
 QByteArray readAll(const QString& path)
@@ -18,20 +20,24 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-TemporaryHome::TemporaryHome()
-    : m_hadHome(qEnvironmentVariableIsSet("HOME"))
-    , m_previousHome(qgetenv("HOME"))
+namespace {
+
+// The folder's path as the new $HOME, or the current state when the folder could not be made.
+std::optional<QByteArray> homeValue(const QTemporaryDir& dir)
 {
-    if (m_dir.isValid())
-        qputenv("HOME", m_dir.path().toUtf8());
+    if (dir.isValid())
+        return dir.path().toUtf8();
+    if (qEnvironmentVariableIsSet("HOME"))
+        return qgetenv("HOME");
+    return std::nullopt;
 }
 
-TemporaryHome::~TemporaryHome()
+} // namespace
+
+TemporaryHome::TemporaryHome(const QString& templatePath)
+    : m_dir(templatePath.isEmpty() ? QTemporaryDir() : QTemporaryDir(templatePath))
+    , m_home("HOME", homeValue(m_dir))
 {
-    if (m_hadHome)
-        qputenv("HOME", m_previousHome);
-    else
-        qunsetenv("HOME");
 }
 
 } // namespace kestrov::testsupport

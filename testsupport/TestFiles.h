@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedEnvironmentVariable.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -19,10 +21,11 @@ QByteArray readAll(const QString& path);
 
 // Points $HOME (and so QDir::homePath()) at a fresh, empty temporary folder while it lives, and puts the
 // previous value back afterwards. Tests run one per process under ctest, so nothing else sees the change.
+// The folder is made from `templatePath` (ending in XXXXXX) when one is given, for a test that needs
+// a short home folder path.
 class TemporaryHome {
 public:
-    TemporaryHome();
-    ~TemporaryHome();
+    explicit TemporaryHome(const QString& templatePath = {});
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
 
@@ -32,8 +35,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    bool m_hadHome;
-    QByteArray m_previousHome;
+    ScopedEnvironmentVariable m_home;
 };
 
 } // namespace kestrov::testsupport

@@ -2,6 +2,7 @@
 
 #include "AppIdentity.h"
 #include "concurrent/ReadyFuture.h"
+#include "concurrent/WaitForResult.h"
 #include "secrets/QtKeychainSecretStore.h"
 
 #include <QHash>
@@ -86,13 +87,6 @@ QFuture<Result> answered(QFuture<Result> future)
     return future.onCanceled([] { return Result(std::unexpected(storeFailure(SecretStoreError::otherError))); });
 }
 
-template <typename Result>
-Result waitFor(QFuture<Result> future)
-{
-    future.waitForFinished();
-    return future.result();
-}
-
 } // namespace
 
 KeychainPasswordStore::KeychainPasswordStore(std::shared_ptr<SecretStore> backend)
@@ -167,12 +161,12 @@ QFuture<PasswordChange> KeychainPasswordStore::deletePasswordAsync(const ServerC
 
 PasswordChange KeychainPasswordStore::savePassword(const QString& password, const ServerConfig& server) const
 {
-    return waitFor(savePasswordAsync(password, server));
+    return waitForResult(savePasswordAsync(password, server));
 }
 
 PasswordRead KeychainPasswordStore::password(const ServerConfig& server) const
 {
-    return waitFor(passwordAsync(server));
+    return waitForResult(passwordAsync(server));
 }
 
 bool KeychainPasswordStore::hasPassword(const ServerConfig& server) const
@@ -183,7 +177,7 @@ bool KeychainPasswordStore::hasPassword(const ServerConfig& server) const
 
 PasswordChange KeychainPasswordStore::deletePassword(const ServerConfig& server) const
 {
-    return waitFor(deletePasswordAsync(server));
+    return waitForResult(deletePasswordAsync(server));
 }
 
 } // namespace kestrov

@@ -1,12 +1,10 @@
 #include "secrets/QtKeychainSecretStore.h"
 
+#include "concurrent/EventLoopThread.h"
 #include "concurrent/ReadyFuture.h"
 
-#include <QCoreApplication>
 #include <QHash>
-#include <QMutex>
 #include <QPromise>
-#include <QThread>
 
 #include <qt6keychain/keychain.h>
 
@@ -49,14 +47,7 @@ public:
     }
 
     // Runs `task` on the keychain thread; false when the thread has already stopped.
-    bool post(std::function<void()> task)
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_stopped)
-            return false;
-        QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection);
-        return true;
-    }
+    bool post(std::function<void()> task) { return m_thread.post(std::move(task)); }
 
     // On the keychain thread: a job in flight, and how to answer its caller should the thread stop
     // before the job ends.
@@ -66,41 +57,19 @@ public:
     bool untrack(QKeychain::Job* job) { return m_inFlight.remove(job); }
 
 private:
+    // A job still in flight when the thread stops cannot be deleted (the backend holds on to it),
+    // but its caller is answered so that no one waits for ever.
     KeychainThread()
+        : m_thread(QStringLiteral("KestrovKeychain"), [] {
+            const auto inFlight = std::exchange(instance().m_inFlight, {});
+            for (const auto& abandon : inFlight)
+                abandon();
+        })
     {
-        m_thread.setObjectName(QStringLiteral("KestrovKeychain"));
-        m_context->moveToThread(&m_thread);
-        m_thread.start();
-        qAddPostRoutine([] { instance().stop(); });
     }
 
-    void stop()
-    {
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_stopped)
-                return;
-            m_stopped = true;
-        }
-        // A job still in flight cannot be deleted (the backend holds on to it), but its caller is
-        // answered so that no one waits for ever.
-        QMetaObject::invokeMethod(
-            m_context,
-            [this] {
-                const auto inFlight = std::exchange(m_inFlight, {});
-                for (const auto& abandon : inFlight)
-                    abandon();
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    QThread m_thread;
-    QObject* m_context = new QObject; // lives on m_thread
-    QMutex m_mutex;
-    bool m_stopped = false;
-    QHash<QKeychain::Job*, std::function<void()>> m_inFlight; // used on m_thread only
+    EventLoopThread m_thread;
+    QHash<QKeychain::Job*, std::function<void()>> m_inFlight; // used on the keychain thread only
 };
 
 // Starts the job that `makeJob` builds on the keychain thread and answers with what `interpret`

@@ -9,17 +9,6 @@ namespace kestrov {
 
 namespace {
 
-// An optional text with white space and line breaks trimmed, or none when nothing is left.
-std::optional<QString> trimmedText(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    const QStringView trimmed = TextRules::trimmed(*text);
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed.toString();
-}
-
 size_t hashOptional(const std::optional<QString>& text, size_t seed)
 {
     return text ? qHashMulti(seed, true, *text) : qHashMulti(seed, false);
@@ -79,25 +68,25 @@ QString ServerConfig::displayAddress() const
 
 bool ServerConfig::supportsInferenceControl() const
 {
-    return trimmedText(inferenceManagerPath).has_value();
+    return TextRules::trimmedOrAbsent(inferenceManagerPath).has_value();
 }
 
 QString ServerConfig::resolvedManagerPython() const
 {
     // The interpreter is returned exactly as stored; only the test for "set" trims it.
-    if (trimmedText(inferenceManagerPython))
+    if (TextRules::trimmedOrAbsent(inferenceManagerPython))
         return *inferenceManagerPython;
-    return trimmedText(inferenceManagerPath).value_or(QString()) + QStringLiteral("/.venv/bin/python");
+    return TextRules::trimmedOrAbsent(inferenceManagerPath).value_or(QString()) + QStringLiteral("/.venv/bin/python");
 }
 
 bool ServerConfig::hasPlaintextPassword() const
 {
-    return trimmedText(password).has_value();
+    return TextRules::trimmedOrAbsent(password).has_value();
 }
 
 bool ServerConfig::hasPlaintextSudoPassword() const
 {
-    return trimmedText(sudoPassword).has_value();
+    return TextRules::trimmedOrAbsent(sudoPassword).has_value();
 }
 
 size_t qHash(const ServerConfig& s, size_t seed)

@@ -76,6 +76,16 @@ QList<QStringView> splitTrimmed(QStringView text, QChar separator)
     return parts;
 }
 
+std::optional<QString> trimmedOrAbsent(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QStringView rest = trimmed(*text);
+    if (rest.isEmpty())
+        return std::nullopt;
+    return rest.toString();
+}
+
 std::optional<qint64> readInt64(QStringView text)
 {
     if (text.isEmpty())

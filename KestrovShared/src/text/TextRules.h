@@ -44,6 +44,9 @@ QStringView trimmed(QStringView text);
 // Splits at every `separator` (no quoting; empty parts count, so "0,,x" gives three) and trims each part.
 QList<QStringView> splitTrimmed(QStringView text, QChar separator);
 
+// An optional text trimmed as trimmed() does, or none when it is absent or nothing is left.
+std::optional<QString> trimmedOrAbsent(const std::optional<QString>& text);
+
 // An optional '+' or '-' followed by ASCII digits making up the whole text, within the signed 64-bit range.
 std::optional<qint64> readInt64(QStringView text);
 
