@@ -171,6 +171,25 @@ INSTANTIATE_TEST_SUITE_P(OnLabShells,
                          OnLabSshPathTest,
                          ::testing::Values("command -v nvidia-smi", "bash -lc 'command -v nvidia-smi'"));
 
+// The lab's SLURM answers every lab account, in plain and login shells alike, with its one partition.
+TEST_P(OnLabSshPathTest, SlurmShowsTheGpuPartition)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(node, "KESTROV_LAB_SLURM_NODE");
+    KESTROV_LAB_VALUE_OR_SKIP(gpus, "KESTROV_LAB_SLURM_GPUS");
+    KESTROV_LAB_VALUE_OR_SKIP(gpuType, "KESTROV_LAB_SLURM_GPU_TYPE");
+    const QString sinfo = QStringLiteral("sinfo --noheader -o '%P %a %N %G'");
+    const QString command = QString::fromUtf8(GetParam()).startsWith(u"bash")
+        ? QStringLiteral("bash -lc ") + QStringLiteral("\"") + sinfo + QStringLiteral("\"")
+        : sinfo;
+    for (const QString& user : keyLoginUsers()) {
+        SCOPED_TRACE(user.toStdString());
+        const Outcome o = sshWithKey(user, command);
+        ASSERT_TRUE(o.finished && o.exitCode == 0) << o;
+        EXPECT_EQ(o.out, QStringLiteral("gpu* up ") + node + QStringLiteral(" gpu:") + gpuType + u':' + gpus + u'\n')
+            << o;
+    }
+}
+
 TEST_F(OnLabSshTest, FiftyConnectionsAtOnceAllLogIn)
 {
     const QString user = lab("KESTROV_LAB_SSH_USER");

@@ -1,6 +1,7 @@
 #include "slurm/SlurmClient.h"
 
 #include "slurm/SlurmLimits.h"
+#include "slurm/SlurmQueueParser.h"
 #include "slurm/SlurmText.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
@@ -39,6 +40,89 @@ QString submitOptions(const QString& name, const QString& workingDir, qint64 gpu
 }
 
 } // namespace
+
+SlurmClient::SlurmClient(std::shared_ptr<const TelemetryCommandRunning> runner)
+    : m_runner(std::move(runner))
+{
+}
+
+double SlurmClient::timeoutSeconds(const ServerConfig& server)
+{
+    // In floating point: a connect time-out near the integer limit must not wrap around.
+    return std::max(static_cast<double>(server.connectTimeoutSeconds) + 4.0, 8.0);
+}
+
+QFuture<CommandOutput> SlurmClient::run(const QString& command, const ServerConfig& server) const
+{
+    return m_runner->runAsync(command, server, timeoutSeconds(server));
+}
+
+QFuture<SlurmClient::SubmitResult> SlurmClient::submitLine(const QString& command, const ServerConfig& server) const
+{
+    return run(command, server).then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> SubmitResult {
+        if (!output)
+            return std::unexpected(SlurmSubmitError(output.error()));
+        if (auto id = parseJobID(*output))
+            return std::move(*id);
+        return std::unexpected(
+            SlurmSubmitError(SlurmClientError::submitFailed(TextRules::trimmed(*output).toString())));
+    });
+}
+
+QFuture<SlurmClient::SubmitResult> SlurmClient::submit(const QString& name,
+                                                       const QString& command,
+                                                       const QString& workingDir,
+                                                       qint64 gpus,
+                                                       qint64 timeHours,
+                                                       const ServerConfig& server) const
+{
+    return submitLine(submitCommand(name, command, workingDir, gpus, timeHours), server);
+}
+
+QFuture<SlurmClient::SubmitResult> SlurmClient::submitScript(const QString& name,
+                                                             const QString& scriptPath,
+                                                             const QString& workingDir,
+                                                             qint64 gpus,
+                                                             qint64 timeHours,
+                                                             const ServerConfig& server) const
+{
+    return submitLine(submitScriptCommand(name, scriptPath, workingDir, gpus, timeHours), server);
+}
+
+QFuture<SlurmClient::QueueResult> SlurmClient::queue(const ServerConfig& server) const
+{
+    return run(queueCommand(), server).then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> QueueResult {
+        if (!output)
+            return std::unexpected(output.error());
+        return SlurmQueueParser::parse(*output);
+    });
+}
+
+QFuture<SlurmClient::CancelResult> SlurmClient::cancel(const QString& jobID, const ServerConfig& server) const
+{
+    return run(cancelCommand(jobID), server)
+        .then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> CancelResult {
+            if (!output)
+                return std::unexpected(output.error());
+            return {};
+        });
+}
+
+QFuture<SlurmClient::StdoutPathResult> SlurmClient::stdoutPath(const QString& jobID, const ServerConfig& server) const
+{
+    return run(jobShowCommand(jobID), server)
+        .then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> StdoutPathResult {
+            if (!output)
+                return std::unexpected(output.error());
+            return parseStdoutPath(*output);
+        });
+}
+
+QFuture<SlurmClient::TailResult>
+SlurmClient::tailLog(const QString& path, qint64 lines, const ServerConfig& server) const
+{
+    return run(tailLogCommand(path, lines), server);
+}
 
 QString SlurmClient::submitCommand(
     const QString& name, const QString& command, const QString& workingDir, qint64 gpus, qint64 timeHours)
