@@ -39,6 +39,24 @@ QString submitOptions(const QString& name, const QString& workingDir, qint64 gpu
         + q(name) + QStringLiteral("-%j.out");
 }
 
+// The runner's answer read by `read`, or its error unchanged.
+template <typename Result, typename Read>
+QFuture<Result> readAnswer(QFuture<CommandOutput> answer, Read read)
+{
+    return answer.then(QtFuture::Launch::Sync, [read](const CommandOutput& output) -> Result {
+        if (!output)
+            return std::unexpected(output.error());
+        return read(*output);
+    });
+}
+
+SlurmClient::SubmitResult jobIDOf(const QString& output)
+{
+    if (auto id = SlurmClient::parseJobID(output))
+        return std::move(*id);
+    return std::unexpected(SlurmSubmitError(SlurmClientError::submitFailed(TextRules::trimmed(output).toString())));
+}
+
 } // namespace
 
 SlurmClient::SlurmClient(std::shared_ptr<const TelemetryCommandRunning> runner)
@@ -57,18 +75,6 @@ QFuture<CommandOutput> SlurmClient::run(const QString& command, const ServerConf
     return m_runner->runAsync(command, server, timeoutSeconds(server));
 }
 
-QFuture<SlurmClient::SubmitResult> SlurmClient::submitLine(const QString& command, const ServerConfig& server) const
-{
-    return run(command, server).then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> SubmitResult {
-        if (!output)
-            return std::unexpected(SlurmSubmitError(output.error()));
-        if (auto id = parseJobID(*output))
-            return std::move(*id);
-        return std::unexpected(
-            SlurmSubmitError(SlurmClientError::submitFailed(TextRules::trimmed(*output).toString())));
-    });
-}
-
 QFuture<SlurmClient::SubmitResult> SlurmClient::submit(const QString& name,
                                                        const QString& command,
                                                        const QString& workingDir,
@@ -76,7 +82,7 @@ QFuture<SlurmClient::SubmitResult> SlurmClient::submit(const QString& name,
                                                        qint64 timeHours,
                                                        const ServerConfig& server) const
 {
-    return submitLine(submitCommand(name, command, workingDir, gpus, timeHours), server);
+    return readAnswer<SubmitResult>(run(submitCommand(name, command, workingDir, gpus, timeHours), server), jobIDOf);
 }
 
 QFuture<SlurmClient::SubmitResult> SlurmClient::submitScript(const QString& name,
@@ -86,36 +92,25 @@ QFuture<SlurmClient::SubmitResult> SlurmClient::submitScript(const QString& name
                                                              qint64 timeHours,
                                                              const ServerConfig& server) const
 {
-    return submitLine(submitScriptCommand(name, scriptPath, workingDir, gpus, timeHours), server);
+    return readAnswer<SubmitResult>(run(submitScriptCommand(name, scriptPath, workingDir, gpus, timeHours), server),
+                                    jobIDOf);
 }
 
 QFuture<SlurmClient::QueueResult> SlurmClient::queue(const ServerConfig& server) const
 {
-    return run(queueCommand(), server).then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> QueueResult {
-        if (!output)
-            return std::unexpected(output.error());
-        return SlurmQueueParser::parse(*output);
-    });
+    return readAnswer<QueueResult>(run(queueCommand(), server),
+                                   [](const QString& output) { return SlurmQueueParser::parse(output); });
 }
 
 QFuture<SlurmClient::CancelResult> SlurmClient::cancel(const QString& jobID, const ServerConfig& server) const
 {
-    return run(cancelCommand(jobID), server)
-        .then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> CancelResult {
-            if (!output)
-                return std::unexpected(output.error());
-            return {};
-        });
+    return readAnswer<CancelResult>(run(cancelCommand(jobID), server), [](const QString&) { return CancelResult(); });
 }
 
 QFuture<SlurmClient::StdoutPathResult> SlurmClient::stdoutPath(const QString& jobID, const ServerConfig& server) const
 {
-    return run(jobShowCommand(jobID), server)
-        .then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> StdoutPathResult {
-            if (!output)
-                return std::unexpected(output.error());
-            return parseStdoutPath(*output);
-        });
+    return readAnswer<StdoutPathResult>(run(jobShowCommand(jobID), server),
+                                        [](const QString& output) { return parseStdoutPath(output); });
 }
 
 QFuture<SlurmClient::TailResult>

@@ -77,7 +77,6 @@ public:
 
 private:
     QFuture<CommandOutput> run(const QString& command, const ServerConfig& server) const;
-    QFuture<SubmitResult> submitLine(const QString& command, const ServerConfig& server) const;
 
     std::shared_ptr<const TelemetryCommandRunning> m_runner;
 };
