@@ -1,5 +1,6 @@
 #include "ShellProbe.h"
 
+#include "TestFiles.h"
 #include "inference/InferenceCommand.h"
 
 #include <QDir>
@@ -58,14 +59,11 @@ protected:
         ASSERT_TRUE(probe.isValid());
         managerDir = probe.folder() + QStringLiteral("/mm dir 'q' $(touch dollar) `touch tick`; touch semi");
         python = managerDir + QStringLiteral("/.venv/bin/python");
-        ASSERT_TRUE(QDir().mkpath(managerDir + QStringLiteral("/.venv/bin")));
-        QFile script(python);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "printf '%s|%s\\n' \"$PWD\" \"$*\" >>\"${0%/.venv/bin/python}/calls.log\"\n"
-                     "[ \"$3\" != down ]\n");
-        script.close();
-        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(testsupport::writeFile(python,
+                                           "#!/bin/sh\n"
+                                           "printf '%s|%s\\n' \"$PWD\" \"$*\" >>\"${0%/.venv/bin/python}/calls.log\"\n"
+                                           "[ \"$3\" != down ]\n"));
+        ASSERT_TRUE(QFile::setPermissions(python, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     QStringList calls() const
