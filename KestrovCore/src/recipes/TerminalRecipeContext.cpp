@@ -8,19 +8,6 @@ namespace kestrov {
 
 namespace {
 
-std::optional<QString> nonBlank(QStringView text)
-{
-    const QStringView trimmed = TextRules::trimmed(text);
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed.toString();
-}
-
-std::optional<QString> nonBlank(const std::optional<QString>& text)
-{
-    return text ? nonBlank(QStringView(*text)) : std::nullopt;
-}
-
 size_t hashOptional(const std::optional<QString>& text, size_t seed)
 {
     return text ? qHashMulti(seed, true, *text) : qHashMulti(seed, false);
@@ -31,11 +18,11 @@ size_t hashOptional(const std::optional<QString>& text, size_t seed)
 std::optional<QString> TerminalRecipeContext::value(QStringView token) const
 {
     if (token == u"<user>")
-        return nonBlank(QStringView(username));
+        return TextRules::trimmedOrAbsent(username);
     if (token == u"<path>")
-        return nonBlank(inferenceManagerPath);
+        return TextRules::trimmedOrAbsent(inferenceManagerPath);
     if (token == u"<python>")
-        return nonBlank(inferenceManagerPython);
+        return TextRules::trimmedOrAbsent(inferenceManagerPython);
     if (token == u"<port>")
         return QString::number(agentPort);
     return std::nullopt;
