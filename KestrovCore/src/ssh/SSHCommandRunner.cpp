@@ -1,6 +1,7 @@
 #include "ssh/SSHCommandRunner.h"
 
 #include "concurrent/EventLoopThread.h"
+#include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
 #include "io/PrivateFile.h"
 #include "json/UUIDText.h"
@@ -8,7 +9,6 @@
 #include "ssh/ExpandedHomePath.h"
 #include "ssh/PrivateTempFolder.h"
 #include "ssh/SSHArgumentCheck.h"
-#include "text/CheckedNumber.h"
 #include "text/TextRules.h"
 
 #include <QFileInfo>
@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -59,13 +58,6 @@ void answer(const Promise& promise, CommandOutput outcome)
 RunnerError quitting()
 {
     return RunnerError::platform(QStringLiteral("The SSH command was stopped because the program is quitting."));
-}
-
-// The time-out as a timer interval: none below zero (NaN counts as zero), at most what QTimer holds.
-std::chrono::milliseconds timerInterval(double seconds)
-{
-    const qint64 ms = checkedInt64(std::ceil(seconds * 1000.0), 0);
-    return std::chrono::milliseconds(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max()));
 }
 
 // The file's bytes as text; a bad UTF-8 sequence becomes U+FFFD, so that one cut character does not
