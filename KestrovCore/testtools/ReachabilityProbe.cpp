@@ -1,0 +1,25 @@
+// Runs the wizard's reachability check once and prints its outcome: "passed" or "failed" on the
+// first line, the message on the second. The tests run it inside network namespaces of their own,
+// which a test cannot enter with its own process.
+#include "wizard/WizardVerifyRunner.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    bool isNumber = false;
+    const qint64 port = arguments.size() == 3 ? arguments[2].toLongLong(&isNumber) : 0;
+    if (!isNumber) {
+        QTextStream(stderr) << "usage: " << arguments.value(0) << " HOST PORT\n";
+        return 2;
+    }
+    const kestrov::WizardVerifyRunner checks;
+    checks.probeReachability(arguments[1], port).then(&app, [](const kestrov::WizardCheckStatus& status) {
+        QTextStream(stdout) << (status.isPassed() ? "passed" : "failed") << '\n' << status.message() << '\n';
+        QCoreApplication::quit();
+    });
+    return app.exec();
+}
