@@ -1,6 +1,6 @@
 #include "ssh/SSHCommandRunner.h"
 
-#include "concurrent/EventLoopThread.h"
+#include "concurrent/InFlightThread.h"
 #include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
 #include "io/PrivateFile.h"
@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPromise>
-#include <QSet>
 #include <QTimer>
 #include <QUuid>
 
@@ -105,26 +104,12 @@ choosePassword(const std::optional<QString>& override, const std::optional<QStri
 
 class ChildRun;
 
-// The thread that starts and watches every ssh child of the process, and the runs it holds.
-class ChildThread {
-public:
-    static ChildThread& instance()
-    {
-        // Never destroyed: children may still run when the process ends.
-        static ChildThread* const thread = new ChildThread;
-        return *thread;
-    }
-
-    bool post(std::function<void()> task) { return m_thread.post(std::move(task)); }
-
-    // On the thread only.
-    QSet<ChildRun*> runs;
-
-private:
-    ChildThread();
-
-    EventLoopThread m_thread;
-};
+// The thread that starts and watches every ssh child of the process.
+InFlightThread<ChildRun>& childThread()
+{
+    static auto* const thread = new InFlightThread<ChildRun>(QStringLiteral("KestrovSSH"));
+    return *thread;
+}
 
 // One call from its first check to the removal of its files. Lives on the child thread.
 class ChildRun : public QObject {
@@ -134,7 +119,7 @@ public:
         , m_savedPassword(std::move(savedPassword))
         , m_promise(std::move(promise))
     {
-        ChildThread::instance().runs.insert(this);
+        childThread().jobs.insert(this);
         m_timer.setSingleShot(true);
         m_grace.setSingleShot(true);
         // A coarse timer may fire up to 5 % early, and the time-out is a promise to the caller.
@@ -277,7 +262,7 @@ private:
         removeFile(m_outputPath);
         removeFile(m_errorPath);
         answer(m_promise, std::move(outcome));
-        ChildThread::instance().runs.remove(this);
+        childThread().jobs.remove(this);
         deleteLater();
     }
 
@@ -293,15 +278,6 @@ private:
     bool m_timedOut = false;
     bool m_done = false;
 };
-
-ChildThread::ChildThread()
-    : m_thread(QStringLiteral("KestrovSSH"), [] {
-        const auto inFlight = instance().runs;
-        for (ChildRun* run : inFlight)
-            run->abandon();
-    })
-{
-}
 
 SSHConnectionTestResult connectionTestResult(const QString& output, const ServerConfig& server)
 {
@@ -353,7 +329,7 @@ QFuture<CommandOutput> SSHCommandRunner::runAsync(const QString& command,
     m_passwords.passwordAsync(server).then(
         QtFuture::Launch::Sync, [request = std::move(request), promise](const PasswordRead& saved) {
             std::optional<QString> savedPassword = saved ? *saved : std::nullopt;
-            const bool posted = ChildThread::instance().post(
+            const bool posted = childThread().post(
                 [request, promise, savedPassword] { (new ChildRun(request, savedPassword, promise))->start(); });
             if (!posted)
                 answer(promise, std::unexpected(quitting()));

@@ -1,12 +1,11 @@
 #include "wizard/WizardConnectivity.h"
 
-#include "concurrent/EventLoopThread.h"
+#include "concurrent/InFlightThread.h"
 #include "concurrent/ReadyFuture.h"
 #include "concurrent/TimerInterval.h"
 
 #include <QNetworkProxy>
 #include <QPromise>
-#include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -21,26 +20,12 @@ using Promise = std::shared_ptr<QPromise<bool>>;
 
 class Probe;
 
-// The thread on which every probe's socket and timer live, and the probes in flight there.
-class ProbeThread {
-public:
-    static ProbeThread& instance()
-    {
-        // Never destroyed: a probe may still be in flight when the process ends.
-        static ProbeThread* const thread = new ProbeThread;
-        return *thread;
-    }
-
-    bool post(std::function<void()> task) { return m_thread.post(std::move(task)); }
-
-    // On the thread only.
-    QSet<Probe*> probes;
-
-private:
-    ProbeThread();
-
-    EventLoopThread m_thread;
-};
+// The thread on which every probe's socket and timer live.
+InFlightThread<Probe>& probeThread()
+{
+    static auto* const thread = new InFlightThread<Probe>(QStringLiteral("KestrovProbe"));
+    return *thread;
+}
 
 // One connection attempt racing its time-out. The socket's events and the timer are delivered on the
 // probe thread one after the other, so the answered flag needs no lock: whichever event comes first
@@ -53,7 +38,7 @@ public:
         , m_timeoutSeconds(timeoutSeconds)
         , m_promise(std::move(promise))
     {
-        ProbeThread::instance().probes.insert(this);
+        probeThread().jobs.insert(this);
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] { answer(false); });
@@ -70,6 +55,9 @@ public:
             m_timer.start(timerInterval(m_timeoutSeconds));
     }
 
+    // The program is going down.
+    void abandon() { answer(false); }
+
     void answer(bool reachable)
     {
         if (m_answered)
@@ -80,7 +68,7 @@ public:
         m_socket.abort();
         m_promise->addResult(reachable);
         m_promise->finish();
-        ProbeThread::instance().probes.remove(this);
+        probeThread().jobs.remove(this);
         deleteLater();
     }
 
@@ -93,15 +81,6 @@ private:
     QTimer m_timer;
     bool m_answered = false;
 };
-
-ProbeThread::ProbeThread()
-    : m_thread(QStringLiteral("KestrovProbe"), [] {
-        const auto inFlight = instance().probes;
-        for (Probe* probe : inFlight)
-            probe->answer(false);
-    })
-{
-}
 
 } // namespace
 
@@ -121,7 +100,7 @@ QFuture<bool> WizardConnectivity::probeTCP(const QString& host, qint64 port, dou
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> future = promise->future();
-    const bool posted = ProbeThread::instance().post([host, port = *endpoint, timeoutSeconds, promise] {
+    const bool posted = probeThread().post([host, port = *endpoint, timeoutSeconds, promise] {
         (new Probe(host, port, timeoutSeconds, promise))->start();
     });
     if (!posted) {
