@@ -115,7 +115,8 @@ protected:
             GTEST_SKIP() << "network namespace not available: ip or nft is missing (scripts/setup installs them)";
         m_name = QStringLiteral("kestrov-test-%1-%2").arg(::getpid()).arg(QUuid::createUuid().toString().mid(1, 8));
         const auto added = runProgram(m_ip, {QStringLiteral("netns"), QStringLiteral("add"), m_name});
-        ASSERT_EQ(added.first, 0) << added.second.toStdString();
+        if (added.first != 0)
+            GTEST_SKIP() << "network namespace not available: " << added.second.toStdString();
         m_created = true;
         const auto up = inNamespace(
             m_ip, {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")});
@@ -126,7 +127,8 @@ protected:
                                  "    tcp dport "
             + QByteArray::number(droppedPort) + " drop\n  }\n}\n";
         const auto filtered = inNamespace(m_nft, {QStringLiteral("-f"), QStringLiteral("-")}, rules);
-        ASSERT_EQ(filtered.first, 0) << filtered.second.toStdString();
+        if (filtered.first != 0)
+            GTEST_SKIP() << "nftables not available in the namespace: " << filtered.second.toStdString();
     }
 
     void TearDown() override
