@@ -7,7 +7,6 @@
 #include "ssh/SSHCommandRunner.h"
 #include "text/ShellQuote.h"
 
-#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -78,13 +77,7 @@ protected:
     // Asks `probe` again, a second apart, until it holds or `limit` has passed.
     static bool eventually(const std::function<bool()>& probe, std::chrono::seconds limit = std::chrono::seconds(90))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!probe()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            QThread::msleep(1000);
-        }
-        return true;
+        return kestrov::testing::eventually(probe, limit, std::chrono::seconds(1));
     }
 
     RunnerFolders m_folders;

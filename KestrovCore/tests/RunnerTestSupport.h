@@ -6,11 +6,19 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 
@@ -44,6 +52,93 @@ inline int modeOf(const QString& path)
         return -1;
     return static_cast<int>(info.st_mode & 07777);
 }
+
+// The server of the argument tables: alice@gpu-1.lab on port 22, connect time-out 8, no key, no
+// jump host, no password.
+inline ServerConfig exampleServer()
+{
+    ServerConfig server;
+    server.id = QUuid::createUuid();
+    server.name = QStringLiteral("gpu");
+    server.host = QStringLiteral("gpu-1.lab");
+    server.user = QStringLiteral("alice");
+    server.port = 22;
+    server.connectTimeoutSeconds = 8;
+    return server;
+}
+
+// "-o" and each value, as ssh argument lists write their options.
+inline QStringList sshOptions(std::initializer_list<const char*> values)
+{
+    QStringList list;
+    for (const char* value : values)
+        list << QStringLiteral("-o") << QString::fromUtf8(value);
+    return list;
+}
+
+// The list with the element at `index` replaced.
+inline QStringList replacedAt(QStringList list, qsizetype index, const char* value)
+{
+    list[index] = QString::fromUtf8(value);
+    return list;
+}
+
+inline std::optional<QString> optionalText(const std::optional<const char*>& value)
+{
+    return value ? std::optional<QString>(QString::fromUtf8(*value)) : std::nullopt;
+}
+
+// Asks `probe` again, `step` apart, until it holds or `limit` has passed.
+inline bool eventually(const std::function<bool()>& probe,
+                       std::chrono::milliseconds limit,
+                       std::chrono::milliseconds step = std::chrono::milliseconds(50))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!probe()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(step.count()));
+    }
+    return true;
+}
+
+// True once the process is gone and reaped (no zombie left either).
+inline bool processGone(const QString& pid)
+{
+    return !pid.isEmpty() && !QFileInfo::exists(QStringLiteral("/proc/") + pid);
+}
+
+// The stand-in ssh of the unit tests (tests/data/fake-ssh).
+inline QString fakeSSH()
+{
+    return QStringLiteral(KESTROV_TEST_DATA_DIR "/fake-ssh");
+}
+
+// What the stand-in ssh wrote about the way it was started.
+struct FakeSSHRecord {
+    QStringList arguments;
+    QMap<QString, QString> values;
+
+    static FakeSSHRecord read(const QString& path)
+    {
+        FakeSSHRecord record;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return record;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QString key = line.section(u'=', 0, 0);
+            const QString value = line.section(u'=', 1);
+            if (key == u"arg")
+                record.arguments << value;
+            else
+                record.values.insert(key, value);
+        }
+        return record;
+    }
+
+    bool has(const char* key) const { return values.contains(QString::fromUtf8(key)); }
+    QString value(const char* key) const { return values.value(QString::fromUtf8(key)); }
+};
 
 // A home folder and a runtime folder of the test's own, short enough for ssh's control sockets, so
 // ~/.kestrov/ssh-control and the private temporary folder are the test's alone. Ends every control

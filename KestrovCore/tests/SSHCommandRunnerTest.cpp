@@ -19,24 +19,17 @@
 #include <future>
 
 using namespace kestrov;
+using kestrov::testing::exampleServer;
+using kestrov::testing::FakeSSHRecord;
 using kestrov::testing::modeOf;
+using kestrov::testing::optionalText;
+using kestrov::testing::replacedAt;
 using kestrov::testing::RunnerFolders;
+using kestrov::testing::sshOptions;
 using kestrov::testsupport::ScopedEnvironmentVariable;
 using ::testing::IsEmpty;
 
 namespace {
-
-ServerConfig labServer()
-{
-    ServerConfig server;
-    server.id = QUuid::createUuid();
-    server.name = QStringLiteral("gpu");
-    server.host = QStringLiteral("gpu-1.lab");
-    server.user = QStringLiteral("alice");
-    server.port = 22;
-    server.connectTimeoutSeconds = 8;
-    return server;
-}
 
 // ---- Argument list ----
 
@@ -52,36 +45,22 @@ void PrintTo(const ArgumentsCase& c, std::ostream* out)
     *out << c.name;
 }
 
-QStringList options(std::initializer_list<const char*> values)
-{
-    QStringList list;
-    for (const char* value : values)
-        list << QStringLiteral("-o") << QString::fromUtf8(value);
-    return list;
-}
-
-const QStringList head = options({"BatchMode=yes", "ConnectTimeout=8", "ServerAliveInterval=10",
-                                  "ServerAliveCountMax=1", "ControlMaster=auto", "ControlPersist=60",
-                                  "ControlPath={home}/.kestrov/ssh-control/%C", "StrictHostKeyChecking=accept-new"});
-const QStringList passwordHead = options(
+const QStringList head = sshOptions({"BatchMode=yes", "ConnectTimeout=8", "ServerAliveInterval=10",
+                                     "ServerAliveCountMax=1", "ControlMaster=auto", "ControlPersist=60",
+                                     "ControlPath={home}/.kestrov/ssh-control/%C", "StrictHostKeyChecking=accept-new"});
+const QStringList passwordHead = sshOptions(
     {"BatchMode=no", "ConnectTimeout=8", "ServerAliveInterval=10", "ServerAliveCountMax=1", "ControlMaster=auto",
      "ControlPersist=60", "ControlPath={home}/.kestrov/ssh-control/%C", "StrictHostKeyChecking=accept-new",
      "NumberOfPasswordPrompts=1", "PreferredAuthentications=publickey,password,keyboard-interactive"});
 const QStringList tail{QStringLiteral("-p"), QStringLiteral("22"), QStringLiteral("alice@gpu-1.lab"),
                        QStringLiteral("uptime; echo 'a b'")};
 
-QStringList replaced(QStringList list, int index, const char* value)
-{
-    list[index] = QString::fromUtf8(value);
-    return list;
-}
-
 class SSHRunnerArguments : public ::testing::TestWithParam<ArgumentsCase> { };
 
 TEST_P(SSHRunnerArguments, AreTheOptionsInOrderThenPortDestinationAndCommand)
 {
     ScopedEnvironmentVariable home("HOME", "/home/alice");
-    ServerConfig server = labServer();
+    ServerConfig server = exampleServer();
     GetParam().change(server);
     QStringList expected = GetParam().expected;
     expected.replaceInStrings(QStringLiteral("{home}"), QStringLiteral("/home/alice"));
@@ -114,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](ServerConfig& s) { s.identityFile = QStringLiteral("~bob/key"); }, false,
                       head + QStringList{QStringLiteral("-i"), QStringLiteral("~bob/key")} + tail},
         ArgumentsCase{"connectTimeoutZeroBecomesOne", [](ServerConfig& s) { s.connectTimeoutSeconds = 0; }, false,
-                      replaced(head, 3, "ConnectTimeout=1") + tail},
+                      replacedAt(head, 3, "ConnectTimeout=1") + tail},
         ArgumentsCase{"negativeConnectTimeoutBecomesOne", [](ServerConfig& s) { s.connectTimeoutSeconds = -5; }, false,
-                      replaced(head, 3, "ConnectTimeout=1") + tail},
+                      replacedAt(head, 3, "ConnectTimeout=1") + tail},
         ArgumentsCase{"strictHostKeys", [](ServerConfig& s) { s.strictHostKeyChecking = true; }, false,
-                      replaced(head, 15, "StrictHostKeyChecking=yes") + tail},
+                      replacedAt(head, 15, "StrictHostKeyChecking=yes") + tail},
         ArgumentsCase{"blankUserLeavesTheHostAlone",
                       [](ServerConfig& s) {
                           s.user = QStringLiteral(" ");
@@ -138,32 +117,6 @@ TEST(SSHRunnerControlPath, ExpandsTheHomeFolderItself)
 
 // ---- Children, through the stand-in ssh ----
 
-// What the stand-in ssh wrote about the way it was started.
-struct FakeSSHRecord {
-    QStringList arguments;
-    QMap<QString, QString> values;
-
-    static FakeSSHRecord read(const QString& path)
-    {
-        FakeSSHRecord record;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return record;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-            const QString key = line.section(u'=', 0, 0);
-            const QString value = line.section(u'=', 1);
-            if (key == u"arg")
-                record.arguments << value;
-            else
-                record.values.insert(key, value);
-        }
-        return record;
-    }
-
-    bool has(const char* key) const { return values.contains(QString::fromUtf8(key)); }
-    QString value(const char* key) const { return values.value(QString::fromUtf8(key)); }
-};
-
 class SSHRunnerChild : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folders.isValid()); }
@@ -175,13 +128,13 @@ protected:
         return SSHCommandRunner(KeychainPasswordStore(m_secrets), executable);
     }
 
-    static QString fakeSSH() { return QStringLiteral(KESTROV_TEST_DATA_DIR "/fake-ssh"); }
+    static QString fakeSSH() { return kestrov::testing::fakeSSH(); }
 
     CommandOutput run(const QString& command,
                       double timeout = 20,
                       const std::optional<QString>& passwordOverride = std::nullopt,
                       const std::optional<QString>& remoteInput = std::nullopt,
-                      const ServerConfig& server = labServer()) const
+                      const ServerConfig& server = exampleServer()) const
     {
         return waitForResult(runner().runAsync(command, server, timeout, passwordOverride, remoteInput));
     }
@@ -205,7 +158,7 @@ TEST_F(SSHRunnerChild, OutputIsReturnedFromAFileThatOnlyTheUserCanRead)
 {
     EXPECT_EQ(run(QStringLiteral("printf 'a line\\n'")), CommandOutput(QStringLiteral("a line\n")));
     const FakeSSHRecord r = record();
-    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(QStringLiteral("printf 'a line\\n'"), labServer()));
+    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(QStringLiteral("printf 'a line\\n'"), exampleServer()));
     EXPECT_THAT(
         QFileInfo(r.value("stdout")).fileName().toStdString(),
         ::testing::MatchesRegex("kestrov-stdout-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.log"));
@@ -301,8 +254,8 @@ TEST_F(SSHRunnerChild, ZeroTimeOutFailsAtOnce)
 
 TEST_F(SSHRunnerChild, MissingSSHFailsBeforeAnythingIsCreated)
 {
-    const CommandOutput output
-        = waitForResult(runner(QStringLiteral("/nonexistent/ssh")).runAsync(QStringLiteral("true"), labServer(), 20));
+    const CommandOutput output = waitForResult(
+        runner(QStringLiteral("/nonexistent/ssh")).runAsync(QStringLiteral("true"), exampleServer(), 20));
     EXPECT_EQ(output, CommandOutput(std::unexpected(RunnerError::ssh(SSHError::missingSSH()))));
     EXPECT_EQ(description(output.error()), QStringLiteral("The /usr/bin/ssh executable was not found."));
     expectNothingCreated();
@@ -314,8 +267,9 @@ TEST_F(SSHRunnerChild, AChildThatCannotStartGivesThePlatformErrorNotAnSSHError)
     QFile file(notExecutable);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const CommandOutput output = waitForResult(
-        runner(notExecutable).runAsync(QStringLiteral("true"), labServer(), 20, QStringLiteral("pw"), std::nullopt));
+    const CommandOutput output
+        = waitForResult(runner(notExecutable)
+                            .runAsync(QStringLiteral("true"), exampleServer(), 20, QStringLiteral("pw"), std::nullopt));
     ASSERT_FALSE(output);
     EXPECT_EQ(output.error().kind, RunnerError::Kind::platform);
     EXPECT_FALSE(output.error().message.isEmpty());
@@ -336,7 +290,7 @@ class SSHRunnerUnusableServer : public SSHRunnerChild, public ::testing::WithPar
 
 TEST_P(SSHRunnerUnusableServer, FailsWithAMessageAndNeverReachesSSH)
 {
-    ServerConfig server = labServer();
+    ServerConfig server = exampleServer();
     GetParam().change(server);
     const CommandOutput output = run(QStringLiteral("true"), 20, std::nullopt, std::nullopt, server);
     ASSERT_FALSE(output);
@@ -378,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SSHRunnerChild, OrdinaryNamesPass)
 {
-    ServerConfig server = labServer();
+    ServerConfig server = exampleServer();
     server.host = QStringLiteral("fe80::1%eth0");
     server.user = QStringLiteral("  first.last-2 ");
     server.proxyJump = QStringLiteral(" alice@jump-1.lab:2222,[::1]:22 ");
@@ -417,7 +371,7 @@ TEST_F(SSHRunnerChild, AControlFolderPathTooLongForASocketIsRefused)
 TEST_F(SSHRunnerChild, BlockingRunWaitsOnAWorkerThread)
 {
     const SSHCommandRunner r = runner();
-    const ServerConfig server = labServer();
+    const ServerConfig server = exampleServer();
     const CommandOutput output
         = std::async(std::launch::async, [&] { return r.run(QStringLiteral("echo from a worker"), server, 20); }).get();
     EXPECT_EQ(output, CommandOutput(QStringLiteral("from a worker\n")));
@@ -440,18 +394,13 @@ void PrintTo(const PasswordCase& c, std::ostream* out)
     *out << c.name;
 }
 
-std::optional<QString> text(const std::optional<const char*>& value)
-{
-    return value ? std::optional<QString>(QString::fromUtf8(*value)) : std::nullopt;
-}
-
 class SSHRunnerPassword : public SSHRunnerChild, public ::testing::WithParamInterface<PasswordCase> { };
 
 TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvironment)
 {
     const PasswordCase& c = GetParam();
-    ServerConfig server = labServer();
-    server.password = text(c.recordPassword);
+    ServerConfig server = exampleServer();
+    server.password = optionalText(c.recordPassword);
     if (c.saved) {
         ASSERT_TRUE(KeychainPasswordStore(m_secrets).savePassword(QString::fromUtf8(*c.saved), server));
     }
@@ -460,7 +409,8 @@ TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvi
     ScopedEnvironmentVariable display("DISPLAY", c.display ? std::optional<QByteArray>(*c.display) : std::nullopt);
 
     const QString command = QStringLiteral("echo signed in");
-    ASSERT_EQ(run(command, 20, text(c.override), std::nullopt, server), CommandOutput(QStringLiteral("signed in\n")));
+    ASSERT_EQ(run(command, 20, optionalText(c.override), std::nullopt, server),
+              CommandOutput(QStringLiteral("signed in\n")));
     const FakeSSHRecord r = record();
     EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(command, server, c.signsInWith.has_value()));
     if (!c.signsInWith) {
@@ -540,7 +490,7 @@ class SSHRunnerConnectionTest : public SSHRunnerChild, public ::testing::WithPar
 TEST_P(SSHRunnerConnectionTest, ReadsHostNameAndNvidiaSmiFromTheOutput)
 {
     ScopedEnvironmentVariable output("KESTROV_FAKE_SSH_OUTPUT", QByteArray(GetParam().output));
-    ServerConfig server = labServer();
+    ServerConfig server = exampleServer();
     server.connectTimeoutSeconds = GetParam().connectTimeout;
     const ConnectionTestOutcome result = waitForResult(runner().testConnectionAsync(server, std::nullopt));
     ASSERT_TRUE(result) << description(result.error()).toStdString();
@@ -575,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SSHRunnerChild, ConnectionTestPassesTheRunnersErrorOn)
 {
     const ConnectionTestOutcome result
-        = waitForResult(runner(QStringLiteral("/nonexistent/ssh")).testConnectionAsync(labServer(), std::nullopt));
+        = waitForResult(runner(QStringLiteral("/nonexistent/ssh")).testConnectionAsync(exampleServer(), std::nullopt));
     EXPECT_EQ(result, ConnectionTestOutcome(std::unexpected(RunnerError::ssh(SSHError::missingSSH()))));
 }
 

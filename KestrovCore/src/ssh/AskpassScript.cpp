@@ -1,9 +1,6 @@
 #include "ssh/AskpassScript.h"
 
-#include "json/UUIDText.h"
 #include "ssh/PrivateTempFolder.h"
-
-#include <QUuid>
 
 namespace kestrov::AskpassScript {
 
@@ -14,8 +11,20 @@ QByteArray contents()
 
 std::expected<QString, QString> make(const QString& prefix)
 {
-    const QString name = prefix + uuidText(QUuid::createUuid()) + QStringLiteral(".sh");
-    return PrivateTempFolder::writeFile(name, contents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return PrivateTempFolder::writeFile(PrivateTempFolder::uniqueName(prefix, QStringLiteral(".sh")), contents(),
+                                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QProcessEnvironment
+childEnvironment(const QProcessEnvironment& base, const QString& scriptPath, const QString& password)
+{
+    QProcessEnvironment environment = base;
+    if (!environment.contains(QStringLiteral("DISPLAY")))
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("SSH_ASKPASS"), scriptPath);
+    environment.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
+    environment.insert(QString::fromLatin1(passwordVariable), password);
+    return environment;
 }
 
 } // namespace kestrov::AskpassScript

@@ -1,9 +1,12 @@
 #include "ssh/PrivateTempFolder.h"
 
+#include "json/UUIDText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <memory>
 
@@ -88,6 +91,19 @@ writeFile(const QString& name, const QByteArray& contents, QFile::Permissions pe
     }
     file.close();
     return filePath;
+}
+
+QString uniqueName(const QString& prefix, const QString& suffix)
+{
+    return prefix + uuidText(QUuid::createUuid()) + suffix;
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace kestrov::PrivateTempFolder

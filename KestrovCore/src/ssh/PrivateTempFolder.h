@@ -25,6 +25,13 @@ std::expected<QString, QString> createFile(const QString& name, QFile::Permissio
 std::expected<QString, QString>
 writeFile(const QString& name, const QByteArray& contents, QFile::Permissions permissions);
 
+// prefix + a new UUID in upper-case text + suffix: a file name no other call picks.
+QString uniqueName(const QString& prefix, const QString& suffix);
+
+// What an ssh child wrote to the file, as text: a bad UTF-8 sequence becomes U+FFFD, so that one cut
+// character does not cost the whole output; a file that cannot be read gives the empty text.
+QString readText(const QString& path);
+
 } // namespace PrivateTempFolder
 
 } // namespace kestrov

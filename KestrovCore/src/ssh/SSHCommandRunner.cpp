@@ -3,12 +3,11 @@
 #include "concurrent/InFlightThread.h"
 #include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
-#include "io/PrivateFile.h"
-#include "json/UUIDText.h"
 #include "ssh/AskpassScript.h"
-#include "ssh/ExpandedHomePath.h"
+#include "ssh/ControlFolder.h"
 #include "ssh/PrivateTempFolder.h"
 #include "ssh/SSHArgumentCheck.h"
+#include "ssh/SSHArgumentParts.h"
 #include "text/TextRules.h"
 
 #include <QFileInfo>
@@ -16,9 +15,7 @@
 #include <QProcessEnvironment>
 #include <QPromise>
 #include <QTimer>
-#include <QUuid>
 
-#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -32,7 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr QFile::Permissions ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
-constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr auto terminateGrace = 1000ms;
 
 const QString testCommand = QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true");
@@ -59,35 +55,12 @@ RunnerError quitting()
     return RunnerError::platform(QStringLiteral("The SSH command was stopped because the program is quitting."));
 }
 
-// The file's bytes as text; a bad UTF-8 sequence becomes U+FFFD, so that one cut character does not
-// cost the whole output. A file that cannot be read gives the empty text.
-QString readText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-QString newFileName(const QString& prefix, const QString& suffix)
-{
-    return prefix + uuidText(QUuid::createUuid()) + suffix;
-}
-
-// The child's environment: with a password, `base` plus DISPLAY (base's value, else "1"), SSH_ASKPASS,
-// SSH_ASKPASS_REQUIRE=force and the password itself; without one, `base` unchanged.
+// The child's environment: with a password, `base` plus the askpass entries; without one, `base`
+// unchanged.
 QProcessEnvironment
 childEnvironment(const QProcessEnvironment& base, const QString& askpassPath, const std::optional<QString>& password)
 {
-    if (!password)
-        return base;
-    QProcessEnvironment environment = base;
-    if (!environment.contains(QStringLiteral("DISPLAY")))
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("SSH_ASKPASS"), askpassPath);
-    environment.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
-    environment.insert(QString::fromLatin1(AskpassScript::passwordVariable), *password);
-    return environment;
+    return password ? AskpassScript::childEnvironment(base, askpassPath, *password) : base;
 }
 
 // The password a call signs in with, first match wins: the override (even when empty), the saved
@@ -138,19 +111,16 @@ public:
         const QString controlDirectory = SSHCommandRunner::controlDirectory();
         if (const auto problem = SSHArgumentCheck::controlPathProblem(controlDirectory))
             return fail(RunnerError::controlPathTooLong(*problem));
-        if (const auto made = PrivateFile::makePrivateFolder(controlDirectory); !made)
-            return fail(RunnerError::platform(made.error()));
-        if (!QFile::setPermissions(controlDirectory, ownerOnlyFolder))
-            return fail(RunnerError::platform(
-                QStringLiteral("Could not restrict the permissions of %1").arg(controlDirectory)));
+        if (const auto prepared = ControlFolder::prepare(controlDirectory); !prepared)
+            return fail(RunnerError::platform(prepared.error()));
 
         const auto output = PrivateTempFolder::createFile(
-            newFileName(QStringLiteral("kestrov-stdout-"), QStringLiteral(".log")), ownerReadWrite);
+            PrivateTempFolder::uniqueName(QStringLiteral("kestrov-stdout-"), QStringLiteral(".log")), ownerReadWrite);
         if (!output)
             return fail(RunnerError::platform(output.error()));
         m_outputPath = *output;
         const auto errors = PrivateTempFolder::createFile(
-            newFileName(QStringLiteral("kestrov-stderr-"), QStringLiteral(".log")), ownerReadWrite);
+            PrivateTempFolder::uniqueName(QStringLiteral("kestrov-stderr-"), QStringLiteral(".log")), ownerReadWrite);
         if (!errors)
             return fail(RunnerError::platform(errors.error()));
         m_errorPath = *errors;
@@ -221,8 +191,8 @@ private:
             return fail(RunnerError::ssh(SSHError::timeout()));
         // A child killed by a signal reports the signal's number, never 0.
         if (exitStatus == QProcess::NormalExit && exitCode == 0)
-            return finish(readText(m_outputPath));
-        fail(RunnerError::ssh(SSHError::nonZeroExit(exitCode, readText(m_errorPath))));
+            return finish(PrivateTempFolder::readText(m_outputPath));
+        fail(RunnerError::ssh(SSHError::nonZeroExit(exitCode, PrivateTempFolder::readText(m_errorPath))));
     }
 
     void timedOut()
@@ -361,31 +331,26 @@ ConnectionTestOutcome SSHCommandRunner::testConnection(const ServerConfig& serve
 
 QString SSHCommandRunner::controlDirectory()
 {
-    return QFileInfo(expandedHomePath(QStringLiteral("~/.kestrov/ssh-control"))).absoluteFilePath();
+    return ControlFolder::inKestrovFolder(QStringLiteral("ssh-control"));
 }
 
 QStringList SSHCommandRunner::makeArguments(const QString& command, const ServerConfig& server, bool hasPassword)
 {
+    using namespace SSHArgumentParts;
     QStringList arguments;
-    const auto option = [&arguments](const QString& value) { arguments << QStringLiteral("-o") << value; };
-    option(hasPassword ? QStringLiteral("BatchMode=no") : QStringLiteral("BatchMode=yes"));
-    option(QStringLiteral("ConnectTimeout=") + QString::number(std::max<qint64>(1, server.connectTimeoutSeconds)));
-    option(QStringLiteral("ServerAliveInterval=10"));
-    option(QStringLiteral("ServerAliveCountMax=1"));
-    option(QStringLiteral("ControlMaster=auto"));
-    option(QStringLiteral("ControlPersist=60"));
-    option(QStringLiteral("ControlPath=") + controlDirectory() + QStringLiteral("/%C"));
-    option(server.strictHostKeyChecking ? QStringLiteral("StrictHostKeyChecking=yes")
-                                        : QStringLiteral("StrictHostKeyChecking=accept-new"));
+    appendOption(arguments, hasPassword ? QStringLiteral("BatchMode=no") : QStringLiteral("BatchMode=yes"));
+    appendOption(arguments, connectTimeout(server));
+    appendOption(arguments, QStringLiteral("ServerAliveInterval=10"));
+    appendOption(arguments, QStringLiteral("ServerAliveCountMax=1"));
+    appendOption(arguments, QStringLiteral("ControlMaster=auto"));
+    appendOption(arguments, QStringLiteral("ControlPersist=60"));
+    appendOption(arguments, QStringLiteral("ControlPath=") + controlDirectory() + QStringLiteral("/%C"));
+    appendOption(arguments, hostKeyChecking(server));
     if (hasPassword) {
-        option(QStringLiteral("NumberOfPasswordPrompts=1"));
-        option(QStringLiteral("PreferredAuthentications=publickey,password,keyboard-interactive"));
+        appendOption(arguments, QStringLiteral("NumberOfPasswordPrompts=1"));
+        appendOption(arguments, preferredAuthentications());
     }
-    if (const auto identityFile = TextRules::trimmedOrAbsent(server.identityFile))
-        arguments << QStringLiteral("-i") << expandedHomePath(*identityFile);
-    if (const auto jumpHost = TextRules::trimmedOrAbsent(server.proxyJump))
-        arguments << QStringLiteral("-J") << *jumpHost;
-    arguments << QStringLiteral("-p") << QString::number(server.port) << server.destination() << command;
+    arguments << keyAndJumpHost(server) << portAndDestination(server) << command;
     return arguments;
 }
 
