@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QThread>
 
 #include <functional>
 
@@ -28,8 +29,11 @@ public:
     // Runs `task` on the thread; false, without running it, once the thread has stopped.
     bool post(std::function<void()> task) { return m_thread.post(std::move(task)); }
 
-    // The jobs in flight; a job adds itself when made and removes itself once it has answered. On
-    // the thread only.
+    // Whether the caller is on the thread.
+    bool isCurrent() const { return QThread::currentThread() == m_thread.context()->thread(); }
+
+    // The jobs in flight; a job adds itself when made and removes itself once it has answered and
+    // nothing of it is left to end (a child process it owns, for one). On the thread only.
     QSet<Job*> jobs;
 
 private:
