@@ -1,5 +1,6 @@
 #pragma once
 
+#include "secrets/InMemorySecretStore.h"
 #include "ssh/SSHCommandRunner.h"
 
 #include "ScopedEnvironmentVariable.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -139,6 +141,51 @@ struct FakeSSHRecord {
     bool has(const char* key) const { return values.contains(QString::fromUtf8(key)); }
     QString value(const char* key) const { return values.value(QString::fromUtf8(key)); }
 };
+
+// A case of the password tables: the record's own password, a saved one, a store that cannot be
+// read, and the program's DISPLAY.
+struct PasswordSources {
+    std::optional<const char*> saved;
+    bool storeFails = false;
+    std::optional<const char*> recordPassword;
+    std::optional<const char*> display;
+};
+
+// Sets the sources up: `server` gets the record password, `secrets` the saved one (or its failure),
+// and `display` the program's DISPLAY while it lives.
+inline void setUpPasswordSources(const PasswordSources& sources,
+                                 ServerConfig& server,
+                                 const std::shared_ptr<InMemorySecretStore>& secrets,
+                                 std::optional<testsupport::ScopedEnvironmentVariable>& display)
+{
+    server.password = optionalText(sources.recordPassword);
+    if (sources.saved) {
+        ASSERT_TRUE(KeychainPasswordStore(secrets).savePassword(QString::fromUtf8(*sources.saved), server));
+    }
+    if (sources.storeFails)
+        secrets->setFailure(SecretStoreError::accessDenied);
+    display.emplace("DISPLAY", sources.display ? std::optional<QByteArray>(*sources.display) : std::nullopt);
+}
+
+// What the stand-in ssh saw of a sign-in through an askpass script named prefix + UUID + ".sh" in
+// `privateFolder`: the script printed `password`, and it is gone now that the child has ended.
+inline void expectAskpassSignIn(const FakeSSHRecord& record,
+                                const char* prefix,
+                                const char* password,
+                                const std::optional<const char*>& display,
+                                const QString& privateFolder)
+{
+    EXPECT_EQ(record.value("askpass-prints"), QString::fromUtf8(password));
+    EXPECT_EQ(record.value("askpass-require"), QStringLiteral("force"));
+    EXPECT_EQ(record.value("display"), QString::fromUtf8(display.value_or("1")));
+    EXPECT_EQ(record.value("askpass-mode"), QStringLiteral("700"));
+    const QFileInfo script(record.value("askpass"));
+    EXPECT_THAT(script.fileName().toStdString(),
+                ::testing::MatchesRegex(std::string(prefix)
+                                        + "[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.sh"));
+    EXPECT_EQ(script.path(), privateFolder);
+    EXPECT_FALSE(script.exists()) << "the script outlived the child";
+}
 
 // A home folder and a runtime folder of the test's own, short enough for ssh's control sockets, so
 // ~/.kestrov/ssh-control and the private temporary folder are the test's alone. Ends every control

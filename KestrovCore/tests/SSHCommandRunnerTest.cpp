@@ -382,10 +382,7 @@ TEST_F(SSHRunnerChild, BlockingRunWaitsOnAWorkerThread)
 struct PasswordCase {
     const char* name;
     std::optional<const char*> override;
-    std::optional<const char*> saved;
-    bool storeFails;
-    std::optional<const char*> recordPassword;
-    std::optional<const char*> display; // the program's DISPLAY
+    kestrov::testing::PasswordSources sources;
     std::optional<const char*> signsInWith; // none: no askpass, batch mode
 };
 
@@ -400,13 +397,8 @@ TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvi
 {
     const PasswordCase& c = GetParam();
     ServerConfig server = exampleServer();
-    server.password = optionalText(c.recordPassword);
-    if (c.saved) {
-        ASSERT_TRUE(KeychainPasswordStore(m_secrets).savePassword(QString::fromUtf8(*c.saved), server));
-    }
-    if (c.storeFails)
-        m_secrets->setFailure(SecretStoreError::accessDenied);
-    ScopedEnvironmentVariable display("DISPLAY", c.display ? std::optional<QByteArray>(*c.display) : std::nullopt);
+    std::optional<ScopedEnvironmentVariable> display;
+    kestrov::testing::setUpPasswordSources(c.sources, server, m_secrets, display);
 
     const QString command = QStringLiteral("echo signed in");
     ASSERT_EQ(run(command, 20, optionalText(c.override), std::nullopt, server),
@@ -417,30 +409,22 @@ TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvi
         EXPECT_FALSE(r.has("askpass"));
         return;
     }
-    EXPECT_EQ(r.value("askpass-prints"), QString::fromUtf8(*c.signsInWith));
-    EXPECT_EQ(r.value("askpass-require"), QStringLiteral("force"));
-    EXPECT_EQ(r.value("display"), QString::fromUtf8(c.display.value_or("1")));
-    const QFileInfo script(r.value("askpass"));
-    EXPECT_THAT(
-        script.fileName().toStdString(),
-        ::testing::MatchesRegex("kestrov-askpass-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.sh"));
-    EXPECT_EQ(script.path(), m_folders.privateFolder());
-    EXPECT_EQ(r.value("askpass-mode"), QStringLiteral("700"));
-    EXPECT_FALSE(script.exists()) << "the script outlived the call";
+    kestrov::testing::expectAskpassSignIn(r, "kestrov-askpass-", *c.signsInWith, c.sources.display,
+                                          m_folders.privateFolder());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     SSHRunnerPassword,
-    ::testing::Values(PasswordCase{"noneAnywhere", {}, {}, false, {}, {}, {}},
-                      PasswordCase{"blankRecordPasswordDoesNotCount", {}, {}, false, " \t\n", {}, {}},
-                      PasswordCase{"recordPasswordTrimmed", {}, {}, false, "  it's $me \n", {}, "it's $me"},
-                      PasswordCase{"savedWinsOverTheRecord", {}, "saved pw", false, "record", ":7", "saved pw"},
-                      PasswordCase{"emptySavedPasswordStillCounts", {}, "", false, "record", {}, ""},
+    ::testing::Values(PasswordCase{"noneAnywhere", {}, {}, {}},
+                      PasswordCase{"blankRecordPasswordDoesNotCount", {}, {{}, false, " \t\n", {}}, {}},
+                      PasswordCase{"recordPasswordTrimmed", {}, {{}, false, "  it's $me \n", {}}, "it's $me"},
+                      PasswordCase{"savedWinsOverTheRecord", {}, {"saved pw", false, "record", ":7"}, "saved pw"},
+                      PasswordCase{"emptySavedPasswordStillCounts", {}, {"", false, "record", {}}, ""},
                       PasswordCase{
-                          "overrideWinsOverBoth", "typed \"pw\"", "saved", false, "record", {}, "typed \"pw\""},
-                      PasswordCase{"emptyOverrideStillCounts", "", "saved", false, {}, ":0.0", ""},
-                      PasswordCase{"unreadableStoreCountsAsNoSavedPassword", {}, {}, true, "record", {}, "record"}),
+                          "overrideWinsOverBoth", "typed \"pw\"", {"saved", false, "record", {}}, "typed \"pw\""},
+                      PasswordCase{"emptyOverrideStillCounts", "", {"saved", false, {}, ":0.0"}, ""},
+                      PasswordCase{"unreadableStoreCountsAsNoSavedPassword", {}, {{}, true, "record", {}}, "record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SSHRunnerAskpassScript, IsTheFixed47ByteScriptThatPrintsTheVariable)

@@ -400,10 +400,7 @@ TEST_F(SSHTunnelChild, StopFromAContinuationOnTheTunnelsThreadDoesNotWaitForItse
 
 struct PasswordCase {
     const char* name;
-    std::optional<const char*> saved;
-    bool storeFails;
-    std::optional<const char*> recordPassword;
-    std::optional<const char*> display; // the program's DISPLAY
+    kestrov::testing::PasswordSources sources;
     std::optional<const char*> signsInWith; // none: no askpass, batch mode
 };
 
@@ -418,13 +415,8 @@ TEST_P(SSHTunnelPassword, ComesFromTheSavedPasswordOrTheRecordAndOnlyThroughTheE
 {
     const PasswordCase& c = GetParam();
     ServerConfig server = exampleServer();
-    server.password = optionalText(c.recordPassword);
-    if (c.saved) {
-        ASSERT_TRUE(KeychainPasswordStore(m_secrets).savePassword(QString::fromUtf8(*c.saved), server));
-    }
-    if (c.storeFails)
-        m_secrets->setFailure(SecretStoreError::accessDenied);
-    ScopedEnvironmentVariable display("DISPLAY", c.display ? std::optional<QByteArray>(*c.display) : std::nullopt);
+    std::optional<ScopedEnvironmentVariable> display;
+    kestrov::testing::setUpPasswordSources(c.sources, server, m_secrets, display);
     behave("exit 7");
 
     auto t = tunnel(server);
@@ -440,27 +432,19 @@ TEST_P(SSHTunnelPassword, ComesFromTheSavedPasswordOrTheRecordAndOnlyThroughTheE
         EXPECT_FALSE(r.has("askpass"));
         return;
     }
-    EXPECT_EQ(r.value("askpass-prints"), QString::fromUtf8(*c.signsInWith));
-    EXPECT_EQ(r.value("askpass-require"), QStringLiteral("force"));
-    EXPECT_EQ(r.value("display"), QString::fromUtf8(c.display.value_or("1")));
-    EXPECT_EQ(r.value("askpass-mode"), QStringLiteral("700"));
-    const QFileInfo script(r.value("askpass"));
-    EXPECT_THAT(script.fileName().toStdString(),
-                ::testing::MatchesRegex(
-                    "kestrov-tunnel-askpass-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.sh"));
-    EXPECT_EQ(script.path(), m_folders.privateFolder());
-    EXPECT_FALSE(script.exists()) << "the script outlived the failed start";
+    kestrov::testing::expectAskpassSignIn(r, "kestrov-tunnel-askpass-", *c.signsInWith, c.sources.display,
+                                          m_folders.privateFolder());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     SSHTunnelPassword,
-    ::testing::Values(PasswordCase{"noneAnywhere", {}, false, {}, {}, {}},
-                      PasswordCase{"blankRecordPasswordDoesNotCount", {}, false, " \t\n", {}, {}},
-                      PasswordCase{"recordPasswordTrimmed", {}, false, "  it's $me \n", {}, "it's $me"},
-                      PasswordCase{"savedWinsOverTheRecord", "saved pw", false, "record", ":7", "saved pw"},
-                      PasswordCase{"emptySavedPasswordStillCounts", "", false, "record", {}, ""},
-                      PasswordCase{"unreadableStoreCountsAsNoSavedPassword", {}, true, "record", {}, "record"}),
+    ::testing::Values(PasswordCase{"noneAnywhere", {}, {}},
+                      PasswordCase{"blankRecordPasswordDoesNotCount", {{}, false, " \t\n", {}}, {}},
+                      PasswordCase{"recordPasswordTrimmed", {{}, false, "  it's $me \n", {}}, "it's $me"},
+                      PasswordCase{"savedWinsOverTheRecord", {"saved pw", false, "record", ":7"}, "saved pw"},
+                      PasswordCase{"emptySavedPasswordStillCounts", {"", false, "record", {}}, ""},
+                      PasswordCase{"unreadableStoreCountsAsNoSavedPassword", {{}, true, "record", {}}, "record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
