@@ -1,0 +1,74 @@
+#include "collector/RemoteTelemetryCollector.h"
+
+#include "collector/ServerCollection.h"
+#include "collector/SnapshotMerge.h"
+#include "concurrent/ReadyFuture.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <utility>
+
+namespace kestrov {
+
+namespace {
+
+// The servers' results in the order in which they finished.
+class FinishedServers {
+public:
+    void add(const ServerCollectionResult& result)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_results.append(result);
+    }
+
+    QList<ServerCollectionResult> take()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_results, {});
+    }
+
+private:
+    QMutex m_mutex;
+    QList<ServerCollectionResult> m_results;
+};
+
+} // namespace
+
+RemoteTelemetryCollector::RemoteTelemetryCollector(std::shared_ptr<const TelemetryCommandRunning> runner,
+                                                   IngestionHook onIngestionBytes)
+    : RemoteTelemetryCollector(
+        CollectionContext{std::move(runner), std::move(onIngestionBytes), KeychainPasswordStore::system()})
+{
+}
+
+RemoteTelemetryCollector::RemoteTelemetryCollector(CollectionContext context)
+    : m_context(std::move(context))
+{
+}
+
+QFuture<AppSnapshot> RemoteTelemetryCollector::collect(const QList<ServerConfig>& servers) const
+{
+    QList<ServerConfig> enabled;
+    for (const ServerConfig& server : servers) {
+        if (server.isEnabled)
+            enabled.append(server);
+    }
+    if (enabled.isEmpty())
+        return readyFuture(AppSnapshot::empty(m_context.clock));
+
+    const auto finished = std::make_shared<FinishedServers>();
+    QList<QFuture<void>> children;
+    children.reserve(enabled.size());
+    for (const ServerConfig& server : enabled) {
+        children.append(ServerCollection::collectServer(m_context, server)
+                            .then(QtFuture::Launch::Sync,
+                                  [finished](const ServerCollectionResult& result) { finished->add(result); }));
+    }
+    return QtFuture::whenAll(children.begin(), children.end())
+        .then(QtFuture::Launch::Async, [finished, clock = m_context.clock](const QList<QFuture<void>>&) {
+            return SnapshotMerge::merge(finished->take(), clock());
+        });
+}
+
+} // namespace kestrov

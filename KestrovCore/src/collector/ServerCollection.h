@@ -1,0 +1,56 @@
+#pragma once
+
+#include "access/SSHAccessResult.h"
+#include "collector/CollectionContext.h"
+#include "collector/ServerCollectionResult.h"
+#include "collector/TelemetryBundleError.h"
+#include "collector/TelemetryBundleResult.h"
+#include "model/RetentionStats.h"
+#include "servers/ServerConfig.h"
+
+#include <QDateTime>
+#include <QFuture>
+
+#include <expected>
+#include <optional>
+
+namespace kestrov {
+
+using TelemetryBundleOutcome = std::expected<TelemetryBundleResult, TelemetryBundleError>;
+
+// What the SSH-access side of a server's collection gave: the access data and the state of the
+// server's login retention folder.
+struct ServerAccessData {
+    SSHAccessResult access;
+    std::optional<RetentionStats> retention;
+
+    bool operator==(const ServerAccessData&) const = default;
+};
+
+// One server's road through a collection pass. Every function returns at once; its future finishes
+// with a value, never cancelled. Remote commands are waited for without holding a thread, and the
+// parsing and the rules run on the global thread pool, never on the caller's thread or the runner's.
+namespace ServerCollection {
+
+// The whole road: the SSH-access side starts at once beside the bundle; a server whose bundle cannot
+// be had becomes its failure entry (after the access side has ended), any other is read from its
+// bundle. Every record is stamped with the context's "now", read once at the start.
+QFuture<ServerCollectionResult> collectServer(const CollectionContext& context, const ServerConfig& server);
+
+// The bundle of an agent-enabled server from its agent, falling back to the collection script only
+// when the agent is unreachable; of any other server from the script (time-out: connect time-out
+// + 8 s, at least 12 s).
+QFuture<TelemetryBundleOutcome> collectTelemetryBundle(const CollectionContext& context, const ServerConfig& server);
+
+// Everything the server yields from its bundle: GPUs, processes without the collection's own helper
+// processes, runs, alerts, lab events, network summary with the login data of `access`, sensors, the
+// summary and the agent's records under the server record's name.
+QFuture<ServerCollectionResult> collectFromBundle(const CollectionContext& context,
+                                                  const ServerConfig& server,
+                                                  const TelemetryBundleResult& bundle,
+                                                  const QDateTime& now,
+                                                  const QFuture<ServerAccessData>& access);
+
+} // namespace ServerCollection
+
+} // namespace kestrov
