@@ -2,70 +2,28 @@
 // and 50 concurrent commands over a warm control master, of 50 when every command opens its own
 // connection, and the client's CPU time per command (this process, its ssh children and the master).
 // Needs the lab (eval "$(testlab/up)"); prints one "name: value" line per figure.
-#include "LabEnvironment.h"
+#include "LabBench.h"
 #include "secrets/InMemorySecretStore.h"
 #include "ssh/SSHCommandRunner.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
-#include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace kestrov;
+using namespace kestrov::bench;
 
 namespace {
 
 constexpr int rounds = 5;
 
-// The control sockets in the runner's folder (the home folder is this run's own).
-QStringList controlSockets()
-{
-    QStringList sockets;
-    const QDir folder(SSHCommandRunner::controlDirectory());
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        sockets << entry.absoluteFilePath();
-    return sockets;
-}
-
-QString masterControl(const QString& socket, const char* command)
-{
-    QProcess ssh;
-    ssh.setStandardInputFile(QProcess::nullDevice());
-    ssh.start(QStringLiteral("/usr/bin/ssh"),
-              {QStringLiteral("-o"), QStringLiteral("ControlPath=") + socket, QStringLiteral("-O"),
-               QString::fromLatin1(command), QStringLiteral("kestrov-bench")});
-    ssh.waitForFinished(10000);
-    return QString::fromUtf8(ssh.readAllStandardError());
-}
-
-// Ends the control masters of this run (they are no children of ours and would outlive it).
-void endMasters()
-{
-    for (const QString& socket : controlSockets())
-        masterControl(socket, "exit");
-}
-
 [[noreturn]] void fail(const QString& message)
 {
-    std::fprintf(stderr, "runner_bench: %s\n", qPrintable(message));
-    endMasters();
-    std::exit(1);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    bench::fail("runner_bench", message);
 }
 
 // Seconds until `count` commands started at once have all answered; every answer must be right.
@@ -93,38 +51,10 @@ double medianWallSeconds(const SSHCommandRunner& runner, const ServerConfig& ser
     return median(walls);
 }
 
-double seconds(const timeval& t)
-{
-    return t.tv_sec + t.tv_usec / 1e6;
-}
-
 // CPU seconds of this process and of its children that have ended.
 double ownCPUSeconds()
 {
-    rusage self{}, children{};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
-}
-
-// CPU seconds of the one control master: no child of ours, so they are read from /proc.
-std::optional<double> masterCPUSeconds()
-{
-    const QStringList sockets = controlSockets();
-    if (sockets.size() != 1)
-        return std::nullopt;
-    static const QRegularExpression pidPattern(QStringLiteral("pid=(\\d+)"));
-    const auto match = pidPattern.match(masterControl(sockets.first(), "check"));
-    if (!match.hasMatch())
-        return std::nullopt;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(match.captured(1)));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString line = QString::fromUtf8(stat.readAll());
-    const QStringList fields = line.mid(line.lastIndexOf(u')') + 2).split(u' ');
-    // Fields 14 and 15 of the line (utime, stime), counted from the state field as 3.
-    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN);
 }
 
 } // namespace
@@ -132,28 +62,8 @@ std::optional<double> masterCPUSeconds()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const auto& lab = testsupport::LabEnvironment::current();
-    const auto host = lab.value(QStringLiteral("KESTROV_LAB_SSH_HOST"));
-    const auto port = lab.value(QStringLiteral("KESTROV_LAB_SSH_PORT"));
-    const auto user = lab.value(QStringLiteral("KESTROV_LAB_SSH_USER"));
-    const auto key = lab.value(QStringLiteral("KESTROV_LAB_SSH_KEY"));
-    if (!host || !port || !user || !key)
-        fail(QStringLiteral("the test lab is not up (run testlab/up)"));
-
-    // A home and a runtime folder of our own: the control masters made here are ours to end.
-    QTemporaryDir home(QStringLiteral("/tmp/kb-XXXXXX"));
-    QTemporaryDir runtime(QStringLiteral("/tmp/kb-XXXXXX"));
-    if (!home.isValid() || !runtime.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-
-    ServerConfig server;
-    server.name = QStringLiteral("kestrov-lab");
-    server.host = *host;
-    server.port = port->toLongLong();
-    server.user = *user;
-    server.identityFile = *key;
+    const LabBench lab("runner_bench");
+    const ServerConfig server = lab.server();
     const KeychainPasswordStore noPasswords(std::make_shared<InMemorySecretStore>());
     const SSHCommandRunner runner(noPasswords);
 
@@ -173,7 +83,7 @@ int main(int argc, char** argv)
 
     // The same runner, but ssh is told first (and the first value of an option wins) to make a
     // connection of its own for every command.
-    const QString wrapper = home.filePath(QStringLiteral("ssh-without-master"));
+    const QString wrapper = lab.homeFile(QStringLiteral("ssh-without-master"));
     QFile script(wrapper);
     if (!script.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot write %1").arg(wrapper));
@@ -185,9 +95,6 @@ int main(int argc, char** argv)
     if (!controlSockets().isEmpty())
         fail(QStringLiteral("the runs without a master made one"));
 
-    const auto print = [](const char* name, double value, int decimals) {
-        std::printf("%s: %s\n", name, qPrintable(QString::number(value, 'f', decimals)));
-    };
     print("wall_1_s", wall1, 4);
     print("wall_10_s", wall10, 4);
     print("wall_50_s", wall50, 4);

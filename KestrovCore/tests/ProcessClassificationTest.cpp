@@ -36,6 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
         HelperCase{"bash", "bash -lc printf '%s\\n' '__KESTROV_SECTION_GPU__' ...", true},
         HelperCase{"sudo", "sudo -S -p  bash -lc printf '%s\\n' '__kestrov_section_gpu__'", true},
         HelperCase{"python3", "echo __Kestrov_Section_LOG__", true},
+        // The Kelvin sign lower-cases to k, so it spells the marker as well.
+        HelperCase{"bash",
+                   "echo __\xE2\x84\xAA"
+                   "ESTROV_SECTION_GPU__",
+                   true},
         HelperCase{"bash", "bash -lc printf '%s\\n' '__KESTROV_NETWORK_SS__'", true},
         HelperCase{"bash", "bash -lc ... __KESTROV_PROCESS_SIGNAL_PS__", true},
         HelperCase{"python3", "/usr/bin/python3 /opt/kestrov_agent.py --port 8765", true},

@@ -6,13 +6,28 @@ namespace kestrov::ProcessClassification {
 
 namespace {
 
-bool containsAny(const QString& text, std::initializer_list<QLatin1StringView> needles)
+using L = QLatin1StringView;
+
+// The rules read the executable and command lower-cased. Every text they look for is ASCII, so
+// comparing without case (Unicode case folding) finds exactly what lower-casing would, without
+// copying a command line that may be kilobytes long.
+bool has(QStringView text, L needle)
 {
-    for (const QLatin1StringView needle : needles) {
-        if (text.contains(needle))
+    return text.contains(needle, Qt::CaseInsensitive);
+}
+
+bool hasAny(QStringView text, std::initializer_list<L> needles)
+{
+    for (const L needle : needles) {
+        if (has(text, needle))
             return true;
     }
     return false;
+}
+
+bool is(QStringView text, L value)
+{
+    return text.compare(value, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -40,35 +55,35 @@ bool isSystemOwner(QStringView owner)
 
 bool isTelemetryHelperProcess(const ProcessStat& process)
 {
-    using L = QLatin1StringView;
-    const QString exe = process.executable.toLower();
-    const QString cmd = process.command.toLower();
+    const QStringView exe = process.executable;
+    const QStringView cmd = process.command;
 
-    if (containsAny(cmd,
-                    {L("__kestrov_section_"), L("__kestrov_network_"), L("__kestrov_process_signal_"),
-                     L("kestrov_agent.py"), L("kestrov-agent")}))
+    // Every text of the first rule holds "kestrov": one scan rules it out for nearly every process.
+    if (has(cmd, L("kestrov"))
+        && hasAny(cmd,
+                  {L("__kestrov_section_"), L("__kestrov_network_"), L("__kestrov_process_signal_"),
+                   L("kestrov_agent.py"), L("kestrov-agent")}))
         return true;
-    if (cmd.contains(L("/v1/export?days=")) && cmd.contains(L("curl")))
+    if (has(cmd, L("/v1/export?days=")) && has(cmd, L("curl")))
         return true;
-    if (exe == L("ps") && containsAny(cmd, {L("ps -eo pid="), L("ps -axo pid=")}))
+    if (is(exe, L("ps"))
+        && (hasAny(cmd, {L("ps -eo pid="), L("ps -axo pid=")}) || (has(cmd, L("ps -p ")) && has(cmd, L("user:32=")))))
         return true;
-    if (exe == L("ps") && cmd.contains(L("ps -p ")) && cmd.contains(L("user:32=")))
+    if (is(exe, L("w")) && (is(cmd, L("w")) || is(cmd, L("[w]")) || cmd.startsWith(L("w -h"), Qt::CaseInsensitive)))
         return true;
-    if (exe == L("w") && (cmd == L("w") || cmd == L("[w]") || cmd.startsWith(L("w -h"))))
+    if (is(exe, L("last")) || is(exe, L("lastcomm")))
         return true;
-    if (exe == L("last") || exe == L("lastcomm"))
+    if (has(cmd, L("landscape-sysinfo")) || exe.startsWith(L("landscape-sysin"), Qt::CaseInsensitive))
         return true;
-    if (cmd.contains(L("landscape-sysinfo")) || exe.startsWith(L("landscape-sysin")))
+    if (is(exe, L("nvidia-smi")) && has(cmd, L("--query-")))
         return true;
-    if (exe == L("nvidia-smi") && cmd.contains(L("--query-")))
+    if (is(exe, L("tail")) && has(cmd, L("tail -n 120")))
         return true;
-    if (exe == L("tail") && cmd.contains(L("tail -n 120")))
+    if (is(exe, L("ss")) && hasAny(cmd, {L("ss -h -tunap"), L("ss -tunap")}))
         return true;
-    if (exe == L("ss") && containsAny(cmd, {L("ss -h -tunap"), L("ss -tunap")}))
+    if (is(exe, L("ip")) && has(cmd, L("ip -brief address")))
         return true;
-    if (exe == L("ip") && cmd.contains(L("ip -brief address")))
-        return true;
-    return exe == L("cat") && cmd.contains(L("/proc/net/dev"));
+    return is(exe, L("cat")) && has(cmd, L("/proc/net/dev"));
 }
 
 } // namespace kestrov::ProcessClassification

@@ -76,14 +76,15 @@ QList<ProcessStat> readProcesses(const ServerConfig& server, const TelemetryBund
         if (!gpuProcessByPID.contains(gpuProcess.pid))
             gpuProcessByPID.insert(gpuProcess.pid, gpuProcess);
     }
+    QList<ProcessStat> parsed
+        = ProcessStatParser::parse(sectionText(sections, TelemetrySection::processes), server.name, now);
     QList<ProcessStat> processes;
-    for (const ProcessStat& process :
-         ProcessStatParser::parse(sectionText(sections, TelemetrySection::processes), server.name, now)) {
+    processes.reserve(parsed.size());
+    for (ProcessStat& process : parsed) {
         if (ProcessClassification::isTelemetryHelperProcess(process))
             continue;
         const auto gpuProcess = gpuProcessByPID.constFind(process.pid);
-        processes.append(process.mergingGPU(
-            gpuProcess == gpuProcessByPID.cend() ? std::nullopt : std::optional<GPUProcessStat>(*gpuProcess)));
+        processes.append(gpuProcess == gpuProcessByPID.cend() ? std::move(process) : process.mergingGPU(*gpuProcess));
     }
     return processes;
 }
