@@ -7,6 +7,7 @@
 #include "servers/ServerConfig.h"
 #include "ssh/SSHCommandRunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -52,9 +53,10 @@ inline void endMasters()
         masterControl(socket, "exit");
 }
 
-[[noreturn]] inline void fail(const char* program, const QString& message)
+// Says what went wrong, under the program's name, ends the masters and the run.
+[[noreturn]] inline void fail(const QString& message)
 {
-    std::fprintf(stderr, "%s: %s\n", program, qPrintable(message));
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(message));
     endMasters();
     std::exit(1);
 }
@@ -107,9 +109,9 @@ inline void print(const char* name, double value, int decimals)
 // when the lab is not up.
 class LabBench {
 public:
-    explicit LabBench(const char* program)
-        : m_program(program)
-        , m_home(QStringLiteral("/tmp/kb-XXXXXX"))
+    // After the QCoreApplication is made.
+    LabBench()
+        : m_home(QStringLiteral("/tmp/kb-XXXXXX"))
         , m_runtime(QStringLiteral("/tmp/kb-XXXXXX"))
     {
         const auto& lab = testsupport::LabEnvironment::current();
@@ -132,13 +134,10 @@ public:
 
     ~LabBench() { endMasters(); }
 
-    [[noreturn]] void fail(const QString& message) const { bench::fail(m_program, message); }
-
     const ServerConfig& server() const { return m_server; }
     QString homeFile(const QString& name) const { return m_home.filePath(name); }
 
 private:
-    const char* m_program;
     QTemporaryDir m_home;
     QTemporaryDir m_runtime;
     ServerConfig m_server;

@@ -28,11 +28,6 @@ namespace {
 
 constexpr int rounds = 3;
 
-[[noreturn]] void fail(const QString& message)
-{
-    bench::fail("collect_bench", message);
-}
-
 QList<ServerConfig> labRecords(const ServerConfig& lab, int count)
 {
     QList<ServerConfig> servers;
@@ -148,7 +143,7 @@ BundleFigures bundleFigures(const CollectionContext& context, const QList<Server
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const LabBench lab("collect_bench");
+    const LabBench lab;
     const auto runner
         = std::make_shared<SSHCommandRunner>(KeychainPasswordStore(std::make_shared<InMemorySecretStore>()));
     const RemoteTelemetryCollector collector(

@@ -21,11 +21,6 @@ namespace {
 
 constexpr int rounds = 5;
 
-[[noreturn]] void fail(const QString& message)
-{
-    bench::fail("runner_bench", message);
-}
-
 // Seconds until `count` commands started at once have all answered; every answer must be right.
 double wallSeconds(const SSHCommandRunner& runner, const ServerConfig& server, int count)
 {
@@ -62,7 +57,7 @@ double ownCPUSeconds()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const LabBench lab("runner_bench");
+    const LabBench lab;
     const ServerConfig server = lab.server();
     const KeychainPasswordStore noPasswords(std::make_shared<InMemorySecretStore>());
     const SSHCommandRunner runner(noPasswords);

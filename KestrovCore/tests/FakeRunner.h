@@ -35,6 +35,21 @@ public:
     {
     }
 
+    // Answers the commands with `answers` in turn, and with empty output once they are used up.
+    static std::shared_ptr<FakeRunner> answeringInTurn(QList<CommandOutput> answers)
+    {
+        struct Left {
+            std::mutex mutex;
+            QList<CommandOutput> answers;
+        };
+        auto left = std::make_shared<Left>();
+        left->answers = std::move(answers);
+        return std::make_shared<FakeRunner>([left](const Call&) {
+            std::lock_guard lock(left->mutex);
+            return left->answers.isEmpty() ? CommandOutput(QString()) : left->answers.takeFirst();
+        });
+    }
+
     QFuture<CommandOutput> runAsync(const QString& command,
                                     const ServerConfig& server,
                                     double timeoutSeconds,

@@ -1,8 +1,8 @@
 // The client's operations over a scripted runner: what each sends, with which time-out, and what it
 // makes of answers and failures that the lab's real SLURM does not give on demand.
+#include "FakeRunner.h"
 #include "RunnerTestSupport.h"
 
-#include "concurrent/ReadyFuture.h"
 #include "concurrent/WaitForResult.h"
 #include "slurm/SlurmClient.h"
 
@@ -11,53 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <mutex>
 
 using namespace kestrov;
+using kestrov::testing::FakeRunner;
 
 namespace {
-
-// Answers every command with the next scripted output and remembers what it was asked.
-class ScriptedRunner final : public TelemetryCommandRunning {
-public:
-    struct Call {
-        QString command;
-        QString serverName;
-        double timeoutSeconds = 0;
-        std::optional<QString> passwordOverride;
-        std::optional<QString> remoteInput;
-    };
-
-    using TelemetryCommandRunning::run;
-    using TelemetryCommandRunning::runAsync;
-
-    explicit ScriptedRunner(QList<CommandOutput> answers)
-        : m_answers(std::move(answers))
-    {
-    }
-
-    QFuture<CommandOutput> runAsync(const QString& command,
-                                    const ServerConfig& server,
-                                    double timeoutSeconds,
-                                    const std::optional<QString>& passwordOverride,
-                                    const std::optional<QString>& remoteInput) const override
-    {
-        std::lock_guard lock(m_mutex);
-        m_calls.append({command, server.name, timeoutSeconds, passwordOverride, remoteInput});
-        return readyFuture(m_answers.isEmpty() ? CommandOutput(QString()) : m_answers.takeFirst());
-    }
-
-    QList<Call> calls() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    mutable QList<CommandOutput> m_answers;
-    mutable QList<Call> m_calls;
-};
 
 ServerConfig server(qint64 connectTimeout = 8)
 {
@@ -75,19 +33,19 @@ const RunnerError refused
 
 struct Fixture {
     explicit Fixture(QList<CommandOutput> answers)
-        : runner(std::make_shared<ScriptedRunner>(std::move(answers)))
+        : runner(FakeRunner::answeringInTurn(std::move(answers)))
         , client(runner)
     {
     }
 
-    ScriptedRunner::Call onlyCall() const
+    FakeRunner::Call onlyCall() const
     {
         const auto calls = runner->calls();
         EXPECT_EQ(calls.size(), 1);
         return calls.value(0);
     }
 
-    std::shared_ptr<ScriptedRunner> runner;
+    std::shared_ptr<FakeRunner> runner;
     SlurmClient client;
 };
 
@@ -115,7 +73,7 @@ TEST(SlurmClient, SubmitSendsTheBuiltLineAndReturnsTheJobID)
     EXPECT_EQ(
         call.command,
         SlurmClient::submitCommand(QStringLiteral("train"), QStringLiteral("python t.py"), QStringLiteral("~"), 2, 6));
-    EXPECT_EQ(call.serverName, u"gpu-a");
+    EXPECT_EQ(call.server.name, u"gpu-a");
     EXPECT_EQ(call.timeoutSeconds, 14.0);
     EXPECT_FALSE(call.passwordOverride);
     EXPECT_FALSE(call.remoteInput);
