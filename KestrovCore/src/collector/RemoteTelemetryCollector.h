@@ -17,7 +17,8 @@ namespace kestrov {
 // It keeps nothing between passes; copies are cheap and share only the context's runner and stores.
 //
 // collect() returns at once and may run beside an earlier pass (passes share nothing). Its future
-// always finishes with a snapshot, on a pool thread: continue it with .then(context, ...). A server
+// always finishes with a snapshot, on a pool thread (at once when no server is enabled): continue it
+// with .then(context, ...). A server
 // that cannot be read becomes an offline entry with a critical alert and a lab event; the pass itself
 // never fails. No thread waits for a remote command, so a pass lasts about as long as its slowest
 // server, however many servers there are.

@@ -35,8 +35,8 @@ constexpr double bundleFloorSeconds = 12;
 constexpr double diskSectorBytes = 512.0;
 constexpr double diskIntervalSeconds = 1.0;
 
-// What a server's bundle says once parsed, and what the rules made of it so far. Built on a pool
-// thread and then only read, by one step at a time.
+// What a server's bundle says once parsed, and what the rules made of it so far. Each step of the
+// road fills its part in turn and the steps never overlap, so it needs no lock.
 struct ServerWork {
     CollectionContext context;
     ServerConfig server;

@@ -34,7 +34,9 @@ QFuture<std::optional<QString>> telemetrySudoPassword(const KeychainPasswordStor
 
 // Runs `script` on the server through the context's runner as telemetryCommandLine says; with a sudo
 // password, that password and one line feed are the command's only standard input. The runner's
-// answer is passed on unchanged. Never blocks the caller.
+// answer is passed on unchanged. Never blocks the caller. The future finishes on the runner's thread,
+// which drives every ssh child of the process: parse its output in a continuation launched with
+// QtFuture::Launch::Async, never in a synchronous one.
 QFuture<CommandOutput> runTelemetryCommand(const CollectionContext& context,
                                            const QString& script,
                                            const ServerConfig& server,
