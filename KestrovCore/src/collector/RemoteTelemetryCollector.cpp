@@ -3,6 +3,8 @@
 #include "collector/ServerCollection.h"
 #include "collector/SnapshotMerge.h"
 #include "concurrent/ReadyFuture.h"
+#include "termination/ProcessTermination.h"
+#include "termination/TerminationEligibility.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -69,6 +71,45 @@ QFuture<AppSnapshot> RemoteTelemetryCollector::collect(const QList<ServerConfig>
         .then(QtFuture::Launch::Async, [finished, clock = m_context.clock](const QList<QFuture<void>>&) {
             return SnapshotMerge::merge(finished->take(), clock());
         });
+}
+
+RemoteProcessTerminationEligibility
+RemoteTelemetryCollector::terminationEligibility(const ProcessStat& process,
+                                                 const ServerConfig& server,
+                                                 bool requesterIsAdmin,
+                                                 const std::optional<QString>& requesterUsername)
+{
+    return TerminationEligibility::terminationEligibility(process, server, requesterIsAdmin, requesterUsername);
+}
+
+RemoteProcessTerminationEligibility RemoteTelemetryCollector::terminationEligibility(const ProcessStat& process,
+                                                                                     const ServerConfig& server)
+{
+    return terminationEligibility(process, server, true, std::nullopt);
+}
+
+QFuture<RemoteProcessTerminationResult>
+RemoteTelemetryCollector::terminateProcess(qint64 pid,
+                                           const QString& serverName,
+                                           const QList<ServerConfig>& configuredServers,
+                                           const std::optional<ProcessStat>& observedProcess,
+                                           RemoteProcessSignal signal,
+                                           bool requesterIsAdmin,
+                                           const std::optional<QString>& requesterUsername) const
+{
+    return ProcessTermination::terminateProcess(m_context, pid, serverName, configuredServers, observedProcess, signal,
+                                                requesterIsAdmin, requesterUsername);
+}
+
+QFuture<RemoteProcessTerminationResult>
+RemoteTelemetryCollector::terminateProcess(const ProcessStat& process,
+                                           const QList<ServerConfig>& configuredServers,
+                                           RemoteProcessSignal signal,
+                                           bool requesterIsAdmin,
+                                           const std::optional<QString>& requesterUsername) const
+{
+    return terminateProcess(process.pid, process.serverName, configuredServers, process, signal, requesterIsAdmin,
+                            requesterUsername);
 }
 
 } // namespace kestrov

@@ -4,11 +4,14 @@
 #include "model/AppSnapshot.h"
 #include "servers/ServerConfig.h"
 #include "ssh/TelemetryCommandRunning.h"
+#include "termination/RemoteProcessTerminationEligibility.h"
+#include "termination/RemoteProcessTerminationResult.h"
 
 #include <QFuture>
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 namespace kestrov {
 
@@ -33,6 +36,32 @@ public:
     // The enabled servers, in order, collected into one snapshot stamped after the last of them
     // finished. Without an enabled server: AppSnapshot::empty() itself, and nothing runs.
     QFuture<AppSnapshot> collect(const QList<ServerConfig>& servers) const;
+
+    // Whether the requester may signal the process on the server (termination/TerminationEligibility.h);
+    // the two-argument form asks for an administrator.
+    static RemoteProcessTerminationEligibility terminationEligibility(const ProcessStat& process,
+                                                                      const ServerConfig& server,
+                                                                      bool requesterIsAdmin,
+                                                                      const std::optional<QString>& requesterUsername);
+    static RemoteProcessTerminationEligibility terminationEligibility(const ProcessStat& process,
+                                                                      const ServerConfig& server);
+
+    // Signals a process on one of the configured servers after checking the request and the process
+    // again on the server (termination/ProcessTermination.h). Always finishes with a result. The
+    // administrator flag must come from the application's own rights check, never from the caller's word.
+    QFuture<RemoteProcessTerminationResult> terminateProcess(qint64 pid,
+                                                             const QString& serverName,
+                                                             const QList<ServerConfig>& configuredServers,
+                                                             const std::optional<ProcessStat>& observedProcess,
+                                                             RemoteProcessSignal signal,
+                                                             bool requesterIsAdmin,
+                                                             const std::optional<QString>& requesterUsername) const;
+    // The same for the row the requester selected: its pid, its server name and the row itself.
+    QFuture<RemoteProcessTerminationResult> terminateProcess(const ProcessStat& process,
+                                                             const QList<ServerConfig>& configuredServers,
+                                                             RemoteProcessSignal signal,
+                                                             bool requesterIsAdmin,
+                                                             const std::optional<QString>& requesterUsername) const;
 
     const CollectionContext& context() const { return m_context; }
 
