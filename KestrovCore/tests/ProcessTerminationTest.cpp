@@ -3,6 +3,7 @@
 // their time-outs, and the exact messages.
 #include "FakeRunner.h"
 #include "RunnerTestSupport.h"
+#include "TerminationTestSupport.h"
 
 #include "collector/RemoteTelemetryCollector.h"
 #include "concurrent/WaitForResult.h"
@@ -19,6 +20,7 @@
 using namespace kestrov;
 using namespace Qt::StringLiterals;
 using kestrov::testing::FakeRunner;
+using kestrov::testing::terminationServer;
 using Reason = RemoteProcessTerminationFailureReason;
 using Status = RemoteProcessTerminationStatus;
 using Verification = RemoteProcessTerminationVerification;
@@ -52,18 +54,6 @@ QString preflightOutput(const QString& process, const QString& gpu = gpuLine)
 
 const QString notRunning = u"__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__\n"_s;
 const QString stillRunning = u"__KESTROV_PROCESS_SIGNAL_STILL_RUNNING__\n"_s;
-
-ServerConfig labServer()
-{
-    ServerConfig server;
-    server.name = u"gpu-1"_s;
-    server.host = u"gpu-1.lab"_s;
-    server.user = u"alice"_s;
-    server.connectTimeoutSeconds = 8;
-    server.wildProcessCPUThreshold = 80;
-    server.wildProcessMemoryGBThreshold = 8;
-    return server;
-}
 
 // The row the requester selected: the same ps line as a collection pass read it a little earlier.
 ProcessStat observedRow()
@@ -106,7 +96,7 @@ protected:
 
     Result terminateSelected(const ProcessStat& row = observedRow(), bool admin = false) const
     {
-        return terminate(row.pid, row.serverName, {labServer()}, row, admin);
+        return terminate(row.pid, row.serverName, {terminationServer()}, row, admin);
     }
 
     // The live row as the preflight reads it: the ps line at t0 with its GPU memory.
@@ -147,7 +137,7 @@ TEST_P(TerminationRefusals, EndBeforeAnyRemoteCommand)
     const RefusalCase& c = GetParam();
     qint64 pid = 4242;
     QString name = u" gpu-1\n"_s;
-    QList<ServerConfig> servers{labServer()};
+    QList<ServerConfig> servers{terminationServer()};
     std::optional<ProcessStat> observed = observedRow();
     if (c.change)
         c.change(pid, name, servers, observed);
@@ -191,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"gpu-9"_s, true},
         RefusalCase{"NamesDifferingOnlyInBlanks",
                     [](qint64&, QString&, Servers& servers, Row&) {
-                        servers << labServer();
+                        servers << terminationServer();
                         servers.last().name = u"\tgpu-1 "_s;
                     },
                     false, u"alice"_s, Reason::ambiguousServerName,
@@ -233,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Termination, OwnBusyProcessIsReReadSignalledAndVerifiedAsTheLoginWithoutSudo)
 {
-    ServerConfig server = labServer();
+    ServerConfig server = terminationServer();
     server.sudoEnabled = true;
     server.sudoPassword = u"secret"_s;
     const ProcessStat row = observedRow();
@@ -267,7 +257,7 @@ TEST_F(Termination, OwnBusyProcessIsReReadSignalledAndVerifiedAsTheLoginWithoutS
 
 TEST_F(Termination, AdministratorWithoutARowTakesTheSudoRoadWithTheFloorTimeOuts)
 {
-    ServerConfig server = labServer();
+    ServerConfig server = terminationServer();
     server.connectTimeoutSeconds = 1;
     server.sudoEnabled = true;
     server.sudoPassword = u" secret "_s;
@@ -418,7 +408,7 @@ TEST_F(Termination, RequestWaitsForTheRunnerWithoutBlockingTheCaller)
     m_runner->holdAnswers(true);
     const ProcessStat row = observedRow();
     QFuture<Result> future = RemoteTelemetryCollector(context()).terminateProcess(
-        row, {labServer()}, RemoteProcessSignal::terminate, false, u"alice"_s);
+        row, {terminationServer()}, RemoteProcessSignal::terminate, false, u"alice"_s);
     EXPECT_FALSE(future.isFinished());
     ASSERT_EQ(m_runner->heldCount(), 1);
     m_runner->release(0);

@@ -1,6 +1,9 @@
 // Who may signal which process: the administrator's and the user's rule chains in their order, the
 // protected processes, and the resource pressure that makes a user's own process eligible.
 #include "termination/TerminationEligibility.h"
+
+#include "TerminationTestSupport.h"
+
 #include "collector/RemoteTelemetryCollector.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 
 using namespace kestrov;
 using namespace Qt::StringLiterals;
+using kestrov::testing::terminationServer;
 using Reason = RemoteProcessTerminationFailureReason;
 
 namespace kestrov {
@@ -23,18 +27,6 @@ inline void PrintTo(const RemoteProcessTerminationEligibility& e, std::ostream* 
 } // namespace kestrov
 
 namespace {
-
-// alice's login on gpu-1, with the wild-process limits 80 % CPU and 8 GiB.
-ServerConfig labServer()
-{
-    ServerConfig server;
-    server.name = u"gpu-1"_s;
-    server.host = u"gpu-1.lab"_s;
-    server.user = u"alice"_s;
-    server.wildProcessCPUThreshold = 80;
-    server.wildProcessMemoryGBThreshold = 8;
-    return server;
-}
 
 // alice's training job at 97.4 % CPU with 12 GiB resident: eligible for her on CPU and RAM.
 ProcessStat busyProcess()
@@ -72,7 +64,7 @@ class TerminationEligibilityRules : public ::testing::TestWithParam<EligibilityC
 TEST_P(TerminationEligibilityRules, FirstRuleThatAppliesDecides)
 {
     ProcessStat process = busyProcess();
-    ServerConfig server = labServer();
+    ServerConfig server = terminationServer();
     if (GetParam().change)
         GetParam().change(process, server);
 
@@ -179,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminationEligibility, EligibleUserRequestCarriesTheSummaryAndTheTwoArgumentFormIsTheAdministrators)
 {
     const RemoteProcessTerminationEligibility own
-        = RemoteTelemetryCollector::terminationEligibility(busyProcess(), labServer(), false, u"alice"_s);
+        = RemoteTelemetryCollector::terminationEligibility(busyProcess(), terminationServer(), false, u"alice"_s);
     EXPECT_EQ(own.pressureSummary, pressure);
 
     ProcessStat rootShell = busyProcess();
     rootShell.owner = u"root"_s;
-    EXPECT_EQ(RemoteTelemetryCollector::terminationEligibility(rootShell, labServer()),
-              RemoteTelemetryCollector::terminationEligibility(rootShell, labServer(), true, std::nullopt));
-    EXPECT_TRUE(RemoteTelemetryCollector::terminationEligibility(rootShell, labServer()).isEligible);
+    EXPECT_EQ(RemoteTelemetryCollector::terminationEligibility(rootShell, terminationServer()),
+              RemoteTelemetryCollector::terminationEligibility(rootShell, terminationServer(), true, std::nullopt));
+    EXPECT_TRUE(RemoteTelemetryCollector::terminationEligibility(rootShell, terminationServer()).isEligible);
 }
 
 TEST(TerminationEligibility, ProtectedExecutablesAreTheEighteenNamesComparedExactly)
@@ -227,7 +219,7 @@ TEST_P(ResourcePressure, SummaryNamesEveryLimitReached)
     p.cpuPercent = c.cpuPercent;
     p.residentMemoryKB = c.residentMemoryKB;
     p.gpuMemoryMB = c.gpuMemoryMB;
-    ServerConfig server = labServer();
+    ServerConfig server = terminationServer();
     server.wildProcessCPUThreshold = c.cpuThreshold;
     server.wildProcessMemoryGBThreshold = c.memoryThresholdGB;
     EXPECT_EQ(TerminationEligibility::resourcePressureSummary(p, server), c.summary);
