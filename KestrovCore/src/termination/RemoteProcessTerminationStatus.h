@@ -7,7 +7,7 @@
 namespace kestrov {
 
 // How a termination request ended: the signal went out, the request was refused before any signal,
-// or the server could not be asked.
+// or the server could not be asked or would not deliver the signal.
 enum class RemoteProcessTerminationStatus { sent, rejected, failed };
 
 template <>
