@@ -27,7 +27,13 @@ protected:
         LabShellTest::TearDown();
     }
 
-    CollectionContext context() const { return CollectionContext{m_runner, {}, m_passwords, &m_cache}; }
+    // The public-address lookup of the SSH access step goes to a loopback port where nothing listens.
+    CollectionContext context() const
+    {
+        CollectionContext c{m_runner, {}, m_passwords, &m_cache};
+        c.sshAccess.publicAddressEndpoint = u"http://127.0.0.1:9/"_s;
+        return c;
+    }
 
     AppSnapshot collect(const QList<ServerConfig>& servers) const
     {

@@ -15,6 +15,7 @@
 #include "secrets/InMemorySecretStore.h"
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,28 @@ protected:
         return waitForResult(RemoteTelemetryCollector(context()).collect(servers));
     }
 
+    // The bundle commands among the calls (each server also runs its SSH access and retention scripts).
+    QList<FakeRunner::Call> bundleCalls() const
+    {
+        QList<FakeRunner::Call> calls = m_runner->calls();
+        calls.removeIf(
+            [](const FakeRunner::Call& call) { return !call.command.contains(u"__KESTROV_SECTION_GPU__"_s); });
+        return calls;
+    }
+
+    // Answers held commands, the newest first or the oldest first, until the pass has ended: the
+    // retention script of a server is only asked for once its access script has answered.
+    void releaseUntilFinished(const QFuture<AppSnapshot>& pass, bool newestFirst) const
+    {
+        while (!pass.isFinished()) {
+            const qsizetype held = m_runner->heldCount();
+            if (held > 0)
+                m_runner->release(newestFirst ? held - 1 : 0);
+            else
+                QThread::msleep(1);
+        }
+    }
+
     std::shared_ptr<FakeRunner> m_runner = std::make_shared<FakeRunner>();
     std::shared_ptr<InMemorySecretStore> m_secrets = std::make_shared<InMemorySecretStore>();
     mutable PublicIPCache m_cache;
@@ -102,7 +125,7 @@ TEST_F(Collector, RunsTheBundleScriptOfEveryEnabledServerOnly)
     ASSERT_EQ(snapshot.servers.size(), 2);
     EXPECT_EQ(snapshot.servers[0].name, u"on");
     EXPECT_EQ(snapshot.servers[1].name, u"slow");
-    QList<FakeRunner::Call> calls = m_runner->calls();
+    QList<FakeRunner::Call> calls = bundleCalls();
     ASSERT_EQ(calls.size(), 2);
     std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.server.name < b.server.name; });
     EXPECT_EQ(calls[0].command, telemetryCommandLine(telemetryBundleCommand(on), false, false));
@@ -214,8 +237,8 @@ TEST_P(CollectorGate, AppliesToTheScriptFallBackOfAnAgentServer)
     const AppSnapshot snapshot = collect({server});
 
     // The agent road answers "unreachable" for now, so every server is read through the script.
-    ASSERT_EQ(m_runner->calls().size(), 1);
-    EXPECT_EQ(m_runner->calls()[0].command, telemetryCommandLine(telemetryBundleCommand(server), false, false));
+    ASSERT_EQ(bundleCalls().size(), 1);
+    EXPECT_EQ(bundleCalls()[0].command, telemetryCommandLine(telemetryBundleCommand(server), false, false));
     ASSERT_EQ(snapshot.servers.size(), 1);
     EXPECT_EQ(snapshot.servers[0].gpus.size(), GetParam().gpus);
     EXPECT_EQ(snapshot.servers[0].state,
@@ -242,9 +265,33 @@ TEST_F(Collector, SudoServerRunsTheBundleThroughSudoWithItsPasswordOnStandardInp
 
     EXPECT_EQ(collect({server}).servers.value(0).state, ServerConnectionState::connected);
 
-    ASSERT_EQ(m_runner->calls().size(), 1);
-    EXPECT_EQ(m_runner->calls()[0].command, telemetryCommandLine(telemetryBundleCommand(server), true, true));
-    EXPECT_EQ(m_runner->calls()[0].remoteInput, u"pw\n"_s);
+    ASSERT_EQ(bundleCalls().size(), 1);
+    EXPECT_EQ(bundleCalls()[0].command, telemetryCommandLine(telemetryBundleCommand(server), true, true));
+    EXPECT_EQ(bundleCalls()[0].remoteInput, u"pw\n"_s);
+}
+
+TEST_F(Collector, LoginScriptsRunBesideTheBundleAndTheirFailureOnlyLeavesLoginDataEmpty)
+{
+    const QString bundle = bundleFixture();
+    m_runner = std::make_shared<FakeRunner>([bundle](const FakeRunner::Call& call) -> CommandOutput {
+        if (call.command.contains(u"__KESTROV_SECTION_GPU__"_s))
+            return bundle;
+        return std::unexpected(RunnerError::ssh(SSHError::timeout()));
+    });
+
+    const AppSnapshot snapshot = collect({serverNamed(u"gpu-a"_s)});
+
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
+    EXPECT_TRUE(snapshot.alerts.isEmpty());
+    QStringList scripts;
+    for (const FakeRunner::Call& call : m_runner->calls()) {
+        if (call.command.contains(u"__KESTROV_SSHAUTH__"_s))
+            scripts << u"access"_s;
+        if (call.command.contains(u"__KESTROV_RETENTION__"_s))
+            scripts << u"retention"_s;
+    }
+    EXPECT_EQ(scripts, QStringList({u"access"_s, u"retention"_s})) << "the store is trimmed even without events";
 }
 
 // The failure entry of a server whose bundle could not be had.
@@ -330,9 +377,8 @@ TEST_F(Collector, StartsEveryServerAtOnceAndReturnsBeforeAnyAnswers)
     QFuture<AppSnapshot> pass = RemoteTelemetryCollector(context()).collect(servers);
 
     EXPECT_FALSE(pass.isFinished());
-    ASSERT_EQ(m_runner->heldCount(), 50);
-    while (m_runner->heldCount() > 0)
-        m_runner->release(m_runner->heldCount() - 1); // the last server first
+    ASSERT_EQ(m_runner->heldCount(), 100) << "each server's bundle and its SSH access script";
+    releaseUntilFinished(pass, true); // the last server first
     const AppSnapshot snapshot = waitForResult(pass);
     ASSERT_EQ(snapshot.servers.size(), 50);
     for (int i = 0; i < 50; ++i)
@@ -347,8 +393,9 @@ TEST_F(Collector, PassesMayOverlapAndShareNothing)
     const RemoteTelemetryCollector collector(context());
     QFuture<AppSnapshot> first = collector.collect({serverNamed(u"a"_s)});
     QFuture<AppSnapshot> second = collector.collect({serverNamed(u"b"_s), serverNamed(u"c"_s)});
-    ASSERT_EQ(m_runner->heldCount(), 3);
-    m_runner->releaseAll();
+    ASSERT_EQ(m_runner->heldCount(), 6) << "each server's bundle and its SSH access script";
+    releaseUntilFinished(first, false);
+    releaseUntilFinished(second, false);
     EXPECT_EQ(waitForResult(first).servers.size(), 1);
     EXPECT_EQ(waitForResult(second).servers.size(), 2);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/RetentionAppendMemory.h"
+#include "access/SSHAccessSettings.h"
 #include "model/Clock.h"
 #include "network/PublicIPCache.h"
 #include "secrets/KeychainPasswordStore.h"
@@ -19,7 +21,8 @@ using IngestionHook = std::function<void(const QString& serverName, qint64 byteC
 
 // What every step of a collection pass reaches besides its own arguments: the runner of the remote
 // commands, the ingestion hook, the password store (for the sudo password of the collection scripts),
-// the public-address cache and the clock of "now". A small value: steps copy it into their
+// the public-address cache, the clock of "now", the settings of the SSH access and retention scripts and
+// the memory of what the retention store appended. A small value: steps copy it into their
 // continuations, and a pass keeps its own copy alive until its last step has ended.
 struct CollectionContext {
     std::shared_ptr<const TelemetryCommandRunning> runner;
@@ -28,6 +31,9 @@ struct CollectionContext {
     // Never null; the process-wide cache unless a test gives its own, which must outlive every pass.
     PublicIPCache* publicIPCache = &PublicIPCache::shared();
     Clock clock = systemClock();
+    SSHAccessSettings sshAccess{};
+    // Never null; the process-wide memory unless a test gives its own, which must outlive every pass.
+    RetentionAppendMemory* retentionMemory = &RetentionAppendMemory::shared();
 };
 
 } // namespace kestrov

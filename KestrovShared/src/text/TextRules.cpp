@@ -68,6 +68,16 @@ QStringView trimmed(QStringView text)
     return text.trimmed();
 }
 
+QStringView trimmedSpacesAndTabs(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 QList<QStringView> splitTrimmed(QStringView text, QChar separator)
 {
     QList<QStringView> parts = text.split(separator);

@@ -41,6 +41,9 @@ QList<QStringView> splitRuns(QStringView text, bool (*isSeparator)(QChar), qsize
 // Removes Unicode white space and line breaks at both ends.
 QStringView trimmed(QStringView text);
 
+// Removes spaces and tabs at both ends, and nothing else: line breaks stay.
+QStringView trimmedSpacesAndTabs(QStringView text);
+
 // Splits at every `separator` (no quoting; empty parts count, so "0,,x" gives three) and trims each part.
 QList<QStringView> splitTrimmed(QStringView text, QChar separator);
 
