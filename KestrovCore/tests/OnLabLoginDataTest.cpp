@@ -249,7 +249,9 @@ TEST_F(OnLabLoginData, AStalledEchoServiceCostsNeitherTheEventsNorTheTimeOut)
     EXPECT_EQ(result.status, u"ok");
     EXPECT_TRUE(find(result.events, u"failed-198.51.100.9"_s));
     EXPECT_EQ(result.serverIP, std::nullopt);
-    EXPECT_EQ(echo.requests(), 1);
+    // curl gives up after 2 s, then wget (where installed) asks once more and gives up too.
+    EXPECT_GE(echo.requests(), 1);
+    EXPECT_LE(echo.requests(), 2);
 }
 
 // The notable events of the fixture plus 150 failures whose raw lines fill 1 KiB with quotes and
