@@ -3,6 +3,7 @@
 // report parser, and the step over a fake runner: only new or changed events go out, failures keep
 // them for the next pass.
 #include "FakeRunner.h"
+#include "RunnerTestSupport.h"
 #include "ShellProbe.h"
 
 #include "access/LoginRetention.h"
@@ -324,11 +325,7 @@ class RetentionStep : public ::testing::Test {
 protected:
     RetentionStep()
     {
-        m_server.id = QUuid::createUuid();
-        m_server.name = u"gpu"_s;
-        m_server.host = u"gpu-1.lab"_s;
-        m_server.user = u"alice"_s;
-        m_server.connectTimeoutSeconds = 2;
+        m_server.connectTimeoutSeconds = 2; // the time-out's floor of 8 s holds
     }
 
     std::optional<RetentionStats> persist(const QList<SSHAuthEvent>& events, std::optional<QString> country = u"DE"_s)
@@ -359,7 +356,7 @@ protected:
         [this](const FakeRunner::Call& call) { return m_answer(payloadOf(call.command)); });
     PublicIPCache m_cache;
     RetentionAppendMemory m_memory;
-    ServerConfig m_server;
+    ServerConfig m_server = kestrov::testing::exampleServer();
     qsizetype m_before = 0;
 
     const SSHAuthEvent failed = event(u"failed"_s, u"198.51.100.9"_s, 0.55);

@@ -2,6 +2,7 @@
 // the log files, hostile paths and endpoint quoted), how its output is cut, which lookup answers
 // count as an address, and the step over a fake runner: the 900 s lookup, statuses and failures.
 #include "FakeRunner.h"
+#include "RunnerTestSupport.h"
 #include "ShellProbe.h"
 #include "TestFiles.h"
 
@@ -204,11 +205,7 @@ class SSHAccessStep : public ::testing::Test {
 protected:
     SSHAccessStep()
     {
-        m_server.id = QUuid::createUuid();
-        m_server.name = u"gpu"_s;
-        m_server.host = u"gpu-1.lab"_s;
-        m_server.user = u"alice"_s;
-        m_server.connectTimeoutSeconds = 2;
+        m_server.connectTimeoutSeconds = 2; // the time-out's floor of 8 s holds
         m_settings.publicAddressEndpoint = u"http://127.0.0.1:9/ip"_s;
     }
 
@@ -229,7 +226,7 @@ protected:
     std::shared_ptr<FakeRunner> m_runner
         = std::make_shared<FakeRunner>([this](const FakeRunner::Call&) { return m_answer; });
     PublicIPCache m_cache{[this] { return m_now; }};
-    ServerConfig m_server;
+    ServerConfig m_server = kestrov::testing::exampleServer();
     SSHAccessSettings m_settings;
 };
 
