@@ -139,6 +139,70 @@ lab_write_if_changed() {
   mv -f "$tmp" "$file"
 }
 
+# ---- The lab's sshd doors (parts/40-sshd.sh and parts/45-bare-sshd.sh) ----
+
+# Starts sshd with `config`, its log truncated, and waits until it runs; dies when it does not.
+lab_start_sshd() {
+  local config="$1" pid_file="$2" log_file="$3"
+  if lab_is_root; then
+    # The privilege-separation folder; a machine without a running sshd may lack it.
+    install -d -m 0755 /run/sshd
+  fi
+  /usr/sbin/sshd -t -f "$config" || lab_die "sshd rejects $config"
+  rm -f "$pid_file"
+  : >"$log_file"
+  /usr/sbin/sshd -f "$config" -E "$log_file" </dev/null >/dev/null 2>&1
+  lab_wait_for 100 lab_running_pid "$pid_file" "$config" >/dev/null || lab_die "sshd did not start; see $log_file"
+}
+
+# Ends every process with a TCP connection to `port`: its sshd children, ssh clients and control
+# masters, wherever their control sockets are.
+lab_stop_connections() {
+  local port="$1" pids
+  mapfile -t pids < <(ss -Htnp "( sport = :$port or dport = :$port )" 2>/dev/null |
+    grep -o 'pid=[0-9]*' | cut -d= -f2 | sort -u)
+  lab_stop_pids "${pids[@]}"
+}
+
+# The known_hosts files ssh may have written for the lab: those of the lab's user (under its passwd
+# home and $HOME) and of the lab accounts.
+lab_known_hosts_files() {
+  local home user
+  {
+    echo "$(lab_home_of "$lab_user")/.ssh/known_hosts"
+    [ -z "${HOME:-}" ] || echo "$HOME/.ssh/known_hosts"
+    if lab_is_root; then
+      for user in "${lab_accounts[@]}"; do
+        home="$(lab_home_of "$user")"
+        [ -z "$home" ] || echo "$home/.ssh/known_hosts"
+      done
+    fi
+  } | sort -u
+}
+
+# Removes the lab's host on `port` from the known_hosts files (hashed lines too), keeping any backup
+# the user had. With "stale", only where a line holds another key than the lab's, which ssh would
+# refuse.
+lab_forget_host_key() {
+  local port="$1" only_stale="${2:-}" lab_key file backup name
+  lab_key="$(cut -d' ' -f1,2 "$lab_dir/ssh/host_ed25519_key.pub")"
+  while read -r file; do
+    [ -f "$file" ] || continue
+    for name in "[$lab_host]:$port" "[localhost]:$port"; do
+      ssh-keygen -F "$name" -f "$file" >/dev/null 2>&1 || continue
+      if [ -n "$only_stale" ] &&
+        ! ssh-keygen -F "$name" -f "$file" | grep -v '^#' | cut -d' ' -f2,3 | grep -qvxF "$lab_key"; then
+        continue
+      fi
+      backup=""
+      if [ -e "$file.old" ]; then backup="$(mktemp)"; cp -p "$file.old" "$backup"; fi
+      ssh-keygen -R "$name" -f "$file" >/dev/null 2>&1 || true
+      if [ -n "$backup" ]; then mv -f "$backup" "$file.old"; else rm -f "$file.old"; fi
+      lab_log "removed $name from $file"
+    done
+  done < <(lab_known_hosts_files)
+}
+
 # The entry point of a part: `parts/NN-name.sh up|down` calls its part_up or part_down.
 lab_run_part() {
   case "${1:-}" in

@@ -4,6 +4,7 @@
 #include "FakeRunner.h"
 #include "TestFiles.h"
 
+#include "agent/AgentExport.h"
 #include "collector/MockTelemetryFactory.h"
 #include "collector/RemoteTelemetryCollector.h"
 #include "collector/ServerCollection.h"
@@ -236,7 +237,13 @@ TEST_P(CollectorGate, AppliesToTheScriptFallBackOfAnAgentServer)
 
     const AppSnapshot snapshot = collect({server});
 
-    // The agent road answers "unreachable" for now, so every server is read through the script.
+    // The agent command prints nothing here: the agent is unreachable and the script is read instead.
+    QList<FakeRunner::Call> agentCalls = m_runner->calls();
+    agentCalls.removeIf([](const FakeRunner::Call& call) { return !call.command.contains(u"/v1/export"_s); });
+    ASSERT_EQ(agentCalls.size(), server.agentEnabled ? 1 : 0);
+    if (server.agentEnabled) {
+        EXPECT_EQ(agentCalls[0].command, agentExportCommand(server));
+    }
     ASSERT_EQ(bundleCalls().size(), 1);
     EXPECT_EQ(bundleCalls()[0].command, telemetryCommandLine(telemetryBundleCommand(server), false, false));
     ASSERT_EQ(snapshot.servers.size(), 1);

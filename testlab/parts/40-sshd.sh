@@ -13,7 +13,6 @@ pid_file="$ssh_dir/sshd.pid"
 port_file="$ssh_dir/port"
 log_file="$ssh_dir/sshd.log"
 known_hosts="$ssh_dir/known_hosts"
-sshd=/usr/sbin/sshd
 
 write_config() {
   local port="$1" users auth_keys strict pam password
@@ -75,44 +74,6 @@ case ":\$PATH:" in *":$lab_dir/bin:"*) ;; *) PATH="$lab_dir/bin:\$PATH" ;; esac
 ENV
 }
 
-# The known_hosts files ssh may have written for the lab: those of the lab's user (under its passwd
-# home and $HOME) and of the lab accounts.
-known_hosts_files() {
-  local home user
-  {
-    echo "$(lab_home_of "$lab_user")/.ssh/known_hosts"
-    [ -z "${HOME:-}" ] || echo "$HOME/.ssh/known_hosts"
-    if lab_is_root; then
-      for user in "${lab_accounts[@]}"; do
-        home="$(lab_home_of "$user")"
-        [ -z "$home" ] || echo "$home/.ssh/known_hosts"
-      done
-    fi
-  } | sort -u
-}
-
-# Removes the lab's host from the known_hosts files (hashed lines too), keeping any backup the user
-# had. With "stale", only where a line holds another key than the lab's, which ssh would refuse.
-forget_host_key() {
-  local port="$1" only_stale="${2:-}" lab_key file backup name
-  lab_key="$(cut -d' ' -f1,2 "$ssh_dir/host_ed25519_key.pub")"
-  while read -r file; do
-    [ -f "$file" ] || continue
-    for name in "[$lab_host]:$port" "[localhost]:$port"; do
-      ssh-keygen -F "$name" -f "$file" >/dev/null 2>&1 || continue
-      if [ -n "$only_stale" ] &&
-        ! ssh-keygen -F "$name" -f "$file" | grep -v '^#' | cut -d' ' -f2,3 | grep -qvxF "$lab_key"; then
-        continue
-      fi
-      backup=""
-      if [ -e "$file.old" ]; then backup="$(mktemp)"; cp -p "$file.old" "$backup"; fi
-      ssh-keygen -R "$name" -f "$file" >/dev/null 2>&1 || true
-      if [ -n "$backup" ]; then mv -f "$backup" "$file.old"; else rm -f "$file.old"; fi
-      lab_log "removed $name from $file"
-    done
-  done < <(known_hosts_files)
-}
-
 login_works() {
   ssh -F /dev/null -i "$ssh_dir/id_ed25519" -o IdentitiesOnly=yes -o BatchMode=yes \
     -o UserKnownHostsFile="$known_hosts" -o StrictHostKeyChecking=yes -o ControlPath=none \
@@ -120,25 +81,8 @@ login_works() {
 }
 
 start_sshd() {
-  if lab_is_root; then
-    # The privilege-separation folder; a machine without a running sshd may lack it.
-    install -d -m 0755 /run/sshd
-  fi
-  "$sshd" -t -f "$config" || lab_die "sshd rejects $config"
-  rm -f "$pid_file"
-  : >"$log_file"
-  "$sshd" -f "$config" -E "$log_file" </dev/null >/dev/null 2>&1
-  lab_wait_for 100 lab_running_pid "$pid_file" "$config" >/dev/null || lab_die "sshd did not start; see $log_file"
+  lab_start_sshd "$config" "$pid_file" "$log_file"
   lab_log "sshd listens on $lab_host:$1"
-}
-
-# Ends every process with a TCP connection to the lab's port: its sshd children, ssh clients and
-# control masters, wherever their control sockets are.
-stop_connections() {
-  local port="$1" pids
-  mapfile -t pids < <(ss -Htnp "( sport = :$port or dport = :$port )" 2>/dev/null |
-    grep -o 'pid=[0-9]*' | cut -d= -f2 | sort -u)
-  lab_stop_pids "${pids[@]}"
 }
 
 # Control sockets under the usual folders whose master is gone; live ones (other hosts) stay.
@@ -178,7 +122,7 @@ part_up() {
     lab_write_if_changed "$known_hosts" 0644 || true
   # A key from an earlier lab folder would make ssh refuse the host; lines with this lab's key stay
   # (the key is fixed), so tests running meanwhile keep theirs.
-  forget_host_key "$port" stale
+  lab_forget_host_key "$port" stale
   lab_wait_for 50 login_works "$port" || lab_die "key login to $(lab_ssh_user)@$lab_host:$port fails; see $log_file"
 
   lab_export KESTROV_LAB_SSH_HOST "$lab_host"
@@ -198,9 +142,9 @@ part_down() {
   fi
   rm -f "$pid_file"
   [[ "$port" =~ ^[0-9]+$ ]] || return 0
-  stop_connections "$port"
+  lab_stop_connections "$port"
   remove_stale_control_sockets
-  forget_host_key "$port"
+  lab_forget_host_key "$port"
 }
 
 lab_run_part "$@"
