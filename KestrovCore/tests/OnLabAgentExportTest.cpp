@@ -7,6 +7,7 @@
 #include "agent/AgentExport.h"
 #include "collector/RemoteTelemetryCollector.h"
 #include "collector/TelemetryCommand.h"
+#include "json/ISODate.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -63,15 +64,17 @@ private:
 
 const QString bundleMarker = u"__KESTROV_SECTION_GPU__"_s;
 
-// The lab agent's export fixture as the agent serves it, with its dates and name filled in.
-QString servedExportFixture(const QString& name = u"kestrov-lab"_s)
+// The lab agent's export fixture as the agent serves it: its placeholders filled with the time of
+// the answer, the agent's start and its server name (texts of the same length as these defaults).
+QString servedExportFixture(const QString& now = u"2026-03-01T12:00:05Z"_s,
+                            const QString& started = u"2026-03-01T08:00:00Z"_s)
 {
     QFile file(QStringLiteral(KESTROV_SOURCE_DIR "/testlab/agent/fixtures/export.json"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(file.readAll());
-    text.replace(u"{{now}}"_s, u"2026-03-01T12:00:05Z"_s);
-    text.replace(u"{{started}}"_s, u"2026-03-01T08:00:00Z"_s);
-    text.replace(u"{{name}}"_s, name);
+    text.replace(u"{{now}}"_s, now);
+    text.replace(u"{{started}}"_s, started);
+    text.replace(u"{{name}}"_s, u"kestrov-lab"_s);
     return text;
 }
 
@@ -142,23 +145,19 @@ TEST_F(OnLabAgentExport, ReadsTheExportThroughTheSocket)
     const AgentExportOutcome outcome = fetch(server);
 
     ASSERT_TRUE(outcome.has_value()) << description(outcome.error()).toStdString();
-    const auto fixture = AgentExport::decode(servedExportFixture().toUtf8());
-    ASSERT_TRUE(fixture.has_value());
-    EXPECT_EQ(outcome->output, fixture->bundle);
-    EXPECT_EQ(outcome->usageSummary, fixture->usage);
-    EXPECT_EQ(outcome->networkSummary, fixture->network);
-    EXPECT_EQ(outcome->labEvents, fixture->labEvents);
-    EXPECT_EQ(outcome->labEventStore, fixture->labEventStore);
-    EXPECT_EQ(outcome->recorderHealth, fixture->trainingRecorder);
-    EXPECT_EQ(outcome->modelManager, fixture->modelManager);
-    ASSERT_TRUE(outcome->agentStatus);
+    // The agent's whole-second dates read; with them the fixture is exactly what arrived.
+    ASSERT_TRUE(outcome->agentStatus && outcome->agentStatus->startedAt);
     EXPECT_EQ(outcome->agentStatus->version, u"0.9.4-lab");
-    EXPECT_EQ(outcome->agentStatus->serverName, u"kestrov-lab");
-    EXPECT_TRUE(outcome->agentStatus->startedAt) << "whole-second dates read";
+    const QString served = servedExportFixture(isoDateText(outcome->agentStatus->generatedAt),
+                                               isoDateText(*outcome->agentStatus->startedAt));
+    const auto fixture = AgentExport::decode(served.toUtf8());
+    ASSERT_TRUE(fixture.has_value());
+    EXPECT_EQ(*outcome, fixture->bundleResult());
+    EXPECT_TRUE(outcome->usageSummary && outcome->networkSummary && outcome->labEvents && outcome->labEventStore
+                && outcome->recorderHealth && outcome->modelManager);
 
     EXPECT_EQ(agentRequestLines(), QStringList{u"socket /v1/export?days=14"_s});
-    // The fixture's placeholders are filled with texts of the same length as these.
-    EXPECT_EQ(told(), (QList<std::pair<QString, qint64>>{{u"kestrov-lab"_s, servedExportFixture().toUtf8().size()}}));
+    EXPECT_EQ(told(), (QList<std::pair<QString, qint64>>{{u"kestrov-lab"_s, served.toUtf8().size()}}));
 }
 
 // A failed curl still prints "\n000": the port's answer must come through alone.
