@@ -2,6 +2,7 @@
 // the status-line split, what each answer means, the export document's decoding and the ingestion
 // hook, and how the collection takes the agent's answers (only "unreachable" falls back to the script).
 #include "FakeRunner.h"
+#include "ShellProbe.h"
 #include "TestFiles.h"
 
 #include "agent/AgentExport.h"
@@ -11,14 +12,11 @@
 #include "concurrent/WaitForResult.h"
 #include "model/StableID.h"
 #include "secrets/InMemorySecretStore.h"
+#include "text/ShellQuote.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -87,93 +85,31 @@ TEST(AgentExportCommand, IsOneLineWithTheSocketFirstThenThePort)
               u"'http://127.0.0.1:8765/v1/export?days=14'; }"_s);
 }
 
-// A stand-in curl on the PATH of a real /bin/sh: it records its arguments and answers from the
-// socket or the port as the test says.
-class StandInCurl {
-public:
-    struct Run {
-        int exitCode = -1;
-        QByteArray output;
-        QList<QStringList> calls;
-    };
+// Runs the command in a real /bin/sh with curl recorded and answering as `socketAnswer` for the socket
+// attempt and `portAnswer` for the port attempt (shell text: print, then `return N`).
+ShellProbe::Outcome
+runWithCurl(const ShellProbe& probe, const QString& command, const QString& socketAnswer, const QString& portAnswer)
+{
+    const QString curl = u"case \" $* \" in *' --unix-socket '*) "_s + socketAnswer + u" ;; esac\n"_s + portAnswer;
+    return probe.run(command, {u"curl"_s}, {{u"curl"_s, curl}});
+}
 
-    StandInCurl()
-    {
-        m_bin = m_dir.filePath(u"bin"_s);
-        QDir().mkpath(m_bin);
-    }
+QStringList curlArguments(const ShellProbe::Outcome& outcome, qsizetype call)
+{
+    return outcome.calls.value(call).arguments;
+}
 
-    // `socketAnswer` / `portAnswer`: a shell snippet run for that attempt (print, exit).
-    Run run(const QString& command, const QString& socketAnswer, const QString& portAnswer, bool withCurl = true)
-    {
-        const QString calls = m_dir.filePath(u"calls"_s);
-        QFile::remove(calls);
-        QFile::remove(m_bin + u"/curl"_s);
-        if (withCurl) {
-            const bool written = testsupport::writeFile(m_bin + u"/curl"_s,
-                                                        (u"#!/bin/sh\n"
-                                                         u"for a in \"$@\"; do printf '%s\\001' \"$a\"; done >>'"_s
-                                                         + calls + u"'\nprintf '\\002' >>'"_s + calls
-                                                         + u"'\n"
-                                                           u"case \" $* \" in *' --unix-socket '*) "_s
-                                                         + socketAnswer + u" ;; esac\n"_s + portAnswer + u"\n"_s)
-                                                            .toUtf8());
-            if (!written) {
-                ADD_FAILURE() << "cannot write the stand-in curl";
-                return {};
-            }
-            QFile::setPermissions(m_bin + u"/curl"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        QProcess sh;
-        QProcessEnvironment env;
-        // Only the stand-in folder: the real curl must not be found, and printf is the shell's own.
-        env.insert(u"PATH"_s, m_bin);
-        sh.setProcessEnvironment(env);
-        sh.setWorkingDirectory(m_dir.path());
-        sh.start(u"/bin/sh"_s, {u"-c"_s, command});
-        Run run;
-        if (!sh.waitForFinished(30000)) {
-            sh.kill();
-            sh.waitForFinished();
-            return run;
-        }
-        run.exitCode = sh.exitStatus() == QProcess::NormalExit ? sh.exitCode() : -1;
-        run.output = sh.readAllStandardOutput();
-        QFile file(calls);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QString& record : QString::fromUtf8(file.readAll()).split(u'\002', Qt::SkipEmptyParts)) {
-                QStringList arguments = record.split(u'\001');
-                arguments.removeLast();
-                run.calls << arguments;
-            }
-        }
-        return run;
-    }
-
-    QStringList strayFiles() const
-    {
-        QStringList names = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        names.removeAll(u"bin"_s);
-        names.removeAll(u"calls"_s);
-        return names;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_bin;
-};
-
-const QString answers200 = u"printf '{\"bundle\":\"x\"}\\n200'; exit 0"_s;
-const QString refused = u"printf '\\n000'; exit 7"_s;
+const QString answers200 = u"printf '{\"bundle\":\"x\"}\\n200'; return 0"_s;
+const QString refused = u"printf '\\n000'; return 7"_s;
 
 TEST(AgentExportCommand, PrintsTheSocketAnswerAloneWhenTheSocketAnswers)
 {
-    StandInCurl curl;
-    const StandInCurl::Run run = curl.run(agentExportCommand(agentServer()), answers200, u"exit 99"_s);
+    ShellProbe probe;
+    const ShellProbe::Outcome run = runWithCurl(probe, agentExportCommand(agentServer()), answers200, u"return 99"_s);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "{\"bundle\":\"x\"}\n200");
+    EXPECT_EQ(run.output, u"{\"bundle\":\"x\"}\n200");
     ASSERT_EQ(run.calls.size(), 1);
-    EXPECT_EQ(run.calls[0],
+    EXPECT_EQ(curlArguments(run, 0),
               (QStringList{u"-sS"_s, u"--max-time"_s, u"2"_s, u"--unix-socket"_s, u"/run/kestrov-agent/agent.sock"_s,
                            u"-w"_s, u"\\n%{http_code}"_s, u"http://localhost/v1/export?days=14"_s}));
 }
@@ -181,13 +117,14 @@ TEST(AgentExportCommand, PrintsTheSocketAnswerAloneWhenTheSocketAnswers)
 // A failed curl still prints its write-out; the port's answer must not follow those leftovers.
 TEST(AgentExportCommand, PrintsThePortAnswerAloneWhenTheSocketFails)
 {
-    StandInCurl curl;
-    for (const QString& socketFailure : {refused, u"printf 'partial body\\n200'; exit 28"_s}) {
-        const StandInCurl::Run run = curl.run(agentExportCommand(agentServer()), socketFailure, answers200);
+    ShellProbe probe;
+    for (const QString& socketFailure : {refused, u"printf 'partial body\\n200'; return 28"_s}) {
+        const ShellProbe::Outcome run
+            = runWithCurl(probe, agentExportCommand(agentServer()), socketFailure, answers200);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.output, "{\"bundle\":\"x\"}\n200") << socketFailure.toStdString();
+        EXPECT_EQ(run.output, u"{\"bundle\":\"x\"}\n200") << socketFailure.toStdString();
         ASSERT_EQ(run.calls.size(), 2);
-        EXPECT_EQ(run.calls[1],
+        EXPECT_EQ(curlArguments(run, 1),
                   (QStringList{u"-sS"_s, u"--max-time"_s, u"2"_s, u"-w"_s, u"\\n%{http_code}"_s,
                                u"http://127.0.0.1:8765/v1/export?days=14"_s}));
     }
@@ -195,16 +132,18 @@ TEST(AgentExportCommand, PrintsThePortAnswerAloneWhenTheSocketFails)
 
 TEST(AgentExportCommand, FailsWhenBothAttemptsFailOrThereIsNoCurl)
 {
-    StandInCurl curl;
-    const StandInCurl::Run both = curl.run(agentExportCommand(agentServer()), refused, refused);
+    ShellProbe probe;
+    const ShellProbe::Outcome both = runWithCurl(probe, agentExportCommand(agentServer()), refused, refused);
     EXPECT_EQ(both.exitCode, 7);
     EXPECT_EQ(both.calls.size(), 2);
 
-    const StandInCurl::Run none = curl.run(agentExportCommand(agentServer()), answers200, answers200, false);
+    // A PATH of an empty folder: no curl, while printf stays the shell's own.
+    const ShellProbe::Outcome none
+        = probe.run(u"PATH="_s + ShellQuote::quoted(probe.home()) + u"; "_s + agentExportCommand(agentServer()), {});
     // bash's `command -v` fails with 1, dash's with 127: either way the runner sees a failure.
     EXPECT_NE(none.exitCode, 0);
-    EXPECT_EQ(none.output, "");
-    EXPECT_TRUE(none.calls.isEmpty());
+    EXPECT_EQ(none.output, QString());
+    EXPECT_EQ(none.error, QString());
 }
 
 struct CommandCase {
@@ -226,13 +165,13 @@ TEST_P(AgentExportCommandValues, ReachCurlAsTheyAre)
 {
     ServerConfig server = agentServer();
     GetParam().change(server);
-    StandInCurl curl;
-    const StandInCurl::Run run = curl.run(agentExportCommand(server), refused, answers200);
+    ShellProbe probe;
+    const ShellProbe::Outcome run = runWithCurl(probe, agentExportCommand(server), refused, answers200);
     ASSERT_EQ(run.calls.size(), 2);
-    EXPECT_EQ(run.calls[0].value(4), GetParam().socket);
-    EXPECT_EQ(run.calls[0].value(7), u"http://localhost/v1/export"_s + GetParam().query);
-    EXPECT_EQ(run.calls[1].value(5).section(u"/v1/export"_s, 1), GetParam().query);
-    EXPECT_EQ(curl.strayFiles(), QStringList());
+    EXPECT_EQ(curlArguments(run, 0).value(4), GetParam().socket);
+    EXPECT_EQ(curlArguments(run, 0).value(7), u"http://localhost/v1/export"_s + GetParam().query);
+    EXPECT_EQ(curlArguments(run, 1).value(5).section(u"/v1/export"_s, 1), GetParam().query);
+    EXPECT_EQ(probe.strayFiles(), QStringList());
 }
 
 const QString defaultSocket = u"/run/kestrov-agent/agent.sock"_s;

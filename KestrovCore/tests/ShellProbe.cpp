@@ -13,7 +13,8 @@ ShellProbe::ShellProbe(const QString& homeName)
     QDir().mkpath(m_home);
 }
 
-ShellProbe::Outcome ShellProbe::run(const QString& commandLine, const QStringList& programs) const
+ShellProbe::Outcome
+ShellProbe::run(const QString& commandLine, const QStringList& programs, const QMap<QString, QString>& answers) const
 {
     // Recorded calls go to descriptor 3, so they never mix with what the line prints. Each call:
     // program and arguments, each followed by \001, then \002.
@@ -22,7 +23,8 @@ ShellProbe::Outcome ShellProbe::run(const QString& commandLine, const QStringLis
     for (const QString& program : programs) {
         // One write per call, so that calls from both sides of a pipe do not mix.
         script += program + QStringLiteral("() { r=$(printf '%s\\001' ") + program
-            + QStringLiteral(" \"$@\"; printf x); printf '%s\\002' \"${r%x}\" >&3; }\n");
+            + QStringLiteral(" \"$@\"; printf x); printf '%s\\002' \"${r%x}\" >&3;\n") + answers.value(program)
+            + QStringLiteral("\n}\n");
     }
     script += commandLine;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,8 +33,11 @@ public:
     QString folder() const { return m_dir.path(); }
     QString home() const { return m_home; }
 
-    // Runs `commandLine` with each of `programs` recorded instead of run.
-    Outcome run(const QString& commandLine, const QStringList& programs) const;
+    // Runs `commandLine` with each of `programs` recorded instead of run. A program named in `answers`
+    // then runs that shell text as its body: what it prints is the program's output, and it ends
+    // with `return N` for an exit status (its arguments are "$@").
+    Outcome
+    run(const QString& commandLine, const QStringList& programs, const QMap<QString, QString>& answers = {}) const;
 
     // Names in the probe's folder other than the home folder: what a command line made there.
     QStringList strayFiles() const;
