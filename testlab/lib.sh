@@ -203,6 +203,22 @@ lab_forget_host_key() {
   done < <(lab_known_hosts_files)
 }
 
+# Stops the sshd of `config` (its log line names it `name`), ends every connection to its port and
+# removes that port's host key lines.
+lab_stop_sshd() {
+  local config="$1" pid_file="$2" port_file="$3" name="$4" port pid
+  port="$(cat "$port_file" 2>/dev/null || true)"
+  pid="$(lab_running_pid "$pid_file" "$config" || true)"
+  if [ -n "$pid" ]; then
+    lab_stop_pids "$pid"
+    lab_log "$name stopped"
+  fi
+  rm -f "$pid_file"
+  [[ "$port" =~ ^[0-9]+$ ]] || return 0
+  lab_stop_connections "$port"
+  lab_forget_host_key "$port"
+}
+
 # The entry point of a part: `parts/NN-name.sh up|down` calls its part_up or part_down.
 lab_run_part() {
   case "${1:-}" in

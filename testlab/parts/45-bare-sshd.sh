@@ -58,17 +58,7 @@ part_up() {
 }
 
 part_down() {
-  local port pid
-  port="$(cat "$port_file" 2>/dev/null || true)"
-  pid="$(lab_running_pid "$pid_file" "$config" || true)"
-  if [ -n "$pid" ]; then
-    lab_stop_pids "$pid"
-    lab_log "bare sshd stopped"
-  fi
-  rm -f "$pid_file"
-  [[ "$port" =~ ^[0-9]+$ ]] || return 0
-  lab_stop_connections "$port"
-  lab_forget_host_key "$port"
+  lab_stop_sshd "$config" "$pid_file" "$port_file" "bare sshd"
 }
 
 lab_run_part "$@"
