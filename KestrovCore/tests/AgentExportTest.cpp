@@ -636,7 +636,8 @@ TEST_F(AgentRoad, ScriptFailureAfterTheFallBackIsWhatTheServerReports)
     m_runner = std::make_shared<FakeRunner>(
         [](const FakeRunner::Call&) { return CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))); });
     const AppSnapshot snapshot = waitForResult(RemoteTelemetryCollector(context()).collect({agentServer()}));
-    EXPECT_EQ(m_runner->calls().size(), 2);
+    EXPECT_EQ(commandsMatching(u"/v1/export"_s).size(), 1);
+    EXPECT_EQ(commandsMatching(u"__KESTROV_SECTION_GPU__"_s).size(), 1);
     ASSERT_EQ(snapshot.alerts.size(), 1);
     EXPECT_EQ(snapshot.alerts[0].message, u"The SSH command timed out.");
 }
