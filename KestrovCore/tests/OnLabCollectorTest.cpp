@@ -20,6 +20,14 @@ namespace {
 
 class OnLabCollector : public kestrov::testing::LabShellTest {
 protected:
+    void SetUp() override
+    {
+        LabShellTest::SetUp();
+        // The lab's process table is the whole machine's: zombies and runaways of other work would
+        // add process alerts that these tests do not look at.
+        m_server.processAnomalyAlertsEnabled = false;
+    }
+
     void TearDown() override
     {
         if (!m_background.isEmpty())

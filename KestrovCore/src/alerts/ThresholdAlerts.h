@@ -15,19 +15,25 @@
 namespace kestrov {
 
 // The alerts of one server in one pass, from fixed thresholds over what the pass read. Pure, never
-// fails.
+// fails. Every alert carries the server's name and `now`, and takes its id from the key
+// "alert:<server id>:<title>:<subject>:<run name>", so the same condition keeps its id from pass to
+// pass.
 namespace ThresholdAlerts {
 
-// Alerts from the training log's warnings, the hottest GPU, the fullest GPU memory and, when the
-// server record enables it, runaway and zombie processes. `run` is the server's primary run, if any.
-//
-// Not built yet: returns no alerts until the threshold rules exist.
+// Alerts from the training log's warnings, the hottest GPU (84 C or more), the fullest GPU memory
+// (92 % or more) and, when the server record enables it, runaway and zombie processes, in that
+// order. `run` is the server's primary run, if any; its name goes into the log and GPU alerts.
 QList<KestrovAlert> makeAlerts(const ServerConfig& server,
                                const std::optional<TrainingRun>& run,
                                const ParsedLogSignals& logSignals,
                                const QList<GPUStat>& gpus,
                                const QList<ProcessStat>& processes,
                                const QDateTime& now);
+
+// The zombie, CPU-runaway and memory-runaway alerts, in that order, over the processes that are not
+// the collection's own. Called by makeAlerts when the server record enables process alerts.
+QList<KestrovAlert>
+makeProcessAlerts(const ServerConfig& server, const QList<ProcessStat>& processes, const QDateTime& now);
 
 } // namespace ThresholdAlerts
 
