@@ -1,18 +1,15 @@
 // The threshold alerts of one server: texts, severities, boundaries, order and stable ids.
 #include "AlertTestSupport.h"
+#include "ScopedCommaLocale.h"
 
 #include "alerts/ThresholdAlerts.h"
 #include "model/StableID.h"
 
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string>
 
 using namespace kestrov;
 using namespace kestrov::testing;
@@ -488,18 +485,13 @@ TEST(ThresholdAlertsProcesses, AProcessListChangeIsANewCondition)
 
 TEST(ThresholdAlertsProcesses, FiguresIgnoreTheProcessAndQtLocales)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    const testsupport::ScopedCommaLocale german;
+    if (!german.active())
         GTEST_SKIP() << "no de_DE locale on this machine";
-    const QLocale previousQt;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     const QList<KestrovAlert> alerts = ThresholdAlerts::makeProcessAlerts(
         alertServer(), {withResidentKB(alertProcess(u"u"_s, 12345, u"a"_s), 2'621'440 + 52'429)}, alertTime());
 
-    QLocale::setDefault(previousQt);
-    std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0].message, u"RAM threshold 1 GB exceeded: u pid 12345 2.6 GB a."_s);
 }

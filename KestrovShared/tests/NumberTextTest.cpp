@@ -1,15 +1,13 @@
 // Figures written into texts: truncated whole numbers and printf's fixed decimals, in the C locale.
 #include "text/NumberText.h"
 
-#include <QLocale>
+#include "ScopedCommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <string>
 
 using namespace kestrov;
 
@@ -79,18 +77,11 @@ TEST(NumberText, LargestDoubleFitsAndDecimalsAreClamped)
 
 TEST(NumberText, IgnoresTheProcessAndQtLocales)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    const testsupport::ScopedCommaLocale german;
+    if (!german.active())
         GTEST_SKIP() << "no de_DE locale on this machine";
-    const QLocale previousQt;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString decimal = fixedDecimalText(1234.5, 1);
-    const QString whole = wholeNumberText(12345.9);
-    QLocale::setDefault(previousQt);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(decimal, u"1234.5");
-    EXPECT_EQ(whole, u"12345");
+    EXPECT_EQ(fixedDecimalText(1234.5, 1), u"1234.5");
+    EXPECT_EQ(wholeNumberText(12345.9), u"12345");
 }
 
 } // namespace

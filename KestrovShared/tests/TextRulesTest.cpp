@@ -3,6 +3,8 @@
 #include "json/UUIDText.h"
 #include "text/CheckedNumber.h"
 
+#include "ScopedCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -121,13 +123,11 @@ TEST(TextRules, SplitTrimmedKeepsEmptyParts)
 
 TEST(TextRules, DoubleReadingIgnoresTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    const testsupport::ScopedCommaLocale german;
+    if (!german.active())
         GTEST_SKIP() << "no de_DE locale on this machine";
     EXPECT_EQ(TextRules::readDouble(u"1.5"), 1.5);
     EXPECT_FALSE(TextRules::readDouble(u"1,5"));
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(CheckedNumber, TruncatesAndRejectsWhatDoesNotFit)
