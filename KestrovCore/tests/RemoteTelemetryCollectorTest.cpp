@@ -13,6 +13,7 @@
 #include "concurrent/WaitForResult.h"
 #include "json/UUIDText.h"
 #include "model/StableID.h"
+#include "network/NetworkScript.h"
 #include "secrets/InMemorySecretStore.h"
 
 #include <QRegularExpression>
@@ -127,6 +128,13 @@ TEST_F(Collector, RunsTheBundleScriptOfEveryEnabledServerOnly)
     EXPECT_EQ(snapshot.servers[0].name, u"on");
     EXPECT_EQ(snapshot.servers[1].name, u"slow");
     QList<FakeRunner::Call> calls = bundleCalls();
+    // Each server's network is sampled by a script of its own.
+    const QList<FakeRunner::Call> all = m_runner->calls();
+    EXPECT_EQ(std::count_if(all.cbegin(), all.cend(),
+                            [](const FakeRunner::Call& call) {
+                                return call.command == telemetryCommandLine(networkScript(), false, false);
+                            }),
+              2);
     ASSERT_EQ(calls.size(), 2);
     std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.server.name < b.server.name; });
     EXPECT_EQ(calls[0].command, telemetryCommandLine(telemetryBundleCommand(on), false, false));
@@ -179,11 +187,17 @@ TEST_F(Collector, TurnsABundleIntoGPUsProcessesWithoutHelpersAndSensors)
     EXPECT_DOUBLE_EQ(sensors.diskIO[0].writeKBps, 2048.0);
     EXPECT_EQ(sensors.loadAverage, (QList<double>{1.5, 0.75, 0.25}));
 
-    // Steps not built yet give nothing; the script road has no network summary without them.
+    // The network script printed nothing: a summary without interfaces or sockets.
+    ASSERT_EQ(snapshot.networkSummaries.size(), 1);
+    EXPECT_EQ(snapshot.networkSummaries[0].serverName, u"gpu-a");
+    EXPECT_EQ(snapshot.networkSummaries[0].generatedAt, t0);
+    EXPECT_EQ(snapshot.networkSummaries[0].summarySource, u"ssh-network-rules");
+    EXPECT_TRUE(snapshot.networkSummaries[0].interfaces.isEmpty());
+
+    // Steps not built yet give nothing.
     EXPECT_TRUE(snapshot.runs.isEmpty());
     EXPECT_TRUE(snapshot.alerts.isEmpty());
     EXPECT_TRUE(snapshot.labEvents.isEmpty());
-    EXPECT_TRUE(snapshot.networkSummaries.isEmpty());
     EXPECT_TRUE(snapshot.usageSummaries.isEmpty());
     EXPECT_TRUE(snapshot.agentStatuses.isEmpty());
 }
@@ -275,6 +289,11 @@ TEST_F(Collector, SudoServerRunsTheBundleThroughSudoWithItsPasswordOnStandardInp
     ASSERT_EQ(bundleCalls().size(), 1);
     EXPECT_EQ(bundleCalls()[0].command, telemetryCommandLine(telemetryBundleCommand(server), true, true));
     EXPECT_EQ(bundleCalls()[0].remoteInput, u"pw\n"_s);
+    QList<FakeRunner::Call> network = m_runner->calls();
+    network.removeIf([](const FakeRunner::Call& call) { return !call.command.contains(u"__KESTROV_NETWORK_IP__"_s); });
+    ASSERT_EQ(network.size(), 1);
+    EXPECT_EQ(network[0].command, telemetryCommandLine(networkScript(), true, true));
+    EXPECT_EQ(network[0].remoteInput, u"pw\n"_s);
 }
 
 TEST_F(Collector, LoginScriptsRunBesideTheBundleAndTheirFailureOnlyLeavesLoginDataEmpty)
@@ -526,8 +545,11 @@ TEST_F(CollectorAgentBundle, AnEmptyEventListFromTheAgentStaysEmpty)
     EXPECT_TRUE(fromBundle(m_server, bundle).labEvents.isEmpty());
 }
 
-TEST_F(CollectorAgentBundle, AScriptBundleHasNoAgentRecords)
+TEST_F(CollectorAgentBundle, AScriptBundleHasNoAgentRecordsAndASampledNetworkWithTheLoginData)
 {
+    m_runner = std::make_shared<FakeRunner>([](const FakeRunner::Call&) {
+        return CommandOutput(u"__KESTROV_NETWORK_DEV__\neth0: 100 2 0 0 0 0 0 0 300 4 0 0 0 0 0 0\n"_s);
+    });
     TelemetryBundleResult bundle;
     bundle.output = bundleFixture();
     const ServerCollectionResult result = fromBundle(m_server, bundle);
@@ -537,6 +559,24 @@ TEST_F(CollectorAgentBundle, AScriptBundleHasNoAgentRecords)
     EXPECT_TRUE(result.labEventStores.isEmpty());
     EXPECT_FALSE(result.recorderHealth);
     EXPECT_FALSE(result.modelManager);
+    ASSERT_EQ(result.networkSummaries.size(), 1);
+    const NetworkSummary& network = result.networkSummaries[0];
+    EXPECT_EQ(network.serverName, u"record-name");
+    EXPECT_EQ(network.summarySource, u"ssh-network-rules");
+    EXPECT_EQ(network.totalTxBytes, 300);
+    EXPECT_EQ(network.sshEvents, accessData().access.events);
+    EXPECT_EQ(network.retention, accessData().retention);
+}
+
+TEST_F(CollectorAgentBundle, NetworkSamplingThatFailsLeavesNoNetworkSummary)
+{
+    m_runner = std::make_shared<FakeRunner>(
+        [](const FakeRunner::Call&) { return CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))); });
+    TelemetryBundleResult bundle;
+    bundle.output = bundleFixture();
+    const ServerCollectionResult result = fromBundle(m_server, bundle);
+    EXPECT_EQ(result.summary.state, ServerConnectionState::connected);
+    EXPECT_EQ(result.processes.size(), 5);
     EXPECT_TRUE(result.networkSummaries.isEmpty()) << "login data goes nowhere without a network summary";
 }
 

@@ -1,5 +1,6 @@
 #include "collector/TelemetryCommand.h"
 
+#include "collector/MarkerSections.h"
 #include "collector/TelemetrySection.h"
 #include "concurrent/ReadyFuture.h"
 #include "text/ShellQuote.h"
@@ -18,7 +19,7 @@ constexpr qint64 maximumProcessRows = 5000;
 
 QString markerLine(TelemetrySection section)
 {
-    return QStringLiteral("printf '%s\\n' '") + sectionMarker(section) + u'\'';
+    return markerPrintLine(sectionMarker(section));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "collector/TelemetrySection.h"
 
-#include "text/TextRules.h"
+#include "collector/MarkerSections.h"
 
 #include <optional>
 
@@ -28,24 +28,7 @@ QString sectionMarker(TelemetrySection section)
 
 TelemetryBundle parseTelemetryBundle(QStringView text)
 {
-    TelemetryBundle bundle;
-    std::optional<TelemetrySection> current;
-    // Only line feeds cut: a carriage return or other break inside a tool's output stays in its line.
-    for (const QStringView line : text.split(u'\n')) {
-        if (const auto section = sectionOfMarker(TextRules::trimmed(line))) {
-            current = section;
-            // A repeated marker keeps what its section already holds.
-            if (!bundle.contains(*section))
-                bundle.insert(*section, QString());
-            continue;
-        }
-        if (current) {
-            QString& content = bundle[*current];
-            content += line;
-            content += u'\n';
-        }
-    }
-    return bundle;
+    return cutAtMarkerLines<TelemetrySection>(text, sectionOfMarker);
 }
 
 QString sectionText(const TelemetryBundle& bundle, TelemetrySection section)

@@ -1,0 +1,109 @@
+#include "network/NetworkConnectionParser.h"
+
+#include "network/IPGeoClassifier.h"
+#include "network/NetEndpoint.h"
+#include "network/NetworkLimits.h"
+#include "text/TextRules.h"
+
+namespace kestrov::NetworkConnectionParser {
+
+namespace {
+
+bool isLineFeed(QChar c)
+{
+    return c == u'\n';
+}
+
+bool isSpace(QChar c)
+{
+    return c == u' ';
+}
+
+// Netid, state, receive queue, send queue, local address, and the rest (peer and process) as printed.
+constexpr qsizetype rowPieces = 6;
+
+} // namespace
+
+const QSet<qint64>& inboundServerPorts()
+{
+    static const QSet<qint64> ports{22, 80, 443, 8080, 8443, 3000, 5000, 6006, 8888, 8765, 3306, 5432, 6379, 27017};
+    return ports;
+}
+
+const QSet<QString>& wildcardRemoteAddresses()
+{
+    static const QSet<QString> addresses{QStringLiteral("*:*"), QStringLiteral("0.0.0.0:*"), QStringLiteral("[::]:*")};
+    return addresses;
+}
+
+std::optional<qint64> extractPID(QStringView rest)
+{
+    static const QLatin1StringView key("pid=");
+    const qsizetype start = rest.indexOf(key);
+    if (start < 0)
+        return std::nullopt;
+    const QStringView after = rest.sliced(start + key.size());
+    qsizetype digits = 0;
+    while (digits < after.size() && after[digits].isDigit())
+        ++digits;
+    // readInt64 refuses an empty run, digits of other scripts and a number beyond 64 bits.
+    return TextRules::readInt64(after.first(digits));
+}
+
+std::optional<QString> extractQuotedName(QStringView rest)
+{
+    const qsizetype open = rest.indexOf(u'"');
+    if (open < 0)
+        return std::nullopt;
+    const qsizetype close = rest.indexOf(u'"', open + 1);
+    if (close < 0 || close == open + 1)
+        return std::nullopt;
+    return rest.sliced(open + 1, close - open - 1).toString();
+}
+
+QString connectionDirection(QStringView localAddress)
+{
+    const std::optional<qint64> port = NetEndpoint::port(localAddress);
+    return port && inboundServerPorts().contains(*port) ? QStringLiteral("in") : QStringLiteral("out");
+}
+
+QList<NetworkConnectionStat> parseNetworkConnections(QStringView text, const QMap<qint64, QString>& ownersByPID)
+{
+    QList<NetworkConnectionStat> rows;
+    for (const QStringView line : TextRules::splitRuns(text, isLineFeed)) {
+        const QList<QStringView> pieces = TextRules::splitRuns(line, isSpace, rowPieces);
+        if (pieces.size() < 5)
+            continue;
+        const QStringView local = pieces[4];
+        const QStringView rest = pieces.size() == rowPieces ? pieces[5] : QStringView();
+        const QList<QStringView> restTokens = TextRules::splitRuns(rest, isSpace, 2);
+        const QStringView remote = restTokens.isEmpty() ? QStringView() : restTokens[0];
+        if (remote.isEmpty() || wildcardRemoteAddresses().contains(remote.toString()))
+            continue;
+
+        NetworkConnectionStat row;
+        row.protocolName = pieces[0].toString();
+        row.state = pieces[1].toString();
+        row.localAddress = NetworkLimits::cappedText(local.toString(), NetworkLimits::socketAddressLength);
+        row.remoteAddress = NetworkLimits::cappedText(remote.toString(), NetworkLimits::socketAddressLength);
+        row.pid = extractPID(rest);
+        row.processName = extractQuotedName(rest);
+        if (row.pid) {
+            if (const auto owner = ownersByPID.constFind(*row.pid); owner != ownersByPID.cend())
+                row.username = *owner;
+        }
+        const IPGeoClassifier::Geo geo = classifyRemoteAddr(remote);
+        row.lat = geo.lat;
+        row.lon = geo.lon;
+        row.countryCode = geo.countryCode;
+        row.countryName = geo.countryName;
+        row.asnLabel = geo.label;
+        row.direction = connectionDirection(local);
+        rows.append(row);
+        if (rows.size() == NetworkLimits::socketRowsRead)
+            break;
+    }
+    return rows;
+}
+
+} // namespace kestrov::NetworkConnectionParser
