@@ -210,6 +210,21 @@ TEST(NetworkInterfaceParser, HandMadeDevFileGivesKindsAddressesAndOrder)
     EXPECT_EQ(rows[7].addressSummary, std::nullopt);
 }
 
+// Two counters near the 64-bit edge add up beyond it: the busier row must still come first, not wrap
+// round to a negative sum and sink below an idle one.
+TEST(NetworkInterfaceParser, SortingByBytesDoesNotWrapAtTheEdgeOfTheRange)
+{
+    const QList<NetworkInterfaceStat> rows
+        = parseNetworkInterfaces(u"idle0: 10 1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n"
+                                 "busy0: 9223372036854775807 1 0 0 0 0 0 0 9223372036854775807 1 0 0 0 0 0 0\n"
+                                 "neg0: -9223372036854775808 1 0 0 0 0 0 0 -9223372036854775808 1 0 0 0 0 0 0\n"_s,
+                                 {});
+    QStringList order;
+    for (const NetworkInterfaceStat& row : rows)
+        order << row.name;
+    EXPECT_EQ(order, (QStringList{u"busy0"_s, u"idle0"_s, u"neg0"_s}));
+}
+
 struct CounterLineCase {
     const char* name;
     QString line;
