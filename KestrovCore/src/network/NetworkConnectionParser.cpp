@@ -3,21 +3,12 @@
 #include "network/IPGeoClassifier.h"
 #include "network/NetEndpoint.h"
 #include "network/NetworkLimits.h"
+#include "network/ToolOutputSplit.h"
 #include "text/TextRules.h"
 
 namespace kestrov::NetworkConnectionParser {
 
 namespace {
-
-bool isLineFeed(QChar c)
-{
-    return c == u'\n';
-}
-
-bool isSpace(QChar c)
-{
-    return c == u' ';
-}
 
 // Netid, state, receive queue, send queue, local address, and the rest (peer and process) as printed.
 constexpr qsizetype rowPieces = 6;
@@ -70,13 +61,13 @@ QString connectionDirection(QStringView localAddress)
 QList<NetworkConnectionStat> parseNetworkConnections(QStringView text, const QMap<qint64, QString>& ownersByPID)
 {
     QList<NetworkConnectionStat> rows;
-    for (const QStringView line : TextRules::splitRuns(text, isLineFeed)) {
-        const QList<QStringView> pieces = TextRules::splitRuns(line, isSpace, rowPieces);
+    for (const QStringView line : ToolOutputSplit::lines(text)) {
+        const QList<QStringView> pieces = ToolOutputSplit::fields(line, rowPieces);
         if (pieces.size() < 5)
             continue;
         const QStringView local = pieces[4];
         const QStringView rest = pieces.size() == rowPieces ? pieces[5] : QStringView();
-        const QList<QStringView> restTokens = TextRules::splitRuns(rest, isSpace, 2);
+        const QList<QStringView> restTokens = ToolOutputSplit::fields(rest, 2);
         const QStringView remote = restTokens.isEmpty() ? QStringView() : restTokens[0];
         if (remote.isEmpty() || wildcardRemoteAddresses().contains(remote.toString()))
             continue;

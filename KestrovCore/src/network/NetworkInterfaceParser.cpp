@@ -2,6 +2,7 @@
 
 #include "network/AddressText.h"
 #include "network/NetworkLimits.h"
+#include "network/ToolOutputSplit.h"
 #include "text/CodePointOrder.h"
 #include "text/TextRules.h"
 
@@ -13,21 +14,6 @@
 namespace kestrov::NetworkInterfaceParser {
 
 namespace {
-
-bool isLineFeed(QChar c)
-{
-    return c == u'\n';
-}
-
-bool isColon(QChar c)
-{
-    return c == u':';
-}
-
-bool isSpace(QChar c)
-{
-    return c == u' ';
-}
 
 bool startsWithAny(QStringView name, std::initializer_list<const char*> prefixes)
 {
@@ -46,8 +32,8 @@ __int128 byteSum(const NetworkInterfaceStat& row)
 QMap<QString, QString> parseIPBrief(QStringView text)
 {
     QMap<QString, QString> addresses;
-    for (const QStringView line : TextRules::splitRuns(text, isLineFeed)) {
-        const QList<QStringView> pieces = TextRules::splitRuns(line, isSpace);
+    for (const QStringView line : ToolOutputSplit::lines(text)) {
+        const QList<QStringView> pieces = ToolOutputSplit::fields(line);
         if (pieces.size() < 3)
             continue;
         QStringView name = AddressText::firstPiece(pieces[0], u'@');
@@ -86,15 +72,16 @@ QString networkInterfaceKind(QStringView name)
 QList<NetworkInterfaceStat> parseNetworkInterfaces(QStringView text, const QMap<QString, QString>& addresses)
 {
     QList<NetworkInterfaceStat> rows;
-    for (const QStringView line : TextRules::splitRuns(text, isLineFeed)) {
+    for (const QStringView line : ToolOutputSplit::lines(text)) {
         // The name before the first colon and the counters after it, both present (empty pieces
         // around colons do not count).
-        const QList<QStringView> halves = TextRules::splitRuns(line, isColon, 2);
+        const QList<QStringView> halves = TextRules::splitRuns(
+            line, [](QChar c) { return c == u':'; }, 2);
         if (halves.size() != 2)
             continue;
         const QStringView before = halves[0];
         const QStringView after = halves[1];
-        const QList<QStringView> counters = TextRules::splitRuns(after, isSpace);
+        const QList<QStringView> counters = ToolOutputSplit::fields(after);
         if (counters.size() < 16)
             continue;
         // Received bytes and packets are the first two counters, sent bytes and packets the ninth and tenth.
