@@ -38,6 +38,11 @@ for port in (8765, 6006, 8888, 5000, 3000, 8080, 8443, 3306, 5432, 6379, 27017):
 print("none", flush=True)
 )";
 
+// The lab's one machine also runs every other test and build: a script that takes a few seconds
+// here is no fault of the script, so these servers allow a long connection time (and so a long
+// script time-out).
+constexpr int loadedLabConnectTimeout = 30;
+
 class OnLabNetworkSummary : public kestrov::testing::LabShellTest {
 protected:
     void SetUp() override
@@ -104,16 +109,21 @@ protected:
             ADD_FAILURE() << description(output.error()).toStdString();
             return std::nullopt;
         }
-        QString mine;
+        // The rows of both ends of the connection name the same two addresses; the parsed row tells
+        // which end is which.
+        QString both;
         for (const QString& line : parseNetworkTelemetryBundle(*output).value(NetworkSection::ss).split(u'\n')) {
             if (line.contains(u' ' + local + u' ') && line.contains(u' ' + remote + u' '))
-                mine += line + u'\n';
+                both += line + u'\n';
         }
         QMap<qint64, QString> owners;
         for (const ProcessStat& process : processes)
             owners.insert(process.pid, process.owner);
-        const QList<NetworkConnectionStat> rows = NetworkConnectionParser::parseNetworkConnections(mine, owners);
-        return rows.isEmpty() ? std::nullopt : std::optional(rows.first());
+        for (const NetworkConnectionStat& row : NetworkConnectionParser::parseNetworkConnections(both, owners)) {
+            if (row.localAddress == local && row.remoteAddress == remote)
+                return row;
+        }
+        return std::nullopt;
     }
 
     qint64 m_holderPID = 0;
@@ -141,6 +151,7 @@ TEST_F(OnLabNetworkSummary, CollectorFillsInterfacesTotalsSocketsAndTheReadingFr
 {
     ServerConfig server = m_server;
     server.processLimit = 5000;
+    server.connectTimeoutSeconds = loadedLabConnectTimeout;
 
     const AppSnapshot snapshot = waitForResult(RemoteTelemetryCollector(context()).collect({server}));
 
@@ -212,6 +223,7 @@ TEST_F(OnLabNetworkSummary, SudoLetsTheScriptSeeAnotherAccountsProcess)
     KESTROV_LAB_VALUE_OR_SKIP(noPasswordUser, "KESTROV_LAB_NOPASSWD_USER");
     ServerConfig plain = m_server;
     plain.user = noPasswordUser;
+    plain.connectTimeoutSeconds = loadedLabConnectTimeout;
     ServerConfig sudo = plain;
     sudo.sudoEnabled = true;
     const QList<ProcessStat> processes{[this] {
