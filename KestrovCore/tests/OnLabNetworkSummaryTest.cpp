@@ -109,19 +109,15 @@ protected:
             ADD_FAILURE() << description(output.error()).toStdString();
             return std::nullopt;
         }
-        // The rows of both ends of the connection name the same two addresses; the parsed row tells
-        // which end is which.
-        QString both;
-        for (const QString& line : parseNetworkTelemetryBundle(*output).value(NetworkSection::ss).split(u'\n')) {
-            if (line.contains(u' ' + local + u' ') && line.contains(u' ' + remote + u' '))
-                both += line + u'\n';
-        }
+        // Row by row, since the parser reads no more than 80 of them.
         QMap<qint64, QString> owners;
         for (const ProcessStat& process : processes)
             owners.insert(process.pid, process.owner);
-        for (const NetworkConnectionStat& row : NetworkConnectionParser::parseNetworkConnections(both, owners)) {
-            if (row.localAddress == local && row.remoteAddress == remote)
-                return row;
+        for (const QString& line : parseNetworkTelemetryBundle(*output).value(NetworkSection::ss).split(u'\n')) {
+            for (const NetworkConnectionStat& row : NetworkConnectionParser::parseNetworkConnections(line, owners)) {
+                if (row.localAddress == local && row.remoteAddress == remote)
+                    return row;
+            }
         }
         return std::nullopt;
     }
