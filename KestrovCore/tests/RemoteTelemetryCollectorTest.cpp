@@ -14,6 +14,8 @@
 #include "json/UUIDText.h"
 #include "model/StableID.h"
 #include "network/NetworkScript.h"
+#include "runs/TrainingLogDiscovery.h"
+#include "runs/TrainingRuns.h"
 #include "secrets/InMemorySecretStore.h"
 
 #include <QRegularExpression>
@@ -159,7 +161,7 @@ TEST_F(Collector, TurnsABundleIntoGPUsProcessesWithoutHelpersAndSensors)
     ASSERT_EQ(summary.gpus.size(), 2);
     EXPECT_EQ(summary.gpus[0].name, u"NVIDIA A100-SXM4-80GB");
     EXPECT_EQ(summary.gpus[1].name, u"NVIDIA GeForce RTX 3090");
-    EXPECT_EQ(summary.activeRuns, 0);
+    EXPECT_EQ(summary.activeRuns, 1);
     EXPECT_EQ(summary.diskFreeGB, std::nullopt);
     EXPECT_EQ(summary.lastSeen, t0);
 
@@ -194,8 +196,23 @@ TEST_F(Collector, TurnsABundleIntoGPUsProcessesWithoutHelpersAndSensors)
     EXPECT_EQ(snapshot.networkSummaries[0].summarySource, u"ssh-network-rules");
     EXPECT_TRUE(snapshot.networkSummaries[0].interfaces.isEmpty());
 
-    // Steps not built yet give nothing.
-    EXPECT_TRUE(snapshot.runs.isEmpty());
+    // ada's training makes her run; the discovery found no log (the runner printed nothing), so the
+    // run keeps its anchor.
+    ASSERT_EQ(snapshot.runs.size(), 1);
+    const TrainingRun& run = snapshot.runs[0];
+    EXPECT_EQ(run.name, u"ada · python3"_s);
+    EXPECT_EQ(run.serverName, u"gpu-a");
+    EXPECT_EQ(run.id, TrainingRuns::userRunID(server, u"ada"_s, 4242));
+    EXPECT_EQ(run.hyperparameters, (QMap<QString, QString>{{u"lr"_s, u"3e-4"_s}, {u"__anchor_pid__"_s, u"4242"_s}}));
+    EXPECT_DOUBLE_EQ(run.vramUsedGB, (61000.0 + 300.0) / 1024);
+    EXPECT_DOUBLE_EQ(run.gpuUtilization, 69.0);
+    const QList<FakeRunner::Call> calls = m_runner->calls();
+    EXPECT_EQ(
+        std::count_if(calls.cbegin(), calls.cend(),
+                      [](const FakeRunner::Call& call) { return call.command.contains(u"for PID in 4242; do"_s); }),
+        1);
+
+    // Nothing here crosses an alert limit, and the script road has no usage or agent data.
     EXPECT_TRUE(snapshot.alerts.isEmpty());
     EXPECT_TRUE(snapshot.labEvents.isEmpty());
     EXPECT_TRUE(snapshot.usageSummaries.isEmpty());
@@ -294,6 +311,15 @@ TEST_F(Collector, SudoServerRunsTheBundleThroughSudoWithItsPasswordOnStandardInp
     ASSERT_EQ(network.size(), 1);
     EXPECT_EQ(network[0].command, telemetryCommandLine(networkScript(), true, true));
     EXPECT_EQ(network[0].remoteInput, u"pw\n"_s);
+    // The log discovery of ada's run goes through sudo with the same password.
+    const QList<FakeRunner::Call> calls = m_runner->calls();
+    const auto discovery = std::find_if(calls.cbegin(), calls.cend(), [](const FakeRunner::Call& call) {
+        return call.command.contains(u"for PID in 4242; do"_s);
+    });
+    ASSERT_NE(discovery, calls.cend());
+    EXPECT_EQ(discovery->command,
+              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242}), true, true));
+    EXPECT_EQ(discovery->remoteInput, u"pw\n"_s);
 }
 
 TEST_F(Collector, LoginScriptsRunBesideTheBundleAndTheirFailureOnlyLeavesLoginDataEmpty)

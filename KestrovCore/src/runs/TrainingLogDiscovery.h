@@ -2,22 +2,63 @@
 
 #include "collector/CollectionContext.h"
 #include "model/TrainingRun.h"
+#include "runs/PerUserLogTails.h"
 #include "servers/ServerConfig.h"
 
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 namespace kestrov {
 
 // The per-user runs of a server, each filled from what its training wrote (its own log, the run
 // recorder's log) as one remote discovery command finds it. Finishes with the same runs in the same
-// order, updated or as they came; a failed discovery returns them unchanged. Never blocks the caller.
-//
-// Not built yet: returns the runs unchanged until log discovery exists.
+// order, updated or as they came; a failed discovery, or one that found no log at all, returns them
+// unchanged (anchor pids included). Never blocks the caller.
 QFuture<QList<TrainingRun>> enrichPerUserRunsWithLogs(const CollectionContext& context,
                                                       const ServerConfig& server,
                                                       const QList<TrainingRun>& runs,
                                                       const QDateTime& now);
+
+// The pieces of that enrichment: the command, the reading of its output and the run updates.
+namespace TrainingLogDiscovery {
+
+// Where the run recorder keeps its logs, one folder per account.
+inline constexpr QStringView recorderFolder = u"/var/lib/oriv-danth/training";
+
+// What a run that got recorder data says as its recorder log: the pattern, not a file name.
+inline constexpr QStringView recorderLogPathPattern = u"/var/lib/oriv-danth/training/<owner>/<pid>-*.log";
+
+// The run's anchor pid (its anchor hyperparameter, else its "pid" one): the first that is a whole
+// decimal number of at least 2. None: the run takes no part in discovery.
+std::optional<qint64> anchorPID(const TrainingRun& run);
+
+// One bash script that prints, for every pid in order, a user block (the last 200 lines of the
+// newest log the process writes: its standard output or error, wandb's output.log in its working or
+// home folder, or a *.log, *.out or *.err file in its working folder and its "logs" and "outputs"
+// subfolders), a recorder block (the last 64 lines of the recorder's newest "<pid>-*.log") and an
+// adopted block (the recorder's "<pid>-*.adopted" file). Run with root rights it still reads only
+// what the process's owner owns: a log candidate that is a symbolic link, or whose file belongs to
+// anyone else, is passed over, and a recorder file is read only when the file opened is inside the
+// owner's recorder folder.
+QString perUserLogDiscoveryCommand(const QList<qint64>& pids);
+
+// Cuts the script's output at its block markers. Blocks whose text is blank are not kept; adopted
+// paths are kept trimmed.
+PerUserLogTails parsePerUserLogTails(const QString& output);
+
+// The run updated from the blocks of its anchor pid, as a pass at `now` makes it; unchanged when
+// neither a log nor a recorder block has text for the pid.
+TrainingRun updatedRun(const TrainingRun& run, qint64 pid, const PerUserLogTails& tails, const QDateTime& now);
+
+// Every run with an anchor pid updated from its blocks, then every run without its anchor
+// hyperparameter. When the output brought no log and no recorder block at all, the runs as they
+// came.
+QList<TrainingRun> applyLogTails(const QList<TrainingRun>& runs, const PerUserLogTails& tails, const QDateTime& now);
+
+} // namespace TrainingLogDiscovery
 
 } // namespace kestrov
