@@ -86,6 +86,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_recorder = std::make_shared<RecordingRunner>(m_runner);
+        // The lab's process table is the whole machine's: other work's zombies and runaways would add
+        // alerts that these tests do not look at.
+        m_server.processAnomalyAlertsEnabled = false;
     }
 
     CollectionContext context() const

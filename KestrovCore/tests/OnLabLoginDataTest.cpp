@@ -294,9 +294,15 @@ protected:
 
 TEST_F(OnLabLoginRetention, SystemFolderKeepsEachEventOnceInPrivateDayFilesAndEvictsOverTheCap)
 {
-    const bool parentExisted = QFileInfo::exists(systemParent);
+    // The parent is shared with the run recorder's folder, which other tests fill meanwhile: only an
+    // empty parent goes.
     QDir(systemFolder).removeRecursively();
-    const auto cleanUp = qScopeGuard([&] { QDir(parentExisted ? systemFolder : systemParent).removeRecursively(); });
+    QDir().rmdir(systemParent);
+    const bool scriptMakesTheParent = !QFileInfo::exists(systemParent);
+    const auto cleanUp = qScopeGuard([&] {
+        QDir(systemFolder).removeRecursively();
+        QDir().rmdir(systemParent);
+    });
     QList<SSHAuthEvent> events = hostileEvents();
     const QStringList lines = expectedLines(events);
     const QString today = utcDay(QDateTime::currentDateTimeUtc());
@@ -313,6 +319,9 @@ TEST_F(OnLabLoginRetention, SystemFolderKeepsEachEventOnceInPrivateDayFilesAndEv
     EXPECT_EQ(QString::fromUtf8(testsupport::readAll(dayFile)), lines.join(u'\n') + u'\n');
     EXPECT_EQ(kestrov::testing::modeOf(dayFile), 0600);
     EXPECT_EQ(kestrov::testing::modeOf(systemFolder), 0700);
+    if (scriptMakesTheParent) {
+        EXPECT_EQ(kestrov::testing::modeOf(systemParent), 0755) << "the shared parent stays open to others";
+    }
     EXPECT_EQ(payloadTraces(), QString()) << "no part of a user name or raw line ran";
 
     // The next passes re-read the same log: nothing is appended twice, a changed event once more.

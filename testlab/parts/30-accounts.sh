@@ -74,6 +74,9 @@ write_sudo_rules() {
 # Kestrov test lab (testlab/); removed by testlab/down.
 Defaults:$lab_password_user timestamp_timeout=0, !lecture
 Defaults:$lab_nopasswd_user !lecture
+# Root's login shell under sudo reads the lab account's small profile instead of this machine's root
+# dotfiles, whose tool set-up can hold concurrent login shells for a second each.
+Defaults:$lab_password_user, $lab_nopasswd_user env_keep += "HOME"
 $lab_password_user ALL=(ALL:ALL) ALL
 $lab_nopasswd_user ALL=(ALL:ALL) NOPASSWD: ALL
 RULES

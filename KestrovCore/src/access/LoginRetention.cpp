@@ -169,6 +169,8 @@ QString retentionScript(const QList<RetentionLine>& lines, qint64 capBytes)
         // The day files copy lines of root-only logs: only the account that writes them may read them.
         QStringLiteral("umask 077"),
         QStringLiteral("DIR=") + ShellQuote::quoted(QStringView(retentionSystemFolder)),
+        // The shared parent keeps the usual mode: the run recorder's folder lives beside the day files.
+        QStringLiteral("(umask 022; mkdir -p \"${DIR%/*}\") 2>/dev/null"),
         QStringLiteral("if ! mkdir -p \"$DIR\" 2>/dev/null || [ ! -w \"$DIR\" ]; then"),
         QStringLiteral("  DIR=\"$HOME/.oriv-danth/traffic\""),
         QStringLiteral("  mkdir -p \"$DIR\" 2>/dev/null"),
