@@ -3,6 +3,7 @@
 // text, a server without curl, the fall-back to the script only when the agent is unreachable, the
 // ingestion hook, and the capability gates and name rules on what the agent sent.
 #include "LabAgent.h"
+#include "RecordingRunner.h"
 
 #include "agent/AgentExport.h"
 #include "collector/RemoteTelemetryCollector.h"
@@ -24,43 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Passes every command on to the real runner and remembers it.
-class RecordingRunner final : public TelemetryCommandRunning {
-public:
-    using TelemetryCommandRunning::run;
-    using TelemetryCommandRunning::runAsync;
-
-    explicit RecordingRunner(std::shared_ptr<const TelemetryCommandRunning> runner)
-        : m_runner(std::move(runner))
-    {
-    }
-
-    QFuture<CommandOutput> runAsync(const QString& command,
-                                    const ServerConfig& server,
-                                    double timeoutSeconds,
-                                    const std::optional<QString>& passwordOverride,
-                                    const std::optional<QString>& remoteInput) const override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_commands << command;
-        }
-        return m_runner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
-    }
-
-    // How many commands ran whose text contains `marker`.
-    qsizetype count(const QString& marker) const
-    {
-        std::lock_guard lock(m_mutex);
-        return std::count_if(m_commands.cbegin(), m_commands.cend(),
-                             [&marker](const QString& command) { return command.contains(marker); });
-    }
-
-private:
-    std::shared_ptr<const TelemetryCommandRunning> m_runner;
-    mutable std::mutex m_mutex;
-    mutable QStringList m_commands;
-};
+using kestrov::testing::RecordingRunner;
 
 const QString bundleMarker = u"__KESTROV_SECTION_GPU__"_s;
 

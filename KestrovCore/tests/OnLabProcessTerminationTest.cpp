@@ -1,16 +1,15 @@
 // Termination requests against the lab's server over its real sshd and the real SSH runner: real
 // processes of the lab's accounts, the machine's real ps and kill, the stand-in nvidia-smi for the
-// GPU memory that makes a user's process eligible. A counting runner around the real one shows which
+// GPU memory that makes a user's process eligible. A recording runner around the real one shows which
 // commands went out.
 #include "LabShell.h"
+#include "RecordingRunner.h"
 
 #include "collector/RemoteTelemetryCollector.h"
 #include "termination/ProcessTermination.h"
 #include "text/TextRules.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 using namespace kestrov;
 using namespace Qt::StringLiterals;
@@ -21,72 +20,8 @@ using Result = RemoteProcessTerminationResult;
 
 namespace {
 
-bool isSignalCommand(const QString& command)
-{
-    return command.contains(u"__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__"_s);
-}
-
-// Passes every command to the real runner and remembers it. Given a command to run first, it runs
-// that one (on the same server) before each signal command.
-class CountingRunner final : public TelemetryCommandRunning {
-public:
-    using TelemetryCommandRunning::run;
-    using TelemetryCommandRunning::runAsync;
-
-    explicit CountingRunner(std::shared_ptr<const TelemetryCommandRunning> inner)
-        : m_inner(std::move(inner))
-    {
-    }
-
-    QFuture<CommandOutput> runAsync(const QString& command,
-                                    const ServerConfig& server,
-                                    double timeoutSeconds,
-                                    const std::optional<QString>& passwordOverride,
-                                    const std::optional<QString>& remoteInput) const override
-    {
-        std::optional<QString> before;
-        {
-            std::lock_guard lock(m_mutex);
-            m_commands.append(command);
-            if (isSignalCommand(command))
-                before = m_beforeSignal;
-        }
-        if (!before)
-            return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
-        return m_inner->runAsync(*before, server, 60)
-            .then(QtFuture::Launch::Sync,
-                  [=, inner = m_inner](const CommandOutput&) {
-                      return inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
-                  })
-            .unwrap();
-    }
-
-    void runBeforeEachSignal(const QString& command)
-    {
-        std::lock_guard lock(m_mutex);
-        m_beforeSignal = command;
-    }
-
-    QStringList commands() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_commands;
-    }
-
-    qsizetype signalCommands() const
-    {
-        qsizetype count = 0;
-        for (const QString& command : commands())
-            count += isSignalCommand(command) ? 1 : 0;
-        return count;
-    }
-
-private:
-    const std::shared_ptr<const TelemetryCommandRunning> m_inner;
-    mutable std::mutex m_mutex;
-    mutable QStringList m_commands;
-    std::optional<QString> m_beforeSignal;
-};
+// Only the signal command prints this marker.
+const QString signalMarker = u"__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__"_s;
 
 class OnLabProcessTermination : public kestrov::testing::LabShellTest {
 protected:
@@ -97,7 +32,7 @@ protected:
             return;
         KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
         m_apps = apps;
-        m_counting = std::make_shared<CountingRunner>(m_runner);
+        m_counting = std::make_shared<kestrov::testing::RecordingRunner>(m_runner);
     }
 
     void TearDown() override
@@ -187,7 +122,7 @@ protected:
 
     QString m_apps;
     QString m_otherUser;
-    std::shared_ptr<CountingRunner> m_counting;
+    std::shared_ptr<kestrov::testing::RecordingRunner> m_counting;
     KeychainPasswordStore m_passwords{std::make_shared<InMemorySecretStore>()};
     mutable PublicIPCache m_cache;
     QList<std::pair<ServerConfig, QString>> m_started;
@@ -223,7 +158,7 @@ TEST_F(OnLabProcessTermination, OwnSleepFromACollectionPassIsTerminatedAndVerifi
     ASSERT_TRUE(result.process);
     EXPECT_EQ(result.process->owner, m_server.user);
     EXPECT_FALSE(running(pid));
-    EXPECT_EQ(m_counting->signalCommands(), 1);
+    EXPECT_EQ(m_counting->count(signalMarker), 1);
     for (const QString& command : m_counting->commands())
         EXPECT_FALSE(command.startsWith(u"sudo"_s));
 }
@@ -277,7 +212,7 @@ TEST_F(OnLabProcessTermination, AnotherAccountsProcessIsRejectedWithoutASignalCo
               u"Pid %1 on kestrov-lab no longer matches the selected row. Expected %2/sleep, found "
               "%3/sleep."_s.arg(QString::number(pid), m_server.user, m_otherUser));
 
-    EXPECT_EQ(m_counting->signalCommands(), 0);
+    EXPECT_EQ(m_counting->count(signalMarker), 0);
     EXPECT_TRUE(running(pid));
 }
 
@@ -306,7 +241,7 @@ TEST_F(OnLabProcessTermination, ProtectedExecutableAndTelemetryHelperAreRejected
 
     EXPECT_EQ(protectedResult.status, Status::rejected);
     EXPECT_EQ(helperResult.status, Status::rejected);
-    EXPECT_EQ(m_counting->signalCommands(), 0);
+    EXPECT_EQ(m_counting->count(signalMarker), 0);
     EXPECT_TRUE(running(cron));
     EXPECT_TRUE(running(helper));
 }
@@ -329,7 +264,7 @@ TEST_F(OnLabProcessTermination, KillRefusedByTheServerIsAFailureNotASentSignal)
         << result.message.toStdString();
     EXPECT_TRUE(result.message.endsWith(u"kill: (%1) - Operation not permitted"_s.arg(pid)))
         << result.message.toStdString();
-    EXPECT_EQ(m_counting->signalCommands(), 1);
+    EXPECT_EQ(m_counting->count(signalMarker), 1);
     EXPECT_TRUE(running(pid));
 }
 
@@ -371,7 +306,7 @@ TEST_F(OnLabProcessTermination, PidGoneBeforeThePreflightOrBeforeTheSignalIsReje
         ASSERT_TRUE(row);
         const QString end = u"kill -KILL %1; while kill -0 %1 2>/dev/null; do sleep 0.05; done"_s.arg(pid);
         if (beforeSignal) {
-            m_counting->runBeforeEachSignal(end);
+            m_counting->runBeforeEach(signalMarker, end);
         } else {
             ASSERT_TRUE(shell(end));
         }
@@ -383,7 +318,7 @@ TEST_F(OnLabProcessTermination, PidGoneBeforeThePreflightOrBeforeTheSignalIsReje
         EXPECT_EQ(result.verification, Verification::notRunning);
         EXPECT_EQ(result.message, notRunning.arg(pid));
         EXPECT_EQ(result.process, row);
-        EXPECT_EQ(m_counting->signalCommands(), beforeSignal ? 1 : 0);
+        EXPECT_EQ(m_counting->count(signalMarker), beforeSignal ? 1 : 0);
     }
 }
 
