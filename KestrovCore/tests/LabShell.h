@@ -17,6 +17,22 @@
 
 namespace kestrov::testing {
 
+// Points `server` at the lab's key account under a fresh id; skips the calling test when the lab is
+// not up (the caller checks IsSkipped()).
+inline void useLabKeyAccount(ServerConfig& server)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(host, "KESTROV_LAB_SSH_HOST");
+    KESTROV_LAB_VALUE_OR_SKIP(port, "KESTROV_LAB_SSH_PORT");
+    KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_SSH_USER");
+    KESTROV_LAB_VALUE_OR_SKIP(key, "KESTROV_LAB_SSH_KEY");
+    server.id = QUuid::createUuid();
+    server.name = QStringLiteral("kestrov-lab");
+    server.host = host;
+    server.port = port.toLongLong();
+    server.user = user;
+    server.identityFile = key;
+}
+
 // A test's way onto the lab's server: the lab's key account through the real SSH runner, with a
 // home and runtime folder of the test's own on this side, and a fresh folder in the account's home
 // on the server that is removed afterwards.
@@ -24,17 +40,10 @@ class LabShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KESTROV_LAB_VALUE_OR_SKIP(host, "KESTROV_LAB_SSH_HOST");
-        KESTROV_LAB_VALUE_OR_SKIP(port, "KESTROV_LAB_SSH_PORT");
-        KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_SSH_USER");
-        KESTROV_LAB_VALUE_OR_SKIP(key, "KESTROV_LAB_SSH_KEY");
+        useLabKeyAccount(m_server);
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(m_folders.isValid());
-        m_server.id = QUuid::createUuid();
-        m_server.name = QStringLiteral("kestrov-lab");
-        m_server.host = host;
-        m_server.port = port.toLongLong();
-        m_server.user = user;
-        m_server.identityFile = key;
         m_folderName = QStringLiteral("kestrov-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         const CommandOutput home = shell(QStringLiteral("mkdir -m 700 ") + m_folderName + QStringLiteral(" && pwd"));
         ASSERT_TRUE(home) << description(home.error()).toStdString();

@@ -2,6 +2,7 @@
 #include "ssh/SSHCommandRunner.h"
 
 #include "LabEnvironment.h"
+#include "LabShell.h"
 #include "RunnerTestSupport.h"
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
@@ -25,6 +26,7 @@
 
 using namespace kestrov;
 using kestrov::testing::RunnerFolders;
+using kestrov::testing::useLabKeyAccount;
 using kestrov::testsupport::ScopedEnvironmentVariable;
 using ::testing::IsEmpty;
 
@@ -173,17 +175,10 @@ class OnLabSSHRunner : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KESTROV_LAB_VALUE_OR_SKIP(host, "KESTROV_LAB_SSH_HOST");
-        KESTROV_LAB_VALUE_OR_SKIP(port, "KESTROV_LAB_SSH_PORT");
-        KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_SSH_USER");
-        KESTROV_LAB_VALUE_OR_SKIP(key, "KESTROV_LAB_SSH_KEY");
+        useLabKeyAccount(m_server);
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(m_folders.isValid());
-        m_server.id = QUuid::createUuid();
-        m_server.name = QStringLiteral("kestrov-lab");
-        m_server.host = host;
-        m_server.port = port.toLongLong();
-        m_server.user = user;
-        m_server.identityFile = key;
     }
 
     void TearDown() override

@@ -64,8 +64,6 @@ not json at all
 {"t": 1760012250, "phase": "stack", "py_spy": []}
 )json"_s;
 
-} // namespace
-
 // --- anchor pids and the command ------------------------------------------------------------------
 
 struct AnchorPIDCase {
@@ -409,3 +407,5 @@ TEST_F(Discovery, OutputUpdatesTheRunsOfItsPids)
     second.hyperparameters.remove(u"__anchor_pid__"_s);
     EXPECT_EQ(updated[1], second);
 }
+
+} // namespace

@@ -70,8 +70,6 @@ QList<TrainingRun> perUser(const QList<ProcessStat>& processes, const QList<GPUS
     return TrainingRuns::makePerUserRuns(labServer(), gpus, processes, t0);
 }
 
-} // namespace
-
 // --- which processes make a user's run ----------------------------------------------------------
 
 struct QualifyCase {
@@ -494,3 +492,5 @@ TEST(TrainingRuns, MetricStepIsTheSecondsModulo100000)
     EXPECT_EQ(TrainingRuns::metricStep(QDateTime::fromMSecsSinceEpoch(1'760'099'999'999, Qt::UTC)), 99999);
     EXPECT_EQ(TrainingRuns::metricStep(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)), 0);
 }
+
+} // namespace

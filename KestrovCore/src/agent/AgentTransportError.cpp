@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextBoundaryFinder>
 
 namespace kestrov {
 
@@ -24,15 +23,8 @@ QString AgentTransportError::summarize(QStringView body)
         if (const QJsonValue error = document.object().value(QLatin1StringView("error")); error.isString())
             return error.toString();
     }
-    // Characters as a reader counts them (grapheme clusters), so no accent or emoji is cut in half.
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, trimmed);
-    for (qsizetype count = 0; characters.toNextBoundary() != -1;) {
-        if (++count < summaryLength)
-            continue;
-        const qsizetype end = characters.position();
-        return end < trimmed.size() ? trimmed.first(end) + QChar(0x2026) : trimmed;
-    }
-    return trimmed;
+    const qsizetype end = TextRules::charactersEnd(trimmed, summaryLength);
+    return end < trimmed.size() ? trimmed.first(end) + QChar(0x2026) : trimmed;
 }
 
 QString description(const AgentTransportError& error)

@@ -6,7 +6,8 @@
 namespace kestrov {
 
 // The limits a process is held to by the runaway and zombie rules. The alerts and the lab events of
-// a pass both read them here, so a process that raises one also raises the other.
+// a pass both read them here, so a process that raises one also raises the other; termination reads
+// them too, so the pressure it reports is the one the alerts saw.
 namespace ProcessLimits {
 
 // The configured CPU threshold in percent (as ps reports it), never below 50.

@@ -1,24 +1,17 @@
 #include "network/NetworkLimits.h"
 
-#include <QTextBoundaryFinder>
+#include "text/TextRules.h"
 
 namespace kestrov::NetworkLimits {
 
 QString cappedText(const QString& text, qsizetype length)
 {
-    // No cluster is shorter than one UTF-16 unit.
+    // No character is shorter than one UTF-16 unit.
     if (text.size() <= length || length < 1)
         return text;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    qsizetype keptEnd = 0;
-    for (qsizetype count = 0; characters.toNextBoundary() != -1;) {
-        ++count;
-        if (count == length - 1)
-            keptEnd = characters.position();
-        if (count > length)
-            return text.first(keptEnd) + QChar(0x2026);
-    }
-    return text;
+    if (TextRules::charactersEnd(text, length) == text.size())
+        return text;
+    return text.first(TextRules::charactersEnd(text, length - 1)) + QChar(0x2026);
 }
 
 } // namespace kestrov::NetworkLimits

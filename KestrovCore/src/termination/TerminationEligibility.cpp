@@ -1,6 +1,8 @@
 #include "termination/TerminationEligibility.h"
 
+#include "alerts/ProcessLimits.h"
 #include "collector/ProcessClassification.h"
+#include "text/NumberText.h"
 #include "text/TextRules.h"
 
 #include <QStringList>
@@ -13,8 +15,6 @@ namespace {
 
 using Reason = RemoteProcessTerminationFailureReason;
 
-constexpr double minimumCPULimitPercent = 50.0;
-constexpr double minimumMemoryLimitGB = 1.0;
 constexpr double gpuMemoryLimitGB = 1.0;
 
 QString lowerTrimmed(QStringView text)
@@ -39,11 +39,6 @@ std::optional<QString> requesterOnServer(const ServerConfig& server, const std::
     if (!normalizedUsername(requesterUsername))
         return std::nullopt;
     return server.user;
-}
-
-QString gigabytes(double value)
-{
-    return QString::number(value, 'f', 1);
 }
 
 } // namespace
@@ -102,22 +97,21 @@ bool isProtectedSystemProcess(const ProcessStat& process)
 std::optional<QString> resourcePressureSummary(const ProcessStat& process, const ServerConfig& server)
 {
     QStringList parts;
-    const double cpuLimit = server.wildProcessCPUThreshold > minimumCPULimitPercent ? server.wildProcessCPUThreshold
-                                                                                    : minimumCPULimitPercent;
-    if (process.cpuPercent >= cpuLimit) {
+    if (ProcessLimits::isOverCPULimit(process, server)) {
+        const double cpuLimit = ProcessLimits::cpuLimit(server);
         // std::round takes halves away from zero; 'f' with no decimals then writes the whole number.
         parts << QStringLiteral("CPU %1% >= %2%")
                      .arg(QString::number(std::round(process.cpuPercent), 'f', 0),
                           QString::number(std::round(cpuLimit), 'f', 0));
     }
-    const double memoryLimit = server.wildProcessMemoryGBThreshold > minimumMemoryLimitGB
-        ? server.wildProcessMemoryGBThreshold
-        : minimumMemoryLimitGB;
-    if (process.residentMemoryGB() >= memoryLimit)
-        parts
-            << QStringLiteral("RAM %1 GB >= %2 GB").arg(gigabytes(process.residentMemoryGB()), gigabytes(memoryLimit));
+    if (ProcessLimits::isOverMemoryLimit(process, server)) {
+        parts << QStringLiteral("RAM %1 GB >= %2 GB")
+                     .arg(fixedDecimalText(process.residentMemoryGB(), 1),
+                          fixedDecimalText(ProcessLimits::memoryLimitGB(server), 1));
+    }
     if (const std::optional<double> gpu = process.gpuMemoryGB(); gpu && *gpu >= gpuMemoryLimitGB)
-        parts << QStringLiteral("GPU %1 GB >= %2 GB").arg(gigabytes(*gpu), gigabytes(gpuMemoryLimitGB));
+        parts << QStringLiteral("GPU %1 GB >= %2 GB")
+                     .arg(fixedDecimalText(*gpu, 1), fixedDecimalText(gpuMemoryLimitGB, 1));
     if (parts.isEmpty())
         return std::nullopt;
     return parts.join(QStringLiteral(", "));
@@ -157,7 +151,7 @@ RemoteProcessTerminationEligibility terminationEligibility(const ProcessStat& pr
             QStringLiteral("Refusing to signal pid %1 because it is classified as a protected system process.")
                 .arg(pid));
     }
-    if (process.state.toUpper().contains(u'Z')) {
+    if (ProcessLimits::isZombie(process)) {
         return refused(
             Reason::zombieProcess,
             QStringLiteral("Refusing to signal zombie pid %1. Terminate or restart its parent process instead.")

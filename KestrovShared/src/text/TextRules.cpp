@@ -1,5 +1,7 @@
 #include "text/TextRules.h"
 
+#include <QTextBoundaryFinder>
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -76,6 +78,18 @@ QStringView trimmedSpacesAndTabs(QStringView text)
     while (!text.isEmpty() && blank(text.back()))
         text.chop(1);
     return text;
+}
+
+qsizetype charactersEnd(QStringView text, qsizetype count)
+{
+    if (count <= 0)
+        return 0;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype seen = 0; characters.toNextBoundary() != -1;) {
+        if (++seen == count)
+            return characters.position();
+    }
+    return text.size();
 }
 
 QList<QStringView> splitTrimmed(QStringView text, QChar separator)

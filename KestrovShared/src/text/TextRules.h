@@ -44,6 +44,10 @@ QStringView trimmed(QStringView text);
 // Removes spaces and tabs at both ends, and nothing else: line breaks stay.
 QStringView trimmedSpacesAndTabs(QStringView text);
 
+// Where the first `count` characters end, counting characters as a reader does (grapheme clusters), so a
+// cut there never splits an accent or an emoji; the text's length when it has no more than `count`.
+qsizetype charactersEnd(QStringView text, qsizetype count);
+
 // Splits at every `separator` (no quoting; empty parts count, so "0,,x" gives three) and trims each part.
 QList<QStringView> splitTrimmed(QStringView text, QChar separator);
 
