@@ -114,7 +114,7 @@ public:
         : m_home(QStringLiteral("/tmp/kb-XXXXXX"))
         , m_runtime(QStringLiteral("/tmp/kb-XXXXXX"))
     {
-        const auto& lab = testsupport::LabEnvironment::current();
+        const auto& lab = test::LabEnvironment::current();
         const auto host = lab.value(QStringLiteral("KESTROV_LAB_SSH_HOST"));
         const auto port = lab.value(QStringLiteral("KESTROV_LAB_SSH_PORT"));
         const auto user = lab.value(QStringLiteral("KESTROV_LAB_SSH_USER"));

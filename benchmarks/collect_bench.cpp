@@ -5,9 +5,10 @@
 // starting the ssh children) apart from that of the ssh children and the control master.
 // Needs the lab (eval "$(testlab/up)"); prints one "name: value" line per figure.
 #include "LabBench.h"
+#include "collection/TelemetryCommand.h"
 #include "collector/RemoteTelemetryCollector.h"
 #include "collector/ServerCollection.h"
-#include "collector/TelemetryCommand.h"
+#include "collector/TelemetryBundleCommand.h"
 #include "collector/TelemetrySection.h"
 #include "concurrent/ReadyFuture.h"
 #include "concurrent/WaitForResult.h"

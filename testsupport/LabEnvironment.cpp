@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-namespace kestrov::testsupport {
+namespace kestrov::test {
 
 namespace {
 
@@ -80,4 +80,4 @@ QString LabEnvironment::valueOr(const QString& name, const QString& fallback) co
     return value(name).value_or(fallback);
 }
 
-} // namespace kestrov::testsupport
+} // namespace kestrov::test

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace kestrov::testsupport {
+namespace kestrov::test {
 
 // What testlab/up reported about the running test lab: the `export NAME=value` lines it prints and
 // also writes to "$KESTROV_LAB_DIR/env". Variables set in the test's own environment win, so a shell
@@ -29,11 +29,11 @@ private:
     QHash<QString, QString> m_values;
 };
 
-} // namespace kestrov::testsupport
+} // namespace kestrov::test
 
 // Skips the current test, naming the lab part it needed, when the lab does not offer `name`.
 #define KESTROV_LAB_VALUE_OR_SKIP(var, name)                                                                           \
-    const auto var##Optional = ::kestrov::testsupport::LabEnvironment::current().value(name);                          \
+    const auto var##Optional = ::kestrov::test::LabEnvironment::current().value(name);                                 \
     if (!var##Optional)                                                                                                \
         GTEST_SKIP() << "test lab not available: " << (name) << " is not set (run testlab/up)";                        \
     const QString var = *var##Optional

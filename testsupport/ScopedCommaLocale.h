@@ -5,7 +5,7 @@
 #include <clocale>
 #include <string>
 
-namespace kestrov::testsupport {
+namespace kestrov::test {
 
 // Switches both the C library's numeric locale and Qt's default locale to German (a decimal comma)
 // while it lives, so a test can prove that a figure never follows the user's locale; puts both back
@@ -39,4 +39,4 @@ private:
     bool m_active = false;
 };
 
-} // namespace kestrov::testsupport
+} // namespace kestrov::test

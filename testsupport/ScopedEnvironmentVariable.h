@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace kestrov::testsupport {
+namespace kestrov::test {
 
 // Sets (or, given none, removes) an environment variable while it lives, and puts the previous state
 // back afterwards. Tests run one per process under ctest, so nothing else sees the change.
@@ -33,4 +33,4 @@ private:
     std::optional<QByteArray> m_previous;
 };
 
-} // namespace kestrov::testsupport
+} // namespace kestrov::test

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace kestrov::testsupport {
+namespace kestrov::test {
 
 QByteArray readAll(const QString& path)
 {
@@ -40,4 +40,4 @@ TemporaryHome::TemporaryHome(const QString& templatePath)
 {
 }
 
-} // namespace kestrov::testsupport
+} // namespace kestrov::test

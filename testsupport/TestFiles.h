@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace kestrov::testsupport {
+namespace kestrov::test {
 
 // Every permission bit beyond the owner's: none may be set on the user's private files.
 inline constexpr QFile::Permissions groupOrOthers
@@ -38,4 +38,4 @@ private:
     ScopedEnvironmentVariable m_home;
 };
 
-} // namespace kestrov::testsupport
+} // namespace kestrov::test

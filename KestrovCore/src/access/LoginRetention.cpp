@@ -1,6 +1,6 @@
 #include "access/LoginRetention.h"
 
-#include "collector/TelemetryCommand.h"
+#include "collection/TelemetryCommand.h"
 #include "concurrent/ReadyFuture.h"
 #include "json/JsonText.h"
 #include "text/ShellQuote.h"

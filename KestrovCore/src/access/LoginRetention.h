@@ -1,7 +1,7 @@
 #pragma once
 
-#include "access/RetentionAppendMemory.h"
-#include "collector/CollectionContext.h"
+#include "collection/CollectionContext.h"
+#include "collection/RetentionAppendMemory.h"
 #include "model/RetentionStats.h"
 #include "model/SSHAuthEvent.h"
 #include "servers/ServerConfig.h"

@@ -1,7 +1,7 @@
 #include "access/SSHAccessCollector.h"
 
 #include "access/SSHAuthLogParser.h"
-#include "collector/TelemetryCommand.h"
+#include "collection/TelemetryCommand.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 

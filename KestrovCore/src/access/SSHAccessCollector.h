@@ -1,8 +1,8 @@
 #pragma once
 
 #include "access/SSHAccessResult.h"
-#include "access/SSHAccessSettings.h"
-#include "collector/CollectionContext.h"
+#include "collection/CollectionContext.h"
+#include "collection/SSHAccessSettings.h"
 #include "servers/ServerConfig.h"
 
 #include <QFuture>

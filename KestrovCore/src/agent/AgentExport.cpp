@@ -1,7 +1,7 @@
 #include "agent/AgentExport.h"
 
 #include "agent/AgentResponse.h"
-#include "collector/TelemetryCommand.h"
+#include "collection/TelemetryCommand.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 

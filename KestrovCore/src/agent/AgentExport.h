@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/AgentTransportError.h"
-#include "collector/CollectionContext.h"
-#include "collector/TelemetryBundleResult.h"
+#include "agent/TelemetryBundleResult.h"
+#include "collection/CollectionContext.h"
 #include "json/JsonFields.h"
 #include "model/AgentStatus.h"
 #include "model/LabEvent.h"

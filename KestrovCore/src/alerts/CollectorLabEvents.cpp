@@ -1,7 +1,7 @@
 #include "alerts/CollectorLabEvents.h"
 
 #include "alerts/ProcessLimits.h"
-#include "collector/ProcessClassification.h"
+#include "collection/ProcessClassification.h"
 #include "json/UUIDText.h"
 #include "model/StableID.h"
 #include "text/NumberText.h"

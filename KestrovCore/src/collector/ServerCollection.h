@@ -1,10 +1,10 @@
 #pragma once
 
 #include "access/SSHAccessResult.h"
-#include "collector/CollectionContext.h"
+#include "agent/TelemetryBundleError.h"
+#include "agent/TelemetryBundleResult.h"
+#include "collection/CollectionContext.h"
 #include "collector/ServerCollectionResult.h"
-#include "collector/TelemetryBundleError.h"
-#include "collector/TelemetryBundleResult.h"
 #include "model/RetentionStats.h"
 #include "servers/ServerConfig.h"
 

@@ -1,6 +1,6 @@
 #include "collector/TelemetrySection.h"
 
-#include "collector/MarkerSections.h"
+#include "collection/MarkerSections.h"
 
 #include <optional>
 

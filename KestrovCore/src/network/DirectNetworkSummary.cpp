@@ -1,6 +1,6 @@
 #include "network/DirectNetworkSummary.h"
 
-#include "collector/TelemetryCommand.h"
+#include "collection/TelemetryCommand.h"
 #include "network/NetworkConnectionParser.h"
 #include "network/NetworkInsights.h"
 #include "network/NetworkInterfaceParser.h"

@@ -1,6 +1,6 @@
 #include "network/NetworkScript.h"
 
-#include "collector/MarkerSections.h"
+#include "collection/MarkerSections.h"
 
 #include <QStringList>
 

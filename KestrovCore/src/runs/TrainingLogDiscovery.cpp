@@ -1,6 +1,6 @@
 #include "runs/TrainingLogDiscovery.h"
 
-#include "collector/TelemetryCommand.h"
+#include "collection/TelemetryCommand.h"
 #include "concurrent/ReadyFuture.h"
 #include "parsers/RecorderLineParser.h"
 #include "parsers/TrainingLogParser.h"

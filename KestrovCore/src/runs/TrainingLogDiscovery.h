@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/CollectionContext.h"
+#include "collection/CollectionContext.h"
 #include "model/TrainingRun.h"
 #include "runs/PerUserLogTails.h"
 #include "servers/ServerConfig.h"

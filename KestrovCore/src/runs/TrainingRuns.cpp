@@ -1,6 +1,6 @@
 #include "runs/TrainingRuns.h"
 
-#include "collector/ProcessClassification.h"
+#include "collection/ProcessClassification.h"
 #include "json/UUIDText.h"
 #include "model/StableID.h"
 #include "text/CheckedNumber.h"

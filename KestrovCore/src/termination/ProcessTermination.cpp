@@ -1,6 +1,6 @@
 #include "termination/ProcessTermination.h"
 
-#include "collector/TelemetryCommand.h"
+#include "collection/TelemetryCommand.h"
 #include "concurrent/ReadyFuture.h"
 #include "parsers/GPUProcessStatParser.h"
 #include "parsers/ProcessStatParser.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/CollectionContext.h"
+#include "collection/CollectionContext.h"
 #include "model/ProcessStat.h"
 #include "servers/ServerConfig.h"
 #include "ssh/TelemetryCommandRunning.h"

@@ -1,7 +1,7 @@
 #include "termination/TerminationEligibility.h"
 
 #include "alerts/ProcessLimits.h"
-#include "collector/ProcessClassification.h"
+#include "collection/ProcessClassification.h"
 #include "text/NumberText.h"
 #include "text/TextRules.h"
 

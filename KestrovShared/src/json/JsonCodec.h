@@ -3,7 +3,7 @@
 #include "json/ISODate.h"
 #include "json/JsonContext.h"
 #include "json/UUIDText.h"
-#include "model/WireEnum.h"
+#include "wire/WireEnum.h"
 
 #include <QDateTime>
 #include <QJsonArray>

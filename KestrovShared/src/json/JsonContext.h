@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Clock.h"
+#include "time/Clock.h"
 
 namespace kestrov {
 

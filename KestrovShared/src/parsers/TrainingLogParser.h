@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Clock.h"
 #include "parsers/ParsedLogSignals.h"
+#include "time/Clock.h"
 
 #include <QString>
 

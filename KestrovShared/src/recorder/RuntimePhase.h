@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/WireEnum.h"
 #include "recorder/StackFrame.h"
+#include "wire/WireEnum.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/AppSnapshot.h"
-#include "model/Clock.h"
+#include "time/Clock.h"
 
 namespace kestrov {
 

@@ -1,0 +1,60 @@
+#include "collection/TelemetryCommand.h"
+
+#include "concurrent/ReadyFuture.h"
+#include "text/ShellQuote.h"
+#include "text/TextRules.h"
+
+#include <algorithm>
+
+namespace kestrov {
+
+double remoteTimeoutSeconds(const ServerConfig& server, double extraSeconds, double floorSeconds)
+{
+    // In floating point: a connect time-out near the integer limit must not wrap around.
+    return std::max(static_cast<double>(server.connectTimeoutSeconds) + extraSeconds, floorSeconds);
+}
+
+QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSudoPassword)
+{
+    const QString shell = QStringLiteral("bash -lc ") + ShellQuote::quoted(script);
+    if (!sudoEnabled)
+        return shell;
+    return QStringLiteral("sudo ") + (hasSudoPassword ? QStringLiteral("-S") : QStringLiteral("-n"))
+        + QStringLiteral(" -p '' ") + shell;
+}
+
+QFuture<std::optional<QString>> telemetrySudoPassword(const KeychainPasswordStore& passwords,
+                                                      const ServerConfig& server)
+{
+    if (auto own = TextRules::trimmedOrAbsent(server.sudoPassword))
+        return readyFuture(std::move(own));
+    if (!server.sudoUsesSSHPassword)
+        return readyFuture(std::optional<QString>());
+    return passwords.passwordAsync(server).then(
+        QtFuture::Launch::Sync, [record = server.password](const PasswordRead& saved) -> std::optional<QString> {
+            if (saved && *saved)
+                return **saved;
+            return TextRules::trimmedOrAbsent(record);
+        });
+}
+
+QFuture<CommandOutput> runTelemetryCommand(const CollectionContext& context,
+                                           const QString& script,
+                                           const ServerConfig& server,
+                                           double timeoutSeconds)
+{
+    if (!server.sudoEnabled)
+        return context.runner->runAsync(telemetryCommandLine(script, false, false), server, timeoutSeconds);
+    return telemetrySudoPassword(context.passwords, server)
+        .then(QtFuture::Launch::Sync,
+              [runner = context.runner, script, server, timeoutSeconds](const std::optional<QString>& password) {
+                  std::optional<QString> input;
+                  if (password)
+                      input = *password + u'\n';
+                  return runner->runAsync(telemetryCommandLine(script, true, password.has_value()), server,
+                                          timeoutSeconds, input);
+              })
+        .unwrap();
+}
+
+} // namespace kestrov

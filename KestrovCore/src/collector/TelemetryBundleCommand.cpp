@@ -1,0 +1,63 @@
+#include "collector/TelemetryBundleCommand.h"
+
+#include "collection/MarkerSections.h"
+#include "collector/TelemetrySection.h"
+#include "text/ShellQuote.h"
+#include "text/TextRules.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace kestrov {
+
+namespace {
+
+constexpr qint64 minimumProcessRows = 25;
+constexpr qint64 maximumProcessRows = 5000;
+
+QString markerLine(TelemetrySection section)
+{
+    return markerPrintLine(sectionMarker(section));
+}
+
+} // namespace
+
+QString telemetryBundleCommand(const ServerConfig& server)
+{
+    const qint64 rows = std::clamp(server.processLimit, minimumProcessRows, maximumProcessRows);
+    QStringList lines{
+        markerLine(TelemetrySection::gpu),
+        QStringLiteral("command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
+                       "--query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"
+                       "power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
+                       "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,"
+                       "pstate --format=csv,noheader,nounits || true"),
+        markerLine(TelemetrySection::gpuProcesses),
+        QStringLiteral("command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
+                       "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id "
+                       "--format=csv,noheader,nounits 2>/dev/null || true"),
+        markerLine(TelemetrySection::processes),
+        QStringLiteral("(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= --sort=-pcpu "
+                       "2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= "
+                       "2>/dev/null || true) | head -n ")
+            + QString::number(rows),
+        markerLine(TelemetrySection::cpuThermal),
+        QStringLiteral("for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); "
+                       "v=$(cat $z/temp 2>/dev/null); [ -n \"$t\" ] && [ -n \"$v\" ] && "
+                       "printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true"),
+        markerLine(TelemetrySection::diskIO),
+        QStringLiteral("{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; "
+                       "cat /proc/diskstats 2>/dev/null; echo '---DEND---'; } 2>/dev/null || true"),
+        markerLine(TelemetrySection::loadAvg),
+        QStringLiteral("cat /proc/loadavg 2>/dev/null || true"),
+        markerLine(TelemetrySection::log),
+    };
+    const QString logPath
+        = server.logPaths.isEmpty() ? QString() : TextRules::trimmed(server.logPaths.first()).toString();
+    if (!logPath.isEmpty())
+        lines << QStringLiteral("tail -n 120 ") + ShellQuote::quoted(logPath) + QStringLiteral(" 2>/dev/null || true");
+    return lines.join(u'\n');
+}
+
+} // namespace kestrov

@@ -1,0 +1,244 @@
+// The collection script and how scripts are run: the exact text, the sudo wrapper, where the sudo
+// password comes from, and real shells running the line the way a server's login shell would.
+#include "TestFiles.h"
+#include "support/FakeRunner.h"
+#include "support/ShellProbe.h"
+
+#include "collection/TelemetryCommand.h"
+#include "collector/TelemetryBundleCommand.h"
+#include "collector/TelemetrySection.h"
+#include "concurrent/WaitForResult.h"
+#include "secrets/InMemorySecretStore.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace kestrov;
+using kestrov::test::FakeRunner;
+using kestrov::test::ShellProbe;
+
+namespace {
+
+const QString scriptWithoutLog = QStringLiteral(
+    "printf '%s\\n' '__KESTROV_SECTION_GPU__'\n"
+    "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,"
+    "memory.total,temperature.gpu,power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
+    "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate "
+    "--format=csv,noheader,nounits || true\n"
+    "printf '%s\\n' '__KESTROV_SECTION_GPU_PROCESSES__'\n"
+    "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-compute-apps=pid,process_name,used_memory,"
+    "gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || true\n"
+    "printf '%s\\n' '__KESTROV_SECTION_PROCESSES__'\n"
+    "(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= --sort=-pcpu 2>/dev/null || "
+    "ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | head -n 300\n"
+    "printf '%s\\n' '__KESTROV_SECTION_CPU_THERMAL__'\n"
+    "for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); v=$(cat $z/temp 2>/dev/null); "
+    "[ -n \"$t\" ] && [ -n \"$v\" ] && printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true\n"
+    "printf '%s\\n' '__KESTROV_SECTION_DISK_IO__'\n"
+    "{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; cat /proc/diskstats "
+    "2>/dev/null; echo '---DEND---'; } 2>/dev/null || true\n"
+    "printf '%s\\n' '__KESTROV_SECTION_LOADAVG__'\n"
+    "cat /proc/loadavg 2>/dev/null || true\n"
+    "printf '%s\\n' '__KESTROV_SECTION_LOG__'");
+
+ServerConfig server(QList<QString> logPaths = {}, qint64 processLimit = 300)
+{
+    ServerConfig s;
+    s.name = QStringLiteral("gpu-a");
+    s.host = QStringLiteral("10.0.0.5");
+    s.user = QStringLiteral("ada");
+    s.logPaths = std::move(logPaths);
+    s.processLimit = processLimit;
+    return s;
+}
+
+TEST(TelemetryBundleCommand, IsTheExactScriptWithTheFirstLogPathTrimmedAndQuoted)
+{
+    EXPECT_EQ(telemetryBundleCommand(server()), scriptWithoutLog);
+    EXPECT_EQ(telemetryBundleCommand(server({QStringLiteral(" \t\n")})), scriptWithoutLog);
+    EXPECT_EQ(
+        telemetryBundleCommand(server({QStringLiteral("  /srv/runs/train.log\n"), QStringLiteral("/second.log")})),
+        scriptWithoutLog + QStringLiteral("\ntail -n 120 '/srv/runs/train.log' 2>/dev/null || true"));
+    EXPECT_EQ(telemetryBundleCommand(server({QStringLiteral("/srv/bob's run.log")})),
+              scriptWithoutLog + QStringLiteral("\ntail -n 120 '/srv/bob'\\''s run.log' 2>/dev/null || true"));
+    // A blank first path leaves the LOG section empty even when a second path follows.
+    EXPECT_EQ(telemetryBundleCommand(server({QString(), QStringLiteral("/second.log")})), scriptWithoutLog);
+}
+
+TEST(TelemetryBundleCommand, ProcessRowsAreCappedBetween25And5000)
+{
+    const auto headOf = [](qint64 limit) {
+        const QString script = telemetryBundleCommand(server({}, limit));
+        const qsizetype at = script.indexOf(QStringLiteral("| head -n "));
+        return script.mid(at + 10, script.indexOf(u'\n', at) - at - 10);
+    };
+    EXPECT_EQ(headOf(0), u"25");
+    EXPECT_EQ(headOf(-7), u"25");
+    EXPECT_EQ(headOf(25), u"25");
+    EXPECT_EQ(headOf(301), u"301");
+    EXPECT_EQ(headOf(5000), u"5000");
+    EXPECT_EQ(headOf(100000), u"5000");
+    EXPECT_EQ(headOf(std::numeric_limits<qint64>::max()), u"5000");
+}
+
+TEST(TelemetryCommandLine, WrapsTheQuotedScriptInALoginShellWithOrWithoutSudo)
+{
+    const QString script = QStringLiteral("echo 'a'");
+    EXPECT_EQ(telemetryCommandLine(script, false, false), u"bash -lc 'echo '\\''a'\\'''");
+    EXPECT_EQ(telemetryCommandLine(script, false, true), u"bash -lc 'echo '\\''a'\\'''");
+    EXPECT_EQ(telemetryCommandLine(script, true, true), u"sudo -S -p '' bash -lc 'echo '\\''a'\\'''");
+    EXPECT_EQ(telemetryCommandLine(script, true, false), u"sudo -n -p '' bash -lc 'echo '\\''a'\\'''");
+}
+
+TEST(RemoteTimeout, IsTheConnectTimeOutPlusTheExtraWithAFloor)
+{
+    ServerConfig s = server();
+    s.connectTimeoutSeconds = 2;
+    EXPECT_EQ(remoteTimeoutSeconds(s, 8, 12), 12.0);
+    s.connectTimeoutSeconds = 8;
+    EXPECT_EQ(remoteTimeoutSeconds(s, 8, 12), 16.0);
+    s.connectTimeoutSeconds = -100;
+    EXPECT_EQ(remoteTimeoutSeconds(s, 8, 12), 12.0);
+    s.connectTimeoutSeconds = std::numeric_limits<qint64>::max();
+    EXPECT_GT(remoteTimeoutSeconds(s, 8, 12), 9e18) << "no wrap-around";
+}
+
+// The sudo password, first match wins.
+struct SudoPasswordCase {
+    const char* name;
+    std::optional<QString> sudoPassword;
+    bool usesSSHPassword;
+    std::optional<QString> saved; // in the password store
+    bool storeFails;
+    std::optional<QString> recordPassword;
+    std::optional<QString> expected;
+    int expectedStoreReads;
+};
+
+void PrintTo(const SudoPasswordCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TelemetrySudoPassword : public ::testing::TestWithParam<SudoPasswordCase> { };
+
+TEST_P(TelemetrySudoPassword, FollowsTheOrderOfItsSources)
+{
+    const SudoPasswordCase& c = GetParam();
+    const auto backend = std::make_shared<InMemorySecretStore>();
+    ServerConfig s = server();
+    s.sudoPassword = c.sudoPassword;
+    s.sudoUsesSSHPassword = c.usesSSHPassword;
+    s.password = c.recordPassword;
+    if (c.saved) {
+        ASSERT_TRUE(KeychainPasswordStore(backend).savePassword(*c.saved, s));
+    }
+    // A store of its own, which remembers nothing yet: its answers come from the backend.
+    const KeychainPasswordStore passwords(backend);
+    if (c.storeFails)
+        backend->setFailure(SecretStoreError::accessDenied);
+    const int readsBefore = backend->readCount();
+
+    EXPECT_EQ(waitForResult(telemetrySudoPassword(passwords, s)), c.expected);
+    EXPECT_EQ(backend->readCount() - readsBefore, c.expectedStoreReads);
+}
+
+const std::optional<QString> none;
+const QString blank = QStringLiteral(" \n\t");
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources,
+    TelemetrySudoPassword,
+    ::testing::Values(SudoPasswordCase{"own sudo password, trimmed", QStringLiteral(" s3cret\n"), true,
+                                       QStringLiteral("saved"), false, QStringLiteral("record"),
+                                       QStringLiteral("s3cret"), 0},
+                      SudoPasswordCase{"blank own password and no SSH password for sudo", blank, false,
+                                       QStringLiteral("saved"), false, QStringLiteral("record"), none, 0},
+                      SudoPasswordCase{"saved SSH password, as saved", none, true, QStringLiteral(" saved "), false,
+                                       QStringLiteral("record"), QStringLiteral(" saved "), 1},
+                      SudoPasswordCase{"record password, trimmed, when none is saved", blank, true, none, false,
+                                       QStringLiteral("  record\n"), QStringLiteral("record"), 1},
+                      SudoPasswordCase{"a store error counts as none saved", none, true, QStringLiteral("saved"), true,
+                                       QStringLiteral("record"), QStringLiteral("record"), 1},
+                      SudoPasswordCase{"nothing anywhere", none, true, none, false, blank, none, 1}));
+
+TEST(RunTelemetryCommand, SendsTheSudoPasswordAndOneLineFeedOnlyWhenThereIsOne)
+{
+    const auto runner
+        = std::make_shared<FakeRunner>([](const FakeRunner::Call&) { return CommandOutput(QStringLiteral("ok")); });
+    const CollectionContext context{runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
+    ServerConfig plain = server();
+    ServerConfig withPassword = server();
+    withPassword.sudoEnabled = true;
+    withPassword.sudoPassword = QStringLiteral("pa ss'$");
+    ServerConfig withoutPassword = server();
+    withoutPassword.sudoEnabled = true;
+    withoutPassword.sudoUsesSSHPassword = false;
+
+    for (const ServerConfig& s : {plain, withPassword, withoutPassword})
+        EXPECT_EQ(waitForResult(runTelemetryCommand(context, QStringLiteral("id -un"), s, 14.5)),
+                  CommandOutput(QStringLiteral("ok")));
+
+    const QList<FakeRunner::Call> calls = runner->calls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0].command, u"bash -lc 'id -un'");
+    EXPECT_EQ(calls[0].remoteInput, std::nullopt);
+    EXPECT_EQ(calls[1].command, u"sudo -S -p '' bash -lc 'id -un'");
+    EXPECT_EQ(calls[1].remoteInput, QStringLiteral("pa ss'$\n"));
+    EXPECT_EQ(calls[2].command, u"sudo -n -p '' bash -lc 'id -un'");
+    EXPECT_EQ(calls[2].remoteInput, std::nullopt);
+    for (const FakeRunner::Call& call : calls) {
+        EXPECT_EQ(call.timeoutSeconds, 14.5);
+        EXPECT_EQ(call.passwordOverride, std::nullopt);
+    }
+}
+
+TEST(RunTelemetryCommand, PassesTheRunnersErrorOnUnchanged)
+{
+    const RunnerError error
+        = RunnerError::ssh(SSHError::nonZeroExit(1, QStringLiteral("sudo: a password is required\n")));
+    const auto runner = std::make_shared<FakeRunner>(
+        [error](const FakeRunner::Call&) { return CommandOutput(std::unexpected(error)); });
+    const CollectionContext context{runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
+    ServerConfig s = server();
+    s.sudoEnabled = true;
+    EXPECT_EQ(waitForResult(runTelemetryCommand(context, QStringLiteral("true"), s, 12)),
+              CommandOutput(std::unexpected(error)));
+}
+
+// The whole road on this machine: /bin/sh runs the command line as sshd would hand it to the login
+// shell, bash runs the script, and a log path made of everything a shell might take apart is only
+// ever a file name.
+TEST(TelemetryBundleCommand, RealShellsRunItAndAHostileLogPathStaysAFileName)
+{
+    ShellProbe probe;
+    ASSERT_TRUE(probe.isValid());
+    const QString hostile = probe.folder()
+        + QStringLiteral("/logs/it's $(touch pwned1) `touch pwned2` \"q\";touch pwned3 \\ &|\nnext.log");
+    QByteArray log;
+    for (int i = 1; i <= 150; ++i)
+        log += "step " + QByteArray::number(i) + " | loss 0.5\n";
+    ASSERT_TRUE(test::writeFile(hostile, log));
+
+    const QString line = telemetryCommandLine(telemetryBundleCommand(server({hostile})), false, false);
+    const ShellProbe::Outcome outcome = probe.run(line, {});
+
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
+    EXPECT_EQ(probe.strayFiles(), QStringList{QStringLiteral("logs")}) << "no payload ran";
+    const TelemetryBundle bundle = parseTelemetryBundle(outcome.output);
+    EXPECT_EQ(bundle.size(), 7) << outcome.output.toStdString();
+    QString expectedTail;
+    for (int i = 31; i <= 150; ++i)
+        expectedTail += QStringLiteral("step %1 | loss 0.5\n").arg(i);
+    // tail's last line ends in a line feed, so the section ends with the empty line after it.
+    EXPECT_EQ(sectionText(bundle, TelemetrySection::log), expectedTail + u'\n');
+    EXPECT_TRUE(sectionText(bundle, TelemetrySection::diskIO).startsWith(u"---DPRE---\n"));
+    EXPECT_TRUE(sectionText(bundle, TelemetrySection::diskIO).contains(u"---DEND---"));
+    EXPECT_FALSE(sectionText(bundle, TelemetrySection::processes).trimmed().isEmpty());
+    EXPECT_FALSE(sectionText(bundle, TelemetrySection::loadAvg).trimmed().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// Collection passes against the lab's server over its real sshd and the real SSH runner: the
+// stand-in nvidia-smi, the machine's real ps, /proc and /sys, a real log file, an unreachable port,
+// and sudo with a password on standard input and without one.
+#include "support/LabShell.h"
+
+#include "collection/TelemetryCommand.h"
+#include "collector/RemoteTelemetryCollector.h"
+#include "collector/TelemetryBundleCommand.h"
+#include "collector/TelemetrySection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class OnLabCollector : public kestrov::test::LabShellTest {
+protected:
+    void SetUp() override
+    {
+        LabShellTest::SetUp();
+        // The lab's process table is the whole machine's: zombies and runaways of other work would
+        // add process alerts that these tests do not look at.
+        m_server.processAnomalyAlertsEnabled = false;
+    }
+
+    void TearDown() override
+    {
+        if (!m_background.isEmpty())
+            shell(u"kill "_s + m_background.join(u' ') + u" 2>/dev/null; true"_s);
+        LabShellTest::TearDown();
+    }
+
+    // The public-address lookup of the SSH access step goes to a loopback port where nothing listens.
+    CollectionContext context() const
+    {
+        CollectionContext c{m_runner, {}, m_passwords, &m_cache};
+        c.sshAccess.publicAddressEndpoint = u"http://127.0.0.1:9/"_s;
+        return c;
+    }
+
+    AppSnapshot collect(const QList<ServerConfig>& servers) const
+    {
+        return waitForResult(RemoteTelemetryCollector(context()).collect(servers));
+    }
+
+    // Runs a script the way the collector runs its scripts.
+    CommandOutput runScript(const QString& script, const ServerConfig& server) const
+    {
+        return waitForResult(runTelemetryCommand(context(), script, server, 60));
+    }
+
+    // A `sleep` of the lab account that the stand-in nvidia-smi lists as using `memoryMB` on GPU 0,
+    // registered in the lab's folder `apps`.
+    qint64 startGPUSleeper(const QString& apps, qint64 memoryMB)
+    {
+        const CommandOutput pid
+            = shell(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; printf '0 %1' > "_s.arg(memoryMB)
+                    + ShellQuote::quoted(apps + u'/') + u"\"$p\"; echo \"$p\""_s);
+        EXPECT_TRUE(pid) << description(pid.error()).toStdString();
+        if (!pid)
+            return 0;
+        m_background << pid->trimmed();
+        return pid->trimmed().toLongLong();
+    }
+
+    // A local port where nothing listens.
+    static quint16 closedPort()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return 1;
+        return probe.serverPort();
+    }
+
+    KeychainPasswordStore m_passwords{std::make_shared<InMemorySecretStore>()};
+    mutable PublicIPCache m_cache;
+    QStringList m_background;
+};
+
+TEST_F(OnLabCollector, PassReadsTheStandInGPUsTheRealProcessTableAndTheMachinesSensors)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
+    const qint64 sleeper = startGPUSleeper(apps, 4096);
+    ASSERT_GT(sleeper, 0);
+    ServerConfig server = m_server;
+    server.processLimit = 5000;
+
+    const AppSnapshot snapshot = collect({server});
+
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    const ServerSummary& summary = snapshot.servers[0];
+    ASSERT_EQ(summary.state, ServerConnectionState::connected) << snapshot.alerts.value(0).message.toStdString();
+    ASSERT_EQ(summary.gpus.size(), 2);
+    EXPECT_EQ(summary.gpus[0].name, u"NVIDIA H100 80GB HBM3");
+    EXPECT_EQ(summary.gpus[1].name, u"NVIDIA RTX A6000");
+    EXPECT_LE(summary.lastSeen, snapshot.timestamp);
+    EXPECT_TRUE(snapshot.alerts.isEmpty());
+
+    // The account's own process, merged with its GPU process; none of the collection's own.
+    std::optional<ProcessStat> found;
+    for (const ProcessStat& process : snapshot.processes) {
+        EXPECT_EQ(process.serverName, u"kestrov-lab");
+        EXPECT_EQ(process.capturedAt, summary.lastSeen);
+        EXPECT_FALSE(process.command.contains(u"__KESTROV_SECTION_"_s)) << process.command.toStdString();
+        EXPECT_FALSE(process.executable == u"ps" && process.command.contains(u"ps -eo pid="_s));
+        if (process.pid == sleeper)
+            found = process;
+    }
+    ASSERT_TRUE(found) << "pid " << sleeper << " among " << snapshot.processes.size() << " processes";
+    EXPECT_EQ(found->owner, m_server.user);
+    EXPECT_EQ(found->command.trimmed(), u"sleep 600") << "ps pads the name column before it";
+    EXPECT_EQ(found->kind, ProcessKind::gpu);
+    ASSERT_TRUE(found->gpuMemoryMB);
+    EXPECT_NEAR(*found->gpuMemoryMB, 4096, 64);
+    EXPECT_EQ(found->gpuBusID, u"00000000:3B:00.0"_s);
+
+    // The lab's server is this machine: its sensors are the ones /proc and /sys show here.
+    ASSERT_EQ(snapshot.sensors.size(), 1);
+    const SystemSensors& sensors = snapshot.sensors[0];
+    EXPECT_EQ(sensors.loadAverage.size(), 3);
+    QFile diskstats(u"/proc/diskstats"_s);
+    ASSERT_TRUE(diskstats.open(QIODevice::ReadOnly));
+    const QString devices = QString::fromUtf8(diskstats.readAll());
+    for (const DiskIORate& disk : sensors.diskIO)
+        EXPECT_TRUE(devices.contains(u' ' + disk.device + u' ')) << disk.device.toStdString();
+    qsizetype zones = 0;
+    for (const QString& zone : QDir(u"/sys/class/thermal"_s).entryList({u"thermal_zone*"_s})) {
+        QFile temp(u"/sys/class/thermal/"_s + zone + u"/temp"_s);
+        if (temp.open(QIODevice::ReadOnly)) {
+            const double celsius = temp.readAll().trimmed().toDouble() / 1000.0;
+            zones += celsius > -50 && celsius < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(sensors.cpuTemperatures.size(), zones);
+}
+
+TEST_F(OnLabCollector, BundleScriptReadsEverySectionAndTheLastLinesOfARealLogWithAHostilePath)
+{
+    const QString log = folder() + u"/it's $(touch pwned1) `touch pwned2` \"q\";touch pwned3 &.log"_s;
+    const CommandOutput made
+        = shell(u"for i in $(seq 1 150); do echo \"step $i | loss 0.5\"; done > "_s + ShellQuote::quoted(log));
+    ASSERT_TRUE(made) << description(made.error()).toStdString();
+    ServerConfig server = m_server;
+    server.logPaths = {u"  "_s + log + u"\n"_s, u"/not/read.log"_s};
+
+    const CommandOutput output = runScript(telemetryBundleCommand(server), server);
+
+    ASSERT_TRUE(output) << description(output.error()).toStdString();
+    const TelemetryBundle bundle = parseTelemetryBundle(*output);
+    EXPECT_EQ(bundle.keys(), allCases<TelemetrySection>());
+    QString tail;
+    for (int i = 31; i <= 150; ++i)
+        tail += u"step %1 | loss 0.5\n"_s.arg(i);
+    EXPECT_EQ(sectionText(bundle, TelemetrySection::log), tail + u'\n');
+    EXPECT_EQ(sectionText(bundle, TelemetrySection::gpu).count(u"NVIDIA"_s), 2);
+    EXPECT_TRUE(sectionText(bundle, TelemetrySection::diskIO).startsWith(u"---DPRE---\n"_s));
+    EXPECT_TRUE(sectionText(bundle, TelemetrySection::diskIO).contains(u"\n---DMID---\n"_s));
+    EXPECT_TRUE(sectionText(bundle, TelemetrySection::diskIO).contains(u"\n---DEND---\n"_s));
+    EXPECT_FALSE(sectionText(bundle, TelemetrySection::processes).trimmed().isEmpty());
+    EXPECT_EQ(payloadTraces(), QString()) << "no part of the path ran";
+
+    EXPECT_EQ(collect({server}).servers.value(0).state, ServerConnectionState::connected);
+}
+
+TEST_F(OnLabCollector, DisabledServersAreSkippedAndNoServerGivesTheEmptySnapshot)
+{
+    EXPECT_EQ(collect({}), AppSnapshot::empty());
+    ServerConfig off = m_server;
+    off.id = QUuid::createUuid();
+    off.name = u"switched-off"_s;
+    off.port = closedPort();
+    off.isEnabled = false;
+    EXPECT_EQ(collect({off}), AppSnapshot::empty());
+
+    const AppSnapshot snapshot = collect({off, m_server});
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    EXPECT_EQ(snapshot.servers[0].name, u"kestrov-lab");
+    EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
+    EXPECT_TRUE(snapshot.alerts.isEmpty());
+}
+
+TEST_F(OnLabCollector, UnreachablePortGivesTheOfflineEntryWithTheSameAlertOnTheNextPass)
+{
+    ServerConfig down = m_server;
+    down.id = QUuid::createUuid();
+    down.name = u"unreachable"_s;
+    down.port = closedPort();
+
+    const AppSnapshot first = collect({down, m_server});
+    const AppSnapshot second = collect({down, m_server});
+
+    for (const AppSnapshot& snapshot : {first, second}) {
+        ASSERT_EQ(snapshot.servers.size(), 2);
+        EXPECT_EQ(snapshot.servers[0].name, u"kestrov-lab");
+        EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
+        EXPECT_EQ(snapshot.servers[1].state, ServerConnectionState::offline);
+        EXPECT_TRUE(snapshot.servers[1].gpus.isEmpty());
+        ASSERT_EQ(snapshot.alerts.size(), 1);
+        const KestrovAlert& alert = snapshot.alerts[0];
+        EXPECT_EQ(alert.severity, AlertSeverity::critical);
+        EXPECT_EQ(alert.title, u"SSH collection failed");
+        EXPECT_EQ(alert.serverName, u"unreachable"_s);
+        EXPECT_TRUE(alert.message.startsWith(u"SSH exited with code 255: "_s)) << alert.message.toStdString();
+        EXPECT_TRUE(alert.message.contains(u"Connection refused"_s)) << alert.message.toStdString();
+        ASSERT_EQ(snapshot.labEvents.size(), 1);
+        EXPECT_EQ(snapshot.labEvents[0].category, u"collection");
+        EXPECT_EQ(snapshot.labEvents[0].message, alert.message);
+    }
+    EXPECT_EQ(second.alerts[0].id, first.alerts[0].id);
+    EXPECT_EQ(second.labEvents[0].id, first.labEvents[0].id);
+}
+
+// The sudo road, on the lab's sudo accounts: both sign in with the lab's key; one's sudo asks for its
+// password every time, the other's never does.
+class OnLabCollectorSudo : public OnLabCollector {
+protected:
+    void SetUp() override
+    {
+        OnLabCollector::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        KESTROV_LAB_VALUE_OR_SKIP(passwordUser, "KESTROV_LAB_PASSWORD_USER");
+        KESTROV_LAB_VALUE_OR_SKIP(password, "KESTROV_LAB_PASSWORD");
+        KESTROV_LAB_VALUE_OR_SKIP(noPasswordUser, "KESTROV_LAB_NOPASSWD_USER");
+        m_password = password;
+        m_askingSudo = m_server;
+        m_askingSudo.name = u"sudo-asks"_s;
+        m_askingSudo.user = passwordUser;
+        m_askingSudo.sudoEnabled = true;
+        m_askingSudo.sudoUsesSSHPassword = false;
+        m_silentSudo = m_askingSudo;
+        m_silentSudo.name = u"sudo-silent"_s;
+        m_silentSudo.user = noPasswordUser;
+    }
+
+    // The bundle ran as root and its login shell found the stand-in nvidia-smi.
+    void expectCollectedAsRoot(const ServerConfig& server)
+    {
+        EXPECT_EQ(runScript(u"id -un"_s, server), CommandOutput(u"root\n"_s));
+        const AppSnapshot snapshot = collect({server});
+        ASSERT_EQ(snapshot.servers.size(), 1);
+        EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::connected)
+            << snapshot.alerts.value(0).message.toStdString();
+        EXPECT_EQ(snapshot.servers[0].gpus.size(), 2);
+        EXPECT_FALSE(snapshot.processes.isEmpty());
+    }
+
+    QString m_password;
+    ServerConfig m_askingSudo;
+    ServerConfig m_silentSudo;
+};
+
+TEST_F(OnLabCollectorSudo, PasswordOnStandardInputRunsTheBundleAsRoot)
+{
+    ServerConfig server = m_askingSudo;
+    server.sudoPassword = u"  "_s + m_password + u"\n"_s;
+    expectCollectedAsRoot(server);
+}
+
+TEST_F(OnLabCollectorSudo, SavedSSHPasswordServesAsTheSudoPassword)
+{
+    ServerConfig server = m_askingSudo;
+    server.sudoUsesSSHPassword = true;
+    ASSERT_TRUE(m_passwords.savePassword(m_password, server));
+    expectCollectedAsRoot(server);
+}
+
+TEST_F(OnLabCollectorSudo, WithoutAPasswordSudoRunsNonInteractively)
+{
+    expectCollectedAsRoot(m_silentSudo);
+}
+
+TEST_F(OnLabCollectorSudo, SudoThatWantsAPasswordItDoesNotGetFailsTheServerAtOnce)
+{
+    ServerConfig wrong = m_askingSudo;
+    wrong.name = u"wrong-password"_s;
+    wrong.sudoPassword = m_password + u"-wrong"_s;
+
+    const AppSnapshot snapshot = collect({m_askingSudo, wrong});
+
+    ASSERT_EQ(snapshot.servers.size(), 2);
+    for (const ServerSummary& server : snapshot.servers)
+        EXPECT_EQ(server.state, ServerConnectionState::offline) << server.name.toStdString();
+    ASSERT_EQ(snapshot.alerts.size(), 2);
+    for (const KestrovAlert& alert : snapshot.alerts) {
+        EXPECT_TRUE(alert.message.startsWith(u"SSH exited with code 1: "_s)) << alert.message.toStdString();
+        EXPECT_FALSE(alert.message.contains(m_password)) << "the password is never echoed";
+        if (alert.serverName == u"sudo-asks"_s) {
+            EXPECT_TRUE(alert.message.contains(u"a password is required"_s)) << alert.message.toStdString();
+        }
+    }
+}
+
+} // namespace

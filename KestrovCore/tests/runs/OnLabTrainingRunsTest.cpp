@@ -1,0 +1,264 @@
+// Training runs against the lab's server: a python3 stand-in training of the lab account with its
+// own log, a wandb log and run-recorder files, found through the real process table and read by the
+// real discovery command; the server-level run of a server where no process makes a user's run; and
+// a discovery under sudo that a planted link to a root-only file does not reach.
+#include "support/LabShell.h"
+
+#include "collection/TelemetryCommand.h"
+#include "collector/RemoteTelemetryCollector.h"
+#include "collector/ServerCollection.h"
+#include "collector/TelemetrySection.h"
+#include "concurrent/ReadyFuture.h"
+#include "runs/TrainingLogDiscovery.h"
+#include "runs/TrainingRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace kestrov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Writes its loss lines once, then holds its pid like a long training.
+const QString standInTraining = uR"py(import time
+with open("train.log", "a") as log:
+    for step in range(1, 4):
+        log.write("step %d loss: %.4f 12.5 it/s\n" % (step, 1.0 / step))
+time.sleep(600)
+)py"_s;
+
+const QString recorderLines = uR"json({"t": 1760012000, "phase": "start", "cmdline": "python3 train.py"}
+{"t": 1760012100, "phase": "snapshot", "gpu_util": 77.5, "power_w": 301.5, "dcgm": {"fp32_active": 0.25, "tensor_active": 0.5, "dram_active": 0.75, "tflops_achieved": 120.5, "tflops_peak": 989.0}}
+{"t": 1760012200, "phase": "stack", "py_spy": [{"thread": "MainThread", "frames": ["forward (model.py:10)", "train (train.py:5)"]}]}
+)json"_s;
+
+class OnLabTrainingRuns : public kestrov::test::LabShellTest {
+protected:
+    void SetUp() override
+    {
+        LabShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        KESTROV_LAB_VALUE_OR_SKIP(noPasswordUser, "KESTROV_LAB_NOPASSWD_USER");
+        // A loaded machine must not turn the discovery's time-out into a failure of the test.
+        m_server.connectTimeoutSeconds = 30;
+        m_root = m_server;
+        m_root.name = u"kestrov-lab-sudo"_s;
+        m_root.user = noPasswordUser;
+        m_root.sudoEnabled = true;
+        m_root.sudoUsesSSHPassword = false;
+        m_runName = u"lab-"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    }
+
+    void TearDown() override
+    {
+        if (m_pid > 0) {
+            shell(u"kill %1 2>/dev/null; true"_s.arg(m_pid));
+            asRoot(u"rm -f "_s + ShellQuote::quoted(recorderFile(u"x.log"_s)) + u' '
+                   + ShellQuote::quoted(recorderFile(u"x.adopted"_s)));
+        }
+        LabShellTest::TearDown();
+    }
+
+    CollectionContext context() const { return CollectionContext{m_runner, {}, m_passwords, &m_cache}; }
+
+    CommandOutput asRoot(const QString& script) const
+    {
+        return waitForResult(runTelemetryCommand(context(), script, m_root, 60));
+    }
+
+    QString recorderFile(const QString& suffix) const
+    {
+        return TrainingLogDiscovery::recorderFolder.toString() + u'/' + m_server.user + u'/' + QString::number(m_pid)
+            + u'-' + suffix;
+    }
+
+    // Starts the stand-in training in the test's folder (its output goes nowhere, so only its files
+    // tell what it does) and waits until its log holds its three lines.
+    void startTraining()
+    {
+        ASSERT_TRUE(shell(u"cd "_s + ShellQuote::quoted(folder()) + u" && printf '%s' "_s
+                          + ShellQuote::quoted(standInTraining) + u" > train.py"_s));
+        const CommandOutput pid
+            = shell(u"cd "_s + ShellQuote::quoted(folder()) + u" || exit 1; nohup python3 train.py --run_name "_s
+                    + m_runName + u" --lr 0.001 >/dev/null 2>&1 </dev/null & echo $!"_s);
+        ASSERT_TRUE(pid) << description(pid.error()).toStdString();
+        m_pid = pid->trimmed().toLongLong();
+        ASSERT_GT(m_pid, 1);
+        ASSERT_TRUE(eventually(
+            [this] { return remoteFile(folder() + u"/train.log"_s).value_or(QString()).count(u'\n') == 3; }));
+    }
+
+    // The run recorder's files for the stand-in, written with root rights as the recorder writes them.
+    void writeRecorderFiles()
+    {
+        const QString folderPath = TrainingLogDiscovery::recorderFolder.toString() + u'/' + m_server.user;
+        const CommandOutput written
+            = asRoot(u"umask 022 && mkdir -p "_s + ShellQuote::quoted(folderPath) + u" && printf '%s' "_s
+                     + ShellQuote::quoted(recorderLines) + u" > "_s + ShellQuote::quoted(recorderFile(u"x.log"_s))
+                     + u" && printf '%s\\n' "_s + ShellQuote::quoted(folder() + u"/train.log"_s) + u" > "_s
+                     + ShellQuote::quoted(recorderFile(u"x.adopted"_s)));
+        ASSERT_TRUE(written) << description(written.error()).toStdString();
+    }
+
+    // The stand-in's row as a process table shows it.
+    ProcessStat standInRow() const
+    {
+        ProcessStat row;
+        row.serverName = m_server.name;
+        row.pid = m_pid;
+        row.owner = m_server.user;
+        row.executable = u"python3"_s;
+        row.command = u"python3 train.py --run_name "_s + m_runName + u" --lr 0.001"_s;
+        row.kind = ProcessKind::training;
+        return row;
+    }
+
+    TrainingRun enriched(const ServerConfig& server, const QList<TrainingRun>& runs, const QDateTime& now) const
+    {
+        const QList<TrainingRun> result = waitForResult(enrichPerUserRunsWithLogs(context(), server, runs, now));
+        EXPECT_EQ(result.size(), 1);
+        return result.value(0);
+    }
+
+    KeychainPasswordStore m_passwords{std::make_shared<InMemorySecretStore>()};
+    mutable PublicIPCache m_cache;
+    ServerConfig m_root;
+    QString m_runName;
+    qint64 m_pid = 0;
+};
+
+TEST_F(OnLabTrainingRuns, StandInTrainingMakesAUserRunWithItsLogAndRecorderData)
+{
+    startTraining();
+    writeRecorderFiles();
+    ASSERT_TRUE(
+        shell(u"cd "_s + ShellQuote::quoted(folder())
+              + u" && mkdir -p wandb/latest-run/files && echo 'wandb: step 9 loss: 0.0625' > "
+                u"wandb/latest-run/files/output.log && touch -d '-1 hour' wandb/latest-run/files/output.log"_s));
+
+    const AppSnapshot snapshot = waitForResult(RemoteTelemetryCollector(context()).collect({m_server}));
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    ASSERT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
+    std::optional<ProcessStat> row;
+    for (const ProcessStat& process : snapshot.processes) {
+        if (process.pid == m_pid)
+            row = process;
+    }
+    ASSERT_TRUE(row) << "pid " << m_pid << " among " << snapshot.processes.size() << " processes";
+    EXPECT_EQ(row->kind, ProcessKind::training);
+    // The pass made the account's run; other tests' processes of the account may anchor it.
+    EXPECT_TRUE(std::any_of(snapshot.runs.cbegin(), snapshot.runs.cend(),
+                            [this](const TrainingRun& run) { return run.name.startsWith(m_server.user + u" · "_s); }));
+
+    // The stand-in's own run, from its real row and the real discovery.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QList<TrainingRun> runs = TrainingRuns::makePerUserRuns(m_server, snapshot.servers[0].gpus, {*row}, now);
+    ASSERT_EQ(runs.size(), 1);
+    const TrainingRun run = enriched(m_server, runs, now);
+    EXPECT_EQ(run.id, runs[0].id);
+    EXPECT_EQ(run.name, m_server.user + u" · "_s + m_runName);
+    EXPECT_EQ(run.logTail, remoteFile(folder() + u"/train.log"_s))
+        << "the newest candidate is the working folder's log";
+    ASSERT_TRUE(run.currentLoss);
+    EXPECT_NEAR(*run.currentLoss, 0.3333, 1e-9);
+    EXPECT_EQ(run.throughput, 12.5);
+    EXPECT_EQ(run.status, RunStatus::running);
+    EXPECT_EQ(run.health, runs[0].health);
+    EXPECT_EQ(run.hyperparameters.value(u"lr"_s), u"0.001");
+    EXPECT_FALSE(run.hyperparameters.contains(TrainingRuns::anchorPIDKey.toString()));
+
+    // The recorder's folder is root's, as on a real server: read it with the discovery under sudo.
+    const TrainingRun recorded = enriched(m_root, runs, now);
+    EXPECT_EQ(recorded.logTail, run.logTail);
+    EXPECT_EQ(recorded.currentLoss, run.currentLoss);
+    EXPECT_EQ(recorded.gpuUtilization, 77.5);
+    EXPECT_EQ(recorded.powerDrawW, 301.5);
+    EXPECT_EQ(recorded.flopsTFLOPs, 120.5);
+    EXPECT_EQ(recorded.dcgmTFLOPsPeak, 989.0);
+    EXPECT_EQ(recorded.dcgmDRAMActive, 0.75);
+    EXPECT_EQ(recorded.lastRecorderPointAt, QDateTime::fromSecsSinceEpoch(1'760'012'100, Qt::UTC));
+    EXPECT_EQ(recorded.lastStackSample,
+              (StackFrame{u"MainThread"_s, {u"forward (model.py:10)"_s, u"train (train.py:5)"_s}}));
+    EXPECT_EQ(recorded.recorderPoints.size(), 3);
+    EXPECT_EQ(recorded.recorderLogPath, TrainingLogDiscovery::recorderLogPathPattern.toString());
+    EXPECT_EQ(recorded.adoptedFromPath, folder() + u"/train.log"_s);
+
+    // wandb's log once it is the newest; then a log that reports running out of memory.
+    ASSERT_TRUE(shell(u"touch "_s + ShellQuote::quoted(folder() + u"/wandb/latest-run/files/output.log"_s)));
+    EXPECT_EQ(enriched(m_server, runs, now).currentLoss, 0.0625);
+    ASSERT_TRUE(shell(u"cd "_s + ShellQuote::quoted(folder())
+                      + u" && sleep 1 && echo 'RuntimeError: CUDA out of memory' >> train.log"_s));
+    const TrainingRun failed = enriched(m_server, runs, now);
+    EXPECT_EQ(failed.status, RunStatus::failed);
+    EXPECT_EQ(failed.health, RunHealth::failed);
+}
+
+TEST_F(OnLabTrainingRuns, ServerWithoutUserRunsGetsTheServerLevelRunOfItsLog)
+{
+    ASSERT_TRUE(shell(u"printf 'epoch 1 loss: 0.9\\nepoch 2 loss: 0.42\\n' > "_s
+                      + ShellQuote::quoted(folder() + u"/server.log"_s)));
+    ServerConfig server = m_server;
+    server.logPaths = {folder() + u"/server.log"_s};
+    const TelemetryBundleOutcome bundle = waitForResult(ServerCollection::collectTelemetryBundle(context(), server));
+    ASSERT_TRUE(bundle);
+
+    // The same bundle without its process tables: a server where nobody runs GPU work.
+    const TelemetryBundle sections = parseTelemetryBundle(bundle->output);
+    TelemetryBundleResult quiet = *bundle;
+    quiet.output.clear();
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+        if (section.key() != TelemetrySection::processes && section.key() != TelemetrySection::gpuProcesses)
+            quiet.output += sectionMarker(section.key()) + u'\n' + section.value();
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const ServerCollectionResult result = waitForResult(
+        ServerCollection::collectFromBundle(context(), server, quiet, now, readyFuture(ServerAccessData{})));
+
+    ASSERT_EQ(result.runs.size(), 1);
+    const TrainingRun& run = result.runs[0];
+    EXPECT_EQ(run.id, TrainingRuns::runID(server));
+    EXPECT_EQ(run.name, u"server.log");
+    // The log section as the bundle carries it: the file's lines and the script's blank lines after them.
+    EXPECT_TRUE(run.logTail.startsWith(u"epoch 1 loss: 0.9\nepoch 2 loss: 0.42\n"_s)) << run.logTail.toStdString();
+    EXPECT_EQ(run.currentLoss, 0.42);
+    EXPECT_EQ(run.status, RunStatus::running);
+    ASSERT_EQ(result.summary.gpus.size(), 2);
+    EXPECT_DOUBLE_EQ(run.gpuUtilization,
+                     (result.summary.gpus[0].utilizationPercent + result.summary.gpus[1].utilizationPercent) / 2);
+}
+
+TEST_F(OnLabTrainingRuns, DiscoveryUnderSudoDoesNotReadALinkToARootOnlyFile)
+{
+    startTraining();
+    writeRecorderFiles();
+    // Newer than the training's log: a root-only file in the working folder, and wandb's log as a link
+    // to it, planted by the account.
+    const QString secret = u"ROOT-ONLY-"_s + m_runName;
+    const CommandOutput planted
+        = asRoot(u"sleep 1; cd "_s + ShellQuote::quoted(folder()) + u" && umask 077 && printf '%s\\n' "_s
+                 + ShellQuote::quoted(secret) + u" > secret.log"_s);
+    ASSERT_TRUE(planted) << description(planted.error()).toStdString();
+    ASSERT_TRUE(shell(u"cd "_s + ShellQuote::quoted(folder())
+                      + u" && mkdir -p wandb/latest-run/files && ln -s ../../../secret.log "
+                        u"wandb/latest-run/files/output.log"_s));
+    ASSERT_FALSE(remoteFile(folder() + u"/secret.log"_s)) << "the account cannot read the file itself";
+    ASSERT_EQ(asRoot(u"cat "_s + ShellQuote::quoted(folder() + u"/wandb/latest-run/files/output.log"_s)),
+              CommandOutput(secret + u'\n'))
+        << "root reads it through the link";
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QList<TrainingRun> runs = TrainingRuns::makePerUserRuns(m_root, {}, {standInRow()}, now);
+    ASSERT_EQ(runs.size(), 1);
+    const TrainingRun run = enriched(m_root, runs, now);
+
+    EXPECT_FALSE(run.logTail.contains(secret)) << run.logTail.toStdString();
+    // Root did read the account's folder (closed to anyone else): the training's own log is the tail.
+    EXPECT_EQ(run.logTail, remoteFile(folder() + u"/train.log"_s));
+    EXPECT_EQ(run.recorderLogPath, TrainingLogDiscovery::recorderLogPathPattern.toString());
+    EXPECT_EQ(run.adoptedFromPath, folder() + u"/train.log"_s);
+}
+
+} // namespace

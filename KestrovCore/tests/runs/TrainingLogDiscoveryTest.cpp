@@ -1,0 +1,411 @@
+// Filling per-user runs from the logs one discovery command finds: the anchor pids, the command, the
+// reading of its blocks, the update of a run and the whole step over a scripted runner.
+#include "support/FakeRunner.h"
+
+#include "collection/TelemetryCommand.h"
+#include "concurrent/WaitForResult.h"
+#include "parsers/RecorderLineParser.h"
+#include "runs/TrainingLogDiscovery.h"
+#include "runs/TrainingRuns.h"
+#include "secrets/InMemorySecretStore.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using namespace Qt::StringLiterals;
+using kestrov::test::FakeRunner;
+
+namespace {
+
+const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'760'012'345, Qt::UTC);
+
+// A per-user run as the run builder hands it over.
+TrainingRun userRun(const QString& name, std::optional<QString> anchor, RunHealth health = RunHealth::healthy)
+{
+    TrainingRun run;
+    run.id = QUuid::createUuid();
+    run.name = name;
+    run.serverName = u"node7"_s;
+    run.framework = u"Remote SSH"_s;
+    run.status = RunStatus::running;
+    run.health = health;
+    run.startedAt = t0.addSecs(-3600);
+    run.throughput = 0;
+    run.gpuUtilization = 55;
+    run.vramUsedGB = 12;
+    run.vramTotalGB = 80;
+    run.powerDrawW = 300;
+    run.metrics = {TrainingMetric{12000, t0.addSecs(-2), 0, 0, 0, 55}};
+    run.hyperparameters = {{u"lr"_s, u"3e-4"_s}};
+    if (anchor)
+        run.hyperparameters.insert(u"__anchor_pid__"_s, *anchor);
+    return run;
+}
+
+PerUserLogTails tailsWith(qint64 pid, const QString& log, const QString& recorder = {}, const QString& adopted = {})
+{
+    PerUserLogTails tails;
+    if (!log.isEmpty())
+        tails.user.insert(pid, log);
+    if (!recorder.isEmpty())
+        tails.recorder.insert(pid, recorder);
+    if (!adopted.isEmpty())
+        tails.adopted.insert(pid, adopted);
+    return tails;
+}
+
+const QString recorderLines = uR"json({"t": 1760012000, "phase": "start", "cmdline": "python train.py"}
+not json at all
+{"t": 1760012100, "phase": "snapshot", "gpu_util": 91.5, "power_w": 402.25, "dcgm": {"fp32_active": 0.25, "tensor_active": 0.5, "dram_active": 0.75, "tflops_achieved": 210.5, "tflops_peak": 989.0}}
+{"t": 1760012200, "phase": "stack", "py_spy": [{"thread": "MainThread", "frames": ["forward (model.py:10)", "train (train.py:5)"]}, {"thread": "t2", "frames": []}]}
+{"t": 1760012300, "phase": "snapshot", "gpu_util": 88.0, "power_w": 390.0}
+{"t": 1760012250, "phase": "stack", "py_spy": []}
+)json"_s;
+
+// --- anchor pids and the command ------------------------------------------------------------------
+
+struct AnchorPIDCase {
+    const char* name;
+    QMap<QString, QString> hyperparameters;
+    std::optional<qint64> pid;
+};
+
+class DiscoveryAnchorPID : public ::testing::TestWithParam<AnchorPIDCase> { };
+
+TEST_P(DiscoveryAnchorPID, IsTheFirstUsableOfAnchorAndPid)
+{
+    TrainingRun run = userRun(u"r"_s, std::nullopt);
+    run.hyperparameters = GetParam().hyperparameters;
+    EXPECT_EQ(TrainingLogDiscovery::anchorPID(run), GetParam().pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrainingLogDiscovery,
+    DiscoveryAnchorPID,
+    ::testing::Values(AnchorPIDCase{"anchor", {{u"__anchor_pid__"_s, u"4242"_s}, {u"pid"_s, u"77"_s}}, 4242},
+                      AnchorPIDCase{"plus_sign", {{u"__anchor_pid__"_s, u"+4242"_s}}, 4242},
+                      AnchorPIDCase{"one_is_not_usable", {{u"__anchor_pid__"_s, u"1"_s}}, std::nullopt},
+                      AnchorPIDCase{"two_is", {{u"__anchor_pid__"_s, u"2"_s}}, 2},
+                      AnchorPIDCase{"negative", {{u"__anchor_pid__"_s, u"-7"_s}}, std::nullopt},
+                      AnchorPIDCase{"letters", {{u"__anchor_pid__"_s, u"abc"_s}}, std::nullopt},
+                      AnchorPIDCase{"empty", {{u"__anchor_pid__"_s, u""_s}}, std::nullopt},
+                      AnchorPIDCase{"blank_around", {{u"__anchor_pid__"_s, u" 42"_s}}, std::nullopt},
+                      AnchorPIDCase{"falls_back_to_pid", {{u"__anchor_pid__"_s, u"abc"_s}, {u"pid"_s, u"77"_s}}, 77},
+                      AnchorPIDCase{"pid_alone", {{u"pid"_s, u"77"_s}}, 77},
+                      AnchorPIDCase{"neither", {{u"lr"_s, u"1"_s}}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrainingLogDiscovery, CommandLoopsOverThePidsInOrderAndIsValidBash)
+{
+    const QString command = TrainingLogDiscovery::perUserLogDiscoveryCommand({4242, 5151});
+    const QStringList lines = command.split(u'\n');
+    EXPECT_EQ(lines.first(), u"set +e");
+    EXPECT_EQ(lines.count(u"for PID in 4242 5151; do"_s), 1);
+    EXPECT_EQ(lines.last(), u"done");
+    for (const char* marker :
+         {"printf '__USER__%s\\n' \"$PID\"", "printf '\\n__ENDUSER__\\n'", "printf '__RECORDER__%s\\n' \"$PID\"",
+          "printf '\\n__ENDRECORDER__\\n'", "printf '__ADOPTED__%s\\n' \"$PID\"", "printf '\\n__ENDADOPTED__\\n'"})
+        EXPECT_EQ(lines.count(QString::fromUtf8(marker)), 1) << marker;
+    EXPECT_TRUE(command.contains(u"tail -n 200"_s));
+    EXPECT_TRUE(command.contains(u"tail -n 64"_s));
+    EXPECT_TRUE(command.contains(u"/var/lib/oriv-danth/training/$OWNER"_s));
+
+    QProcess bash;
+    bash.start(u"bash"_s, {u"-n"_s, u"-c"_s, command});
+    ASSERT_TRUE(bash.waitForFinished(10000));
+    EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+}
+
+// --- reading the blocks -------------------------------------------------------------------------------
+
+struct BlocksCase {
+    const char* name;
+    QString output;
+    PerUserLogTails tails;
+};
+
+class DiscoveryBlocks : public ::testing::TestWithParam<BlocksCase> { };
+
+TEST_P(DiscoveryBlocks, AreCutAtTheirMarkers)
+{
+    EXPECT_EQ(TrainingLogDiscovery::parsePerUserLogTails(GetParam().output), GetParam().tails);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrainingLogDiscovery,
+    DiscoveryBlocks,
+    ::testing::Values(
+        BlocksCase{"one_pid_of_each_kind",
+                   u"__USER__4242\nepoch 1 loss 0.5\n\n__ENDUSER__\n__RECORDER__4242\n\n__ENDRECORDER__\n"
+                   u"__ADOPTED__4242\n/home/u/run.out\n\n__ENDADOPTED__\n"_s,
+                   PerUserLogTails{{{4242, u"epoch 1 loss 0.5\n"_s}}, {}, {{4242, u"/home/u/run.out"_s}}}},
+        BlocksCase{
+            "blank_blocks_are_not_kept",
+            u"__USER__1\n\n  \n\n__ENDUSER__\n__RECORDER__1\n\t\n__ENDRECORDER__\n__ADOPTED__1\n \n__ENDADOPTED__"_s,
+            PerUserLogTails{}},
+        BlocksCase{"lines_outside_blocks_ignored",
+                   u"motd line\n__USER__7\na\n__ENDUSER__\nbetween\n__RECORDER__7\n{\"t\":1}\n__ENDRECORDER__\n"_s,
+                   PerUserLogTails{{{7, u"a"_s}}, {{7, u"{\"t\":1}"_s}}, {}}},
+        BlocksCase{"any_end_line_closes", u"__USER__7\nlog line\n__ENDRECORDER__\nstray\n__ENDUSER__\n"_s,
+                   PerUserLogTails{{{7, u"log line"_s}}, {}, {}}},
+        BlocksCase{"start_line_closes_the_open_block", u"__USER__7\nfirst\n__USER__8\nsecond\n"_s,
+                   PerUserLogTails{{{7, u"first"_s}, {8, u"second\n"_s}}, {}, {}}},
+        BlocksCase{"block_without_pid_stores_nothing", u"__USER__x\nlost\n__ENDUSER__\n__USER__\nlost too\n"_s,
+                   PerUserLogTails{}},
+        BlocksCase{"later_block_replaces", u"__USER__7\nold\n__ENDUSER__\n__USER__7\nnew\n__ENDUSER__\n"_s,
+                   PerUserLogTails{{{7, u"new"_s}}, {}, {}}},
+        BlocksCase{"text_kept_as_it_came", u"__USER__+9\n  indented\r\n\ttab\n\n__ENDUSER__"_s,
+                   PerUserLogTails{{{9, u"  indented\r\n\ttab\n"_s}}, {}, {}}},
+        BlocksCase{"empty_output", QString(), PerUserLogTails{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- updating one run -----------------------------------------------------------------------------
+
+struct LogStatusCase {
+    const char* name;
+    QString log;
+    RunHealth before;
+    RunStatus status;
+    RunHealth health;
+};
+
+class DiscoveryRunStatus : public ::testing::TestWithParam<LogStatusCase> { };
+
+TEST_P(DiscoveryRunStatus, FollowsTheLogsFailureAndNaNPatterns)
+{
+    const TrainingRun updated = TrainingLogDiscovery::updatedRun(userRun(u"ada · x"_s, u"42"_s, GetParam().before), 42,
+                                                                 tailsWith(42, GetParam().log), t0);
+    EXPECT_EQ(updated.status, GetParam().status);
+    EXPECT_EQ(updated.health, GetParam().health);
+    EXPECT_EQ(updated.logTail, GetParam().log);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrainingLogDiscovery,
+                         DiscoveryRunStatus,
+                         ::testing::Values(LogStatusCase{"nan", u"step 5 loss nan\n"_s, RunHealth::healthy,
+                                                         RunStatus::stalled, RunHealth::degraded},
+                                           LogStatusCase{"oom", u"RuntimeError: CUDA out of memory\n"_s,
+                                                         RunHealth::memoryRisk, RunStatus::failed, RunHealth::failed},
+                                           LogStatusCase{"traceback_and_nan",
+                                                         u"loss nan\nTraceback (most recent call last):\n"_s,
+                                                         RunHealth::healthy, RunStatus::failed, RunHealth::failed},
+                                           LogStatusCase{"nccl", u"NCCL error: unhandled system error\n"_s,
+                                                         RunHealth::healthy, RunStatus::failed, RunHealth::failed},
+                                           LogStatusCase{"ordinary", u"step 5 loss 0.25\n"_s, RunHealth::memoryRisk,
+                                                         RunStatus::running, RunHealth::memoryRisk},
+                                           LogStatusCase{"ordinary_keeps_stall", u"step 5 loss 0.25\n"_s,
+                                                         RunHealth::stalled, RunStatus::running, RunHealth::stalled}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrainingLogDiscovery, LogAndRecorderFillTheRun)
+{
+    const TrainingRun run = userRun(u"ada · x"_s, u"42"_s);
+    const QString log = u"dataset: imagenet\nmodel: resnet50\nlr: 0.1\nbatch_size: 256\n"
+                        u"val_loss: 0.7 step 10\nstep 11 loss: 0.5 12.5 it/s\n"_s;
+    const TrainingRun updated = TrainingLogDiscovery::updatedRun(
+        run, 42, tailsWith(42, log, recorderLines, u"  /home/ada/job/out.log \n"_s), t0);
+
+    TrainingRun expected = run;
+    expected.currentLoss = 0.5;
+    expected.throughput = 12.5;
+    expected.flopsTFLOPs = 0; // the latest snapshot has no DCGM sample
+    expected.gpuUtilization = 88.0;
+    expected.powerDrawW = 390.0;
+    expected.logTail = log;
+    expected.metrics = {TrainingMetric{12345, t0, 0.5, 12.5, 0, 88.0}};
+    expected.hyperparameters = {{u"lr"_s, u"3e-4"_s}, {u"batch_size"_s, u"256"_s}};
+    expected.datasetName = u"imagenet"_s;
+    expected.modelName = u"resnet50"_s;
+    expected.recorderLogPath = u"/var/lib/oriv-danth/training/<owner>/<pid>-*.log"_s;
+    expected.adoptedFromPath = u"/home/ada/job/out.log"_s;
+    expected.lastStackSample = StackFrame{u"MainThread"_s, {u"forward (model.py:10)"_s, u"train (train.py:5)"_s}};
+    expected.lastRecorderPointAt = QDateTime::fromSecsSinceEpoch(1'760'012'300, Qt::UTC);
+    expected.recorderPoints = RecorderLineParser::parse(recorderLines);
+    ASSERT_EQ(expected.recorderPoints.size(), 5);
+    ASSERT_EQ(updated.valMetrics.size(), 1);
+    expected.valMetrics = updated.valMetrics;
+    EXPECT_EQ(updated.valMetrics[0].step, 10);
+    EXPECT_EQ(updated, expected);
+}
+
+TEST(TrainingLogDiscovery, LatestSnapshotWithDCGMFillsTheFiguresAndTheFiveDCGMFields)
+{
+    const QString recorder = recorderLines.section(u'\n', 0, 3); // up to the stack point
+    const TrainingRun updated
+        = TrainingLogDiscovery::updatedRun(userRun(u"ada · x"_s, u"42"_s), 42, tailsWith(42, QString(), recorder), t0);
+    EXPECT_EQ(updated.flopsTFLOPs, 210.5);
+    EXPECT_EQ(updated.gpuUtilization, 91.5);
+    EXPECT_EQ(updated.powerDrawW, 402.25);
+    EXPECT_EQ(updated.dcgmTFLOPsAchieved, 210.5);
+    EXPECT_EQ(updated.dcgmTFLOPsPeak, 989.0);
+    EXPECT_EQ(updated.dcgmTensorActive, 0.5);
+    EXPECT_EQ(updated.dcgmFP32Active, 0.25);
+    EXPECT_EQ(updated.dcgmDRAMActive, 0.75);
+    EXPECT_EQ(updated.metrics, (QList<TrainingMetric>{TrainingMetric{12345, t0, 0, 0, 210.5, 91.5}}));
+}
+
+TEST(TrainingLogDiscovery, RecorderTextAloneKeepsStatusHealthLogAndLoss)
+{
+    const TrainingRun run = userRun(u"ada · x"_s, u"42"_s, RunHealth::memoryRisk);
+    const TrainingRun updated = TrainingLogDiscovery::updatedRun(run, 42, tailsWith(42, QString(), recorderLines), t0);
+    EXPECT_EQ(updated.status, RunStatus::running);
+    EXPECT_EQ(updated.health, RunHealth::memoryRisk);
+    EXPECT_EQ(updated.logTail, QString());
+    EXPECT_EQ(updated.currentLoss, std::nullopt);
+    EXPECT_EQ(updated.gpuUtilization, 88.0);
+    EXPECT_EQ(updated.powerDrawW, 390.0);
+    EXPECT_EQ(updated.recorderLogPath, u"/var/lib/oriv-danth/training/<owner>/<pid>-*.log"_s);
+    EXPECT_EQ(updated.hyperparameters, (QMap<QString, QString>{{u"lr"_s, u"3e-4"_s}}));
+}
+
+TEST(TrainingLogDiscovery, RecorderWithoutSnapshotKeepsTheFiguresAndHasNoDCGM)
+{
+    TrainingRun run = userRun(u"ada · x"_s, u"42"_s);
+    run.flopsTFLOPs = 3.5;
+    run.dcgmTFLOPsPeak = 1; // anything the run had is replaced
+    const QString recorder = u"{\"t\": 5, \"phase\": \"stack\", \"py_spy\": [{\"thread\": \"a\", \"frames\": []}]}\n"
+                             u"{\"t\": 6, \"phase\": \"start\"}\n"_s;
+    const TrainingRun updated = TrainingLogDiscovery::updatedRun(run, 42, tailsWith(42, QString(), recorder), t0);
+    EXPECT_EQ(updated.gpuUtilization, 55);
+    EXPECT_EQ(updated.powerDrawW, 300);
+    EXPECT_EQ(updated.flopsTFLOPs, 3.5);
+    EXPECT_EQ(updated.dcgmTFLOPsPeak, std::nullopt);
+    EXPECT_EQ(updated.dcgmTFLOPsAchieved, std::nullopt);
+    EXPECT_EQ(updated.lastRecorderPointAt, std::nullopt);
+    EXPECT_EQ(updated.lastStackSample, (StackFrame{u"a"_s, {}}));
+    EXPECT_EQ(updated.recorderPoints.size(), 2);
+}
+
+TEST(TrainingLogDiscovery, UnreadableRecorderLinesStillSetTheRecorderPath)
+{
+    const TrainingRun updated = TrainingLogDiscovery::updatedRun(userRun(u"ada · x"_s, u"42"_s), 42,
+                                                                 tailsWith(42, QString(), u"garbage"_s), t0);
+    EXPECT_EQ(updated.recorderLogPath, u"/var/lib/oriv-danth/training/<owner>/<pid>-*.log"_s);
+    EXPECT_TRUE(updated.recorderPoints.isEmpty());
+    EXPECT_EQ(updated.gpuUtilization, 55);
+}
+
+TEST(TrainingLogDiscovery, CommandLineHyperparametersWinOverTheLogs)
+{
+    const TrainingRun updated = TrainingLogDiscovery::updatedRun(userRun(u"ada · x"_s, u"42"_s), 42,
+                                                                 tailsWith(42, u"lr: 0.1\nseed: 7\nloss: 1.5\n"_s), t0);
+    EXPECT_EQ(updated.hyperparameters, (QMap<QString, QString>{{u"lr"_s, u"3e-4"_s}, {u"seed"_s, u"7"_s}}));
+}
+
+TEST(TrainingLogDiscovery, RunWithoutTextForItsPidIsLeftAsItCame)
+{
+    const TrainingRun run = userRun(u"ada · x"_s, u"42"_s);
+    PerUserLogTails tails = tailsWith(43, u"loss 1\n"_s);
+    tails.user.insert(42, u" \n\n"_s);
+    tails.adopted.insert(42, u"/x"_s);
+    EXPECT_EQ(TrainingLogDiscovery::updatedRun(run, 42, tails, t0), run);
+}
+
+// --- the list of runs -----------------------------------------------------------------------------
+
+TEST(TrainingLogDiscovery, DataForAnyPidRemovesTheAnchorFromEveryRunAndKeepsTheOrder)
+{
+    const QList<TrainingRun> runs{userRun(u"a"_s, u"42"_s), userRun(u"b"_s, std::nullopt), userRun(u"c"_s, u"43"_s),
+                                  userRun(u"d"_s, u"1"_s)};
+    const QList<TrainingRun> updated = TrainingLogDiscovery::applyLogTails(runs, tailsWith(43, u"loss 0.5\n"_s), t0);
+
+    ASSERT_EQ(updated.size(), 4);
+    for (qsizetype i = 0; i < updated.size(); ++i) {
+        EXPECT_EQ(updated[i].id, runs[i].id);
+        EXPECT_FALSE(updated[i].hyperparameters.contains(u"__anchor_pid__"_s)) << i;
+    }
+    EXPECT_EQ(updated[2].currentLoss, 0.5);
+    TrainingRun untouched = runs[0];
+    untouched.hyperparameters.remove(u"__anchor_pid__"_s);
+    EXPECT_EQ(updated[0], untouched);
+}
+
+TEST(TrainingLogDiscovery, AdoptedPathsAloneChangeNothing)
+{
+    const QList<TrainingRun> runs{userRun(u"a"_s, u"42"_s)};
+    PerUserLogTails tails;
+    tails.adopted.insert(42, u"/home/u/run.out"_s);
+    EXPECT_EQ(TrainingLogDiscovery::applyLogTails(runs, tails, t0), runs);
+}
+
+// --- the whole step over a scripted runner ----------------------------------------------------------
+
+class Discovery : public ::testing::Test {
+protected:
+    QList<TrainingRun> enrich(const ServerConfig& server, const QList<TrainingRun>& runs) const
+    {
+        const CollectionContext context{m_runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
+        return waitForResult(enrichPerUserRunsWithLogs(context, server, runs, t0));
+    }
+
+    std::shared_ptr<FakeRunner> m_runner = std::make_shared<FakeRunner>();
+};
+
+TEST_F(Discovery, RunsWithoutUsablePidsSendNoCommand)
+{
+    EXPECT_TRUE(enrich(ServerConfig{}, {}).isEmpty());
+    const QList<TrainingRun> runs{userRun(u"a"_s, u"1"_s), userRun(u"b"_s, u"abc"_s), userRun(u"c"_s, u""_s)};
+    EXPECT_EQ(enrich(ServerConfig{}, runs), runs);
+    EXPECT_TRUE(m_runner->calls().isEmpty());
+}
+
+TEST_F(Discovery, OneCommandForAllPidsWithTheDiscoveryTimeOut)
+{
+    ServerConfig server;
+    server.connectTimeoutSeconds = 2;
+    const QList<TrainingRun> runs{userRun(u"a"_s, u"4242"_s), userRun(u"b"_s, std::nullopt),
+                                  userRun(u"c"_s, u"5151"_s)};
+    enrich(server, runs);
+    server.connectTimeoutSeconds = 10;
+    enrich(server, runs);
+
+    const QList<FakeRunner::Call> calls = m_runner->calls();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].command,
+              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242, 5151}), false, false));
+    EXPECT_EQ(calls[0].timeoutSeconds, 8.0);
+    EXPECT_EQ(calls[1].timeoutSeconds, 14.0);
+}
+
+TEST_F(Discovery, SudoServerRunsTheDiscoveryThroughSudoWithItsPassword)
+{
+    ServerConfig server;
+    server.sudoEnabled = true;
+    server.sudoPassword = u"s3cret"_s;
+    enrich(server, {userRun(u"a"_s, u"4242"_s)});
+    const QList<FakeRunner::Call> calls = m_runner->calls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].command,
+              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242}), true, true));
+    EXPECT_EQ(calls[0].remoteInput, u"s3cret\n"_s);
+}
+
+TEST_F(Discovery, FailedOrEmptyDiscoveryReturnsTheRunsWithTheirAnchors)
+{
+    const QList<TrainingRun> runs{userRun(u"a"_s, u"4242"_s)};
+    m_runner = FakeRunner::answeringInTurn(
+        {std::unexpected(RunnerError::ssh(SSHError::timeout())),
+         u"__USER__4242\n\n__ENDUSER__\n__RECORDER__4242\n\n__ENDRECORDER__\n__ADOPTED__4242\n/x\n__ENDADOPTED__\n"_s});
+    EXPECT_EQ(enrich(ServerConfig{}, runs), runs);
+    EXPECT_EQ(enrich(ServerConfig{}, runs), runs);
+}
+
+TEST_F(Discovery, OutputUpdatesTheRunsOfItsPids)
+{
+    const QList<TrainingRun> runs{userRun(u"a"_s, u"4242"_s), userRun(u"b"_s, u"5151"_s)};
+    m_runner = FakeRunner::answeringInTurn({u"__USER__4242\nstep 3 loss 0.125\n\n__ENDUSER__\n__RECORDER__4242\n\n"
+                                            u"__ENDRECORDER__\n__ADOPTED__4242\n\n__ENDADOPTED__\n__USER__5151\n\n"
+                                            u"__ENDUSER__\n__RECORDER__5151\n\n__ENDRECORDER__\n__ADOPTED__5151\n\n"
+                                            u"__ENDADOPTED__\n"_s});
+    const QList<TrainingRun> updated = enrich(ServerConfig{}, runs);
+    ASSERT_EQ(updated.size(), 2);
+    EXPECT_EQ(updated[0].currentLoss, 0.125);
+    EXPECT_EQ(updated[0].logTail, u"step 3 loss 0.125\n"_s);
+    TrainingRun second = runs[1];
+    second.hyperparameters.remove(u"__anchor_pid__"_s);
+    EXPECT_EQ(updated[1], second);
+}
+
+} // namespace

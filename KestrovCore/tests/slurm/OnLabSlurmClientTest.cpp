@@ -1,0 +1,206 @@
+// The SLURM client against the lab's real single-node SLURM, over the lab's sshd with the real runner.
+#include "support/LabShell.h"
+
+#include "slurm/SlurmClient.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+
+namespace {
+
+class OnLabSlurmClient : public kestrov::test::LabShellTest {
+protected:
+    void SetUp() override
+    {
+        LabShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        KESTROV_LAB_VALUE_OR_SKIP(node, "KESTROV_LAB_SLURM_NODE");
+        m_node = node;
+    }
+
+    void TearDown() override
+    {
+        for (const QString& id : std::as_const(m_jobs))
+            waitForResult(m_client.cancel(id, m_server));
+        LabShellTest::TearDown();
+    }
+
+    QString submitted(const SlurmClient::SubmitResult& result)
+    {
+        if (!result) {
+            ADD_FAILURE() << "submission failed: " << description(result.error()).toStdString();
+            return {};
+        }
+        m_jobs << *result;
+        return *result;
+    }
+
+    std::optional<SlurmJob> queued(const QString& id) const
+    {
+        const auto queue = waitForResult(m_client.queue(m_server));
+        EXPECT_TRUE(queue) << description(queue.error()).toStdString();
+        if (queue) {
+            for (const SlurmJob& job : *queue) {
+                if (job.id == id)
+                    return job;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool gone(const QString& id) const { return !queued(id); }
+
+    // The job's log once it holds `text`; what it held last otherwise.
+    QString tailUntil(const QString& path, const QString& text) const
+    {
+        QString tail;
+        eventually([&] {
+            const auto answer = waitForResult(m_client.tailLog(path, 200, m_server));
+            tail = answer ? *answer : QString();
+            return tail.contains(text);
+        });
+        return tail;
+    }
+
+    // Names in the account's home folder, below it, that hostile payloads would have made.
+
+    SlurmClient m_client{m_runner};
+    QString m_node;
+    QStringList m_jobs;
+};
+
+TEST_F(OnLabSlurmClient, SubmittedJobIsQueuedLogsAndCancels)
+{
+    const QString name = QStringLiteral("train run ") + m_folderName.right(8);
+    const QString id = submitted(waitForResult(
+        m_client.submit(name, QStringLiteral("echo \"started $SLURM_JOB_ID on $CUDA_VISIBLE_DEVICES\"; sleep 600"),
+                        folderFromHome(), 2, 3, m_server)));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(id).hasMatch()) << id.toStdString();
+
+    std::optional<SlurmJob> job;
+    ASSERT_TRUE(eventually([&] {
+        job = queued(id);
+        return job && job->state == SlurmJobState::running;
+    })) << "job "
+        << id.toStdString() << " never ran";
+    EXPECT_EQ(job->user.toStdString(), m_server.user.toStdString());
+    EXPECT_EQ(job->name.toStdString(), name.toStdString());
+    EXPECT_EQ(job->gpus, 2);
+    EXPECT_EQ(job->node.toStdString(), m_node.toStdString());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9:-]+$")).match(job->elapsed).hasMatch())
+        << job->elapsed.toStdString();
+    EXPECT_TRUE(job->timeLeft.startsWith(QStringLiteral("2:")) || job->timeLeft.startsWith(QStringLiteral("3:")))
+        << job->timeLeft.toStdString();
+
+    // The output file is the job name and number in the working folder, blank and all.
+    const auto path = waitForResult(m_client.stdoutPath(id, m_server));
+    ASSERT_TRUE(path) << description(path.error()).toStdString();
+    EXPECT_EQ(path->value_or(QString()).toStdString(),
+              (folder() + u'/' + name + u'-' + id + QStringLiteral(".out")).toStdString());
+    // Two of the lab's stand-in GPUs, whichever were free.
+    const QString tail = tailUntil(path->value_or(QString()), QStringLiteral("started"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^started ") + id + QStringLiteral(" on [0-3],[0-3]\n$"))
+                    .match(tail)
+                    .hasMatch())
+        << tail.toStdString();
+
+    ASSERT_EQ(waitForResult(m_client.cancel(id, m_server)), SlurmClient::CancelResult());
+    EXPECT_TRUE(eventually([&] { return gone(id); }, std::chrono::seconds(60)))
+        << "job " << id.toStdString() << " stays";
+}
+
+TEST_F(OnLabSlurmClient, DefaultHomeFolderAndScriptRunInTheAccountsHome)
+{
+    const QString script = folderFromHome() + QStringLiteral("/train's script.sh");
+    ASSERT_TRUE(shell(QStringLiteral("printf '%s\\n' '#!/bin/sh' 'echo \"script $SLURM_JOB_ID in $PWD\"' >\"$HOME\"")
+                      + ShellQuote::quoted(script.sliced(1))));
+    const QString name = m_folderName + QStringLiteral("/from-script");
+    const QString id
+        = submitted(waitForResult(m_client.submitScript(name, script, QStringLiteral("~"), 1, 1, m_server)));
+    ASSERT_FALSE(id.isEmpty());
+
+    // "~" is the account's home for the working folder and the output file alike.
+    const QString log = folder() + QStringLiteral("/from-script-") + id + QStringLiteral(".out");
+    EXPECT_EQ(tailUntil(log, QStringLiteral("script")).toStdString(),
+              (QStringLiteral("script ") + id + QStringLiteral(" in ") + m_home + u'\n').toStdString());
+    EXPECT_TRUE(eventually([&] { return gone(id); }, std::chrono::seconds(60)));
+}
+
+TEST_F(OnLabSlurmClient, HostileNamesCommandsAndFoldersRunNothingElse)
+{
+    // Everything a shell would act on, in the name, the folder and the command. The command is the
+    // job: it must reach the job's shell unchanged, so it runs there and only there.
+    const QString name = QStringLiteral("it's a|b $(touch pwned-name) `touch pwned-tick`; touch pwned-semi");
+    const QString dir = QStringLiteral("dir 'q' $(touch pwned-dir) `touch pwned-dtick` & touch pwned-amp");
+    ASSERT_TRUE(shell(QStringLiteral("mkdir -- ") + m_folderName + u'/' + ShellQuote::quoted(dir)));
+    const QString command
+        = QStringLiteral("printf '%s|%s\\n' \"it's job $SLURM_JOB_ID\" \"$(echo in the job)\"; sleep 600");
+    const QString workingDir = folderFromHome() + u'/' + dir;
+    const QString id = submitted(waitForResult(m_client.submit(name, command, workingDir, 1, 1, m_server)));
+    ASSERT_FALSE(id.isEmpty());
+
+    std::optional<SlurmJob> job;
+    ASSERT_TRUE(eventually([&] {
+        job = queued(id);
+        return job && job->state == SlurmJobState::running;
+    }));
+    EXPECT_EQ(job->name.toStdString(), name.toStdString());
+    const auto path = waitForResult(m_client.stdoutPath(id, m_server));
+    ASSERT_TRUE(path && *path) << "no output path";
+    EXPECT_EQ((**path).toStdString(),
+              (folder() + u'/' + dir + u'/' + name + u'-' + id + QStringLiteral(".out")).toStdString());
+    EXPECT_EQ(tailUntil(**path, QStringLiteral("job")).toStdString(),
+              (QStringLiteral("it's job ") + id + QStringLiteral("|in the job\n")).toStdString());
+    EXPECT_EQ(waitForResult(m_client.cancel(id, m_server)), SlurmClient::CancelResult());
+
+    // A line break in a name and a folder: sbatch takes them, and still nothing else runs.
+    const QString brokenName = QStringLiteral("line\ntouch pwned-line");
+    const QString brokenDir = QStringLiteral("two\nlines $(touch pwned-nl)");
+    ASSERT_TRUE(shell(QStringLiteral("mkdir -- ") + m_folderName + u'/' + ShellQuote::quoted(brokenDir)));
+    const QString second = submitted(waitForResult(
+        m_client.submit(brokenName, QStringLiteral("echo done"), folderFromHome() + u'/' + brokenDir, 1, 1, m_server)));
+    ASSERT_FALSE(second.isEmpty());
+    const QString secondLog = folder() + u'/' + brokenDir + u'/' + brokenName + u'-' + second + QStringLiteral(".out");
+    EXPECT_TRUE(eventually([&] { return remoteFile(secondLog) == QStringLiteral("done\n"); }));
+
+    EXPECT_EQ(payloadTraces().toStdString(), "");
+}
+
+TEST_F(OnLabSlurmClient, TypedGPURequestCountsItsGPUs)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(gpuType, "KESTROV_LAB_SLURM_GPU_TYPE");
+    // The client always asks for untyped GPUs; other users' jobs name the type.
+    const CommandOutput answer
+        = shell(QStringLiteral("cd ") + m_folderName + QStringLiteral(" && sbatch --partition=gpu --gres=gpu:")
+                + gpuType + QStringLiteral(":3 --time=0:10:00 --job-name=typed --output=/dev/null --wrap='sleep 600'"));
+    ASSERT_TRUE(answer) << description(answer.error()).toStdString();
+    const auto id = SlurmClient::parseJobID(*answer);
+    ASSERT_TRUE(id);
+    m_jobs << *id;
+    std::optional<SlurmJob> job;
+    ASSERT_TRUE(eventually([&] { return (job = queued(*id)).has_value(); }));
+    EXPECT_EQ(job->gpus, 3);
+    EXPECT_EQ(job->name.toStdString(), "typed");
+    // A job that writes nowhere has no log to show.
+    EXPECT_EQ(waitForResult(m_client.stdoutPath(*id, m_server)), SlurmClient::StdoutPathResult(std::nullopt));
+}
+
+TEST_F(OnLabSlurmClient, RefusedSubmissionCarriesSbatchsError)
+{
+    const auto result = waitForResult(m_client.submitScript(
+        QStringLiteral("j"), folderFromHome() + QStringLiteral("/missing.sh"), folderFromHome(), 1, 1, m_server));
+    ASSERT_FALSE(result);
+    ASSERT_TRUE(std::holds_alternative<RunnerError>(result.error()));
+    const RunnerError& error = std::get<RunnerError>(result.error());
+    ASSERT_TRUE(error.isSSH(SSHError::Kind::nonZeroExit));
+    EXPECT_NE(error.sshError->status, 255);
+    EXPECT_TRUE(error.sshError->standardError.startsWith(QStringLiteral("sbatch: error:")))
+        << error.sshError->standardError.toStdString();
+}
+
+} // namespace

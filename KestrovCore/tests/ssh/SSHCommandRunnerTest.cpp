@@ -1,0 +1,516 @@
+// The runner's argument list, and its children as a stand-in ssh (tests/data/fake-ssh) sees them:
+// environment, askpass script, standard input, files, exit status and the time-out sequence. The
+// real ssh and server are in OnLabSSHRunnerTest.cpp.
+#include "ssh/SSHCommandRunner.h"
+
+#include "concurrent/WaitForResult.h"
+#include "secrets/InMemorySecretStore.h"
+#include "ssh/AskpassScript.h"
+#include "support/RunnerTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace kestrov;
+using kestrov::test::exampleServer;
+using kestrov::test::FakeSSHRecord;
+using kestrov::test::modeOf;
+using kestrov::test::optionalText;
+using kestrov::test::replacedAt;
+using kestrov::test::RunnerFolders;
+using kestrov::test::ScopedEnvironmentVariable;
+using kestrov::test::sshOptions;
+using ::testing::IsEmpty;
+
+namespace {
+
+// ---- Argument list ----
+
+struct ArgumentsCase {
+    const char* name;
+    void (*change)(ServerConfig&);
+    bool hasPassword;
+    QStringList expected; // "{home}" stands for the home folder
+};
+
+void PrintTo(const ArgumentsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const QStringList head = sshOptions({"BatchMode=yes", "ConnectTimeout=8", "ServerAliveInterval=10",
+                                     "ServerAliveCountMax=1", "ControlMaster=auto", "ControlPersist=60",
+                                     "ControlPath={home}/.kestrov/ssh-control/%C", "StrictHostKeyChecking=accept-new"});
+const QStringList passwordHead = sshOptions(
+    {"BatchMode=no", "ConnectTimeout=8", "ServerAliveInterval=10", "ServerAliveCountMax=1", "ControlMaster=auto",
+     "ControlPersist=60", "ControlPath={home}/.kestrov/ssh-control/%C", "StrictHostKeyChecking=accept-new",
+     "NumberOfPasswordPrompts=1", "PreferredAuthentications=publickey,password,keyboard-interactive"});
+const QStringList tail{QStringLiteral("-p"), QStringLiteral("22"), QStringLiteral("alice@gpu-1.lab"),
+                       QStringLiteral("uptime; echo 'a b'")};
+
+class SSHRunnerArguments : public ::testing::TestWithParam<ArgumentsCase> { };
+
+TEST_P(SSHRunnerArguments, AreTheOptionsInOrderThenPortDestinationAndCommand)
+{
+    ScopedEnvironmentVariable home("HOME", "/home/alice");
+    ServerConfig server = exampleServer();
+    GetParam().change(server);
+    QStringList expected = GetParam().expected;
+    expected.replaceInStrings(QStringLiteral("{home}"), QStringLiteral("/home/alice"));
+    EXPECT_EQ(SSHCommandRunner::makeArguments(QStringLiteral("uptime; echo 'a b'"), server, GetParam().hasPassword),
+              expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    SSHRunnerArguments,
+    ::testing::Values(
+        ArgumentsCase{"keyOrAgent", [](ServerConfig&) {}, false, head + tail},
+        ArgumentsCase{"passwordKeyAndJumpHost",
+                      [](ServerConfig& s) {
+                          s.identityFile = QStringLiteral(" ~/.ssh/id_ed25519\n");
+                          s.proxyJump = QStringLiteral("  bastion@jump.lab:2222 ");
+                      },
+                      true,
+                      passwordHead
+                          + QStringList{QStringLiteral("-i"), QStringLiteral("/home/alice/.ssh/id_ed25519"),
+                                        QStringLiteral("-J"), QStringLiteral("bastion@jump.lab:2222")}
+                          + tail},
+        ArgumentsCase{"blankKeyAndJumpHostAddNothing",
+                      [](ServerConfig& s) {
+                          s.identityFile = QStringLiteral("  ");
+                          s.proxyJump = QStringLiteral("\n");
+                      },
+                      false, head + tail},
+        ArgumentsCase{"keyPathOfAnotherUserIsNotExpanded",
+                      [](ServerConfig& s) { s.identityFile = QStringLiteral("~bob/key"); }, false,
+                      head + QStringList{QStringLiteral("-i"), QStringLiteral("~bob/key")} + tail},
+        ArgumentsCase{"connectTimeoutZeroBecomesOne", [](ServerConfig& s) { s.connectTimeoutSeconds = 0; }, false,
+                      replacedAt(head, 3, "ConnectTimeout=1") + tail},
+        ArgumentsCase{"negativeConnectTimeoutBecomesOne", [](ServerConfig& s) { s.connectTimeoutSeconds = -5; }, false,
+                      replacedAt(head, 3, "ConnectTimeout=1") + tail},
+        ArgumentsCase{"strictHostKeys", [](ServerConfig& s) { s.strictHostKeyChecking = true; }, false,
+                      replacedAt(head, 15, "StrictHostKeyChecking=yes") + tail},
+        ArgumentsCase{"blankUserLeavesTheHostAlone",
+                      [](ServerConfig& s) {
+                          s.user = QStringLiteral(" ");
+                          s.port = 2222;
+                      },
+                      false,
+                      head
+                          + QStringList{QStringLiteral("-p"), QStringLiteral("2222"), QStringLiteral("gpu-1.lab"),
+                                        QStringLiteral("uptime; echo 'a b'")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SSHRunnerControlPath, ExpandsTheHomeFolderItself)
+{
+    ScopedEnvironmentVariable home("HOME", "/tmp/somebody");
+    EXPECT_EQ(SSHCommandRunner::controlDirectory(), QStringLiteral("/tmp/somebody/.kestrov/ssh-control"));
+}
+
+// ---- Children, through the stand-in ssh ----
+
+class SSHRunnerChild : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folders.isValid()); }
+
+    void TearDown() override { EXPECT_THAT(m_folders.leftoverFiles(), IsEmpty()) << "the runner left temporary files"; }
+
+    SSHCommandRunner runner(const QString& executable = fakeSSH()) const
+    {
+        return SSHCommandRunner(KeychainPasswordStore(m_secrets), executable);
+    }
+
+    static QString fakeSSH() { return kestrov::test::fakeSSH(); }
+
+    CommandOutput run(const QString& command,
+                      double timeout = 20,
+                      const std::optional<QString>& passwordOverride = std::nullopt,
+                      const std::optional<QString>& remoteInput = std::nullopt,
+                      const ServerConfig& server = exampleServer()) const
+    {
+        return waitForResult(runner().runAsync(command, server, timeout, passwordOverride, remoteInput));
+    }
+
+    FakeSSHRecord record() const { return FakeSSHRecord::read(m_recordPath); }
+
+    // Nothing of a call that failed early: no control folder, no temporary file, no child.
+    void expectNothingCreated() const
+    {
+        EXPECT_FALSE(QFileInfo::exists(m_folders.home() + QStringLiteral("/.kestrov")));
+        EXPECT_FALSE(QFileInfo::exists(m_recordPath)) << "ssh was started";
+    }
+
+    RunnerFolders m_folders;
+    const QString m_recordPath = m_folders.home() + QStringLiteral("/record");
+    ScopedEnvironmentVariable m_recordVariable{"KESTROV_FAKE_SSH_RECORD", m_recordPath.toUtf8()};
+    std::shared_ptr<InMemorySecretStore> m_secrets = std::make_shared<InMemorySecretStore>();
+};
+
+TEST_F(SSHRunnerChild, OutputIsReturnedFromAFileThatOnlyTheUserCanRead)
+{
+    EXPECT_EQ(run(QStringLiteral("printf 'a line\\n'")), CommandOutput(QStringLiteral("a line\n")));
+    const FakeSSHRecord r = record();
+    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(QStringLiteral("printf 'a line\\n'"), exampleServer()));
+    EXPECT_THAT(
+        QFileInfo(r.value("stdout")).fileName().toStdString(),
+        ::testing::MatchesRegex("kestrov-stdout-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.log"));
+    EXPECT_EQ(QFileInfo(r.value("stdout")).path(), m_folders.privateFolder());
+    EXPECT_EQ(r.value("stdout-mode"), QStringLiteral("600"));
+    EXPECT_EQ(r.value("stderr-mode"), QStringLiteral("600"));
+    EXPECT_EQ(r.value("folder-mode"), QStringLiteral("700"));
+    EXPECT_EQ(modeOf(SSHCommandRunner::controlDirectory()), 0700);
+    EXPECT_EQ(modeOf(m_folders.home() + QStringLiteral("/.kestrov")), 0700);
+}
+
+TEST_F(SSHRunnerChild, WithoutRemoteInputStandardInputIsTheNullDevice)
+{
+    EXPECT_EQ(run(QStringLiteral("cat; echo end")), CommandOutput(QStringLiteral("end\n")));
+    EXPECT_EQ(record().value("stdin"), QStringLiteral("/dev/null"));
+    // Also when a password makes ssh ask through the askpass script.
+    EXPECT_EQ(run(QStringLiteral("cat; echo end"), 20, QStringLiteral("secret")),
+              CommandOutput(QStringLiteral("end\n")));
+    EXPECT_EQ(record().value("stdin"), QStringLiteral("/dev/null"));
+}
+
+TEST_F(SSHRunnerChild, RemoteInputArrivesOnAPipeAsUTF8)
+{
+    const QString input = QStringLiteral("sudo-password ü ' \"\nsecond");
+    EXPECT_EQ(run(QStringLiteral("od -An -tx1 | tr -d ' \\n'"), 20, std::nullopt, input),
+              CommandOutput(QString::fromLatin1(input.toUtf8().toHex())));
+    EXPECT_THAT(record().value("stdin").toStdString(), ::testing::StartsWith("pipe:"));
+}
+
+// The rest of the input meets a closed pipe: that must neither stop this program nor the answer.
+TEST_F(SSHRunnerChild, RemoteInputTheCommandNeverReadsIsDropped)
+{
+    const QString input = QString(u'x').repeated(4 << 20);
+    EXPECT_EQ(run(QStringLiteral("echo gone"), 20, std::nullopt, input), CommandOutput(QStringLiteral("gone\n")));
+}
+
+TEST_F(SSHRunnerChild, NonZeroExitCarriesTheStatusAndTheStandardErrorUnchanged)
+{
+    const CommandOutput output = run(QStringLiteral("printf 'out\\n'; printf ' bad: ü \\r\\n' >&2; exit 3"));
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error(), RunnerError::ssh(SSHError::nonZeroExit(3, QStringLiteral(" bad: ü \r\n"))));
+    EXPECT_EQ(description(output.error()), QStringLiteral("SSH exited with code 3:  bad: ü \r\n"));
+}
+
+TEST_F(SSHRunnerChild, AChildKilledByASignalIsNeverASuccess)
+{
+    const CommandOutput output = run(QStringLiteral("printf 'partial\\n'; kill -TERM $$"));
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error(), RunnerError::ssh(SSHError::nonZeroExit(15, QString())));
+}
+
+TEST_F(SSHRunnerChild, InvalidUTF8InOutputAndErrorIsReplacedNotDropped)
+{
+    EXPECT_EQ(run(QStringLiteral("printf 'ok \\377 end\\n'")), CommandOutput(u"ok \uFFFD end\n"_qs));
+    const CommandOutput failed = run(QStringLiteral("printf 'bad \\377\\n' >&2; exit 1"));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().sshError->standardError, u"bad \uFFFD\n"_qs);
+}
+
+// A child that ignores SIGTERM and SIGINT: terminate, one second of grace, interrupt, then SIGKILL,
+// and the call answers only once the child is gone.
+TEST_F(SSHRunnerChild, TimeOutEndsEvenAChildThatIgnoresTermAndInt)
+{
+    ScopedEnvironmentVariable stubborn("KESTROV_FAKE_SSH_STUBBORN", QByteArray("1"));
+    QElapsedTimer clock;
+    clock.start();
+    const CommandOutput output = run(QStringLiteral("exec sleep 30"), 1);
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error(), RunnerError::ssh(SSHError::timeout()));
+    EXPECT_GE(elapsed, 2000) << "the grace second was skipped";
+    EXPECT_LT(elapsed, 15000);
+    const QString pid = record().value("pid");
+    ASSERT_FALSE(pid.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid)) << "the child still exists (or was not reaped)";
+}
+
+TEST_F(SSHRunnerChild, TimeOutOfAChildThatEndsOnTerm)
+{
+    const CommandOutput output = run(QStringLiteral("printf 'discarded\\n'; exec sleep 30"), 1);
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error(), RunnerError::ssh(SSHError::timeout()));
+    if (const QString pid = record().value("pid"); !pid.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid));
+    }
+}
+
+TEST_F(SSHRunnerChild, ZeroTimeOutFailsAtOnce)
+{
+    EXPECT_EQ(run(QStringLiteral("exec sleep 30"), 0),
+              CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))));
+}
+
+TEST_F(SSHRunnerChild, MissingSSHFailsBeforeAnythingIsCreated)
+{
+    const CommandOutput output = waitForResult(
+        runner(QStringLiteral("/nonexistent/ssh")).runAsync(QStringLiteral("true"), exampleServer(), 20));
+    EXPECT_EQ(output, CommandOutput(std::unexpected(RunnerError::ssh(SSHError::missingSSH()))));
+    EXPECT_EQ(description(output.error()), QStringLiteral("The /usr/bin/ssh executable was not found."));
+    expectNothingCreated();
+}
+
+TEST_F(SSHRunnerChild, AChildThatCannotStartGivesThePlatformErrorNotAnSSHError)
+{
+    const QString notExecutable = m_folders.home() + QStringLiteral("/ssh");
+    QFile file(notExecutable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const CommandOutput output
+        = waitForResult(runner(notExecutable)
+                            .runAsync(QStringLiteral("true"), exampleServer(), 20, QStringLiteral("pw"), std::nullopt));
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error().kind, RunnerError::Kind::platform);
+    EXPECT_FALSE(output.error().message.isEmpty());
+}
+
+struct UnusableCase {
+    const char* name;
+    void (*change)(ServerConfig&);
+    const char* message;
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SSHRunnerUnusableServer : public SSHRunnerChild, public ::testing::WithParamInterface<UnusableCase> { };
+
+TEST_P(SSHRunnerUnusableServer, FailsWithAMessageAndNeverReachesSSH)
+{
+    ServerConfig server = exampleServer();
+    GetParam().change(server);
+    const CommandOutput output = run(QStringLiteral("true"), 20, std::nullopt, std::nullopt, server);
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error(), RunnerError::unusableServer(QString::fromUtf8(GetParam().message)));
+    expectNothingCreated();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    SSHRunnerUnusableServer,
+    ::testing::Values(
+        UnusableCase{"hostLikeAnOption",
+                     [](ServerConfig& s) { s.host = QStringLiteral("-oProxyCommand=touch /tmp/x"); },
+                     "SSH cannot use this server's host name: it begins with \"-\", which ssh would take for an "
+                     "option."},
+        UnusableCase{"hostWithABlank", [](ServerConfig& s) { s.host = QStringLiteral("gpu 1"); },
+                     "SSH cannot use this server's host name: it contains white space or a control character."},
+        UnusableCase{"hostWithALineBreak", [](ServerConfig& s) { s.host = QStringLiteral("gpu-1\n"); },
+                     "SSH cannot use this server's host name: it contains white space or a control character."},
+        UnusableCase{"hostWithADelete", [](ServerConfig& s) { s.host = QStringLiteral("gpu\x7f"); },
+                     "SSH cannot use this server's host name: it contains white space or a control character."},
+        UnusableCase{"userLikeAnOption", [](ServerConfig& s) { s.user = QStringLiteral(" -oProxyCommand=x"); },
+                     "SSH cannot use this server's user name: it begins with \"-\", which ssh would take for an "
+                     "option."},
+        UnusableCase{"userWithATab", [](ServerConfig& s) { s.user = QStringLiteral("al\tice"); },
+                     "SSH cannot use this server's user name: it contains white space or a control character."},
+        UnusableCase{"jumpHostLikeAnOption", [](ServerConfig& s) { s.proxyJump = QStringLiteral("-oProxyCommand=x"); },
+                     "SSH cannot use this server's jump host: it begins with \"-\", which ssh would take for an "
+                     "option."},
+        UnusableCase{"jumpHostWithABlank", [](ServerConfig& s) { s.proxyJump = QStringLiteral("jump host"); },
+                     "SSH cannot use this server's jump host: it contains white space or a control character."},
+        UnusableCase{"jumpHostWithACommand", [](ServerConfig& s) { s.proxyJump = QStringLiteral("jump$(id)"); },
+                     "SSH cannot use this server's jump host: it contains \"$\", which the shell treats specially "
+                     "(none of ;&|$`'\"\\<>() may appear)."},
+        UnusableCase{"jumpHostWithASemicolon", [](ServerConfig& s) { s.proxyJump = QStringLiteral("jump;id"); },
+                     "SSH cannot use this server's jump host: it contains \";\", which the shell treats specially "
+                     "(none of ;&|$`'\"\\<>() may appear)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SSHRunnerChild, OrdinaryNamesPass)
+{
+    ServerConfig server = exampleServer();
+    server.host = QStringLiteral("fe80::1%eth0");
+    server.user = QStringLiteral("  first.last-2 ");
+    server.proxyJump = QStringLiteral(" alice@jump-1.lab:2222,[::1]:22 ");
+    EXPECT_EQ(run(QStringLiteral("echo ok"), 20, std::nullopt, std::nullopt, server),
+              CommandOutput(QStringLiteral("ok\n")));
+}
+
+TEST_F(SSHRunnerChild, AControlFolderThatCannotBeMadeFailsBeforeAnyFile)
+{
+    QFile blocker(m_folders.home() + QStringLiteral("/.kestrov"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const CommandOutput output = run(QStringLiteral("true"));
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error().kind, RunnerError::Kind::platform);
+    EXPECT_THAT(output.error().message.toStdString(), ::testing::HasSubstr(".kestrov"));
+    EXPECT_FALSE(QFileInfo::exists(m_recordPath));
+}
+
+TEST_F(SSHRunnerChild, AControlFolderPathTooLongForASocketIsRefused)
+{
+    const QString longHome = m_folders.home() + u'/' + QString(u'h').repeated(80);
+    ScopedEnvironmentVariable home("HOME", longHome.toUtf8());
+    const CommandOutput output = run(QStringLiteral("true"));
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error().kind, RunnerError::Kind::controlPathTooLong);
+    EXPECT_EQ(description(output.error()),
+              QStringLiteral("The SSH control socket folder %1/.kestrov/ssh-control has too long a path: ssh needs %2 "
+                             "bytes for a socket in it, and this system allows at most 107. Use a home folder with a "
+                             "shorter path.")
+                  .arg(longHome)
+                  .arg(longHome.size() + 21 + 58));
+    EXPECT_FALSE(QFileInfo::exists(longHome));
+}
+
+TEST_F(SSHRunnerChild, BlockingRunWaitsOnAWorkerThread)
+{
+    const SSHCommandRunner r = runner();
+    const ServerConfig server = exampleServer();
+    const CommandOutput output
+        = std::async(std::launch::async, [&] { return r.run(QStringLiteral("echo from a worker"), server, 20); }).get();
+    EXPECT_EQ(output, CommandOutput(QStringLiteral("from a worker\n")));
+}
+
+// ---- Passwords and the askpass script ----
+
+struct PasswordCase {
+    const char* name;
+    std::optional<const char*> override;
+    kestrov::test::PasswordSources sources;
+    std::optional<const char*> signsInWith; // none: no askpass, batch mode
+};
+
+void PrintTo(const PasswordCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SSHRunnerPassword : public SSHRunnerChild, public ::testing::WithParamInterface<PasswordCase> { };
+
+TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvironment)
+{
+    const PasswordCase& c = GetParam();
+    ServerConfig server = exampleServer();
+    std::optional<ScopedEnvironmentVariable> display;
+    kestrov::test::setUpPasswordSources(c.sources, server, m_secrets, display);
+
+    const QString command = QStringLiteral("echo signed in");
+    ASSERT_EQ(run(command, 20, optionalText(c.override), std::nullopt, server),
+              CommandOutput(QStringLiteral("signed in\n")));
+    const FakeSSHRecord r = record();
+    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(command, server, c.signsInWith.has_value()));
+    if (!c.signsInWith) {
+        EXPECT_FALSE(r.has("askpass"));
+        return;
+    }
+    kestrov::test::expectAskpassSignIn(r, "kestrov-askpass-", *c.signsInWith, c.sources.display,
+                                       m_folders.privateFolder());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    SSHRunnerPassword,
+    ::testing::Values(PasswordCase{"noneAnywhere", {}, {}, {}},
+                      PasswordCase{"blankRecordPasswordDoesNotCount", {}, {{}, false, " \t\n", {}}, {}},
+                      PasswordCase{"recordPasswordTrimmed", {}, {{}, false, "  it's $me \n", {}}, "it's $me"},
+                      PasswordCase{"savedWinsOverTheRecord", {}, {"saved pw", false, "record", ":7"}, "saved pw"},
+                      PasswordCase{"emptySavedPasswordStillCounts", {}, {"", false, "record", {}}, ""},
+                      PasswordCase{
+                          "overrideWinsOverBoth", "typed \"pw\"", {"saved", false, "record", {}}, "typed \"pw\""},
+                      PasswordCase{"emptyOverrideStillCounts", "", {"saved", false, {}, ":0.0"}, ""},
+                      PasswordCase{"unreadableStoreCountsAsNoSavedPassword", {}, {{}, true, "record", {}}, "record"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SSHRunnerAskpassScript, IsTheFixed47ByteScriptThatPrintsTheVariable)
+{
+    const QByteArray expected = QByteArrayLiteral("#!/bin/sh\n"
+                                                  "printf '%s\\n' \"$KESTROV_SSH_PASSWORD\"");
+    EXPECT_EQ(AskpassScript::contents(), expected);
+    EXPECT_EQ(AskpassScript::contents().size(), 47);
+
+    RunnerFolders folders;
+    ASSERT_TRUE(folders.isValid());
+    const auto script = AskpassScript::make(QStringLiteral("kestrov-term-askpass-"));
+    ASSERT_TRUE(script) << script.error().toStdString();
+    EXPECT_EQ(QFileInfo(*script).path(), folders.privateFolder());
+    EXPECT_EQ(modeOf(*script), 0700);
+
+    QProcess shell;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("KESTROV_SSH_PASSWORD"), QStringLiteral(" it's \"$HOME\" ü "));
+    shell.setProcessEnvironment(environment);
+    shell.start(*script, {});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral(" it's \"$HOME\" ü \n"));
+    QFile::remove(*script);
+}
+
+// ---- Connection test ----
+
+struct ConnectionCase {
+    const char* name;
+    const char* output;
+    qint64 connectTimeout;
+    SSHConnectionTestResult expected;
+};
+
+void PrintTo(const ConnectionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const QString withGPU = QStringLiteral("SSH works and nvidia-smi is available.");
+const QString withoutGPU
+    = QStringLiteral("SSH works. nvidia-smi was not found on PATH, so GPU telemetry may be unavailable.");
+
+class SSHRunnerConnectionTest : public SSHRunnerChild, public ::testing::WithParamInterface<ConnectionCase> { };
+
+TEST_P(SSHRunnerConnectionTest, ReadsHostNameAndNvidiaSmiFromTheOutput)
+{
+    ScopedEnvironmentVariable output("KESTROV_FAKE_SSH_OUTPUT", QByteArray(GetParam().output));
+    ServerConfig server = exampleServer();
+    server.connectTimeoutSeconds = GetParam().connectTimeout;
+    const ConnectionTestOutcome result = waitForResult(runner().testConnectionAsync(server, std::nullopt));
+    ASSERT_TRUE(result) << description(result.error()).toStdString();
+    EXPECT_EQ(*result, GetParam().expected);
+    EXPECT_EQ(record().arguments.last(),
+              QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    SSHRunnerConnectionTest,
+    ::testing::Values(ConnectionCase{"withNvidiaSmi",
+                                     "kestrov-ok\ngpu-node-7\n/usr/bin/nvidia-smi\n",
+                                     8,
+                                     {QStringLiteral("gpu"), QStringLiteral("gpu-node-7"),
+                                      QStringLiteral("/usr/bin/nvidia-smi"), withGPU}},
+                      ConnectionCase{"withoutNvidiaSmi",
+                                     "kestrov-ok\ngpu-node-7\n",
+                                     8,
+                                     {QStringLiteral("gpu"), QStringLiteral("gpu-node-7"), std::nullopt, withoutGPU}},
+                      ConnectionCase{"onlyTheMarkerGivesTheRecordsHost",
+                                     "kestrov-ok\n",
+                                     0,
+                                     {QStringLiteral("gpu"), QStringLiteral("gpu-1.lab"), std::nullopt, withoutGPU}},
+                      ConnectionCase{"blankLinesAndOtherBreaksAreSkipped",
+                                     "\r\n  kestrov-ok \r\n \n\t node-b \xe2\x80\xa8 /opt/nv/bin/nvidia-smi\x0b",
+                                     8,
+                                     {QStringLiteral("gpu"), QStringLiteral("node-b"),
+                                      QStringLiteral("/opt/nv/bin/nvidia-smi"), withGPU}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SSHRunnerChild, ConnectionTestPassesTheRunnersErrorOn)
+{
+    const ConnectionTestOutcome result
+        = waitForResult(runner(QStringLiteral("/nonexistent/ssh")).testConnectionAsync(exampleServer(), std::nullopt));
+    EXPECT_EQ(result, ConnectionTestOutcome(std::unexpected(RunnerError::ssh(SSHError::missingSSH()))));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "support/LabShell.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace kestrov::test {
+
+// A loopback port on which nothing listens right now: one the system picked and freed again.
+inline qint64 closedLoopbackPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const qint64 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+// A stand-in telemetry agent of the test's own (testlab/agent/kestrov-agent), run on the lab's server
+// as the lab's account in the test's folder, so that its answers and its request log belong to this
+// test alone. Stopped in TearDown; it also stops by itself once the folder is gone.
+class LabAgentTest : public LabShellTest {
+protected:
+    void SetUp() override
+    {
+        LabShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        KESTROV_LAB_VALUE_OR_SKIP(program, "KESTROV_LAB_AGENT");
+        m_program = program;
+    }
+
+    void TearDown() override
+    {
+        if (m_agentStarted)
+            shell(ShellQuote::quoted(m_program) + QStringLiteral(" stop --dir ") + ShellQuote::quoted(agentDir()));
+        LabShellTest::TearDown();
+    }
+
+    // The agent's state folder: controls, request log.
+    QString agentDir() const { return folder() + QStringLiteral("/agent"); }
+
+    // Starts the agent on a Unix socket named `socketName` in the test's folder and on a free loopback
+    // port. False (with a test failure) when it does not come up.
+    bool startAgent(const QString& socketName = QStringLiteral("agent.sock"))
+    {
+        m_agentSocket = folder() + u'/' + socketName;
+        const CommandOutput started
+            = shell(ShellQuote::quoted(m_program) + QStringLiteral(" start --dir ") + ShellQuote::quoted(agentDir())
+                    + QStringLiteral(" --socket ") + ShellQuote::quoted(m_agentSocket));
+        if (!started) {
+            ADD_FAILURE() << "the stand-in agent did not start: " << description(started.error()).toStdString();
+            return false;
+        }
+        m_agentPort = started->trimmed().toLongLong();
+        m_agentStarted = true;
+        EXPECT_GT(m_agentPort, 0) << started->toStdString();
+        return m_agentPort > 0;
+    }
+
+    // Sets one control of an endpoint ("healthz", "export", "notify"): "status", "fixture", "body" or
+    // "delay".
+    void setAgentControl(const QString& endpoint, const QString& control, const QString& value) const
+    {
+        const QString file = agentDir() + QStringLiteral("/control/") + endpoint + u'.' + control;
+        const CommandOutput written = shell(QStringLiteral("printf '%s' ") + ShellQuote::quoted(value)
+                                            + QStringLiteral(" >") + ShellQuote::quoted(file));
+        ASSERT_TRUE(written) << description(written.error()).toStdString();
+    }
+
+    // The requests the agent got, in order, each as it logged it.
+    QList<QJsonObject> agentRequests() const
+    {
+        QList<QJsonObject> requests;
+        const auto log = remoteFile(agentDir() + QStringLiteral("/requests.log"));
+        if (!log)
+            return requests;
+        for (const QString& line : log->split(u'\n', Qt::SkipEmptyParts))
+            requests << QJsonDocument::fromJson(line.toUtf8()).object();
+        return requests;
+    }
+
+    // "via path?query" of each request: how the agent was reached and what was asked.
+    QStringList agentRequestLines() const
+    {
+        QStringList lines;
+        for (const QJsonObject& request : agentRequests())
+            lines << request.value(QStringLiteral("via")).toString() + u' '
+                    + request.value(QStringLiteral("target")).toString();
+        return lines;
+    }
+
+    // The lab's server with the agent reached on its socket only: its port points nowhere.
+    ServerConfig agentOnSocket() const
+    {
+        ServerConfig server = m_server;
+        server.agentUnixSocket = m_agentSocket;
+        server.agentPort = closedLoopbackPort();
+        return server;
+    }
+
+    // The lab's server with the agent reached on its port only: its socket does not exist.
+    ServerConfig agentOnPort() const
+    {
+        ServerConfig server = m_server;
+        server.agentUnixSocket = folder() + QStringLiteral("/no-agent.sock");
+        server.agentPort = m_agentPort;
+        return server;
+    }
+
+    QString m_program;
+    QString m_agentSocket;
+    qint64 m_agentPort = 0;
+    bool m_agentStarted = false;
+};
+
+} // namespace kestrov::test

@@ -1,0 +1,173 @@
+#include "support/ParserFixtures.h"
+
+#include "parsers/ProcessStatParser.h"
+#include "text/TextRules.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using namespace kestrov::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime capturedAt = QDateTime::fromSecsSinceEpoch(1'714'651'200, Qt::UTC);
+
+QList<ProcessStat> parse(const QString& text)
+{
+    return ProcessStatParser::parse(text, u"atlas"_s, capturedAt);
+}
+
+// The collector's process query: ten columns, no header, busiest first.
+const QString collectorCommand = u"ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= --sort=-pcpu"_s;
+
+// Every line of a ps table must come back as a row with the pid it starts with.
+void expectEveryLineRead(const QString& table, const QList<ProcessStat>& rows)
+{
+    const QList<QStringView> lines = TextRules::lines(table);
+    ASSERT_EQ(rows.size(), lines.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView firstToken = TextRules::trimmed(lines[i]).split(u' ').first();
+        EXPECT_EQ(QString::number(rows[i].pid), firstToken) << "row " << i;
+    }
+}
+
+TEST(ProcessStatParser, ReadsARow)
+{
+    const QList<ProcessStat> rows
+        = parse(u"31337  4100 nerith   Rl+  398.2 12.5 1-02:03:04 20971520 python3  torchrun --nproc 4 train.py\n"_s);
+    ASSERT_EQ(rows.size(), 1);
+    ProcessStat expected;
+    expected.serverName = u"atlas"_s;
+    expected.pid = 31337;
+    expected.parentPID = 4100;
+    expected.owner = u"nerith"_s;
+    expected.state = u"Rl+"_s;
+    expected.cpuPercent = 398.2;
+    expected.memoryPercent = 12.5;
+    expected.elapsed = u"1-02:03:04"_s;
+    expected.residentMemoryKB = 20971520;
+    expected.executable = u"python3"_s;
+    expected.command = u" torchrun --nproc 4 train.py"_s; // two blanks before it: the second belongs to it
+    expected.kind = ProcessKind::training;
+    expected.capturedAt = capturedAt;
+    EXPECT_EQ(rows[0], expected);
+}
+
+TEST(ProcessStatParser, ReadsTheCollectorsTableOfThisMachine)
+{
+    const QString table = parserFixture("ps-collector-order.txt");
+    const QList<ProcessStat> rows = parse(table);
+    expectEveryLineRead(table, rows);
+
+    const auto row = [&](qint64 pid) -> ProcessStat {
+        for (const ProcessStat& r : rows) {
+            if (r.pid == pid)
+                return r;
+        }
+        ADD_FAILURE() << "no row for pid " << pid;
+        return {};
+    };
+    EXPECT_EQ(row(2).executable, u"kthreadd");
+    EXPECT_EQ(row(2).command, u"       [kthreadd]");
+    EXPECT_EQ(row(2).parentPID, 0);
+    EXPECT_EQ(row(2).kind, ProcessKind::system); // owned by root
+    EXPECT_EQ(row(2).elapsed, u"38:06");
+    EXPECT_EQ(row(26186).kind, ProcessKind::training); // python3 .../train.py --epochs 3
+    EXPECT_EQ(row(26190).owner, u"nobody");
+    EXPECT_EQ(row(26190).kind, ProcessKind::other);
+    // ps pads the name column to 15 characters; the command keeps that padding but the separating blank.
+    EXPECT_EQ(row(26192).command, QString(12, u' ') + u"padded   args 40"_s);
+    // A blank inside the executable name ("tmux: server") shifts the rest into the command.
+    EXPECT_EQ(row(26188).executable, u"tmux:");
+    EXPECT_TRUE(row(26188).command.startsWith(u"server    /root/"));
+}
+
+TEST(ProcessStatParser, SplitsIntoTenFields)
+{
+    // n blanks between the executable and the command leave n - 1 of them in front of the command.
+    EXPECT_EQ(parse(u"1 0 u S 0 0 00:01 10 bash ls"_s).first().command, u"ls");
+    EXPECT_EQ(parse(u"1 0 u S 0 0 00:01 10 bash    ls  -la  "_s).first().command, u"   ls  -la  ");
+    EXPECT_EQ(parse(u"1 0 u S 0 0 00:01 10 bash\t\tls"_s).first().command, u"\tls");
+    EXPECT_EQ(parse(u"\t  1 \t0 u S 0 0 00:01 10 bash a b c d e f"_s).first().command, u"a b c d e f");
+
+    // Nine fields, or a ninth field followed by nothing but its separator, give no row.
+    EXPECT_TRUE(parse(u"1 0 u S 0 0 00:01 10 bash"_s).isEmpty());
+    EXPECT_TRUE(parse(u"1 0 u S 0 0 00:01 10 bash "_s).isEmpty());
+    // Any further text, even blanks only, is a command.
+    EXPECT_EQ(parse(u"1 0 u S 0 0 00:01 10 bash   "_s).first().command, u"  ");
+}
+
+TEST(ProcessStatParser, SkipsUnreadableLinesAndDefaultsNumbers)
+{
+    const QList<ProcessStat> rows = parse(u"    PID    PPID USER STAT %CPU %MEM ELAPSED RSS COMMAND COMMAND\n"
+                                          u"7 x u S 0 0 00:01 10 bash bash\n"
+                                          u"8 1 u S - 1,5 00:01 big bash bash\r\n"
+                                          u"9 1 u S nan inf 00:01 -4 bash bash\n"_s);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].pid, 8);
+    EXPECT_EQ(rows[0].cpuPercent, 0);
+    EXPECT_EQ(rows[0].memoryPercent, 0);
+    EXPECT_EQ(rows[0].residentMemoryKB, 0);
+    EXPECT_EQ(rows[1].cpuPercent, 0); // non-finite readings are no numbers
+    EXPECT_EQ(rows[1].memoryPercent, 0);
+    EXPECT_EQ(rows[1].residentMemoryKB, -4);
+    EXPECT_TRUE(parse(u""_s).isEmpty());
+}
+
+struct KindCase {
+    const char* owner;
+    const char* executable;
+    const char* command;
+    ProcessKind kind;
+};
+
+class ProcessKinds : public ::testing::TestWithParam<KindCase> { };
+
+TEST_P(ProcessKinds, FollowTheKeywordOrder)
+{
+    const KindCase& c = GetParam();
+    const QString line = u"1 0 %1 S 0 0 00:01 10 %2 %3"_s.arg(
+        QString::fromUtf8(c.owner), QString::fromUtf8(c.executable), QString::fromUtf8(c.command));
+    const QList<ProcessStat> rows = parse(line);
+    ASSERT_EQ(rows.size(), 1) << line.toStdString();
+    EXPECT_EQ(rows[0].kind, c.kind) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    ProcessKinds,
+    ::testing::Values(KindCase{"root", "python", "python train.py", ProcessKind::training},
+                      KindCase{"ana", "python3", "TorchRun --nproc_per_node 8 main.py", ProcessKind::training},
+                      KindCase{"ana", "python3", "-m deepspeed.launcher.launch", ProcessKind::training},
+                      KindCase{"ana", "nvidia-smi", "/usr/bin/nvidia-smi -l 1", ProcessKind::gpu},
+                      KindCase{"ana", "nv-hostengine", "/usr/bin/nv-hostengine --dcgm", ProcessKind::gpu},
+                      KindCase{"ana", "srun", "srun python main.py", ProcessKind::scheduler},
+                      KindCase{"root", "slurmd", "/usr/sbin/slurmd -D", ProcessKind::scheduler},
+                      KindCase{"ana", "python", "python -m ipykernel_launcher -f k.json", ProcessKind::notebook},
+                      KindCase{"ana", "jupyter-lab", "/opt/conda/bin/jupyter-lab", ProcessKind::notebook},
+                      KindCase{"nerith", "sshd", "sshd: nerith [priv]", ProcessKind::system},
+                      KindCase{"ana", "systemd", "/lib/systemd/systemd --user", ProcessKind::system},
+                      KindCase{"root", "cron", "/usr/sbin/cron -f", ProcessKind::system},
+                      KindCase{"messagebus", "dbus-daemon", "/usr/bin/dbus-daemon --system", ProcessKind::system},
+                      KindCase{"Root", "cron", "/usr/sbin/cron -f", ProcessKind::other},
+                      KindCase{"ana", "bash", "-bash", ProcessKind::other},
+                      KindCase{"ana", "python3", "python3 server.py", ProcessKind::other}));
+
+TEST(ProcessStatParser, ReadsTheRealPsOfThisMachineWithoutLoss)
+{
+    const QString table = shellOutput(collectorCommand + u" | head -n 5000"_s);
+    const QList<ProcessStat> rows = parse(table);
+    ASSERT_FALSE(rows.isEmpty());
+    expectEveryLineRead(table, rows);
+
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto own = std::find_if(rows.begin(), rows.end(), [&](const ProcessStat& r) { return r.pid == self; });
+    ASSERT_NE(own, rows.end());
+    EXPECT_TRUE(own->command.contains(QCoreApplication::applicationFilePath().section(u'/', -1)));
+    EXPECT_GT(own->residentMemoryKB, 0);
+}
+
+} // namespace
