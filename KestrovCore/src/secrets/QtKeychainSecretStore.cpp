@@ -1,15 +1,14 @@
 #include "secrets/QtKeychainSecretStore.h"
 
+#include "concurrent/AnswerOnce.h"
 #include "concurrent/EventLoopThread.h"
 #include "concurrent/ReadyFuture.h"
 
 #include <QHash>
-#include <QPromise>
 
 #include <qt6keychain/keychain.h>
 
 #include <functional>
-#include <memory>
 
 namespace kestrov {
 
@@ -77,13 +76,8 @@ private:
 template <typename Result>
 QFuture<Result> runJob(std::function<QKeychain::Job*()> makeJob, std::function<Result(QKeychain::Job&)> interpret)
 {
-    auto promise = std::make_shared<QPromise<Result>>();
-    promise->start();
-    QFuture<Result> future = promise->future();
-    auto answer = [promise](Result result) {
-        promise->addResult(std::move(result));
-        promise->finish();
-    };
+    const AnswerOnce<Result> promise;
+    auto answer = [promise](Result result) { promise.answer(std::move(result)); };
     const bool posted = KeychainThread::instance().post([makeJob, interpret, answer] {
         QKeychain::Job* job = makeJob();
         job->setInsecureFallback(false);
@@ -97,7 +91,7 @@ QFuture<Result> runJob(std::function<QKeychain::Job*()> makeJob, std::function<R
     });
     if (!posted)
         answer(std::unexpected(SecretStoreError::otherError));
-    return future;
+    return promise.future();
 }
 
 // Builds a job of the given kind for the service and account.

@@ -1,24 +1,18 @@
 #include "ssh/SSHCommandRunner.h"
 
+#include "concurrent/AnswerOnce.h"
 #include "concurrent/InFlightThread.h"
 #include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
-#include "ssh/AskpassScript.h"
 #include "ssh/ControlFolder.h"
-#include "ssh/PrivateTempFolder.h"
-#include "ssh/SSHArgumentCheck.h"
 #include "ssh/SSHArgumentParts.h"
+#include "ssh/SSHChild.h"
 #include "text/TextRules.h"
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QPromise>
 #include <QTimer>
 
 #include <chrono>
 #include <limits>
-#include <memory>
 
 #include <signal.h>
 
@@ -28,7 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr QFile::Permissions ownerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
 constexpr auto terminateGrace = 1000ms;
 
 const QString testCommand = QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true");
@@ -42,37 +35,24 @@ struct Request {
     std::optional<QString> remoteInput;
 };
 
-using Promise = std::shared_ptr<QPromise<CommandOutput>>;
-
-void answer(const Promise& promise, CommandOutput outcome)
-{
-    promise->addResult(std::move(outcome));
-    promise->finish();
-}
-
 RunnerError quitting()
 {
     return RunnerError::platform(QStringLiteral("The SSH command was stopped because the program is quitting."));
 }
 
-// The child's environment: with a password, `base` plus the askpass entries; without one, `base`
-// unchanged.
-QProcessEnvironment
-childEnvironment(const QProcessEnvironment& base, const QString& askpassPath, const std::optional<QString>& password)
+RunnerError runnerError(const SSHChildSetupError& error)
 {
-    return password ? AskpassScript::childEnvironment(base, askpassPath, *password) : base;
-}
-
-// The password a call signs in with, first match wins: the override (even when empty), the saved
-// password (even when empty), the record's own password when not blank after trimming; else none.
-std::optional<QString>
-choosePassword(const std::optional<QString>& override, const std::optional<QString>& saved, const ServerConfig& server)
-{
-    if (override)
-        return override;
-    if (saved)
-        return saved;
-    return TextRules::trimmedOrAbsent(server.password);
+    switch (error.kind) {
+    case SSHChildSetupError::Kind::missingSSH:
+        return RunnerError::ssh(SSHError::missingSSH());
+    case SSHChildSetupError::Kind::unusableServer:
+        return RunnerError::unusableServer(error.message);
+    case SSHChildSetupError::Kind::controlPathTooLong:
+        return RunnerError::controlPathTooLong(error.message);
+    case SSHChildSetupError::Kind::platform:
+        break;
+    }
+    return RunnerError::platform(error.message);
 }
 
 class ChildRun;
@@ -87,10 +67,11 @@ InFlightThread<ChildRun>& childThread()
 // One call from its first check to the removal of its files. Lives on the child thread.
 class ChildRun : public QObject {
 public:
-    ChildRun(Request request, std::optional<QString> savedPassword, Promise promise)
+    ChildRun(Request request, std::optional<QString> savedPassword, AnswerOnce<CommandOutput> promise)
         : m_request(std::move(request))
         , m_savedPassword(std::move(savedPassword))
-        , m_promise(std::move(promise))
+        , m_answer(std::move(promise))
+        , m_child(m_request.executable, QStringLiteral("kestrov-"))
     {
         childThread().jobs.insert(this);
         m_timer.setSingleShot(true);
@@ -104,65 +85,30 @@ public:
 
     void start()
     {
-        if (!QFileInfo::exists(m_request.executable))
-            return fail(RunnerError::ssh(SSHError::missingSSH()));
-        if (const auto problem = SSHArgumentCheck::serverProblem(m_request.server))
-            return fail(RunnerError::unusableServer(*problem));
-        const QString controlDirectory = SSHCommandRunner::controlDirectory();
-        if (const auto problem = SSHArgumentCheck::controlPathProblem(controlDirectory))
-            return fail(RunnerError::controlPathTooLong(*problem));
-        if (const auto prepared = ControlFolder::prepare(controlDirectory); !prepared)
-            return fail(RunnerError::platform(prepared.error()));
-
-        const auto output = PrivateTempFolder::createFile(
-            PrivateTempFolder::uniqueName(QStringLiteral("kestrov-stdout-"), QStringLiteral(".log")), ownerReadWrite);
-        if (!output)
-            return fail(RunnerError::platform(output.error()));
-        m_outputPath = *output;
-        const auto errors = PrivateTempFolder::createFile(
-            PrivateTempFolder::uniqueName(QStringLiteral("kestrov-stderr-"), QStringLiteral(".log")), ownerReadWrite);
-        if (!errors)
-            return fail(RunnerError::platform(errors.error()));
-        m_errorPath = *errors;
-
+        if (const auto problem = m_child.check(m_request.server))
+            return fail(runnerError(*problem));
+        if (const auto problem = SSHChild::prepareControlFolder(SSHCommandRunner::controlDirectory()))
+            return fail(runnerError(*problem));
         const std::optional<QString> password
-            = choosePassword(m_request.passwordOverride, m_savedPassword, m_request.server);
-        if (password) {
-            const auto script = AskpassScript::make(QStringLiteral("kestrov-askpass-"));
-            if (!script)
-                return fail(RunnerError::platform(script.error()));
-            m_askpassPath = *script;
-        }
+            = SSHChild::choosePassword(m_request.passwordOverride, m_savedPassword, m_request.server);
+        if (const auto problem = m_child.makeFiles(SSHChild::Output::file, password.has_value()))
+            return fail(runnerError(*problem));
 
-        m_process = new QProcess(this);
-        m_process->setProgram(m_request.executable);
-        m_process->setArguments(
-            SSHCommandRunner::makeArguments(m_request.command, m_request.server, password.has_value()));
-        m_process->setStandardOutputFile(m_outputPath);
-        m_process->setStandardErrorFile(m_errorPath);
-        // Without input the child reads the null device, never the program's own terminal: ssh and
-        // the control master it may leave behind must not compete for it.
-        if (!m_request.remoteInput)
-            m_process->setStandardInputFile(QProcess::nullDevice());
-        if (password)
-            m_process->setProcessEnvironment(
-                childEnvironment(QProcessEnvironment::systemEnvironment(), m_askpassPath, password));
-        connect(m_process, &QProcess::started, this, &ChildRun::started);
-        connect(m_process, &QProcess::finished, this, &ChildRun::ended);
-        connect(m_process, &QProcess::errorOccurred, this, &ChildRun::failed);
-        m_process->start();
-        if (!m_done)
+        QProcess* process = m_child.makeProcess(
+            this, SSHCommandRunner::makeArguments(m_request.command, m_request.server, password.has_value()),
+            m_request.remoteInput ? SSHChild::Input::pipe : SSHChild::Input::nullDevice, password);
+        connect(process, &QProcess::started, this, &ChildRun::started);
+        connect(process, &QProcess::finished, this, &ChildRun::ended);
+        connect(process, &QProcess::errorOccurred, this, &ChildRun::failed);
+        process->start();
+        if (!m_answer.isAnswered())
             m_timer.start(timerInterval(m_request.timeoutSeconds));
     }
 
     // The program is going down: end the child at once and answer the caller.
     void abandon()
     {
-        if (m_process && m_process->state() != QProcess::NotRunning) {
-            m_process->disconnect(this);
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
+        m_child.killAndReap(this);
         fail(quitting());
     }
 
@@ -171,8 +117,8 @@ private:
     {
         if (!m_request.remoteInput)
             return;
-        m_process->write(m_request.remoteInput->toUtf8());
-        m_process->closeWriteChannel();
+        m_child.process()->write(m_request.remoteInput->toUtf8());
+        m_child.process()->closeWriteChannel();
     }
 
     void failed(QProcess::ProcessError error)
@@ -182,7 +128,7 @@ private:
             return;
         if (m_timedOut)
             return fail(RunnerError::ssh(SSHError::timeout()));
-        fail(RunnerError::platform(m_process->errorString()));
+        fail(RunnerError::platform(m_child.process()->errorString()));
     }
 
     void ended(int exitCode, QProcess::ExitStatus exitStatus)
@@ -191,14 +137,14 @@ private:
             return fail(RunnerError::ssh(SSHError::timeout()));
         // A child killed by a signal reports the signal's number, never 0.
         if (exitStatus == QProcess::NormalExit && exitCode == 0)
-            return finish(PrivateTempFolder::readText(m_outputPath));
-        fail(RunnerError::ssh(SSHError::nonZeroExit(exitCode, PrivateTempFolder::readText(m_errorPath))));
+            return finish(m_child.outputText());
+        fail(RunnerError::ssh(SSHError::nonZeroExit(exitCode, m_child.errorText())));
     }
 
     void timedOut()
     {
         m_timedOut = true;
-        m_process->terminate();
+        m_child.process()->terminate();
         m_grace.start(terminateGrace);
     }
 
@@ -206,47 +152,34 @@ private:
     // the child is reaped.
     void graceOver()
     {
-        if (m_process->state() == QProcess::NotRunning)
+        if (!m_child.isRunning())
             return;
-        if (const qint64 pid = m_process->processId(); pid > 0)
+        if (const qint64 pid = m_child.process()->processId(); pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGINT);
-        m_process->kill();
-    }
-
-    void removeFile(const QString& path)
-    {
-        if (!path.isEmpty())
-            QFile::remove(path);
+        m_child.process()->kill();
     }
 
     void fail(const RunnerError& error) { finish(std::unexpected(error)); }
 
     void finish(CommandOutput outcome)
     {
-        if (m_done)
+        if (m_answer.isAnswered())
             return;
-        m_done = true;
         m_timer.stop();
         m_grace.stop();
-        removeFile(m_askpassPath);
-        removeFile(m_outputPath);
-        removeFile(m_errorPath);
-        answer(m_promise, std::move(outcome));
+        m_child.removeFiles();
+        m_answer.answer(std::move(outcome));
         childThread().jobs.remove(this);
         deleteLater();
     }
 
     const Request m_request;
     const std::optional<QString> m_savedPassword;
-    const Promise m_promise;
-    QProcess* m_process = nullptr;
+    const AnswerOnce<CommandOutput> m_answer;
+    SSHChild m_child;
     QTimer m_timer;
     QTimer m_grace;
-    QString m_outputPath;
-    QString m_errorPath;
-    QString m_askpassPath;
     bool m_timedOut = false;
-    bool m_done = false;
 };
 
 SSHConnectionTestResult connectionTestResult(const QString& output, const ServerConfig& server)
@@ -290,22 +223,15 @@ QFuture<CommandOutput> SSHCommandRunner::runAsync(const QString& command,
                                                   const std::optional<QString>& passwordOverride,
                                                   const std::optional<QString>& remoteInput) const
 {
-    auto promise = std::make_shared<QPromise<CommandOutput>>();
-    promise->start();
-    QFuture<CommandOutput> future = promise->future();
+    const AnswerOnce<CommandOutput> answer;
     Request request{m_executable, command, server, timeoutSeconds, passwordOverride, remoteInput};
-    // The saved password is read on every call, also when an override is given; a read error
-    // counts as no saved password.
-    m_passwords.passwordAsync(server).then(
-        QtFuture::Launch::Sync, [request = std::move(request), promise](const PasswordRead& saved) {
-            std::optional<QString> savedPassword = saved ? *saved : std::nullopt;
-            const bool posted = childThread().post(
-                [request, promise, savedPassword] { (new ChildRun(request, savedPassword, promise))->start(); });
-            if (!posted)
-                answer(promise, std::unexpected(quitting()));
-        });
-    // Should the chain ever drop the promise, the caller still gets an answer.
-    return future.onCanceled([] { return CommandOutput(std::unexpected(quitting())); });
+    // The saved password is read on every call, also when an override is given.
+    return launchWithSavedPassword(m_passwords, server, answer, CommandOutput(std::unexpected(quitting())),
+                                   [request = std::move(request), answer](const std::optional<QString>& savedPassword) {
+                                       return childThread().post([request, answer, savedPassword] {
+                                           (new ChildRun(request, savedPassword, answer))->start();
+                                       });
+                                   });
 }
 
 QFuture<ConnectionTestOutcome>

@@ -1,21 +1,16 @@
 #include "ssh/SSHTunnel.h"
 
+#include "concurrent/AnswerOnce.h"
 #include "concurrent/InFlightThread.h"
 #include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
-#include "ssh/AskpassScript.h"
-#include "ssh/PrivateTempFolder.h"
-#include "ssh/SSHArgumentCheck.h"
 #include "ssh/SSHArgumentParts.h"
-#include "text/TextRules.h"
+#include "ssh/SSHChild.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QHostAddress>
-#include <QProcess>
-#include <QPromise>
+#include <QMutex>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -35,13 +30,29 @@ class TunnelRun;
 } // namespace
 
 // What a tunnel object and the runs of its starts share. `current` is touched on the tunnel thread
-// only; the counters from any thread.
+// only; the rest from any thread.
 struct SSHTunnel::Shared {
     std::atomic<qint64> localPort{0};
+    QMutex mutex;
     // Counts starts and stops: a start whose number is no longer the newest when it gets to run was
-    // overtaken and launches nothing.
-    std::atomic<quint64> generation{0};
+    // overtaken and launches nothing. Under `mutex`.
+    quint64 generation = 0;
+    // The files of the newest start's child, so that stop() removes them on its caller's thread. Under
+    // `mutex`.
+    std::shared_ptr<SSHChildFiles> files;
     TunnelRun* current = nullptr;
+
+    quint64 newGeneration()
+    {
+        const QMutexLocker lock(&mutex);
+        return ++generation;
+    }
+
+    bool isNewest(quint64 start)
+    {
+        const QMutexLocker lock(&mutex);
+        return start == generation;
+    }
 };
 
 namespace {
@@ -49,11 +60,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto probeInterval = 150ms;
-// How long stop() waits for the tunnel thread; it answers within milliseconds unless the program is
-// going down.
-constexpr int stopWaitMilliseconds = 10000;
 
-using Promise = std::shared_ptr<QPromise<TunnelStart>>;
 using Shared = SSHTunnel::Shared;
 
 struct Request {
@@ -65,12 +72,6 @@ struct Request {
     quint64 generation = 0;
 };
 
-void answer(const Promise& promise, TunnelStart outcome)
-{
-    promise->addResult(std::move(outcome));
-    promise->finish();
-}
-
 TunnelError overtaken()
 {
     return TunnelError::stopped(QStringLiteral("The SSH tunnel was stopped before it became ready."));
@@ -81,17 +82,35 @@ TunnelError quitting()
     return TunnelError::stopped(QStringLiteral("The SSH tunnel was stopped because the program is quitting."));
 }
 
+TunnelError tunnelError(const SSHChildSetupError& error)
+{
+    switch (error.kind) {
+    case SSHChildSetupError::Kind::missingSSH:
+        return TunnelError::tunnel(SSHTunnelError::missingSSH());
+    case SSHChildSetupError::Kind::unusableServer:
+        return TunnelError::unusableServer(error.message);
+    case SSHChildSetupError::Kind::controlPathTooLong:
+    case SSHChildSetupError::Kind::platform:
+        break;
+    }
+    return TunnelError::platform(error.message);
+}
+
 InFlightThread<TunnelRun>& tunnelThread();
 
 // One start, from its first check until its child has ended and the tunnel let go of it. Lives on
 // the tunnel thread.
 class TunnelRun : public QObject {
 public:
-    TunnelRun(Request request, std::optional<QString> savedPassword, Promise promise, std::shared_ptr<Shared> shared)
+    TunnelRun(Request request,
+              std::optional<QString> savedPassword,
+              AnswerOnce<TunnelStart> promise,
+              std::shared_ptr<Shared> shared)
         : m_request(std::move(request))
         , m_savedPassword(std::move(savedPassword))
-        , m_promise(std::move(promise))
+        , m_answer(std::move(promise))
         , m_shared(std::move(shared))
+        , m_child(m_request.executable, QStringLiteral("kestrov-tunnel-"))
     {
         tunnelThread().jobs.insert(this);
         m_deadlineTimer.setSingleShot(true);
@@ -103,51 +122,37 @@ public:
 
     ~TunnelRun() override { tunnelThread().jobs.remove(this); }
 
+    quint64 generation() const { return m_request.generation; }
+
     void start()
     {
-        if (m_request.generation != m_shared->generation.load())
+        if (!m_shared->isNewest(m_request.generation))
             return failEarly(overtaken());
-        if (!QFileInfo::exists(m_request.executable))
-            return failEarly(TunnelError::tunnel(SSHTunnelError::missingSSH()));
-        if (const auto problem = SSHArgumentCheck::serverProblem(m_request.server))
-            return failEarly(TunnelError::unusableServer(*problem));
+        if (const auto problem = m_child.check(m_request.server))
+            return failEarly(tunnelError(*problem));
         const std::optional<qint64> port = SSHTunnel::pickFreeLocalPort();
         if (!port)
             return failEarly(TunnelError::tunnel(SSHTunnelError::couldNotPickPort()));
         m_port = *port;
 
-        // Files made for a start that fails are removed at once, not left for a later stop().
-        const auto errors = PrivateTempFolder::createFile(
-            PrivateTempFolder::uniqueName(QStringLiteral("kestrov-tunnel-stderr-"), QStringLiteral(".log")),
-            QFile::ReadOwner | QFile::WriteOwner);
-        if (!errors)
-            return failEarly(TunnelError::platform(errors.error()));
-        m_errorPath = *errors;
-
         // The saved password (even when empty), else the record's own when not blank; else none.
         const std::optional<QString> password
-            = m_savedPassword ? m_savedPassword : TextRules::trimmedOrAbsent(m_request.server.password);
-        if (password) {
-            const auto script = AskpassScript::make(QStringLiteral("kestrov-tunnel-askpass-"));
-            if (!script)
-                return failEarly(TunnelError::platform(script.error()));
-            m_askpassPath = *script;
-        }
-
-        m_process = new QProcess(this);
-        m_process->setProgram(m_request.executable);
-        m_process->setArguments(SSHTunnel::makeArguments(m_request.server, m_port, m_request.remoteHost,
-                                                         m_request.remotePort, password.has_value()));
-        m_process->setStandardOutputFile(QProcess::nullDevice());
-        m_process->setStandardErrorFile(m_errorPath);
+            = SSHChild::choosePassword(std::nullopt, m_savedPassword, m_request.server);
+        // Files made for a start that fails are removed at once, not left for a later stop().
+        if (const auto problem = m_child.makeFiles(SSHChild::Output::discarded, password.has_value()))
+            return failEarly(tunnelError(*problem));
         // Standard input stays QProcess's own pipe, never written: ssh has nothing to read, and never
         // reads the program's terminal.
-        if (password)
-            m_process->setProcessEnvironment(
-                AskpassScript::childEnvironment(QProcessEnvironment::systemEnvironment(), m_askpassPath, *password));
-        connect(m_process, &QProcess::finished, this, &TunnelRun::ended);
-        connect(m_process, &QProcess::errorOccurred, this, &TunnelRun::failedToStart);
+        QProcess* process = m_child.makeProcess(this,
+                                                SSHTunnel::makeArguments(m_request.server, m_port, m_request.remoteHost,
+                                                                         m_request.remotePort, password.has_value()),
+                                                SSHChild::Input::pipe, password);
+        connect(process, &QProcess::finished, this, &TunnelRun::ended);
+        connect(process, &QProcess::errorOccurred, this, &TunnelRun::failedToStart);
 
+        // A stop() since the first check wins; otherwise its files are the ones a stop() removes.
+        if (!becomeNewestFiles())
+            return failEarly(overtaken());
         // A newer start replaces this tunnel's earlier child; it keeps only the newest.
         if (m_shared->current)
             m_shared->current->release();
@@ -156,8 +161,8 @@ public:
 
         const auto timeout = timerInterval(m_request.readinessTimeoutSeconds);
         m_deadline = QDeadlineTimer(timeout, Qt::PreciseTimer);
-        m_process->start();
-        if (m_answered)
+        process->start();
+        if (m_answer.isAnswered())
             return;
         m_deadlineTimer.start(timeout);
         probe();
@@ -175,11 +180,7 @@ public:
     // The program is going down: end the child at once and answer the caller.
     void abandon()
     {
-        if (childRunning()) {
-            m_process->disconnect(this);
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
+        m_child.killAndReap(this);
         removeFiles();
         answer(std::unexpected(quitting()));
     }
@@ -188,11 +189,11 @@ private:
     // One round of the readiness check: the deadline first, then the child, then the port.
     void probe()
     {
-        if (m_answered || m_released)
+        if (m_answer.isAnswered() || m_released)
             return;
         if (m_deadline.hasExpired())
             return timedOut();
-        if (!childRunning())
+        if (!m_child.isRunning())
             return; // ended() answers
         auto* socket = new QTcpSocket(this);
         connect(socket, &QTcpSocket::connected, this, [this, socket] {
@@ -204,7 +205,7 @@ private:
         });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
             socket->deleteLater();
-            if (!m_answered && !m_released)
+            if (!m_answer.isAnswered() && !m_released)
                 m_probeTimer.start(probeInterval);
         });
         socket->connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(m_port));
@@ -212,9 +213,9 @@ private:
 
     void timedOut()
     {
-        if (m_answered)
+        if (m_answer.isAnswered())
             return;
-        const QString errorOutput = PrivateTempFolder::readText(m_errorPath);
+        const QString errorOutput = m_child.errorText();
         // Ends this run's own child; a newer start's child, should one have replaced it, runs on.
         letGo();
         answer(std::unexpected(TunnelError::tunnel(SSHTunnelError::startupTimeout(errorOutput))));
@@ -223,9 +224,9 @@ private:
 
     void ended(int exitCode, QProcess::ExitStatus)
     {
-        if (!m_answered) {
+        if (!m_answer.isAnswered()) {
             // A child killed by a signal reports the signal's number.
-            const QString errorOutput = PrivateTempFolder::readText(m_errorPath);
+            const QString errorOutput = m_child.errorText();
             removeFiles();
             if (m_shared->current == this)
                 m_shared->current = nullptr;
@@ -240,7 +241,7 @@ private:
         // Other errors end with finished(); a child that could not start never does.
         if (error != QProcess::FailedToStart)
             return;
-        const QString reason = m_process->errorString();
+        const QString reason = m_child.process()->errorString();
         removeFiles();
         if (m_shared->current == this)
             m_shared->current = nullptr;
@@ -254,8 +255,8 @@ private:
         if (m_shared->current == this)
             m_shared->current = nullptr;
         m_released = true;
-        if (childRunning())
-            m_process->terminate();
+        if (m_child.isRunning())
+            m_child.process()->terminate();
         removeFiles();
     }
 
@@ -266,45 +267,50 @@ private:
         deleteWhenDone();
     }
 
-    bool childRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
+    // Unless a newer start or a stop() came since this start was asked for, this child's files become
+    // the tunnel's.
+    bool becomeNewestFiles()
+    {
+        const QMutexLocker lock(&m_shared->mutex);
+        if (m_shared->generation != m_request.generation)
+            return false;
+        m_shared->files = m_child.files();
+        return true;
+    }
 
     void removeFiles()
     {
-        if (!m_askpassPath.isEmpty())
-            QFile::remove(std::exchange(m_askpassPath, {}));
-        if (!m_errorPath.isEmpty())
-            QFile::remove(std::exchange(m_errorPath, {}));
+        m_child.removeFiles();
+        const QMutexLocker lock(&m_shared->mutex);
+        if (m_shared->files == m_child.files())
+            m_shared->files.reset();
     }
 
-    void answer(TunnelStart outcome)
+    void answer(const TunnelStart& outcome)
     {
-        if (m_answered)
+        if (m_answer.isAnswered())
             return;
-        m_answered = true;
         m_deadlineTimer.stop();
         m_probeTimer.stop();
-        kestrov::answer(m_promise, std::move(outcome));
+        m_answer.answer(outcome);
     }
 
     // Gone once the tunnel has let go of it and no child of it runs: a running child is reaped first.
     void deleteWhenDone()
     {
-        if (m_shared->current != this && !childRunning())
+        if (m_shared->current != this && !m_child.isRunning())
             deleteLater();
     }
 
     const Request m_request;
     const std::optional<QString> m_savedPassword;
-    const Promise m_promise;
+    const AnswerOnce<TunnelStart> m_answer;
     const std::shared_ptr<Shared> m_shared;
-    QProcess* m_process = nullptr;
+    SSHChild m_child;
     QTimer m_deadlineTimer;
     QTimer m_probeTimer;
     QDeadlineTimer m_deadline;
     qint64 m_port = 0;
-    QString m_errorPath;
-    QString m_askpassPath;
-    bool m_answered = false;
     bool m_released = false;
 };
 
@@ -314,20 +320,6 @@ InFlightThread<TunnelRun>& tunnelThread()
 {
     static auto* const thread = new InFlightThread<TunnelRun>(QStringLiteral("KestrovTunnel"));
     return *thread;
-}
-
-// Runs `task` on the tunnel thread and waits for it; at once when already there.
-void runOnTunnelThread(const std::function<void()>& task)
-{
-    auto& thread = tunnelThread();
-    if (thread.isCurrent())
-        return task();
-    const auto done = std::make_shared<QSemaphore>();
-    if (thread.post([task, done] {
-            task();
-            done->release();
-        }))
-        done->tryAcquire(1, stopWaitMilliseconds);
 }
 
 } // namespace
@@ -360,23 +352,17 @@ qint64 SSHTunnel::localPort() const
 
 QFuture<TunnelStart> SSHTunnel::startAsync(double readinessTimeoutSeconds)
 {
-    auto promise = std::make_shared<QPromise<TunnelStart>>();
-    promise->start();
-    QFuture<TunnelStart> future = promise->future();
-    Request request{m_executable,          m_server, m_remoteHost, m_remotePort, readinessTimeoutSeconds,
-                    ++m_shared->generation};
-    // The saved password is read on every start; a read error counts as no saved password.
-    m_passwords.passwordAsync(m_server).then(
-        QtFuture::Launch::Sync, [request = std::move(request), promise, shared = m_shared](const PasswordRead& saved) {
-            std::optional<QString> savedPassword = saved ? *saved : std::nullopt;
-            const bool posted = tunnelThread().post([request, promise, shared, savedPassword] {
-                (new TunnelRun(request, savedPassword, promise, shared))->start();
+    const AnswerOnce<TunnelStart> answer;
+    Request request{
+        m_executable, m_server, m_remoteHost, m_remotePort, readinessTimeoutSeconds, m_shared->newGeneration()};
+    // The saved password is read on every start.
+    return launchWithSavedPassword(
+        m_passwords, m_server, answer, TunnelStart(std::unexpected(quitting())),
+        [request = std::move(request), answer, shared = m_shared](const std::optional<QString>& savedPassword) {
+            return tunnelThread().post([request, answer, shared, savedPassword] {
+                (new TunnelRun(request, savedPassword, answer, shared))->start();
             });
-            if (!posted)
-                answer(promise, std::unexpected(quitting()));
         });
-    // Should the chain ever drop the promise, the caller still gets an answer.
-    return future.onCanceled([] { return TunnelStart(std::unexpected(quitting())); });
 }
 
 TunnelStart SSHTunnel::start(double readinessTimeoutSeconds)
@@ -386,12 +372,25 @@ TunnelStart SSHTunnel::start(double readinessTimeoutSeconds)
 
 void SSHTunnel::stop()
 {
-    // Overtakes starts that have not reached the tunnel thread yet.
-    ++m_shared->generation;
-    runOnTunnelThread([shared = m_shared] {
-        if (shared->current)
+    // Overtakes every start asked for so far, also those that have not reached the tunnel thread yet.
+    std::shared_ptr<SSHChildFiles> files;
+    quint64 stopped = 0;
+    {
+        const QMutexLocker lock(&m_shared->mutex);
+        stopped = ++m_shared->generation;
+        files = std::exchange(m_shared->files, {});
+    }
+    if (files)
+        files->remove();
+    // The child is told to end on its own thread; nothing here waits for that thread.
+    const auto release = [shared = m_shared, stopped] {
+        if (shared->current && shared->current->generation() < stopped)
             shared->current->release();
-    });
+    };
+    if (tunnelThread().isCurrent())
+        release();
+    else
+        tunnelThread().post(release);
 }
 
 QStringList SSHTunnel::makeArguments(

@@ -25,9 +25,10 @@ using TunnelStart = std::expected<qint64, TunnelError>;
 //
 // The ssh children of every tunnel are started and watched on one thread with its own event loop, so
 // waiting for a tunnel to come up blocks no thread; startAsync answers there. stop() may be called
-// from any thread, at any time and any number of times, and ends the tunnel before it returns: the
-// child has been asked to terminate (SIGTERM; ssh ends at once and its thread reaps it) and the
-// temporary files are gone. Destroying the object stops it.
+// from any thread, at any time and any number of times, and never waits for that thread: when it
+// returns, the temporary files are gone and no start asked for before it can come up; the child is
+// asked to terminate (SIGTERM; ssh ends at once and its thread reaps it) on the tunnel's thread right
+// after. Destroying the object stops it the same way.
 //
 // Only the newest start counts: starting again stops the earlier child first, and a start that stop()
 // or a newer start overtakes answers `stopped`, whether its child was running yet or not.
@@ -60,7 +61,7 @@ public:
     // The same, waiting for the answer: worker threads only.
     TunnelStart start(double readinessTimeoutSeconds);
 
-    // Ends the child, if any, and removes its temporary files.
+    // Ends the child, if any, and removes its temporary files, without waiting (see above).
     void stop();
 
     // The arguments of the child: no remote command, no terminal, the forward from localPort.

@@ -5,6 +5,7 @@
 #include "ssh/ExpandedHomePath.h"
 #include "ssh/SSHArgumentCheck.h"
 #include "ssh/SSHArgumentParts.h"
+#include "ssh/SSHChild.h"
 
 namespace kestrov {
 
@@ -36,10 +37,9 @@ QString TerminalSSHSession::controlPath()
 
 std::expected<void, QString> TerminalSSHSession::prepareControlDirectory()
 {
-    const QString folder = controlDirectory();
-    if (const auto problem = SSHArgumentCheck::controlPathProblem(folder))
-        return std::unexpected(*problem);
-    return ControlFolder::prepare(folder);
+    if (const auto problem = SSHChild::prepareControlFolder(controlDirectory()))
+        return std::unexpected(problem->message);
+    return {};
 }
 
 std::expected<QStringList, QString> TerminalSSHSession::makeArguments(const ServerConfig& server)

@@ -1,22 +1,19 @@
 #include "wizard/WizardConnectivity.h"
 
+#include "concurrent/AnswerOnce.h"
 #include "concurrent/InFlightThread.h"
 #include "concurrent/ReadyFuture.h"
 #include "concurrent/TimerInterval.h"
 
 #include <QNetworkProxy>
-#include <QPromise>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 
 namespace kestrov {
 
 namespace {
-
-using Promise = std::shared_ptr<QPromise<bool>>;
 
 class Probe;
 
@@ -28,15 +25,15 @@ InFlightThread<Probe>& probeThread()
 }
 
 // One connection attempt racing its time-out. The socket's events and the timer are delivered on the
-// probe thread one after the other, so the answered flag needs no lock: whichever event comes first
-// answers, stops the other and aborts the connection, and every later event finds it answered.
+// probe thread one after the other: whichever event comes first answers, stops the other and aborts
+// the connection, and every later event finds it answered.
 class Probe : public QObject {
 public:
-    Probe(QString host, quint16 port, double timeoutSeconds, Promise promise)
+    Probe(QString host, quint16 port, double timeoutSeconds, AnswerOnce<bool> promise)
         : m_host(std::move(host))
         , m_port(port)
         , m_timeoutSeconds(timeoutSeconds)
-        , m_promise(std::move(promise))
+        , m_answer(std::move(promise))
     {
         probeThread().jobs.insert(this);
         m_timer.setSingleShot(true);
@@ -51,7 +48,7 @@ public:
     void start()
     {
         m_socket.connectToHost(m_host, m_port);
-        if (!m_answered)
+        if (!m_answer.isAnswered())
             m_timer.start(timerInterval(m_timeoutSeconds));
     }
 
@@ -60,14 +57,12 @@ public:
 
     void answer(bool reachable)
     {
-        if (m_answered)
+        if (m_answer.isAnswered())
             return;
-        m_answered = true;
         m_timer.stop();
         m_socket.disconnect(this);
         m_socket.abort();
-        m_promise->addResult(reachable);
-        m_promise->finish();
+        m_answer.answer(reachable);
         probeThread().jobs.remove(this);
         deleteLater();
     }
@@ -76,10 +71,9 @@ private:
     const QString m_host;
     const quint16 m_port;
     const double m_timeoutSeconds;
-    const Promise m_promise;
+    const AnswerOnce<bool> m_answer;
     QTcpSocket m_socket;
     QTimer m_timer;
-    bool m_answered = false;
 };
 
 } // namespace
@@ -97,17 +91,12 @@ QFuture<bool> WizardConnectivity::probeTCP(const QString& host, qint64 port, dou
     const auto endpoint = endpointPort(port);
     if (!endpoint)
         return readyFuture(false);
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    QFuture<bool> future = promise->future();
-    const bool posted = probeThread().post([host, port = *endpoint, timeoutSeconds, promise] {
-        (new Probe(host, port, timeoutSeconds, promise))->start();
-    });
-    if (!posted) {
-        promise->addResult(false);
-        promise->finish();
-    }
-    return future;
+    const AnswerOnce<bool> answer;
+    const bool posted = probeThread().post(
+        [host, port = *endpoint, timeoutSeconds, answer] { (new Probe(host, port, timeoutSeconds, answer))->start(); });
+    if (!posted)
+        answer.answer(false);
+    return answer.future();
 }
 
 } // namespace kestrov

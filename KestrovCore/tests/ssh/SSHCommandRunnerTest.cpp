@@ -7,6 +7,7 @@
 #include "secrets/InMemorySecretStore.h"
 #include "ssh/AskpassScript.h"
 #include "support/RunnerTestSupport.h"
+#include "support/SSHCases.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,91 +24,47 @@ using kestrov::test::exampleServer;
 using kestrov::test::FakeSSHRecord;
 using kestrov::test::modeOf;
 using kestrov::test::optionalText;
+using kestrov::test::PasswordCase;
+using kestrov::test::passwordCases;
+using kestrov::test::passwordOptions;
 using kestrov::test::replacedAt;
 using kestrov::test::RunnerFolders;
 using kestrov::test::ScopedEnvironmentVariable;
+using kestrov::test::SSHArgumentsCase;
+using kestrov::test::sshArgumentsCases;
 using kestrov::test::sshOptions;
+using kestrov::test::UnusableServerCase;
+using kestrov::test::unusableServerCases;
+using kestrov::test::withReplacedOptions;
 using ::testing::IsEmpty;
 
 namespace {
 
 // ---- Argument list ----
 
-struct ArgumentsCase {
-    const char* name;
-    void (*change)(ServerConfig&);
-    bool hasPassword;
-    QStringList expected; // "{home}" stands for the home folder
-};
-
-void PrintTo(const ArgumentsCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 const QStringList head = sshOptions({"BatchMode=yes", "ConnectTimeout=8", "ServerAliveInterval=10",
                                      "ServerAliveCountMax=1", "ControlMaster=auto", "ControlPersist=60",
                                      "ControlPath={home}/.kestrov/ssh-control/%C", "StrictHostKeyChecking=accept-new"});
-const QStringList passwordHead = sshOptions(
-    {"BatchMode=no", "ConnectTimeout=8", "ServerAliveInterval=10", "ServerAliveCountMax=1", "ControlMaster=auto",
-     "ControlPersist=60", "ControlPath={home}/.kestrov/ssh-control/%C", "StrictHostKeyChecking=accept-new",
-     "NumberOfPasswordPrompts=1", "PreferredAuthentications=publickey,password,keyboard-interactive"});
-const QStringList tail{QStringLiteral("-p"), QStringLiteral("22"), QStringLiteral("alice@gpu-1.lab"),
-                       QStringLiteral("uptime; echo 'a b'")};
+const QStringList passwordHead = replacedAt(head, 1, "BatchMode=no") + passwordOptions();
+const QString command = QStringLiteral("uptime; echo 'a b'");
 
-class SSHRunnerArguments : public ::testing::TestWithParam<ArgumentsCase> { };
+class SSHRunnerArguments : public ::testing::TestWithParam<SSHArgumentsCase> { };
 
 TEST_P(SSHRunnerArguments, AreTheOptionsInOrderThenPortDestinationAndCommand)
 {
+    const SSHArgumentsCase& c = GetParam();
     ScopedEnvironmentVariable home("HOME", "/home/alice");
     ServerConfig server = exampleServer();
-    GetParam().change(server);
-    QStringList expected = GetParam().expected;
+    c.change(server);
+    QStringList expected = withReplacedOptions(c.hasPassword ? passwordHead : head, c) + c.keyAndJumpHost
+        + c.destination + QStringList{command};
     expected.replaceInStrings(QStringLiteral("{home}"), QStringLiteral("/home/alice"));
-    EXPECT_EQ(SSHCommandRunner::makeArguments(QStringLiteral("uptime; echo 'a b'"), server, GetParam().hasPassword),
-              expected);
+    EXPECT_EQ(SSHCommandRunner::makeArguments(command, server, c.hasPassword), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    SSHRunnerArguments,
-    ::testing::Values(
-        ArgumentsCase{"keyOrAgent", [](ServerConfig&) {}, false, head + tail},
-        ArgumentsCase{"passwordKeyAndJumpHost",
-                      [](ServerConfig& s) {
-                          s.identityFile = QStringLiteral(" ~/.ssh/id_ed25519\n");
-                          s.proxyJump = QStringLiteral("  bastion@jump.lab:2222 ");
-                      },
-                      true,
-                      passwordHead
-                          + QStringList{QStringLiteral("-i"), QStringLiteral("/home/alice/.ssh/id_ed25519"),
-                                        QStringLiteral("-J"), QStringLiteral("bastion@jump.lab:2222")}
-                          + tail},
-        ArgumentsCase{"blankKeyAndJumpHostAddNothing",
-                      [](ServerConfig& s) {
-                          s.identityFile = QStringLiteral("  ");
-                          s.proxyJump = QStringLiteral("\n");
-                      },
-                      false, head + tail},
-        ArgumentsCase{"keyPathOfAnotherUserIsNotExpanded",
-                      [](ServerConfig& s) { s.identityFile = QStringLiteral("~bob/key"); }, false,
-                      head + QStringList{QStringLiteral("-i"), QStringLiteral("~bob/key")} + tail},
-        ArgumentsCase{"connectTimeoutZeroBecomesOne", [](ServerConfig& s) { s.connectTimeoutSeconds = 0; }, false,
-                      replacedAt(head, 3, "ConnectTimeout=1") + tail},
-        ArgumentsCase{"negativeConnectTimeoutBecomesOne", [](ServerConfig& s) { s.connectTimeoutSeconds = -5; }, false,
-                      replacedAt(head, 3, "ConnectTimeout=1") + tail},
-        ArgumentsCase{"strictHostKeys", [](ServerConfig& s) { s.strictHostKeyChecking = true; }, false,
-                      replacedAt(head, 15, "StrictHostKeyChecking=yes") + tail},
-        ArgumentsCase{"blankUserLeavesTheHostAlone",
-                      [](ServerConfig& s) {
-                          s.user = QStringLiteral(" ");
-                          s.port = 2222;
-                      },
-                      false,
-                      head
-                          + QStringList{QStringLiteral("-p"), QStringLiteral("2222"), QStringLiteral("gpu-1.lab"),
-                                        QStringLiteral("uptime; echo 'a b'")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SSHRunnerArguments, ::testing::ValuesIn(sshArgumentsCases()), [](const auto& info) {
+    return std::string(info.param.name);
+});
 
 TEST(SSHRunnerControlPath, ExpandsTheHomeFolderItself)
 {
@@ -275,18 +232,7 @@ TEST_F(SSHRunnerChild, AChildThatCannotStartGivesThePlatformErrorNotAnSSHError)
     EXPECT_FALSE(output.error().message.isEmpty());
 }
 
-struct UnusableCase {
-    const char* name;
-    void (*change)(ServerConfig&);
-    const char* message;
-};
-
-void PrintTo(const UnusableCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class SSHRunnerUnusableServer : public SSHRunnerChild, public ::testing::WithParamInterface<UnusableCase> { };
+class SSHRunnerUnusableServer : public SSHRunnerChild, public ::testing::WithParamInterface<UnusableServerCase> { };
 
 TEST_P(SSHRunnerUnusableServer, FailsWithAMessageAndNeverReachesSSH)
 {
@@ -298,37 +244,10 @@ TEST_P(SSHRunnerUnusableServer, FailsWithAMessageAndNeverReachesSSH)
     expectNothingCreated();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    SSHRunnerUnusableServer,
-    ::testing::Values(
-        UnusableCase{"hostLikeAnOption",
-                     [](ServerConfig& s) { s.host = QStringLiteral("-oProxyCommand=touch /tmp/x"); },
-                     "SSH cannot use this server's host name: it begins with \"-\", which ssh would take for an "
-                     "option."},
-        UnusableCase{"hostWithABlank", [](ServerConfig& s) { s.host = QStringLiteral("gpu 1"); },
-                     "SSH cannot use this server's host name: it contains white space or a control character."},
-        UnusableCase{"hostWithALineBreak", [](ServerConfig& s) { s.host = QStringLiteral("gpu-1\n"); },
-                     "SSH cannot use this server's host name: it contains white space or a control character."},
-        UnusableCase{"hostWithADelete", [](ServerConfig& s) { s.host = QStringLiteral("gpu\x7f"); },
-                     "SSH cannot use this server's host name: it contains white space or a control character."},
-        UnusableCase{"userLikeAnOption", [](ServerConfig& s) { s.user = QStringLiteral(" -oProxyCommand=x"); },
-                     "SSH cannot use this server's user name: it begins with \"-\", which ssh would take for an "
-                     "option."},
-        UnusableCase{"userWithATab", [](ServerConfig& s) { s.user = QStringLiteral("al\tice"); },
-                     "SSH cannot use this server's user name: it contains white space or a control character."},
-        UnusableCase{"jumpHostLikeAnOption", [](ServerConfig& s) { s.proxyJump = QStringLiteral("-oProxyCommand=x"); },
-                     "SSH cannot use this server's jump host: it begins with \"-\", which ssh would take for an "
-                     "option."},
-        UnusableCase{"jumpHostWithABlank", [](ServerConfig& s) { s.proxyJump = QStringLiteral("jump host"); },
-                     "SSH cannot use this server's jump host: it contains white space or a control character."},
-        UnusableCase{"jumpHostWithACommand", [](ServerConfig& s) { s.proxyJump = QStringLiteral("jump$(id)"); },
-                     "SSH cannot use this server's jump host: it contains \"$\", which the shell treats specially "
-                     "(none of ;&|$`'\"\\<>() may appear)."},
-        UnusableCase{"jumpHostWithASemicolon", [](ServerConfig& s) { s.proxyJump = QStringLiteral("jump;id"); },
-                     "SSH cannot use this server's jump host: it contains \";\", which the shell treats specially "
-                     "(none of ;&|$`'\"\\<>() may appear)."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         SSHRunnerUnusableServer,
+                         ::testing::ValuesIn(unusableServerCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SSHRunnerChild, OrdinaryNamesPass)
 {
@@ -379,18 +298,6 @@ TEST_F(SSHRunnerChild, BlockingRunWaitsOnAWorkerThread)
 
 // ---- Passwords and the askpass script ----
 
-struct PasswordCase {
-    const char* name;
-    std::optional<const char*> override;
-    kestrov::test::PasswordSources sources;
-    std::optional<const char*> signsInWith; // none: no askpass, batch mode
-};
-
-void PrintTo(const PasswordCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class SSHRunnerPassword : public SSHRunnerChild, public ::testing::WithParamInterface<PasswordCase> { };
 
 TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvironment)
@@ -413,19 +320,9 @@ TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvi
                                        m_folders.privateFolder());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    SSHRunnerPassword,
-    ::testing::Values(PasswordCase{"noneAnywhere", {}, {}, {}},
-                      PasswordCase{"blankRecordPasswordDoesNotCount", {}, {{}, false, " \t\n", {}}, {}},
-                      PasswordCase{"recordPasswordTrimmed", {}, {{}, false, "  it's $me \n", {}}, "it's $me"},
-                      PasswordCase{"savedWinsOverTheRecord", {}, {"saved pw", false, "record", ":7"}, "saved pw"},
-                      PasswordCase{"emptySavedPasswordStillCounts", {}, {"", false, "record", {}}, ""},
-                      PasswordCase{
-                          "overrideWinsOverBoth", "typed \"pw\"", {"saved", false, "record", {}}, "typed \"pw\""},
-                      PasswordCase{"emptyOverrideStillCounts", "", {"saved", false, {}, ":0.0"}, ""},
-                      PasswordCase{"unreadableStoreCountsAsNoSavedPassword", {}, {{}, true, "record", {}}, "record"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SSHRunnerPassword, ::testing::ValuesIn(passwordCases()), [](const auto& info) {
+    return std::string(info.param.name);
+});
 
 TEST(SSHRunnerAskpassScript, IsTheFixed47ByteScriptThatPrintsTheVariable)
 {

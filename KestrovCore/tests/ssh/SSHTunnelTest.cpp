@@ -6,10 +6,13 @@
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
 #include "support/RunnerTestSupport.h"
+#include "support/SSHCases.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
+#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,12 +23,18 @@ using namespace kestrov;
 using kestrov::test::eventually;
 using kestrov::test::exampleServer;
 using kestrov::test::FakeSSHRecord;
-using kestrov::test::optionalText;
+using kestrov::test::PasswordCase;
+using kestrov::test::passwordCasesWithoutOverride;
+using kestrov::test::passwordOptions;
 using kestrov::test::processGone;
-using kestrov::test::replacedAt;
 using kestrov::test::RunnerFolders;
 using kestrov::test::ScopedEnvironmentVariable;
+using kestrov::test::SSHArgumentsCase;
+using kestrov::test::sshArgumentsCases;
 using kestrov::test::sshOptions;
+using kestrov::test::UnusableServerCase;
+using kestrov::test::unusableServerCases;
+using kestrov::test::withReplacedOptions;
 using ::testing::IsEmpty;
 
 namespace kestrov {
@@ -46,18 +55,6 @@ using namespace std::chrono_literals;
 
 // ---- Argument list ----
 
-struct ArgumentsCase {
-    const char* name;
-    void (*change)(ServerConfig&);
-    bool hasPassword;
-    QStringList expected;
-};
-
-void PrintTo(const ArgumentsCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 QStringList tunnelHead(const char* batchMode)
 {
     return QStringList{QStringLiteral("-N"), QStringLiteral("-T")}
@@ -66,48 +63,23 @@ QStringList tunnelHead(const char* batchMode)
         + QStringList{QStringLiteral("-L"), QStringLiteral("40123:127.0.0.1:8080")};
 }
 
-const QStringList head = tunnelHead("BatchMode=yes");
-const QStringList passwordOptions
-    = sshOptions({"NumberOfPasswordPrompts=1", "PreferredAuthentications=publickey,password,keyboard-interactive"});
-const QStringList tail{QStringLiteral("-p"), QStringLiteral("22"), QStringLiteral("alice@gpu-1.lab")};
-
-class SSHTunnelArguments : public ::testing::TestWithParam<ArgumentsCase> { };
+class SSHTunnelArguments : public ::testing::TestWithParam<SSHArgumentsCase> { };
 
 TEST_P(SSHTunnelArguments, AreTheOptionsAndTheForwardInOrderThenPortAndDestination)
 {
+    const SSHArgumentsCase& c = GetParam();
     ScopedEnvironmentVariable home("HOME", "/home/alice");
     ServerConfig server = exampleServer();
-    GetParam().change(server);
-    EXPECT_EQ(SSHTunnel::makeArguments(server, 40123, QStringLiteral("127.0.0.1"), 8080, GetParam().hasPassword),
-              GetParam().expected);
+    c.change(server);
+    const QStringList head
+        = c.hasPassword ? tunnelHead("BatchMode=no") + passwordOptions() : tunnelHead("BatchMode=yes");
+    EXPECT_EQ(SSHTunnel::makeArguments(server, 40123, QStringLiteral("127.0.0.1"), 8080, c.hasPassword),
+              withReplacedOptions(head, c) + c.keyAndJumpHost + c.destination);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    SSHTunnelArguments,
-    ::testing::Values(
-        ArgumentsCase{"keyOrAgent", [](ServerConfig&) {}, false, head + tail},
-        ArgumentsCase{"passwordKeyAndJumpHost",
-                      [](ServerConfig& s) {
-                          s.identityFile = QStringLiteral(" ~/.ssh/id_ed25519\n");
-                          s.proxyJump = QStringLiteral("  bastion@jump.lab:2222 ");
-                      },
-                      true,
-                      tunnelHead("BatchMode=no") + passwordOptions
-                          + QStringList{QStringLiteral("-i"), QStringLiteral("/home/alice/.ssh/id_ed25519"),
-                                        QStringLiteral("-J"), QStringLiteral("bastion@jump.lab:2222")}
-                          + tail},
-        ArgumentsCase{"blankKeyAndJumpHostAddNothing",
-                      [](ServerConfig& s) {
-                          s.identityFile = QStringLiteral(" ");
-                          s.proxyJump = QStringLiteral("\n");
-                      },
-                      false, head + tail},
-        ArgumentsCase{"connectTimeoutZeroBecomesOne", [](ServerConfig& s) { s.connectTimeoutSeconds = 0; }, false,
-                      replacedAt(head, 7, "ConnectTimeout=1") + tail},
-        ArgumentsCase{"strictHostKeys", [](ServerConfig& s) { s.strictHostKeyChecking = true; }, false,
-                      replacedAt(head, 13, "StrictHostKeyChecking=yes") + tail}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SSHTunnelArguments, ::testing::ValuesIn(sshArgumentsCases()), [](const auto& info) {
+    return std::string(info.param.name);
+});
 
 TEST(SSHTunnelArgumentsForward, CarriesTheRemoteHostAsGiven)
 {
@@ -294,18 +266,22 @@ TEST_F(SSHTunnelChild, MissingSSHFailsBeforeAnythingIsCreated)
     EXPECT_FALSE(QFileInfo::exists(m_recordPath));
 }
 
-TEST_F(SSHTunnelChild, HostileServerNeverReachesSSH)
+class SSHTunnelUnusableServer : public SSHTunnelChild, public ::testing::WithParamInterface<UnusableServerCase> { };
+
+TEST_P(SSHTunnelUnusableServer, FailsWithAMessageAndNeverReachesSSH)
 {
     ServerConfig server = exampleServer();
-    server.proxyJump = QStringLiteral("jump;id");
+    GetParam().change(server);
     const TunnelStart started = tunnel(server)->start(20);
-    ASSERT_FALSE(started);
-    EXPECT_EQ(started.error().kind, TunnelError::Kind::unusableServer);
-    EXPECT_EQ(description(started.error()),
-              QStringLiteral("SSH cannot use this server's jump host: it contains \";\", which the shell treats "
-                             "specially (none of ;&|$`'\"\\<>() may appear)."));
+    EXPECT_EQ(started,
+              TunnelStart(std::unexpected(TunnelError::unusableServer(QString::fromUtf8(GetParam().message)))));
     EXPECT_FALSE(QFileInfo::exists(m_recordPath));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         SSHTunnelUnusableServer,
+                         ::testing::ValuesIn(unusableServerCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SSHTunnelChild, ChildThatCannotStartGivesThePlatformErrorAndLeavesNoFile)
 {
@@ -396,18 +372,43 @@ TEST_F(SSHTunnelChild, StopFromAContinuationOnTheTunnelsThreadDoesNotWaitForItse
     EXPECT_EQ(stopped.get_future().wait_for(20s), std::future_status::ready);
 }
 
-// ---- Passwords and the askpass script ----
-
-struct PasswordCase {
-    const char* name;
-    kestrov::test::PasswordSources sources;
-    std::optional<const char*> signsInWith; // none: no askpass, batch mode
-};
-
-void PrintTo(const PasswordCase& c, std::ostream* out)
+// The tunnel thread is held by a continuation of another tunnel's answer while stop() runs: stop()
+// must neither wait for it nor leave the files for it.
+TEST_F(SSHTunnelChild, StopDoesNotWaitForTheTunnelsThread)
 {
-    *out << c.name;
+    behave("exec sleep 30");
+    auto up = tunnel();
+    QTcpServer listener;
+    const TunnelStart started = startAndListen(*up, listener);
+    ASSERT_TRUE(started) << description(started.error()).toStdString();
+    const QString pid = startedPid();
+
+    behave("sleep 0.5; exit 2");
+    auto blocker = tunnel();
+    std::promise<void> held;
+    std::promise<void> stopReturned;
+    std::shared_future<void> release = stopReturned.get_future().share();
+    QThread* const testThread = QThread::currentThread();
+    blocker->startAsync(20).then(QtFuture::Launch::Sync, [&held, release, testThread](const TunnelStart&) {
+        if (QThread::currentThread() == testThread)
+            return; // answered before the continuation was attached: nothing is held
+        held.set_value();
+        release.wait();
+    });
+    ASSERT_EQ(held.get_future().wait_for(20s), std::future_status::ready) << "the tunnel thread was never held";
+
+    QElapsedTimer clock;
+    clock.start();
+    up->stop();
+    const qint64 elapsed = clock.elapsed();
+    const QStringList leftover = m_folders.leftoverFiles();
+    stopReturned.set_value();
+    EXPECT_LT(elapsed, 1000) << "stop() waited for the tunnel thread";
+    EXPECT_THAT(leftover, IsEmpty()) << "stop() returned before the files were removed";
+    EXPECT_TRUE(eventually([&] { return processGone(pid); }, 10s)) << "the child still runs or was not reaped";
 }
+
+// ---- Passwords and the askpass script ----
 
 class SSHTunnelPassword : public SSHTunnelChild, public ::testing::WithParamInterface<PasswordCase> { };
 
@@ -436,15 +437,9 @@ TEST_P(SSHTunnelPassword, ComesFromTheSavedPasswordOrTheRecordAndOnlyThroughTheE
                                        m_folders.privateFolder());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    SSHTunnelPassword,
-    ::testing::Values(PasswordCase{"noneAnywhere", {}, {}},
-                      PasswordCase{"blankRecordPasswordDoesNotCount", {{}, false, " \t\n", {}}, {}},
-                      PasswordCase{"recordPasswordTrimmed", {{}, false, "  it's $me \n", {}}, "it's $me"},
-                      PasswordCase{"savedWinsOverTheRecord", {"saved pw", false, "record", ":7"}, "saved pw"},
-                      PasswordCase{"emptySavedPasswordStillCounts", {"", false, "record", {}}, ""},
-                      PasswordCase{"unreadableStoreCountsAsNoSavedPassword", {{}, true, "record", {}}, "record"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         SSHTunnelPassword,
+                         ::testing::ValuesIn(passwordCasesWithoutOverride()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,49 @@
+// The one-answer promise: the first answer finishes the future, whichever thread gives it, and the
+// rest are dropped.
+#include "concurrent/AnswerOnce.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace kestrov;
+
+TEST(AnswerOnce, FirstAnswerWinsAndLaterOnesAreDropped)
+{
+    const AnswerOnce<int> promise;
+    const AnswerOnce<int> copy = promise;
+    EXPECT_FALSE(promise.future().isFinished());
+    EXPECT_TRUE(copy.answer(1));
+    EXPECT_FALSE(promise.answer(2));
+    EXPECT_TRUE(promise.isAnswered());
+    ASSERT_TRUE(promise.future().isFinished());
+    EXPECT_EQ(promise.future().resultCount(), 1);
+    EXPECT_EQ(promise.future().result(), 1);
+}
+
+TEST(AnswerOnce, ThreadsRacingToAnswerGiveExactlyOneResult)
+{
+    for (int round = 0; round < 50; ++round) {
+        const AnswerOnce<int> promise;
+        std::atomic<int> winners{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&, i] { winners += promise.answer(i) ? 1 : 0; });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(winners.load(), 1);
+        EXPECT_EQ(promise.future().resultCount(), 1);
+    }
+}
+
+TEST(AnswerOnce, APromiseDroppedWithoutAnswerCancelsItsFuture)
+{
+    QFuture<int> future;
+    {
+        const AnswerOnce<int> promise;
+        future = promise.future();
+    }
+    EXPECT_TRUE(future.isCanceled());
+}
