@@ -4,6 +4,7 @@
 // control masters they make are theirs to end), the lab's server record, CPU clocks and the
 // "name: value" output.
 #include "LabEnvironment.h"
+#include "concurrent/MainThreadCheck.h"
 #include "servers/ServerConfig.h"
 #include "ssh/SSHCommandRunner.h"
 
@@ -114,6 +115,8 @@ public:
         : m_home(QStringLiteral("/tmp/kb-XXXXXX"))
         , m_runtime(QStringLiteral("/tmp/kb-XXXXXX"))
     {
+        // The benchmarks wait for their figures on this thread, in place of a worker thread.
+        MainThreadCheck::setMainThreadExempt(true);
         const auto& lab = test::LabEnvironment::current();
         const auto host = lab.value(QStringLiteral("KESTROV_LAB_SSH_HOST"));
         const auto port = lab.value(QStringLiteral("KESTROV_LAB_SSH_PORT"));
