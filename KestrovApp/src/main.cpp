@@ -1,3 +1,5 @@
+#include "design/DesignSystem.h"
+#include "design/settings/Preferences.h"
 #include "platform/QuitOnSignal.h"
 #include "shell/MainWindow.h"
 
@@ -10,6 +12,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));
 
     kestrov::QuitOnSignal quitOnSignal;
+    kestrov::Preferences preferences(kestrov::Preferences::standardPath());
+    kestrov::startDesignSystem(preferences);
+
     kestrov::MainWindow window;
     window.show();
     return QApplication::exec();

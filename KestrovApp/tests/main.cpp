@@ -1,3 +1,7 @@
+#include "support/ChildProcess.h"
+
+#include "design/fonts/BundledFonts.h"
+
 #include <QApplication>
 
 #include <gmock/gmock.h>
@@ -8,6 +12,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const std::optional<int> childExit = kestrov::test::runChildRoleIfAsked(argc, argv))
+        return *childExit;
+    // The tests see the interface in the program's own type faces.
+    kestrov::BundledFonts::registerAll();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
