@@ -224,11 +224,21 @@ TEST_P(RecordFieldRules, FollowsItsRule)
     }
     }
 
-    // A list read by any other rule is strict: one bad element fails the record.
+    // A list read by any other rule is strict: one bad element fails the record, or, for a lenient
+    // key, makes the whole list read as its default.
     if (sample.isArray() && field.rule != Rule::tolerantList) {
         QJsonArray withBadElement = sample.toArray();
-        withBadElement.append(QJsonObject{{QStringLiteral("unexpected"), true}});
-        EXPECT_FALSE(reencode(with(record.sample, key, withBadElement))) << "a strict list kept a bad element";
+        // No record reads a number, while a list of records whose keys are all optional reads any object.
+        withBadElement.append(field.rule == Rule::lenient
+                                  ? QJsonValue(42)
+                                  : QJsonValue(QJsonObject{{QStringLiteral("unexpected"), true}}));
+        const auto written = reencode(with(record.sample, key, withBadElement));
+        if (field.rule == Rule::lenient) {
+            ASSERT_TRUE(written) << "a lenient list failed the record";
+            EXPECT_EQ(jsonText(written->value(key)), jsonText(field.readsAs));
+        } else {
+            EXPECT_FALSE(written) << "a strict list kept a bad element";
+        }
     }
 }
 
