@@ -1,1 +1,0 @@
-// The local gateway and service-control library. Its types arrive with the inference page.
