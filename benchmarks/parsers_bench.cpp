@@ -2,6 +2,7 @@
 //   ps_rows_per_s: rows of a 5000-row process table read per second;
 //   logtail_us: microseconds to read one 120-line training-log tail.
 
+#include "BenchTiming.h"
 #include "parsers/ProcessStatParser.h"
 #include "parsers/TrainingLogParser.h"
 
@@ -12,23 +13,9 @@
 #include <cstdio>
 
 using namespace kestrov;
+using kestrov::bench::nanosecondsPerRun;
 
 namespace {
-
-// Repeats `run` until at least `minimumNs` have passed; returns nanoseconds per run.
-template <class Run>
-double nanosecondsPerRun(Run run, qint64 minimumNs = 1'000'000'000)
-{
-    run(); // warm up: first-use statics, caches
-    QElapsedTimer timer;
-    timer.start();
-    qint64 runs = 0;
-    do {
-        run();
-        ++runs;
-    } while (timer.nsecsElapsed() < minimumNs);
-    return double(timer.nsecsElapsed()) / double(runs);
-}
 
 // Rows shaped like the collector's ps query on a busy lab server.
 QString processTable(int rows)

@@ -1,0 +1,189 @@
+#include "design/paint/ContinuousShape.h"
+#include "design/paint/Glow.h"
+#include "design/paint/TextLine.h"
+#include "design/tokens/ODFont.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+
+namespace {
+
+QImage blank(int width, int height, qreal dpr = 1)
+{
+    QImage image(int(width * dpr), int(height * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+TEST(ContinuousShape, EasesIntoTheEdgesInsideTheRectangle)
+{
+    const QRectF rect(10, 10, 100, 60);
+    const QPainterPath shape = ContinuousShape::roundedRect(rect, 16);
+    EXPECT_EQ(shape.boundingRect(), rect);
+    // Mid-edges are part of the shape, the very corners are not ...
+    EXPECT_TRUE(shape.contains(QPointF(60, 10.5)));
+    EXPECT_TRUE(shape.contains(QPointF(109.5, 40)));
+    EXPECT_FALSE(shape.contains(QPointF(11, 11)));
+    EXPECT_FALSE(shape.contains(QPointF(109, 69)));
+    // ... and the corner is not a quarter circle: it starts further along the edge (1.53 radii in) and meets the
+    // diagonal about where a circle of the same radius does.
+    QPainterPath circular;
+    circular.addRoundedRect(rect, 16, 16);
+    EXPECT_NE(shape, circular);
+    EXPECT_EQ(shape.elementAt(0).x, 10 + 16 * 1.52866483);
+    EXPECT_FALSE(shape.contains(QPointF(10 + 4.4, 10 + 4.4)));
+    EXPECT_TRUE(shape.contains(QPointF(10 + 5.2, 10 + 5.2)));
+}
+
+TEST(ContinuousShape, SmallRectanglesAndCapsulesStayRound)
+{
+    // 22 high with radius 9 leaves no room for a continuous corner: a circular one of radius 9 stands in.
+    const QPainterPath small = ContinuousShape::roundedRect(QRectF(0, 0, 100, 22), 9);
+    QPainterPath circular;
+    circular.addRoundedRect(QRectF(0, 0, 100, 22), 9, 9);
+    EXPECT_EQ(small, circular);
+    EXPECT_EQ(ContinuousShape::roundedRect(QRectF(0, 0, 20, 20), 0).boundingRect(), QRectF(0, 0, 20, 20));
+
+    const QPainterPath pill = ContinuousShape::capsule(QRectF(0, 0, 80, 20));
+    EXPECT_TRUE(pill.contains(QPointF(10, 10)));
+    EXPECT_FALSE(pill.contains(QPointF(1, 1)));
+    EXPECT_TRUE(pill.contains(QPointF(40, 0.5)));
+}
+
+TEST(Glow, SpreadsBeyondTheShapeAndFadesOutward)
+{
+    QPainterPath square;
+    square.addRect(QRectF(20, 20, 20, 20));
+    QImage image = blank(60, 60);
+    QPainter painter(&image);
+    Glow::drawPath(painter, square, Qt::red, 8);
+    painter.end();
+    const int inside = image.pixelColor(30, 30).alpha();
+    const int near = image.pixelColor(17, 30).alpha();
+    const int far = image.pixelColor(9, 30).alpha();
+    EXPECT_GT(inside, near);
+    EXPECT_GT(near, far);
+    EXPECT_GT(near, 20);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    // The halo is the colour, and symmetric around the shape.
+    EXPECT_EQ(image.pixelColor(30, 30).red(), 255);
+    EXPECT_EQ(image.pixelColor(30, 30).green(), 0);
+    EXPECT_NEAR(image.pixelColor(42, 30).alpha(), image.pixelColor(17, 30).alpha(), 2);
+}
+
+TEST(Glow, OneImagePerContentColourRadiusAndPixelRatio)
+{
+    Glow::clearCache();
+    QPainterPath square;
+    square.addRect(QRectF(0, 0, 20, 20));
+    const Glow::Image first = Glow::pathGlow(square, Qt::red, 8, 1);
+    // The same shape elsewhere shares the image, placed where that shape is.
+    const Glow::Image moved = Glow::pathGlow(square.translated(100, 50), Qt::red, 8, 1);
+    EXPECT_EQ(first.image.cacheKey(), moved.image.cacheKey());
+    EXPECT_EQ(moved.offset, first.offset + QPointF(100, 50));
+    // Any other colour, radius, ratio or outline is another image.
+    for (const Glow::Image& other : {Glow::pathGlow(square, Qt::blue, 8, 1), Glow::pathGlow(square, Qt::red, 4, 1),
+                                     Glow::pathGlow(square, Qt::red, 8, 2),
+                                     Glow::pathGlow(ContinuousShape::capsule(QRectF(0, 0, 20, 20)), Qt::red, 8, 1)})
+        EXPECT_NE(other.image.cacheKey(), first.image.cacheKey());
+    EXPECT_EQ(Glow::pathGlow(square, Qt::red, 8, 2).image.devicePixelRatio(), 2);
+    EXPECT_EQ(Glow::pathGlow(square, Qt::red, 8, 2).image.width(),
+              2 * Glow::pathGlow(square, Qt::red, 8, 1).image.width());
+}
+
+TEST(Glow, TextGlowSitsAroundTheGlyphs)
+{
+    QImage image = blank(120, 40, 2);
+    QPainter painter(&image);
+    const QFont font = ODFont::mono(20, QFont::DemiBold);
+    Glow::drawText(painter, QPointF(10, 28), QStringLiteral("88"), font, Qt::green, 6);
+    painter.end();
+    // Around the digits (device pixels at ratio 2), nothing far to the right.
+    EXPECT_GT(image.pixelColor(2 * 20, 2 * 20).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(2 * 110, 2 * 20).alpha(), 0);
+}
+
+TEST(TextLine, ElidesAtTheTailOrInTheMiddle)
+{
+    const QFont font = ODFont::mono(12);
+    const QString path = QStringLiteral("/scratch/nerith/projects/llama-finetune/logs/train.log");
+    const qreal width = QFontMetricsF(font).horizontalAdvance(path) / 2;
+    const QString tail = TextLine::elided(path, font, width, Qt::ElideRight);
+    const QString middle = TextLine::elided(path, font, width, Qt::ElideMiddle);
+    EXPECT_TRUE(tail.startsWith(u"/scratch") && tail.endsWith(u"…"));
+    EXPECT_TRUE(middle.startsWith(u"/scratch") && middle.endsWith(u"train.log") && middle.contains(u"…"));
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(middle), width);
+    EXPECT_EQ(TextLine::elided(QStringLiteral("short"), font, width, Qt::ElideRight), u"short");
+}
+
+TEST(TextLine, TrackingWidensTheLineAndIsCountedWhenEliding)
+{
+    const QFont plain = ODFont::title(12);
+    const QFont wide = TextLine::tracked(plain, 2);
+    const QString text = QStringLiteral("LAB HEALTH");
+    const qreal plainWidth = QFontMetricsF(plain).horizontalAdvance(text);
+    EXPECT_NEAR(QFontMetricsF(wide).horizontalAdvance(text), plainWidth + 2 * text.size(), 1);
+    EXPECT_EQ(TextLine::elided(text, plain, plainWidth + 1, Qt::ElideRight), text);
+    EXPECT_NE(TextLine::elided(text, wide, plainWidth + 1, Qt::ElideRight), text);
+}
+
+TEST(TextLine, ShrinksDownToTheMinimumScaleBeforeEliding)
+{
+    const QFont font = ODFont::mono(30, QFont::DemiBold);
+    const QString value = QStringLiteral("1234.5 W");
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(value);
+
+    const TextLine::Fitted roomy = TextLine::fit(value, font, natural + 1, 0.6);
+    EXPECT_EQ(roomy.scale, 1);
+    EXPECT_EQ(roomy.font, font);
+
+    const TextLine::Fitted shrunk = TextLine::fit(value, font, natural * 0.8, 0.6);
+    EXPECT_EQ(shrunk.text, value);
+    EXPECT_LT(shrunk.scale, 0.81);
+    EXPECT_GE(shrunk.scale, 0.6);
+    EXPECT_LE(QFontMetricsF(shrunk.font).horizontalAdvance(shrunk.text), natural * 0.8);
+
+    const TextLine::Fitted cut = TextLine::fit(value, font, natural * 0.4, 0.6);
+    EXPECT_EQ(cut.scale, 0.6);
+    EXPECT_NEAR(cut.font.pointSizeF(), font.pointSizeF() * 0.6, 0.01);
+    EXPECT_TRUE(cut.text.endsWith(u"…"));
+    EXPECT_LE(QFontMetricsF(cut.font).horizontalAdvance(cut.text), natural * 0.4);
+}
+
+TEST(TextLine, BaselinePlacesTheLineBox)
+{
+    const QFont font = ODFont::title(14);
+    const QFontMetricsF metrics(font);
+    const QRectF box(0, 10, 100, 40);
+    EXPECT_EQ(TextLine::baseline(box, font, Qt::AlignTop), 10 + metrics.ascent());
+    EXPECT_EQ(TextLine::baseline(box, font, Qt::AlignBottom), 50 - metrics.descent());
+    EXPECT_EQ(TextLine::baseline(box, font, Qt::AlignBaseline), 50);
+    // Centred: as much room above the ascent as below the descent.
+    const qreal centred = TextLine::baseline(box, font, Qt::AlignVCenter);
+    EXPECT_NEAR((centred - metrics.ascent()) - 10, 50 - (centred + metrics.descent()), 0.001);
+}
+
+TEST(TextLine, DrawsAlignedWithinTheBox)
+{
+    QImage image = blank(200, 30);
+    QPainter painter(&image);
+    const QFont font = ODFont::title(14, QFont::Bold);
+    TextLine::draw(painter, QRectF(0, 0, 200, 30), QStringLiteral("MM"), font, Qt::white,
+                   Qt::AlignRight | Qt::AlignVCenter);
+    painter.end();
+    int leftmost = 200;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (image.pixelColor(x, y).alpha() > 0)
+                leftmost = std::min(leftmost, x);
+    // Right-aligned: the ink sits in the last stretch of the box.
+    EXPECT_GT(leftmost, 200 - QFontMetricsF(font).horizontalAdvance(QStringLiteral("MM")) - 3);
+}
+
+} // namespace
