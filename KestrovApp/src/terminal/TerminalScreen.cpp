@@ -1,0 +1,329 @@
+#include "terminal/TerminalScreen.h"
+
+#include "terminal/TerminalFeedCut.h"
+
+#include <QUrl>
+
+#include <vterm.h>
+
+#include <algorithm>
+#include <array>
+
+namespace kestrov {
+
+namespace {
+
+// libvterm marks the right half of a wide character with this value in place of a character.
+constexpr uint32_t continuation = 0xFFFFFFFF;
+
+int clampedExtent(int value)
+{
+    return std::clamp(value, 1, TerminalScreen::maximumExtent);
+}
+
+using Characters = std::array<char32_t, VTERM_MAX_CHARS_PER_CELL>;
+
+// The cell's characters (none for a blank cell or the right half of a wide character), and how many.
+int charactersOf(const VTermScreenCell& cell, Characters& characters)
+{
+    if (cell.chars[0] == continuation)
+        return 0;
+    int count = 0;
+    while (count < VTERM_MAX_CHARS_PER_CELL && cell.chars[count] != 0) {
+        characters[std::size_t(count)] = char32_t(cell.chars[count]);
+        ++count;
+    }
+    return count;
+}
+
+TerminalColor colorOf(VTermColor color, bool isDefault, const VTermScreen* screen)
+{
+    if (isDefault)
+        return {};
+    vterm_screen_convert_color_to_rgb(screen, &color);
+    return {color.rgb.red, color.rgb.green, color.rgb.blue, false};
+}
+
+TerminalScrollback::StoredCell storedCellOf(const VTermScreenCell& cell, const VTermScreen* screen)
+{
+    using Stored = TerminalScrollback::StoredCell;
+    Stored stored;
+    stored.width = cell.chars[0] == continuation ? 0 : quint8(cell.width);
+    stored.flags = (cell.attrs.bold ? Stored::Bold : 0) | (cell.attrs.italic ? Stored::Italic : 0)
+        | (cell.attrs.blink ? Stored::Blink : 0) | (cell.attrs.reverse ? Stored::Reverse : 0)
+        | (cell.attrs.strike ? Stored::Strike : 0);
+    stored.underline = TerminalCell::Underline(cell.attrs.underline);
+    stored.foreground = colorOf(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), screen);
+    stored.background = colorOf(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), screen);
+    return stored;
+}
+
+// A screen cell goes through the scrollback's form, so both read back alike.
+TerminalCell cellOf(const VTermScreenCell& cell, const VTermScreen* screen)
+{
+    Characters characters{};
+    const int count = charactersOf(cell, characters);
+    const TerminalScrollback::StoredCell stored = storedCellOf(cell, screen);
+    TerminalScrollback::Line line;
+    TerminalScrollback::append(line, stored, characters.data(), count);
+    return TerminalScrollback::cell(line, 0);
+}
+
+bool isBlank(const VTermScreenCell& cell)
+{
+    return cell.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.reverse && !cell.attrs.underline
+        && !cell.attrs.strike;
+}
+
+TerminalScrollback::Line lineOf(int columns, const VTermScreenCell* cells, const VTermScreen* screen)
+{
+    // Most lines are much shorter than the terminal is wide: the blank rest is not stored.
+    while (columns > 0 && isBlank(cells[columns - 1]))
+        --columns;
+    TerminalScrollback::Line line;
+    line.cells.reserve(std::size_t(columns));
+    line.text.reserve(columns);
+    Characters characters{};
+    for (int column = 0; column < columns; ++column) {
+        const int count = charactersOf(cells[column], characters);
+        TerminalScrollback::append(line, storedCellOf(cells[column], screen), characters.data(), count);
+    }
+    return line;
+}
+
+VTermColor vtermColorOf(TerminalColor color, const VTermColor& defaultColor)
+{
+    if (color.isDefault)
+        return defaultColor;
+    VTermColor rgb;
+    vterm_color_rgb(&rgb, color.red, color.green, color.blue);
+    return rgb;
+}
+
+// Puts a stored line back into libvterm's form, blank cells after its stored ones.
+void restoreLine(const TerminalScrollback::Line& line, int columns, VTermScreenCell* cells, const VTermState* state)
+{
+    VTermColor defaultForeground;
+    VTermColor defaultBackground;
+    vterm_state_get_default_colors(state, &defaultForeground, &defaultBackground);
+    defaultForeground.type |= VTERM_COLOR_DEFAULT_FG;
+    defaultBackground.type |= VTERM_COLOR_DEFAULT_BG;
+    for (int column = 0; column < columns; ++column) {
+        VTermScreenCell& cell = cells[column];
+        cell = VTermScreenCell{};
+        cell.width = 1;
+        cell.fg = defaultForeground;
+        cell.bg = defaultBackground;
+        if (std::size_t(column) >= line.cells.size())
+            continue;
+        const TerminalScrollback::StoredCell& stored = line.cells[std::size_t(column)];
+        if (stored.width == 0) {
+            cell.chars[0] = continuation;
+        } else {
+            const QList<uint> characters = line.text.mid(stored.textStart, stored.textLength).toUcs4();
+            for (qsizetype i = 0; i < characters.size() && i < VTERM_MAX_CHARS_PER_CELL; ++i)
+                cell.chars[i] = characters[i];
+            cell.width = char(stored.width);
+        }
+        using Stored = TerminalScrollback::StoredCell;
+        cell.attrs.bold = (stored.flags & Stored::Bold) != 0;
+        cell.attrs.italic = (stored.flags & Stored::Italic) != 0;
+        cell.attrs.blink = (stored.flags & Stored::Blink) != 0;
+        cell.attrs.reverse = (stored.flags & Stored::Reverse) != 0;
+        cell.attrs.strike = (stored.flags & Stored::Strike) != 0;
+        cell.attrs.underline = unsigned(stored.underline);
+        cell.fg = vtermColorOf(stored.foreground, defaultForeground);
+        cell.bg = vtermColorOf(stored.background, defaultBackground);
+    }
+}
+
+} // namespace
+
+// libvterm's C callbacks, each handed the screen as `user`.
+struct TerminalScreen::Callbacks {
+    static TerminalScreen* of(void* user) { return static_cast<TerminalScreen*>(user); }
+
+    static int damage(VTermRect rect, void* user)
+    {
+        emit of(user)->damaged(
+            QRect(rect.start_col, rect.start_row, rect.end_col - rect.start_col, rect.end_row - rect.start_row));
+        return 1;
+    }
+
+    static int moveCursor(VTermPos position, VTermPos, int visible, void* user)
+    {
+        TerminalScreen* screen = of(user);
+        screen->m_cursor = QPoint(position.col, position.row);
+        screen->m_cursorVisible = visible != 0;
+        emit screen->cursorMoved(screen->m_cursor, screen->m_cursorVisible);
+        return 1;
+    }
+
+    static int setProperty(VTermProp property, VTermValue* value, void* user)
+    {
+        TerminalScreen* screen = of(user);
+        switch (property) {
+        case VTERM_PROP_TITLE: {
+            const QString title = QString::fromUtf8(value->string);
+            if (title != screen->m_title) {
+                screen->m_title = title;
+                emit screen->titleChanged(title);
+            }
+            return 1;
+        }
+        case VTERM_PROP_CURSORVISIBLE:
+            screen->m_cursorVisible = value->boolean != 0;
+            emit screen->cursorMoved(screen->m_cursor, screen->m_cursorVisible);
+            return 1;
+        default:
+            return 0;
+        }
+    }
+
+    static int pushLine(int columns, const VTermScreenCell* cells, void* user)
+    {
+        TerminalScreen* screen = of(user);
+        screen->m_scrollback.push(lineOf(columns, cells, screen->m_screen));
+        return 1;
+    }
+
+    static int popLine(int columns, VTermScreenCell* cells, void* user)
+    {
+        TerminalScreen* screen = of(user);
+        if (screen->m_scrollback.isEmpty())
+            return 0;
+        restoreLine(screen->m_scrollback.takeNewest(), columns, cells, vterm_obtain_state(screen->m_vterm));
+        return 1;
+    }
+
+    // libvterm 0.1 hands over OSC strings it does not know whole, the number and ';' first.
+    static int osc(const char* command, size_t length, void* user)
+    {
+        const QByteArrayView text(command, qsizetype(length));
+        if (!text.startsWith("7;"))
+            return 0;
+        of(user)->reportDirectory(text.sliced(2));
+        return 1;
+    }
+
+    static void reply(const char* bytes, size_t length, void* user)
+    {
+        emit of(user)->replyReady(QByteArray(bytes, qsizetype(length)));
+    }
+
+    static constexpr VTermScreenCallbacks screen{
+        .damage = damage,
+        .moverect = nullptr, // libvterm then reports the moved area as damage
+        .movecursor = moveCursor,
+        .settermprop = setProperty,
+        .bell = nullptr,
+        .resize = nullptr,
+        .sb_pushline = pushLine,
+        .sb_popline = popLine,
+    };
+    static constexpr VTermParserCallbacks fallbacks{
+        .text = nullptr,
+        .control = nullptr,
+        .escape = nullptr,
+        .csi = nullptr,
+        .osc = osc,
+        .dcs = nullptr,
+        .resize = nullptr,
+    };
+};
+
+TerminalScreen::TerminalScreen(int columns, int rows, qsizetype scrollbackLines, QObject* parent)
+    : QObject(parent)
+    , m_columns(clampedExtent(columns))
+    , m_rows(clampedExtent(rows))
+    , m_scrollback(scrollbackLines)
+{
+    m_vterm = vterm_new(m_rows, m_columns);
+    vterm_set_utf8(m_vterm, 1);
+    vterm_output_set_callback(m_vterm, &Callbacks::reply, this);
+    m_screen = vterm_obtain_screen(m_vterm);
+    vterm_screen_set_callbacks(m_screen, &Callbacks::screen, this);
+    vterm_screen_set_unrecognised_fallbacks(m_screen, &Callbacks::fallbacks, this);
+    // Full-screen programs draw on the alternate screen, which leaves the scrollback alone.
+    vterm_screen_enable_altscreen(m_screen, 1);
+    // Scrolls are merged into one damage report per feed, so a fast `cat` costs few reports.
+    vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_SCROLL);
+    vterm_screen_reset(m_screen, 1);
+}
+
+TerminalScreen::~TerminalScreen()
+{
+    vterm_free(m_vterm);
+}
+
+void TerminalScreen::feed(QByteArrayView bytes)
+{
+    if (!m_held.isEmpty()) {
+        m_held.append(bytes);
+        bytes = m_held;
+    }
+    const qsizetype complete = TerminalFeedCut::completeLength(bytes);
+    if (complete > 0)
+        vterm_input_write(m_vterm, bytes.data(), std::size_t(complete));
+    m_held = bytes.sliced(complete).toByteArray();
+    vterm_screen_flush_damage(m_screen);
+}
+
+void TerminalScreen::resize(int columns, int rows)
+{
+    columns = clampedExtent(columns);
+    rows = clampedExtent(rows);
+    if (columns == m_columns && rows == m_rows)
+        return;
+    m_columns = columns;
+    m_rows = rows;
+    vterm_set_size(m_vterm, rows, columns);
+    vterm_screen_flush_damage(m_screen);
+    emit sizeChanged(columns, rows);
+}
+
+TerminalCell TerminalScreen::cell(int row, int column) const
+{
+    if (row < 0) {
+        const qsizetype index = m_scrollback.size() + row;
+        return index >= 0 ? TerminalScrollback::cell(m_scrollback.line(index), column) : TerminalCell{};
+    }
+    if (row >= m_rows || column < 0 || column >= m_columns)
+        return {};
+    VTermScreenCell cell;
+    vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cell);
+    return cellOf(cell, m_screen);
+}
+
+QString TerminalScreen::lineText(int row) const
+{
+    const int columns = row >= 0      ? m_columns
+        : row >= -m_scrollback.size() ? int(m_scrollback.line(m_scrollback.size() + row).cells.size())
+                                      : 0;
+    QString text;
+    for (int column = 0; column < columns; ++column) {
+        const TerminalCell here = cell(row, column);
+        if (here.width > 0)
+            text += here.text.isEmpty() ? QStringLiteral(" ") : here.text;
+    }
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+void TerminalScreen::reportDirectory(QByteArrayView report)
+{
+    std::optional<QString> directory;
+    if (!report.isEmpty()) {
+        const QUrl url(QString::fromUtf8(report));
+        if (!url.isValid() || !url.isLocalFile() || url.path().isEmpty())
+            return;
+        directory = url.path();
+    }
+    if (directory == m_directory)
+        return;
+    m_directory = directory;
+    emit directoryChanged(directory);
+}
+
+} // namespace kestrov

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "terminal/TerminalCell.h"
+#include "terminal/TerminalScrollback.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace kestrov {
+
+// The terminal's screen: a VT/xterm emulator (libvterm) fed with the child's output. It keeps the cell
+// grid with its attributes, the cursor, the lines scrolled off the top, the title the program set
+// (OSC 0 and 2) and the directory it reported (OSC 7). It draws nothing: a view paints from it.
+// libvterm stays behind this class, so a newer libvterm only changes this file.
+class TerminalScreen : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int maximumExtent = 4096;
+    static constexpr qsizetype defaultScrollbackLines = 10'000;
+
+    // Columns and rows are kept within 1 and maximumExtent.
+    explicit TerminalScreen(int columns = 80,
+                            int rows = 24,
+                            qsizetype scrollbackLines = defaultScrollbackLines,
+                            QObject* parent = nullptr);
+    ~TerminalScreen() override;
+
+    // Takes the child's output. Bytes may end anywhere, even inside an escape sequence or a character.
+    void feed(QByteArrayView bytes);
+    // The child must be told the same size (PtyProcess::resize).
+    void resize(int columns, int rows);
+
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    // Rows 0 to rows() - 1 are the screen; rows -1 to -scrollbackLines() the scrollback, -1 the newest.
+    // Cells outside are blank.
+    TerminalCell cell(int row, int column) const;
+    // The characters of a row, trailing blanks left out.
+    QString lineText(int row) const;
+    qsizetype scrollbackLines() const { return m_scrollback.size(); }
+
+    // x is the column, y the row.
+    QPoint cursor() const { return m_cursor; }
+    bool isCursorVisible() const { return m_cursorVisible; }
+    QString title() const { return m_title; }
+    std::optional<QString> directory() const { return m_directory; }
+
+signals:
+    // Cells to draw again: x and width in columns, y and height in rows.
+    void damaged(QRect cells);
+    void cursorMoved(QPoint position, bool visible);
+    void sizeChanged(int columns, int rows);
+    void titleChanged(const QString& title);
+    // Absent when the program sent an empty report.
+    void directoryChanged(const std::optional<QString>& directory);
+    // The emulator's answers to the program's queries (cursor position, device attributes): they go to
+    // the child's input.
+    void replyReady(const QByteArray& bytes);
+
+private:
+    struct Callbacks;
+    friend struct Callbacks;
+
+    void reportDirectory(QByteArrayView report);
+
+    VTerm* m_vterm = nullptr;
+    VTermScreen* m_screen = nullptr;
+    int m_columns = 0;
+    int m_rows = 0;
+    TerminalScrollback m_scrollback;
+    QByteArray m_held;
+    QPoint m_cursor;
+    bool m_cursorVisible = true;
+    QString m_title;
+    std::optional<QString> m_directory;
+};
+
+} // namespace kestrov
