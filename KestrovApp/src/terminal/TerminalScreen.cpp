@@ -75,12 +75,12 @@ bool isBlank(const VTermScreenCell& cell)
         && !cell.attrs.strike;
 }
 
-TerminalScrollback::Line lineOf(int columns, const VTermScreenCell* cells, const VTermScreen* screen)
+// Stores a line that scrolled off; most are much shorter than the terminal is wide, and the blank rest
+// is not stored.
+void storeLine(TerminalScrollback::Line& line, int columns, const VTermScreenCell* cells, const VTermScreen* screen)
 {
-    // Most lines are much shorter than the terminal is wide: the blank rest is not stored.
     while (columns > 0 && isBlank(cells[columns - 1]))
         --columns;
-    TerminalScrollback::Line line;
     line.cells.reserve(std::size_t(columns));
     line.text.reserve(columns);
     Characters characters{};
@@ -88,7 +88,6 @@ TerminalScrollback::Line lineOf(int columns, const VTermScreenCell* cells, const
         const int count = charactersOf(cells[column], characters);
         TerminalScrollback::append(line, storedCellOf(cells[column], screen), characters.data(), count);
     }
-    return line;
 }
 
 VTermColor vtermColorOf(TerminalColor color, const VTermColor& defaultColor)
@@ -183,7 +182,7 @@ struct TerminalScreen::Callbacks {
     static int pushLine(int columns, const VTermScreenCell* cells, void* user)
     {
         TerminalScreen* screen = of(user);
-        screen->m_scrollback.push(lineOf(columns, cells, screen->m_screen));
+        storeLine(screen->m_scrollback.startLine(), columns, cells, screen->m_screen);
         return 1;
     }
 

@@ -2,32 +2,26 @@
 
 namespace kestrov {
 
-namespace {
-
-bool isBlank(const TerminalScrollback::StoredCell& cell)
-{
-    return cell.textLength == 0 && cell.width == 1 && cell.flags == 0 && cell.underline == TerminalCell::Underline::None
-        && cell.background.isDefault;
-}
-
-} // namespace
-
 TerminalScrollback::TerminalScrollback(qsizetype capacity)
     : m_capacity(qMax<qsizetype>(capacity, 0))
 {
 }
 
-void TerminalScrollback::push(Line line)
+TerminalScrollback::Line& TerminalScrollback::startLine()
 {
-    if (m_capacity == 0)
-        return;
-    while (!line.cells.empty() && isBlank(line.cells.back()))
-        line.cells.pop_back();
-    if (line.cells.empty())
-        line.text.clear();
-    if (size() == m_capacity)
+    Line* line = &m_discarded;
+    if (m_capacity == 0) {
+        // Nothing is kept: the one scratch line is filled and forgotten.
+    } else if (size() < m_capacity) {
+        line = &m_lines.emplace_back();
+    } else {
+        m_lines.push_back(std::move(m_lines.front()));
         m_lines.pop_front();
-    m_lines.push_back(std::move(line));
+        line = &m_lines.back();
+    }
+    line->text.truncate(0);
+    line->cells.clear();
+    return *line;
 }
 
 TerminalScrollback::Line TerminalScrollback::takeNewest()

@@ -11,7 +11,7 @@ namespace kestrov {
 
 // The lines that scrolled off the top of the terminal, oldest first. It keeps at most `capacity` lines
 // and drops the oldest to make room. Lines are stored compactly (a busy `cat` pushes millions through
-// here): one text per line and 14 bytes per cell, trailing blank cells left out.
+// here): one text per line and 14 bytes per cell; the caller leaves trailing blank cells out.
 class TerminalScrollback {
 public:
     struct StoredCell {
@@ -37,8 +37,9 @@ public:
     qsizetype size() const { return qsizetype(m_lines.size()); }
     bool isEmpty() const { return m_lines.empty(); }
 
-    // Adds the newest line; its trailing blank cells are dropped here.
-    void push(Line line);
+    // Makes room for a new newest line and answers it, empty, for the caller to fill. Once the scrollback
+    // is full the dropped oldest line's storage is reused, so steady scrolling allocates nothing.
+    Line& startLine();
     // Removes and answers the newest line (the terminal takes it back when it grows taller).
     Line takeNewest();
     // Line 0 is the oldest.
@@ -52,6 +53,7 @@ public:
 private:
     qsizetype m_capacity;
     std::deque<Line> m_lines;
+    Line m_discarded; // what startLine answers when nothing is kept
 };
 
 } // namespace kestrov
