@@ -1,5 +1,5 @@
 // Real children on real pseudo-terminals: /bin/sh scripts whose output is read back through the screen.
-#include "PtyTestSupport.h"
+#include "support/PtyTestSupport.h"
 
 #include "terminal/ChildWatch.h"
 
@@ -13,8 +13,8 @@
 #include <memory>
 
 using namespace kestrov;
-using kestrov::testsupport::PtySession;
-using kestrov::testsupport::PtyTest;
+using kestrov::test::PtySession;
+using kestrov::test::PtyTest;
 
 namespace {
 

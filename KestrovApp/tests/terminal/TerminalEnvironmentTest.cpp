@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace kestrov;
-using kestrov::testsupport::ScopedEnvironmentVariable;
+using kestrov::test::ScopedEnvironmentVariable;
 
 TEST(TerminalEnvironment, InheritsThisProcessAndNamesTheTerminal)
 {

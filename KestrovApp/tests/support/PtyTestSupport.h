@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <sys/wait.h>
 
-namespace kestrov::testsupport {
+namespace kestrov::test {
 
 inline int openDescriptorCount()
 {
@@ -94,4 +94,4 @@ struct PtySession {
     }
 };
 
-} // namespace kestrov::testsupport
+} // namespace kestrov::test
