@@ -72,7 +72,7 @@ QStringView trimmed(QStringView text)
 
 QStringView trimmedSpacesAndTabs(QStringView text)
 {
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
     while (!text.isEmpty() && blank(text.front()))
         text = text.sliced(1);
     while (!text.isEmpty() && blank(text.back()))

@@ -41,7 +41,8 @@ QList<QStringView> splitRuns(QStringView text, bool (*isSeparator)(QChar), qsize
 // Removes Unicode white space and line breaks at both ends.
 QStringView trimmed(QStringView text);
 
-// Removes spaces and tabs at both ends, and nothing else: line breaks stay.
+// Removes space separators (the space, the no-break space and the other Unicode Zs characters) and
+// tabs at both ends, and nothing else: line breaks stay.
 QStringView trimmedSpacesAndTabs(QStringView text);
 
 // Where the first `count` characters end, counting characters as a reader does (grapheme clusters), so a

@@ -42,6 +42,13 @@ TEST(TextRules, TrimmingRemovesUnicodeSpaceAndBreaks)
     EXPECT_EQ(TextRules::trimmed(text), u"x y");
 }
 
+TEST(TextRules, TrimmingSpacesAndTabsKeepsLineBreaks)
+{
+    // The no-break and em spaces are space separators too; the line breaks stop the trimming.
+    const QString text = QStringLiteral("\u00A0\t\u2003\nx y\r \u00A0");
+    EXPECT_EQ(TextRules::trimmedSpacesAndTabs(text), u"\nx y\r");
+}
+
 struct IntCase {
     const char* text;
     std::optional<qint64> value;
