@@ -1,0 +1,225 @@
+#include "ai/AIInvoker.h"
+
+#include "ai/ClaudeToolFree.h"
+#include "concurrent/AnswerOnce.h"
+#include "concurrent/InFlightThread.h"
+#include "text/TextRules.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace kestrov::AIInvoker {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Answer = std::optional<QString>;
+
+constexpr QStringView fence = u"```";
+// After SIGTERM the tool gets this long to end; after SIGKILL the call waits this much more for the
+// end to be reported, then answers anyway.
+constexpr auto terminateGrace = 2000ms;
+constexpr auto killGrace = 1000ms;
+
+// The whole output as UTF-8, or none when any byte sequence is not valid UTF-8 (a sequence cut off at
+// the end included).
+Answer strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+class ToolRun;
+
+InFlightThread<ToolRun>& toolThread()
+{
+    static auto* const thread = new InFlightThread<ToolRun>(QStringLiteral("KestrovAITool"));
+    return *thread;
+}
+
+// One tool child from its start to its answer. Lives on the tool thread.
+class ToolRun : public QObject {
+public:
+    ToolRun(QString executable, QStringList arguments, std::chrono::milliseconds timeout, AnswerOnce<Answer> answer)
+        : m_executable(std::move(executable))
+        , m_arguments(std::move(arguments))
+        , m_timeout(timeout)
+        , m_answer(std::move(answer))
+        , m_folder(QDir::tempPath() + QStringLiteral("/kestrov-ai-XXXXXX"))
+    {
+        toolThread().jobs.insert(this);
+        m_timer.setSingleShot(true);
+        // A coarse timer may fire up to 5 % early, and the time limits are a promise to the tool.
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &ToolRun::timedOut);
+    }
+
+    void start()
+    {
+        // The tool starts in a folder of its own that holds nothing and that no one else can enter,
+        // so nothing it might look at in its working folder comes from the user or another account.
+        if (!m_folder.isValid())
+            return finish(std::nullopt);
+        m_process = new QProcess(this);
+        m_process->setProgram(m_executable);
+        m_process->setArguments(m_arguments);
+        m_process->setWorkingDirectory(m_folder.path());
+        // Nothing is written to the tool's input; the null device rather than an open pipe, so that a
+        // tool that reads its input when it is no terminal sees the end at once instead of waiting.
+        m_process->setStandardInputFile(QProcess::nullDevice());
+        m_process->setStandardErrorFile(QProcess::nullDevice());
+        connect(m_process, &QProcess::readyReadStandardOutput, this,
+                [this] { m_output += m_process->readAllStandardOutput(); });
+        connect(m_process, &QProcess::finished, this, &ToolRun::ended);
+        connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            // Other errors end with finished(); a child that could not start never does.
+            if (error == QProcess::FailedToStart)
+                finish(std::nullopt);
+        });
+        m_process->start();
+        if (!m_answer.isAnswered())
+            m_timer.start(m_timeout);
+    }
+
+    // The program is going down: end the child at once and answer without an answer.
+    void abandon()
+    {
+        if (m_process && m_process->state() != QProcess::NotRunning) {
+            m_process->disconnect(this);
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+        finish(std::nullopt);
+    }
+
+private:
+    void ended(int exitCode, QProcess::ExitStatus exitStatus)
+    {
+        if (m_timedOut || exitStatus != QProcess::NormalExit || exitCode != 0)
+            return finish(std::nullopt);
+        m_output += m_process->readAllStandardOutput();
+        const Answer text = strictUtf8(m_output);
+        finish(text ? Answer(stripCodeFences(*text)) : std::nullopt);
+    }
+
+    // SIGTERM, then SIGKILL, then the answer, whether or not the end was reported by then.
+    void timedOut()
+    {
+        m_timedOut = true;
+        m_process->terminate();
+        QTimer::singleShot(terminateGrace, Qt::PreciseTimer, this, [this] {
+            m_process->kill();
+            QTimer::singleShot(killGrace, Qt::PreciseTimer, this, [this] { finish(std::nullopt); });
+        });
+    }
+
+    // Every path ends here, on the tool thread.
+    void finish(Answer value)
+    {
+        if (m_answer.isAnswered())
+            return;
+        m_timer.stop();
+        const bool running = m_process && m_process->state() != QProcess::NotRunning;
+        // The tool's folder is gone by the time the caller has the answer, unless the tool is not.
+        if (!running)
+            m_folder.remove();
+        m_answer.answer(std::move(value));
+        if (running) {
+            // Killed and not yet reaped: stay until it is, so its folder goes only once it is gone.
+            m_process->disconnect(this);
+            connect(m_process, &QProcess::finished, this, &ToolRun::release);
+            return;
+        }
+        release();
+    }
+
+    void release()
+    {
+        m_folder.remove();
+        toolThread().jobs.remove(this);
+        deleteLater();
+    }
+
+    const QString m_executable;
+    const QStringList m_arguments;
+    const std::chrono::milliseconds m_timeout;
+    const AnswerOnce<Answer> m_answer;
+    QTemporaryDir m_folder;
+    QProcess* m_process = nullptr;
+    QTimer m_timer;
+    QByteArray m_output;
+    bool m_timedOut = false;
+};
+
+} // namespace
+
+QStringList searchFolders()
+{
+    return {QStringLiteral("/opt/homebrew/bin/"), QStringLiteral("/usr/local/bin/"), QStringLiteral("/usr/bin/"),
+            QDir::homePath() + QStringLiteral("/.local/bin/")};
+}
+
+std::optional<QString> absolutePath(const QString& toolName, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const QFileInfo candidate(folder + toolName);
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.filePath();
+    }
+    return std::nullopt;
+}
+
+QStringList arguments(const QString& toolName, const QString& prompt)
+{
+    QStringList arguments;
+    if (toolName == QLatin1StringView("claude"))
+        arguments = ClaudeToolFree::arguments();
+    arguments << QStringLiteral("-p") << prompt;
+    return arguments;
+}
+
+QString stripCodeFences(QStringView answer)
+{
+    QStringView text = TextRules::trimmed(answer);
+    if (text.startsWith(fence)) {
+        if (const qsizetype lineBreak = text.indexOf(u'\n'); lineBreak >= 0)
+            text = text.sliced(lineBreak + 1);
+    }
+    if (!text.endsWith(fence))
+        return text.toString();
+    text.chop(fence.size());
+    return TextRules::trimmed(text).toString();
+}
+
+QFuture<std::optional<QString>>
+invoke(const QString& prompt, const QStringList& folders, std::chrono::milliseconds timeout)
+{
+    const AnswerOnce<Answer> answer;
+    QString tool = QStringLiteral("claude");
+    std::optional<QString> executable = absolutePath(tool, folders);
+    if (!executable) {
+        tool = QStringLiteral("gemini");
+        executable = absolutePath(tool, folders);
+    }
+    if (!executable) {
+        answer.answer(Answer());
+        return answer.future();
+    }
+    const bool posted
+        = toolThread().post([executable = *executable, toolArguments = arguments(tool, prompt), timeout, answer] {
+              (new ToolRun(executable, toolArguments, timeout, answer))->start();
+          });
+    if (!posted)
+        answer.answer(Answer());
+    // Should the job ever drop its answer, the caller still gets one.
+    return answer.future().onCanceled([] { return Answer(); });
+}
+
+} // namespace kestrov::AIInvoker

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <chrono>
+#include <optional>
+
+namespace kestrov {
+
+// Runs a local AI command-line tool once with one prompt: `claude`, else `gemini`. Prompt in, text out;
+// it knows nothing of mails or chapters, and every failure is the same "no answer", which callers
+// replace with a fixed text of their own. The copilot runs `claude` through its own runner.
+namespace AIInvoker {
+
+// How long a tool may run before it is stopped and the call gives no answer.
+inline constexpr std::chrono::milliseconds defaultTimeout = std::chrono::seconds(120);
+
+// The folders searched, in order: "/opt/homebrew/bin/", "/usr/local/bin/", "/usr/bin/" and the home
+// folder's ".local/bin/". The process's PATH is never consulted.
+QStringList searchFolders();
+
+// The first `folder + name` that is an executable file, or none.
+std::optional<QString> absolutePath(const QString& toolName, const QStringList& folders);
+
+// The arguments a tool is started with; the prompt is always the last one, exactly as given.
+// `claude` runs without tools (ClaudeToolFree), `gemini` with "-p" and the prompt.
+QStringList arguments(const QString& toolName, const QString& prompt);
+
+// The answer without a surrounding Markdown code fence: trimmed; an opening fence line (with any
+// language tag) dropped when a line break follows it; a closing fence dropped and the rest trimmed
+// again. A fence inside the text stays.
+QString stripCodeFences(QStringView answer);
+
+// Runs the first tool found in `folders` with the prompt and answers with its standard output,
+// decoded as UTF-8 and passed through stripCodeFences. No answer when no tool is found (nothing is
+// started), the tool cannot start, exits with a status other than 0, prints bytes that are no valid
+// UTF-8, or runs longer than `timeout` (it is then sent SIGTERM and, 2 s later, SIGKILL). An empty
+// answer is an answer. The tool starts without a shell, in a new empty folder only the user can
+// enter (removed afterwards), with the program's environment and the null device as its input; its
+// standard error is discarded. The future always finishes, on a thread of its own; several calls may
+// run at once.
+QFuture<std::optional<QString>> invoke(const QString& prompt,
+                                       const QStringList& folders = searchFolders(),
+                                       std::chrono::milliseconds timeout = defaultTimeout);
+
+} // namespace AIInvoker
+
+} // namespace kestrov
