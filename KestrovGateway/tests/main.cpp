@@ -1,3 +1,5 @@
+#include "concurrent/MainThreadCheck.h"
+
 #include <QCoreApplication>
 
 #include <gmock/gmock.h>
@@ -5,6 +7,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The tests call the blocking forms from this thread in place of a worker thread.
+    kestrov::MainThreadCheck::setMainThreadExempt(true);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
