@@ -8,7 +8,7 @@ namespace {
 
 QString word(const QString& value)
 {
-    return value.isEmpty() ? value : ShellQuote::quotedIfNeeded(value);
+    return value.isEmpty() ? value : ShellQuote::quotedPathIfNeeded(value);
 }
 
 QString manager(const QString& path, const QString& python, const QString& action)

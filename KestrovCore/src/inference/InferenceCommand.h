@@ -9,7 +9,8 @@ namespace kestrov {
 // The command lines that bring a server's inference model manager down, up (always a restart) and
 // to another model profile. The manager is the module "model_manager.manager" run by `python` in
 // the folder `path`. Each path goes in as it is when it holds only characters no shell treats
-// specially, else single-quoted; an empty path stays empty (the shell then stays in the home folder).
+// specially, else single-quoted, with a leading "~" or "~/" kept as the home folder ("$HOME"); an
+// empty path stays empty (the shell then stays in the home folder).
 namespace InferenceCommand {
 
 QString stop(const QString& path, const QString& python);

@@ -117,7 +117,8 @@ ResolvedTerminalRecipe resolve(const TerminalRecipe& recipe, const TerminalRecip
         const QStringView token = text.sliced(open, close - open + 1);
         if (const auto value = context.value(token)) {
             if (ShellQuote::needsQuoting(*value)) {
-                resolved.command += ShellQuote::quoted(*value);
+                resolved.command += TerminalRecipeContext::isServerPath(token) ? ShellQuote::quotedPath(*value)
+                                                                               : ShellQuote::quoted(*value);
                 resolved.quotedValues = true;
             } else {
                 resolved.command += *value;

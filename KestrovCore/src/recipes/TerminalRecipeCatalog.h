@@ -16,7 +16,8 @@ const QList<TerminalRecipe>& all();
 QList<TerminalRecipe> recipes(TerminalRecipeCategory category);
 
 // Fills each "<...>" placeholder the context has a value for, left to right in one pass. A value
-// made only of characters no shell treats specially goes in as it is, any other single-quoted.
+// made only of characters no shell treats specially goes in as it is, any other single-quoted; a
+// server path keeps a leading "~" or "~/" as the home folder ("$HOME").
 // Placeholders without a value stay in the command as written and are listed.
 ResolvedTerminalRecipe resolve(const TerminalRecipe& recipe, const TerminalRecipeContext& context);
 

@@ -28,6 +28,11 @@ std::optional<QString> TerminalRecipeContext::value(QStringView token) const
     return std::nullopt;
 }
 
+bool TerminalRecipeContext::isServerPath(QStringView token)
+{
+    return token == u"<path>" || token == u"<python>";
+}
+
 size_t qHash(const TerminalRecipeContext& c, size_t seed)
 {
     seed = qHashMulti(seed, c.username);

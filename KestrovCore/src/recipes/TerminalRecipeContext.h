@@ -20,6 +20,10 @@ struct TerminalRecipeContext {
     // The value of a whole placeholder, brackets included ("<user>", "<path>", "<python>", "<port>");
     // none for any other placeholder and for a text that is blank once trimmed.
     std::optional<QString> value(QStringView token) const;
+
+    // Whether the placeholder stands for a path on the server ("<path>", "<python>"), in which a
+    // leading "~" or "~/" means the account's home folder.
+    static bool isServerPath(QStringView token);
 };
 
 size_t qHash(const TerminalRecipeContext& context, size_t seed = 0);

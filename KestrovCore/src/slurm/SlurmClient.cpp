@@ -17,17 +17,6 @@ QString q(QStringView value)
     return ShellQuote::quoted(value);
 }
 
-// A path as one shell word: a leading "~" or "~/" becomes "$HOME" (the remote shell expands it, as
-// it would the tilde), the rest stays single-quoted.
-QString qPath(QStringView path)
-{
-    if (path == u"~")
-        return QStringLiteral("\"$HOME\"");
-    if (path.startsWith(u"~/"))
-        return QStringLiteral("\"$HOME\"") + q(path.sliced(1));
-    return q(path);
-}
-
 // The options both submissions share, up to and including the output file.
 QString submitOptions(const QString& name, const QString& workingDir, qint64 gpus, qint64 timeHours)
 {
@@ -35,8 +24,8 @@ QString submitOptions(const QString& name, const QString& workingDir, qint64 gpu
     const qint64 h = std::clamp<qint64>(timeHours, 1, SlurmLimits::maxTimeHours);
     return QStringLiteral("sbatch --partition=gpu --gres=gpu:") + QString::number(g) + QStringLiteral(" --time=")
         + QString::number(h) + QStringLiteral(":00:00") + QStringLiteral(" --job-name=") + q(name)
-        + QStringLiteral(" --chdir=") + qPath(workingDir) + QStringLiteral(" --output=") + qPath(workingDir) + u'/'
-        + q(name) + QStringLiteral("-%j.out");
+        + QStringLiteral(" --chdir=") + ShellQuote::quotedPath(workingDir) + QStringLiteral(" --output=")
+        + ShellQuote::quotedPath(workingDir) + u'/' + q(name) + QStringLiteral("-%j.out");
 }
 
 // The runner's answer read by `read`, or its error unchanged.
@@ -128,7 +117,7 @@ QString SlurmClient::submitCommand(
 QString SlurmClient::submitScriptCommand(
     const QString& name, const QString& scriptPath, const QString& workingDir, qint64 gpus, qint64 timeHours)
 {
-    return submitOptions(name, workingDir, gpus, timeHours) + u' ' + qPath(scriptPath);
+    return submitOptions(name, workingDir, gpus, timeHours) + u' ' + ShellQuote::quotedPath(scriptPath);
 }
 
 QString SlurmClient::cancelCommand(const QString& jobID)

@@ -43,9 +43,11 @@ TEST(InferenceCommand, OnlyPathsAShellWouldChangeAreQuoted)
               u"cd '/srv/model mgr' && /usr/bin/python3 -m model_manager.manager down");
     EXPECT_EQ(InferenceCommand::stop(QStringLiteral("/srv/it's"), QStringLiteral("/srv/it's/py")),
               u"cd '/srv/it'\\''s' && '/srv/it'\\''s/py' -m model_manager.manager down");
-    // A tilde is a shell's too: it is quoted, not expanded.
+    // A leading tilde still means the home folder; the rest stays quoted.
     EXPECT_EQ(InferenceCommand::stop(QStringLiteral("~/mm"), QStringLiteral("~/mm/.venv/bin/python")),
-              u"cd '~/mm' && '~/mm/.venv/bin/python' -m model_manager.manager down");
+              u"cd \"$HOME\"'/mm' && \"$HOME\"'/mm/.venv/bin/python' -m model_manager.manager down");
+    EXPECT_EQ(InferenceCommand::stop(QStringLiteral("~"), QStringLiteral("~bob/py")),
+              u"cd \"$HOME\" && '~bob/py' -m model_manager.manager down");
     // Nothing to quote in an empty folder path: the shell's `cd` then goes home, as before.
     EXPECT_EQ(InferenceCommand::stop(QString(), QStringLiteral("/.venv/bin/python")),
               u"cd  && /.venv/bin/python -m model_manager.manager down");
@@ -58,7 +60,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(probe.isValid());
-        managerDir = probe.folder() + QStringLiteral("/mm dir 'q' $(touch dollar) `touch tick`; touch semi");
+        install(probe.folder() + u'/' + folderName);
+    }
+
+    void install(const QString& folder)
+    {
+        managerDir = folder;
         python = managerDir + QStringLiteral("/.venv/bin/python");
         ASSERT_TRUE(test::writeFile(python,
                                     "#!/bin/sh\n"
@@ -80,6 +87,7 @@ protected:
         return managerDir + u'|' + QStringLiteral("-m model_manager.manager ") + QString::fromUtf8(arguments);
     }
 
+    const QString folderName = QStringLiteral("mm dir 'q' $(touch dollar) `touch tick`; touch semi");
     ShellProbe probe;
     QString managerDir;
     QString python;
@@ -100,6 +108,18 @@ TEST_F(InferenceCommandInARealShell, StopRunsDownAndReportsItsFailure)
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_EQ(calls().join(u'\n').toStdString(), call("down").toStdString());
     EXPECT_EQ(probe.strayFiles().join(u'/'), QDir(managerDir).dirName());
+}
+
+TEST_F(InferenceCommandInARealShell, AFolderWrittenFromTheHomeRunsInThatFolder)
+{
+    install(probe.home() + u'/' + folderName);
+    const QString fromHome = QStringLiteral("~/") + folderName;
+    const auto outcome
+        = probe.run(InferenceCommand::start(fromHome, fromHome + QStringLiteral("/.venv/bin/python")), {});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
+    EXPECT_EQ(calls().join(u'\n').toStdString(), (QStringList{call("down"), call("up")}).join(u'\n').toStdString());
+    // Only the copy the fixture made beside the home: nothing the folder's name spelt out ran.
+    EXPECT_EQ(probe.strayFiles().join(u'/'), folderName);
 }
 
 } // namespace

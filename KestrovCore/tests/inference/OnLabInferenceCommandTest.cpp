@@ -118,6 +118,19 @@ TEST_F(OnLabInferenceCommand, AFailedSelectionStillRestartsButAFailedUpFailsTheL
     EXPECT_EQ(actions().toStdString(), "select 1, down, up");
 }
 
+// The folder as a user writes it in the server record: from the login's home.
+TEST_F(OnLabInferenceCommand, AFolderWrittenFromTheHomeIsTheLoginsHome)
+{
+    const QString fromHome = folderFromHome() + m_managerDir.sliced(folder().size());
+    const CommandOutput output
+        = run(InferenceCommand::select(2, fromHome, fromHome + QStringLiteral("/.venv/bin/python")));
+    ASSERT_TRUE(output) << description(output.error()).toStdString();
+    EXPECT_EQ(actions().toStdString(), "select 2, down, up");
+    for (const ManagerCall& call : calls())
+        EXPECT_EQ(call.cwd, m_managerDir);
+    EXPECT_EQ(payloadTraces().toStdString(), "");
+}
+
 TEST_F(OnLabInferenceCommand, StopBringsTheManagerDown)
 {
     ASSERT_TRUE(run(InferenceCommand::stop(m_managerDir, m_python)));

@@ -218,6 +218,22 @@ TEST(TerminalRecipeResolve, QuotedValueStopsAReadOnlyRecipeFromRunning)
     EXPECT_NE(plain, quoted);
 }
 
+// The same words the inference manager's own commands use, so the typed line reaches the same folder.
+TEST(TerminalRecipeResolve, ServerPathsFromTheHomeKeepTheHome)
+{
+    const auto restart = TerminalRecipeCatalog::resolve(
+        recipe("inference.restart"),
+        context(QStringLiteral("u1"), QStringLiteral(" ~/mm "), QStringLiteral("~/mm/.venv/bin/python")));
+    const QString manager
+        = QStringLiteral("cd \"$HOME\"'/mm' && \"$HOME\"'/mm/.venv/bin/python' -m model_manager.manager ");
+    EXPECT_EQ(restart.command, manager + QStringLiteral("down ; sleep 1 ; ") + manager + QStringLiteral("up"));
+    EXPECT_TRUE(restart.quotedValues);
+    EXPECT_FALSE(restart.autoExecutes());
+    // A user name is no path: its tilde stays a character.
+    EXPECT_EQ(TerminalRecipeCatalog::resolve(recipe("processes.grepUser"), context(QStringLiteral("~"))).command,
+              u"ps aux | grep '~'");
+}
+
 struct TemplateCase {
     const char* label;
     QString commandTemplate;

@@ -37,4 +37,19 @@ QString quotedIfNeeded(QStringView value)
     return needsQuoting(value) ? quoted(value) : value.toString();
 }
 
+QString quotedPath(QStringView path)
+{
+    const QString home = QStringLiteral("\"$HOME\"");
+    if (path == u"~")
+        return home;
+    if (path.startsWith(u"~/"))
+        return home + quoted(path.sliced(1));
+    return quoted(path);
+}
+
+QString quotedPathIfNeeded(QStringView path)
+{
+    return needsQuoting(path) ? quotedPath(path) : path.toString();
+}
+
 } // namespace kestrov::ShellQuote

@@ -18,6 +18,15 @@ bool needsQuoting(QStringView value);
 // The value as is when it needs no quoting, else quoted().
 QString quotedIfNeeded(QStringView value);
 
+// A path on the server as one shell word in which a leading "~" or "~/" still means the account's
+// home: that part becomes "$HOME" (double-quoted, so the shell expands it where it would have
+// expanded the tilde) and the rest goes in quoted(). Any other path, "~user/..." among them, is
+// quoted() whole.
+QString quotedPath(QStringView path);
+
+// The path as is when it needs no quoting, else quotedPath().
+QString quotedPathIfNeeded(QStringView path);
+
 } // namespace ShellQuote
 
 } // namespace kestrov

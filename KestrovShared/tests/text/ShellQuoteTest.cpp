@@ -47,4 +47,48 @@ TEST(ShellQuote, RealShellGivesBackTheValue)
     }
 }
 
+struct PathCase {
+    const char16_t* path;
+    const char16_t* quoted; // quotedPath
+    const char16_t* ifNeeded; // quotedPathIfNeeded
+};
+
+TEST(ShellQuote, PathsKeepALeadingTildeAsTheHome)
+{
+    const PathCase cases[] = {
+        {u"~", u"\"$HOME\"", u"\"$HOME\""},
+        {u"~/", u"\"$HOME\"'/'", u"\"$HOME\"'/'"},
+        {u"~/mm", u"\"$HOME\"'/mm'", u"\"$HOME\"'/mm'"},
+        {u"~/it's here", u"\"$HOME\"'/it'\\''s here'", u"\"$HOME\"'/it'\\''s here'"},
+        // Someone else's home, a tilde further in and a plain path are no home of ours.
+        {u"~bob/mm", u"'~bob/mm'", u"'~bob/mm'"},
+        {u"/opt/~/mm", u"'/opt/~/mm'", u"'/opt/~/mm'"},
+        {u"/opt/mm", u"'/opt/mm'", u"/opt/mm"},
+        {u"", u"''", u"''"},
+    };
+    for (const PathCase& c : cases) {
+        EXPECT_EQ(ShellQuote::quotedPath(c.path), QStringView(c.quoted)) << QString::fromUtf16(c.path).toStdString();
+        EXPECT_EQ(ShellQuote::quotedPathIfNeeded(c.path), QStringView(c.ifNeeded))
+            << QString::fromUtf16(c.path).toStdString();
+    }
+}
+
+TEST(ShellQuote, RealShellPutsTheHomeWhereTheTildeStood)
+{
+    const QString home = QStringLiteral("/home/a b $(x) 'q'");
+    const QStringList paths{QStringLiteral("~"), QStringLiteral("~/mm dir/$(echo no)"), QStringLiteral("~bob/x"),
+                            QStringLiteral("/opt/mm")};
+    for (const QString& path : paths) {
+        QProcess sh;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        sh.setProcessEnvironment(environment);
+        sh.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("printf %s ") + ShellQuote::quotedPath(path)});
+        ASSERT_TRUE(sh.waitForFinished(5000));
+        const QString expected = path.startsWith(u"~/") || path == u"~" ? home + path.sliced(1) : path;
+        EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), expected);
+    }
+}
+
 } // namespace
