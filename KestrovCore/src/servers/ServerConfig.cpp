@@ -61,6 +61,12 @@ QString ServerConfig::destination() const
     return trimmedUser.toString() + u'@' + host;
 }
 
+QString ServerConfig::loginName() const
+{
+    const QStringView trimmedUser = TextRules::trimmed(user);
+    return trimmedUser.isEmpty() ? AccountName::current() : trimmedUser.toString();
+}
+
 QString ServerConfig::displayAddress() const
 {
     return destination() + u':' + QString::number(port);

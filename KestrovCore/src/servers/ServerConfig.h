@@ -77,6 +77,9 @@ struct ServerConfig {
 
     // The SSH destination: trimmed user + "@" + host, or the host alone when the user is blank.
     QString destination() const;
+    // The login the connection uses: the trimmed user, or the local account's name when the user is
+    // blank (ssh then signs in as the account that runs it).
+    QString loginName() const;
     // destination + ":" + port; also the account name of the server's saved password.
     QString displayAddress() const;
     bool supportsInferenceControl() const;

@@ -33,12 +33,13 @@ QString invalidPIDMessage(qint64 pid)
         .arg(QString::number(pid));
 }
 
-// The requester as the process table knows them: the server's login, once a requester name is given.
+// The requester as the process table knows them: the login the connection uses, once a requester
+// name is given.
 std::optional<QString> requesterOnServer(const ServerConfig& server, const std::optional<QString>& requesterUsername)
 {
     if (!normalizedUsername(requesterUsername))
         return std::nullopt;
-    return server.user;
+    return server.loginName();
 }
 
 } // namespace

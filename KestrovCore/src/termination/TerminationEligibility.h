@@ -39,9 +39,9 @@ std::optional<QString> resourcePressureSummary(const ProcessStat& process, const
 // the collection's own, nor protected, nor a zombie, and only while it presses on the server's
 // resources; the first rule that refuses gives the reason and message.
 //
-// For a requester who is not an administrator, "their own" means owned by the server's own login
-// (trimmed, lower-cased): that is the account whose rights the signal will run with. The requester's
-// name must be given all the same; without it nothing is theirs.
+// For a requester who is not an administrator, "their own" means owned by the login the connection
+// uses (ServerConfig::loginName(), lower-cased): that is the account whose rights the signal will run
+// with. The requester's name must be given all the same; without it nothing is theirs.
 RemoteProcessTerminationEligibility terminationEligibility(const ProcessStat& process,
                                                            const ServerConfig& server,
                                                            bool requesterIsAdmin,

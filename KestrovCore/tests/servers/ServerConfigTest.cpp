@@ -249,6 +249,22 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                                            AddressCase{"", " gpu-1 ", 22, " gpu-1 "},
                                            AddressCase{"alice\u2028", "10.0.0.1", 65535, "alice@10.0.0.1"}));
 
+// The login ssh signs in with: with no user in the destination, the account that runs it.
+TEST(ServerConfig, LoginNameIsTheTrimmedUserOrTheLocalAccount)
+{
+    const std::pair<const char16_t*, QString> cases[] = {
+        {u" \tAlice\n", QStringLiteral("Alice")},
+        {u"bob", QStringLiteral("bob")},
+        {u"", AccountName::current()},
+        {u" \u2028 ", AccountName::current()},
+    };
+    for (const auto& [user, login] : cases) {
+        ServerConfig server;
+        server.user = QString::fromUtf16(user);
+        EXPECT_EQ(server.loginName(), login) << server.user.toStdString();
+    }
+}
+
 struct PythonCase {
     std::optional<QString> path;
     std::optional<QString> python;

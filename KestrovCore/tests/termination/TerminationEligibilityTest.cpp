@@ -5,6 +5,7 @@
 #include "support/TerminationTestSupport.h"
 
 #include "collector/RemoteTelemetryCollector.h"
+#include "servers/AccountName.h"
 
 #include <gtest/gtest.h>
 
@@ -131,9 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
         EligibilityCase{"SameNameOtherServerLogin", [](ProcessStat&, ServerConfig& s) { s.user = u"Bob"_s; }, false,
                         u"alice"_s, Reason::notProcessOwner,
                         u"Refusing to signal pid 4242 because it is owned by alice, not bob."_s},
-        EligibilityCase{"BlankLogin", [](ProcessStat&, ServerConfig& s) { s.user = u"  "_s; }, false, u"alice"_s,
-                        Reason::notProcessOwner,
-                        u"Refusing to signal pid 4242 because it is owned by alice, not the current user."_s},
+        // A blank login signs in as the local account, so that account's processes are the requester's.
+        EligibilityCase{"BlankLoginIsTheLocalAccount",
+                        [](ProcessStat& p, ServerConfig& s) {
+                            s.user = u" \t"_s;
+                            p.owner = AccountName::current();
+                        },
+                        false, u"alice"_s, std::nullopt, eligibleForAlice},
+        EligibilityCase{"BlankLoginOtherOwner", [](ProcessStat&, ServerConfig& s) { s.user = u"  "_s; }, false,
+                        u"alice"_s, Reason::notProcessOwner,
+                        u"Refusing to signal pid 4242 because it is owned by alice, not "_s
+                            + AccountName::current().toLower() + u'.'},
         EligibilityCase{"OwnPid1", pid(1), false, u"alice"_s, Reason::invalidPID,
                         u"Refusing to signal pid 1. Only user workload PIDs greater than 1 are eligible."_s},
         EligibilityCase{"TelemetryHelper",
