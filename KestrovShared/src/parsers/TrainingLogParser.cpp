@@ -64,8 +64,10 @@ Expressions buildExpressions()
     e.throughputFallback = compiledList({
         R"re((?i)([0-9]+(?:\.[0-9]+)?)\s*(?:tok/s|tokens?/s|tokens_per_second))re",
     });
+    // "loss" only at a word start, so that "nll_loss" is no loss; "train_loss" and "val_loss" count.
+    // A quote may close the key, as dictionaries and JSON print it ({'loss': 0.28}, {"loss": 6.93}).
     e.loss = compiledList({
-        R"re((?i)(?:train_)?loss\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
+        R"re((?i)\b(?:train_|val_)?loss['\"]?\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
         R"re((?i)\bloss\s+([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
     });
     e.dataset = compiledList({
@@ -101,7 +103,7 @@ Expressions buildExpressions()
                              "seq_len", "optimizer", "scheduler", "seed"}) {
         const QString key = QString::fromUtf8(name);
         const QString pattern = QStringLiteral(R"re((?i)\b)re") + QRegularExpression::escape(key)
-            + QStringLiteral(R"re(\s*[:=]\s*['\"]?([A-Za-z0-9_.\-+e]+)['\"]?)re");
+            + QStringLiteral(R"re(['\"]?\s*[:=]\s*['\"]?([A-Za-z0-9_.\-+e]+)['\"]?)re");
         if (auto expression = compiled(pattern))
             e.hyperparameters.append({key, std::move(*expression)});
     }
@@ -206,16 +208,45 @@ bool isWordCharacter(QChar c)
     return c.isLetter() || c.isMark() || c.isDigit() || c == u'_';
 }
 
-// "nan" on its own ("loss: nan", "loss=NaN", "grad_norm nan"), not inside a word such as
-// "maintenance", "finance" or "nanogpt", which would mark healthy runs as stalled.
-bool containsNaNToken(const QString& lower)
+bool isBlankInLine(QChar c)
+{
+    return c.isSpace() && !TextRules::isLineBreak(c);
+}
+
+// Past blanks, quotes and opening brackets before `at` stands a ":" or "=": the value of a key, as
+// in "loss: nan", "loss=NaN", "{'loss': nan}" or "grad: [nan, 1.0]".
+bool isValueOfAKey(QStringView text, qsizetype at)
+{
+    constexpr QStringView skipped = u"'\"([{";
+    qsizetype i = at;
+    while (i > 0 && (isBlankInLine(text[i - 1]) || skipped.contains(text[i - 1])))
+        --i;
+    return i > 0 && (text[i - 1] == u':' || text[i - 1] == u'=');
+}
+
+// Past blanks after `end` the line ends, or a separator or closing mark follows: a figure printed as
+// nan ("grad_norm nan", "loss nan | lr 0.1"). A following word makes it a word of a label ("number of
+// nan iterations: 0"), a following ":" or "=" a key of its own.
+bool endsAFigure(QStringView text, qsizetype end)
+{
+    constexpr QStringView closing = u",;|)]}'\"";
+    qsizetype i = end;
+    while (i < text.size() && isBlankInLine(text[i]))
+        ++i;
+    return i == text.size() || TextRules::isLineBreak(text[i]) || closing.contains(text[i]);
+}
+
+// "nan" standing as a reading: a word of its own (not inside "maintenance", "finance" or "nanogpt")
+// that is a key's value or a figure, never a word of a label, which frameworks print on every line
+// ("| number of nan iterations: 0 |") and which would mark healthy runs as stalled.
+bool containsNaNReading(const QString& lower)
 {
     constexpr QStringView nan = u"nan";
     for (qsizetype at = lower.indexOf(nan); at >= 0; at = lower.indexOf(nan, at + 1)) {
         const qsizetype after = at + nan.size();
         const bool wordBefore = at > 0 && isWordCharacter(lower[at - 1]);
         const bool wordAfter = after < lower.size() && isWordCharacter(lower[after]);
-        if (!wordBefore && !wordAfter)
+        if (!wordBefore && !wordAfter && (isValueOfAKey(lower, at) || endsAFigure(lower, after)))
             return true;
     }
     return false;
@@ -239,7 +270,7 @@ ParsedLogSignals parse(const QString& text, const Clock& clock)
         result.warnings.append(QStringLiteral("Exception or traceback detected"));
         result.status = RunStatus::failed;
     }
-    if (containsNaNToken(lower)) {
+    if (containsNaNReading(lower)) {
         if (result.status != RunStatus::failed)
             result.status = RunStatus::stalled;
         result.warnings.append(QStringLiteral("NaN pattern detected"));

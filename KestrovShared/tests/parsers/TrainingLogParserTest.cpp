@@ -79,6 +79,23 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"NCCL version 2.18.3\nerror_rate: 0.01", RunStatus::failed, {nccl}},
         StatusCase{"NCCL error\nTraceback\nout of memory\nloss nan", RunStatus::failed, {oom, exception, nan, nccl}}));
 
+// "nan" counts where it stands as a reading: a key's value or a figure, not a word of a label.
+INSTANTIATE_TEST_SUITE_P(
+    NaNReadings,
+    LogStatus,
+    ::testing::Values(StatusCase{"| lm loss: 3.41E+00 | number of nan iterations:   0 |", RunStatus::running, {}},
+                      StatusCase{"number of nan: 0", RunStatus::running, {}},
+                      StatusCase{"NaN values skipped = 3", RunStatus::running, {}},
+                      StatusCase{"nan detector on", RunStatus::running, {}},
+                      StatusCase{"loss nan | lr 1e-4", RunStatus::stalled, {nan}},
+                      StatusCase{"Loss is NaN, stopping training", RunStatus::stalled, {nan}},
+                      StatusCase{"grad_norm = [nan, 0.3]", RunStatus::stalled, {nan}},
+                      StatusCase{"loss: tensor(nan, device='cuda:0')", RunStatus::stalled, {nan}},
+                      StatusCase{"{\"loss\": \"NaN\"}", RunStatus::stalled, {nan}},
+                      StatusCase{"loss\tnan\r\nstep 5", RunStatus::stalled, {nan}},
+                      // A key's value stands on the key's line.
+                      StatusCase{"loss:\nnan iterations: 0", RunStatus::running, {}}));
+
 struct NumberCase {
     const char16_t* text;
     std::optional<double> loss;
@@ -113,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{u"loss: 1e999\nloss 2", 2, std::nullopt},
                       // Unicode white space counts as \s, as in ICU.
                       NumberCase{u"loss:\u00A00.25 \u2009 7it/s", 0.25, 7}));
+
+// "loss" is a key only at a word start ("nll_loss" is another key; "train_loss" and "val_loss" stay
+// losses), and a quote may close a key, as dictionaries and JSON print it.
+INSTANTIATE_TEST_SUITE_P(LossKeys,
+                         LogNumbers,
+                         ::testing::Values(NumberCase{u"loss=10.9, nll_loss=10.1", 10.9, std::nullopt},
+                                           NumberCase{u"total_loss: 3 | kl_loss: 0.2", std::nullopt, std::nullopt},
+                                           NumberCase{u"TrainLoss: 2", std::nullopt, std::nullopt},
+                                           NumberCase{u"{'loss': 0.28, 'learning_rate': 2e-05, 'epoch': 0.5}", 0.28,
+                                                      std::nullopt},
+                                           NumberCase{u"{\"loss\": 6.93, \"step\": 120}", 6.93, std::nullopt},
+                                           NumberCase{u"{\"train/loss\": 1.5}", 1.5, std::nullopt},
+                                           NumberCase{u"{'train_loss': 0.7}\n{'val_loss' = 0.9}", 0.9, std::nullopt},
+                                           NumberCase{u"{'eval_loss': 0.35}", std::nullopt, std::nullopt},
+                                           NumberCase{u"\u00E9loss: 4", std::nullopt, std::nullopt}));
 
 struct TextCase {
     const char16_t* text;
@@ -162,6 +194,16 @@ TEST(TrainingLogParser, FindsHyperparametersAtWordStarts)
               (QMap<QString, QString>{{u"scheduler"_s, u"cosine_with_restarts"_s}}));
     // A letter outside ASCII is a word character, so "élr" holds no "lr".
     EXPECT_TRUE(parse(u"\u00E9lr=0.1"_s).hyperparameters.isEmpty());
+}
+
+TEST(TrainingLogParser, FindsHyperparametersOfDictionariesAndJSON)
+{
+    EXPECT_EQ(parse(u"{'loss': 0.28, 'learning_rate': 2e-05, 'epoch': 0.5}"_s).hyperparameters,
+              (QMap<QString, QString>{{u"learning_rate"_s, u"2e-05"_s}}));
+    EXPECT_EQ(
+        parse(u"{\"lr\": 0.0003, \"batch_size\": 64, \"optimizer\": \"adamw\"}"_s).hyperparameters,
+        (QMap<QString, QString>{{u"lr"_s, u"0.0003"_s}, {u"batch_size"_s, u"64"_s}, {u"optimizer"_s, u"adamw"_s}}));
+    EXPECT_TRUE(parse(u"{'base_lr': 0.1, 'max_lr' : 1}"_s).hyperparameters.isEmpty());
 }
 
 TEST(TrainingLogParser, ValidationPointsKeepTheFirstValuePerStepInOrderOfAppearance)
@@ -224,9 +266,9 @@ TEST(TrainingLogParser, ReadsAHuggingFaceTrainerTailWhoseLossWentNaN)
     EXPECT_EQ(s.status, RunStatus::stalled);
     EXPECT_EQ(s.warnings, QStringList{nan});
     EXPECT_EQ(s.throughput, 2.29); // the last redraw of the progress bar
-    // The Trainer logs Python dicts ('loss': 2.04); the loss expressions want "loss:" or "loss ".
-    EXPECT_EQ(s.loss, std::nullopt);
-    EXPECT_EQ(s.hyperparameters, (QMap<QString, QString>{{u"epochs"_s, u"3"_s}}));
+    // The Trainer logs Python dicts; the last figure of 'loss' (its nan is no figure, 'eval_loss' no loss).
+    EXPECT_EQ(s.loss, 2.0412);
+    EXPECT_EQ(s.hyperparameters, (QMap<QString, QString>{{u"epochs"_s, u"3"_s}, {u"learning_rate"_s, u"4.98e-05"_s}}));
     EXPECT_EQ(s.datasetName, std::nullopt);
     EXPECT_EQ(s.checkpointPath, std::nullopt);
     EXPECT_TRUE(s.valMetrics.isEmpty());
@@ -239,6 +281,13 @@ TEST(TrainingLogParser, ReadsALightningTailThatDiedOfOutOfMemory)
     EXPECT_EQ(s.warnings, (QStringList{oom, exception, nccl}));
     EXPECT_EQ(s.loss, 1.874);
     EXPECT_EQ(s.throughput, 3.16);
+    // The hyperparameters come from the printed dict of hparams.
+    EXPECT_EQ(s.hyperparameters,
+              (QMap<QString, QString>{{u"batch_size"_s, u"256"_s},
+                                      {u"lr"_s, u"0.1"_s},
+                                      {u"momentum"_s, u"0.9"_s},
+                                      {u"weight_decay"_s, u"1e-4"_s},
+                                      {u"epochs"_s, u"90"_s}}));
     ASSERT_EQ(s.valMetrics.size(), 1);
     EXPECT_EQ(s.valMetrics[0].step, 20020);
     EXPECT_EQ(s.valMetrics[0].loss, 1.98731);
@@ -272,6 +321,27 @@ TEST(TrainingLogParser, ReadsAPlainPrintTail)
     ASSERT_EQ(s.valMetrics.size(), 2);
     EXPECT_EQ(s.valMetrics[0].step, 4980);
     EXPECT_EQ(s.valMetrics[1].loss, 2.9794);
+}
+
+// Megatron prints "number of nan iterations" on every line: a label, so the run is healthy.
+TEST(TrainingLogParser, ReadsAMegatronTailAsHealthy)
+{
+    const ParsedLogSignals s = parse(parserFixture("log-megatron.log"));
+    EXPECT_EQ(s.status, RunStatus::running);
+    EXPECT_TRUE(s.warnings.isEmpty());
+    EXPECT_EQ(s.loss, 3.405522); // "lm loss: 3.405522E+00" of the last iteration
+    EXPECT_EQ(s.throughput, std::nullopt);
+    EXPECT_TRUE(s.hyperparameters.isEmpty());
+    EXPECT_TRUE(s.valMetrics.isEmpty());
+}
+
+// fairseq prints "loss=" beside "nll_loss=" and "loss_scale=": only the first is the loss.
+TEST(TrainingLogParser, ReadsAFairseqTailsLossNotItsNLLLoss)
+{
+    const ParsedLogSignals s = parse(parserFixture("log-fairseq.log"));
+    EXPECT_EQ(s.status, RunStatus::running);
+    EXPECT_EQ(s.loss, 10.412);
+    EXPECT_EQ(s.hyperparameters, (QMap<QString, QString>{{u"lr"_s, u"2.5e-05"_s}}));
 }
 
 TEST(TrainingLogParser, ParsesOnSeveralThreadsAtOnce)
