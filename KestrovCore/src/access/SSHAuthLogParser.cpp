@@ -27,16 +27,22 @@ QRegularExpression compiled(const char* pattern)
     return expression;
 }
 
+// A client chooses its user name and banner, and sshd writes them before the address it appends
+// itself, so a name may carry a false "from <address> port <n>". The greedy ".*" before the address
+// makes every expression take the last one on the line: the peer sshd saw.
 struct Expressions {
     QRegularExpression failed
-        = compiled(R"re(Failed \w+ for (?:invalid user )?(\S+) from (?:\[)?([\da-fA-F:.]+)(?:\])? port (\d+))re");
-    QRegularExpression accept = compiled(R"re(Accepted \S+ for (\S+) from (?:\[)?([\da-fA-F:.]+)(?:\])? port (\d+))re");
+        = compiled(R"re(Failed \S+ for (?:invalid user )?(.+) from (?:\[)?([\da-fA-F:.]+)(?:\])? port (\d+))re");
+    QRegularExpression accept = compiled(R"re(Accepted \S+ for (.+) from (?:\[)?([\da-fA-F:.]+)(?:\])? port (\d+))re");
     QRegularExpression invalid
-        = compiled(R"re(Invalid user (\S+) from (?:\[)?([\da-fA-F:.]+)(?:\])?(?:\s+port\s+(\d+))?)re");
+        = compiled(R"re(Invalid user (.+) from (?:\[)?([\da-fA-F:.]+)(?:\])?(?:\s+port\s+(\d+))?)re");
     QRegularExpression probe = compiled(
-        R"re((?:Did not receive identification string|Bad protocol version[^\n]*?) from (?:\[)?([\da-fA-F:.]+)(?:\])?(?:\s+port\s+(\d+))?)re");
+        R"re((?:Did not receive identification string|Bad protocol version[^\n]*) from (?:\[)?([\da-fA-F:.]+)(?:\])?(?:\s+port\s+(\d+))?)re");
+    // With a user name the port is required, so that no word of the name passes for the address.
+    QRegularExpression preauthDropOfUser = compiled(
+        R"re(Connection (?:closed|reset) by authenticating user .+ (?:\[)?([\da-fA-F:.]+)(?:\])?\s+port\s+(\d+)[^\n]*\[preauth\])re");
     QRegularExpression preauthDrop = compiled(
-        R"re(Connection (?:closed|reset) by (?:authenticating user \S+ )?(?:\[)?([\da-fA-F:.]+)(?:\])?(?:\s+port\s+(\d+))?[^\n]*\[preauth\])re");
+        R"re(Connection (?:closed|reset) by (?:\[)?([\da-fA-F:.]+)(?:\])?(?:\s+port\s+(\d+))?[^\n]*\[preauth\])re");
 };
 
 const Expressions& expressions()
@@ -264,8 +270,10 @@ QList<SSHAuthEvent> parseSSHAuthLog(QStringView log, const QDateTime& now)
         if (line.contains(u"Did not receive identification string") || line.contains(u"Bad protocol version"))
             bump(accumulators, e.probe, probeType, line, time);
         if (line.contains(u"[preauth]") && !line.contains(u"invalid user")
-            && (line.contains(u"Connection closed by") || line.contains(u"Connection reset by")))
-            bump(accumulators, e.preauthDrop, probeType, line, time);
+            && (line.contains(u"Connection closed by") || line.contains(u"Connection reset by"))) {
+            const bool ofUser = line.contains(u"by authenticating user ");
+            bump(accumulators, ofUser ? e.preauthDropOfUser : e.preauthDrop, probeType, line, time);
+        }
     }
 
     QList<SSHAuthEvent> events;

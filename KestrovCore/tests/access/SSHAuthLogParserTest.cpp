@@ -82,13 +82,46 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"lower-case failed", "failed password for root from 198.51.100.9 port 1 ssh2"},
         LineCase{"a marker line", "__KESTROV_SSHAUTH__ Failed password for root from 198.51.100.9 port 1 ssh2"}));
 
+// A client writes its user name and banner, sshd then appends the peer's address: each kind takes
+// the last "from <address> port <n>" of the line, whatever the name or banner holds.
+INSTANTIATE_TEST_SUITE_P(
+    ChosenByTheClient,
+    SSHAuthLine,
+    ::testing::Values(
+        LineCase{"address in an invalid user's name",
+                 "Failed password for invalid user x from 10.0.0.9 port 1 ssh2 from 203.0.113.7 port 40000 ssh2",
+                 "failed-203.0.113.7", "x from 10.0.0.9 port 1 ssh2", 40000},
+        LineCase{"bracketed address in a name",
+                 "Failed password for invalid user x from [2001:db8::1] port 1 ssh2 from [2001:db8::7] port 2 ssh2",
+                 "failed-2001:db8::7", "x from [2001:db8::1] port 1 ssh2", 2},
+        LineCase{"address in the name of an invalid user line",
+                 "Invalid user x from 10.0.0.9 port 1 from 203.0.113.7 port 40000", "invalid_user-203.0.113.7",
+                 "x from 10.0.0.9 port 1", 40000},
+        LineCase{"blank in a name", "Invalid user a b from 198.51.100.9 port 2", "invalid_user-198.51.100.9", "a b", 2},
+        LineCase{"address in a banner",
+                 "Bad protocol version identification 'SSH-2.0 from 10.0.0.9 port 1' from 203.0.113.8 port 5555",
+                 "probe-203.0.113.8", "—", 5555},
+        LineCase{"address in an authenticating user's name",
+                 "Connection closed by authenticating user x 10.0.0.9 port 1 203.0.113.5 port 41000 [preauth]",
+                 "probe-203.0.113.5", "—", 41000},
+        LineCase{"hex word in an authenticating user's name",
+                 "Connection reset by authenticating user a bad 203.0.113.5 port 41000 [preauth]", "probe-203.0.113.5",
+                 "—", 41000},
+        LineCase{"keyboard-interactive failure",
+                 "Failed keyboard-interactive/pam for invalid user admin from 198.51.100.9 port 40022 ssh2",
+                 "failed-198.51.100.9", "admin", 40022},
+        LineCase{"key details after the address",
+                 "Accepted publickey for alice from 192.0.2.10 port 22 ssh2: ED25519 SHA256:Qm9vIGZyb20gMS4yLjMuNA",
+                 "success-192.0.2.10", "alice", 22}));
+
 TEST(SSHAuthLog, OneLineMayCountTowardsSeveralKinds)
 {
+    // Both kinds take the line's last address.
     const QList<SSHAuthEvent> events = parseSSHAuthLog(
         u"Failed password for x from 198.51.100.1 port 1 ssh2; Invalid user y from 198.51.100.2 port 2"_s, now);
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[0].id, u"invalid_user-198.51.100.2");
-    EXPECT_EQ(events[1].id, u"failed-198.51.100.1");
+    EXPECT_EQ(events[1].id, u"failed-198.51.100.2");
 }
 
 TEST(SSHAuthLog, AddsUpLinesPerKindAndAddressKeepingTheLastLineAndTheTimeSpan)
