@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,62 @@ TEST_F(OnLabLoginData, AStalledEchoServiceCostsNeitherTheEventsNorTheTimeOut)
     // curl gives up after 2 s, then wget (where installed) asks once more and gives up too.
     EXPECT_GE(echo.requests(), 1);
     EXPECT_LE(echo.requests(), 2);
+}
+
+// A password login that fails under `name`, made with the system's ssh client and a wrong password
+// from an askpass script; false when the client could not run.
+bool failPasswordLogin(const ServerConfig& server, const QString& name)
+{
+    QTemporaryDir dir;
+    const QString askpass = dir.filePath(u"askpass"_s);
+    if (!dir.isValid() || !test::writeFile(askpass, "#!/bin/sh\necho wrong\n")
+        || !QFile::setPermissions(askpass, QFile::ReadOwner | QFile::ExeOwner))
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"SSH_ASKPASS"_s, askpass);
+    environment.insert(u"SSH_ASKPASS_REQUIRE"_s, u"force"_s);
+    environment.insert(u"DISPLAY"_s, u":0"_s);
+    QProcess ssh;
+    ssh.setProcessEnvironment(environment);
+    ssh.setStandardInputFile(QProcess::nullDevice());
+    ssh.start(u"ssh"_s,
+              {u"-F"_s, u"/dev/null"_s, u"-o"_s,
+               u"UserKnownHostsFile="_s + qEnvironmentVariable("KESTROV_LAB_SSH_KNOWN_HOSTS"), u"-o"_s,
+               u"PreferredAuthentications=password"_s, u"-o"_s, u"NumberOfPasswordPrompts=1"_s, u"-p"_s,
+               QString::number(server.port), u"-l"_s, name, server.host, u"true"_s});
+    return ssh.waitForFinished(60000) && ssh.exitStatus() == QProcess::NormalExit;
+}
+
+// The lab's sshd writes what a client chose as its user name before the peer's address: a name
+// that spells out another address must not move the event there.
+TEST_F(OnLabLoginData, ARealSSHDLineKeepsThePeerWhenTheUserNameSpellsAnotherAddress)
+{
+    const QString marker = u"k"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString name = marker + u" from 10.0.0.9 port 1 ssh2"_s;
+    ASSERT_TRUE(failPasswordLogin(m_server, name));
+
+    QList<SSHAuthEvent> events;
+    const bool logged = eventually(
+        [&] {
+            QString lines;
+            for (const QString& line : QString::fromUtf8(test::readAll(m_sshdLog)).split(u'\n')) {
+                if (line.contains(marker))
+                    lines += syslogStamp(m_t0) + u" kestrov-lab sshd[2000]: "_s + line + u'\n';
+            }
+            events = parseSSHAuthLog(lines, QDateTime::currentDateTimeUtc());
+            return events.size() >= 2;
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(logged) << "no failed login of " << name.toStdString() << " in " << m_sshdLog.toStdString();
+
+    QStringList ids;
+    for (const SSHAuthEvent& event : events) {
+        ids << event.id;
+        EXPECT_EQ(event.user, name) << event.id.toStdString();
+        EXPECT_TRUE(event.rawLine.contains(u" from 127.0.0.1 port "_s)) << event.rawLine.toStdString();
+    }
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{u"failed-127.0.0.1"_s, u"invalid_user-127.0.0.1"_s}));
 }
 
 // The notable events of the fixture plus 150 failures whose raw lines fill 1 KiB with quotes and
