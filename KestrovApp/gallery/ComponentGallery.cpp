@@ -1,0 +1,184 @@
+#include "ComponentGallery.h"
+
+#include "design/components/ODConfigGrid.h"
+#include "design/components/ODEmptyState.h"
+#include "design/components/ODEyebrow.h"
+#include "design/components/ODHistoryProgress.h"
+#include "design/components/ODLogTail.h"
+#include "design/components/ODScreenHeading.h"
+#include "design/layout/FillGridLayout.h"
+#include "design/surfaces/ODCard.h"
+#include "design/surfaces/ODDivider.h"
+#include "design/surfaces/ODWell.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kestrov {
+
+namespace {
+
+QLabel* prose(const QString& text, const QColor& color = ODColor::textSecondary)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(ODFont::title(11.5, QFont::Medium));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A card captioned by an eyebrow, holding `parts` one under the other.
+ODCard* showcase(const QString& caption, const QString& trailing, const QList<QWidget*>& parts, bool fill = true)
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(
+        new ODEyebrow({caption, trailing.isEmpty() ? std::nullopt : std::optional(trailing), ODColor::teal}));
+    for (QWidget* part : parts)
+        column->addWidget(part);
+    auto* card = new ODCard(16, fill);
+    card->setContent(body);
+    return card;
+}
+
+QWidget* row(const QList<QWidget*>& parts, int spacing = 10)
+{
+    auto* host = new QWidget;
+    auto* line = new QHBoxLayout(host);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    for (QWidget* part : parts)
+        line->addWidget(part, 1);
+    return host;
+}
+
+QWidget* grid(qreal minWidth, const QList<QWidget*>& cards)
+{
+    auto* host = new QWidget;
+    auto* layout = new FillGridLayout(ODFillGridLayout{minWidth, 14, {}}, host);
+    for (QWidget* card : cards)
+        layout->addWidget(card);
+    return host;
+}
+
+QWidget* surfaces()
+{
+    auto* nested = new ODSurface(ODSurface::Look::nestedGlass, 12, 12, false);
+    nested->setContent(prose(QStringLiteral("Nested panel: darker tint, fainter border")));
+    auto* well = new ODWell(12);
+    well->setContent(prose(QStringLiteral("Well: recessed, no glass")));
+    return showcase(QStringLiteral("Panels and surfaces"), QStringLiteral("card · nested · well"),
+                    {nested, well, new ODDivider, prose(QStringLiteral("Below a divider"), ODColor::textMuted)});
+}
+
+QWidget* fillingCards()
+{
+    auto* filling = new ODCard(12, true);
+    filling->setContent(prose(QStringLiteral("fill: grows to the row, content at the top")));
+    auto* fitting = new ODCard(12, false);
+    fitting->setContent(prose(QStringLiteral("no fill: own height, centred")));
+    auto* tall = new ODCard(12, true);
+    tall->setContent(prose(QStringLiteral("The tallest card of the row sets its height: one line, a second line, "
+                                          "a third line and a fourth line of text.")));
+    auto* cards = row({filling, fitting, tall});
+    cards->setMinimumHeight(110);
+    return showcase(QStringLiteral("Cards in a row"), {}, {cards});
+}
+
+QWidget* headings()
+{
+    return showcase(
+        QStringLiteral("Headings and eyebrows"), QStringLiteral("3 kinds"),
+        {new ODScreenHeading({QStringLiteral("Hardware"), QStringLiteral("GPUs, sensors and processes of the lab"),
+                              QStringLiteral("updated 2s ago"), ODColor::teal}),
+         new ODScreenHeading({QStringLiteral("A screen title far too long for the width it is given here"),
+                              QStringLiteral("and a subtitle that is also much too long to fit on its one line"),
+                              QStringLiteral("4 / 12 online"), ODColor::amber}),
+         new ODScreenHeading({QStringLiteral("Title alone"), {}, {}, ODColor::textTertiary}),
+         new ODEyebrow({QStringLiteral("gpu memory"), QStringLiteral("38.2 / 80 GB"), ODColor::violetSoft}),
+         new ODEyebrow({QStringLiteral("an eyebrow caption long enough to run into its trailing figure"),
+                        QStringLiteral("99.9%"), ODColor::red})});
+}
+
+QWidget* emptyState()
+{
+    return showcase(QStringLiteral("Empty state"), {},
+                    {new ODEmptyState({QStringLiteral("No sessions yet"),
+                                       QStringLiteral("Sessions appear here as soon as someone signs in to a server "
+                                                      "of the lab; nothing to do until then.")})});
+}
+
+QWidget* configGrid()
+{
+    const QList<ODConfigRow> rows{
+        {QStringLiteral("Host"), QStringLiteral("gpu-node-01.cluster.informatik.example-university.edu")},
+        {QStringLiteral("Port"), QStringLiteral("22")},
+        {QStringLiteral("User"), QStringLiteral("student42")},
+        {QStringLiteral("Identity"), QStringLiteral("/home/student42/.ssh/keys/lab/id_ed25519_gpu_cluster")},
+        {QStringLiteral("Jump host"), QStringLiteral("—")},
+    };
+    return showcase(QStringLiteral("Config grid"), QStringLiteral("5 rows · 2 columns"),
+                    {new ODConfigGrid({rows, 2}), new ODConfigGrid({rows.mid(0, 3), 3})});
+}
+
+QWidget* logTail()
+{
+    const QList<ODLogLine> lines{
+        {QStringLiteral("1"), QStringLiteral("12:04:01"), QStringLiteral("epoch 14/40 · loss 0.4127 · lr 3.0e-4"),
+         ODColor::textData},
+        {QStringLiteral("2"), QStringLiteral("12:04:03"),
+         QStringLiteral("checkpoint saved to /scratch/runs/llama-ft/"
+                        "checkpoints/epoch-14/model.safetensors"),
+         ODColor::teal},
+        {QStringLiteral("3"), QStringLiteral("12:04:09"), QStringLiteral("GPU 2 at 84 °C, clocks throttled"),
+         ODColor::amber},
+        {QStringLiteral("4"), QStringLiteral("12:04:12"), QStringLiteral("CUDA out of memory on device 3"),
+         ODColor::red},
+        {QStringLiteral("5"), QStringLiteral("12:04:15"), QStringLiteral("retrying with batch size 16"),
+         ODColor::textData},
+        {QStringLiteral("6"), QStringLiteral("12:04:20"), QStringLiteral("this line is cut off by the box"),
+         ODColor::textData},
+    };
+    auto* empty = new ODWell(10);
+    empty->setContent(new ODLogTail({{}, 28}));
+    return showcase(QStringLiteral("Log tail"), QStringLiteral("fixed 84 px"),
+                    {new ODLogTail({lines, 84}),
+                     prose(QStringLiteral("An empty tail keeps its height:"), ODColor::textMuted), empty});
+}
+
+QWidget* historyProgress()
+{
+    QList<QWidget*> cards;
+    for (qint64 samples : {0, 1, 120, 240})
+        cards.append(showcase(QStringLiteral("History window"), QString::number(samples),
+                              {new ODHistoryProgress(samples, 130)}));
+    return grid(230, cards);
+}
+
+} // namespace
+
+ComponentGallery::ComponentGallery(const Preferences& preferences, QWidget* parent)
+    : ODBackground(preferences, 1.15, parent)
+{
+    setObjectName(QStringLiteral("componentGallery"));
+    setWindowTitle(QStringLiteral("OrivDanth component gallery"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(28, 24, 28, 28);
+    page->setSpacing(14);
+    page->addWidget(new ODScreenHeading({QStringLiteral("Component gallery"),
+                                         QStringLiteral("Every component of the design library on the backdrop"),
+                                         QStringLiteral("12 fps backdrop"), ODColor::teal}));
+    page->addWidget(grid(340, {surfaces(), headings(), fillingCards(), emptyState(), configGrid(), logTail()}));
+    page->addWidget(historyProgress());
+    page->addStretch(1);
+}
+
+} // namespace kestrov

@@ -1,0 +1,122 @@
+#include "design/components/ODConfigGrid.h"
+
+#include "design/paint/ContinuousShape.h"
+#include "design/paint/TextLine.h"
+#include "design/surfaces/ODGlass.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kestrov {
+
+namespace {
+
+constexpr qreal seam = 1;
+constexpr qreal minimumColumn = 10;
+constexpr qreal insetX = 12;
+constexpr qreal insetY = 8;
+constexpr qreal keyGap = 3;
+constexpr qreal radius = 12;
+
+QFont keyFont()
+{
+    return TextLine::tracked(ODFont::title(8.5, QFont::DemiBold), 1.53);
+}
+
+QFont valueFont()
+{
+    return ODFont::mono(11);
+}
+
+qreal cellHeight()
+{
+    return insetY + QFontMetricsF(keyFont()).height() + keyGap + QFontMetricsF(valueFont()).height() + insetY;
+}
+
+} // namespace
+
+ODConfigGrid::ODConfigGrid(QWidget* parent)
+    : ODConfigGrid(Value(), parent)
+{
+}
+
+ODConfigGrid::ODConfigGrid(Value value, QWidget* parent)
+    : ODValueView(std::move(value), parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int ODConfigGrid::columnCount() const
+{
+    return std::max(1, m_value.columns);
+}
+
+int ODConfigGrid::rowCount() const
+{
+    return int((m_value.rows.size() + columnCount() - 1) / columnCount());
+}
+
+QRectF ODConfigGrid::cellRect(qsizetype index, qreal width) const
+{
+    const int columns = columnCount();
+    const qreal columnWidth = std::max(minimumColumn, (width - (columns - 1) * seam) / columns);
+    const qreal row = qreal(index / columns);
+    const qreal column = qreal(index % columns);
+    return QRectF(column * (columnWidth + seam), row * (cellHeight() + seam), columnWidth, cellHeight());
+}
+
+int ODConfigGrid::heightForWidth(int) const
+{
+    const int rows = rowCount();
+    return rows == 0 ? 0 : int(std::ceil(rows * cellHeight() + (rows - 1) * seam));
+}
+
+QSize ODConfigGrid::sizeHint() const
+{
+    qreal widest = minimumColumn;
+    for (const ODConfigRow& row : m_value.rows) {
+        widest = std::max({widest, QFontMetricsF(keyFont()).horizontalAdvance(row.key.toUpper()),
+                           QFontMetricsF(valueFont()).horizontalAdvance(row.value)});
+    }
+    const int columns = columnCount();
+    const qreal width = columns * (widest + 2 * insetX) + (columns - 1) * seam;
+    return QSize(int(std::ceil(width)), heightForWidth(int(width)));
+}
+
+void ODConfigGrid::paintComponent(QPainter& painter, const QRectF& box) const
+{
+    if (m_value.rows.isEmpty())
+        return;
+    const qreal height = heightForWidth(int(box.width()));
+    const QPainterPath outline
+        = ContinuousShape::roundedRect(ODGlass::insideEdge(QRectF(box.topLeft(), QSizeF(box.width(), height))), radius);
+    painter.save();
+    painter.setClipPath(outline);
+    painter.fillPath(outline, ODColor::nestedSeam);
+    const QFont key = keyFont();
+    const QFont value = valueFont();
+    const qreal keyHeight = QFontMetricsF(key).height();
+    for (qsizetype i = 0; i < m_value.rows.size(); ++i) {
+        const QRectF cell = cellRect(i, box.width()).translated(box.topLeft());
+        painter.fillRect(cell, ODColor::nested);
+        const QRectF text = cell.adjusted(insetX, insetY, -insetX, -insetY);
+        TextLine::draw(painter, QRectF(text.left(), text.top(), text.width(), keyHeight), m_value.rows[i].key.toUpper(),
+                       key, ODColor::textDim, Qt::AlignLeft | Qt::AlignTop);
+        TextLine::draw(painter, QRectF(text.left(), text.top() + keyHeight + keyGap, text.width(), text.height()),
+                       m_value.rows[i].value, value, ODColor::textData, Qt::AlignLeft | Qt::AlignTop, 1,
+                       Qt::ElideMiddle);
+    }
+    painter.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(outline, QPen(ODColor::nestedSeam, 1));
+    painter.restore();
+}
+
+} // namespace kestrov

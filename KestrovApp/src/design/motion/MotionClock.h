@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace kestrov {
+
+// The frames of the interface's animations. A clock ticks at a fixed interval only while someone listens, and
+// every listener reads the same time line, so that many animations share one timer and move in step. Main
+// thread only.
+class MotionClock : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MotionClock(int intervalMs, QObject* parent = nullptr);
+
+    // About 60 frames a second, for changes that move a figure to a new value.
+    static MotionClock& transitions();
+    // 25 frames a second, for the breathing status dots.
+    static MotionClock& breathing();
+
+    // Milliseconds on the monotonic time line every animation reads.
+    static qint64 now();
+    // Replaces that time line (tests); an empty function restores the real one.
+    static void setTimeSource(std::function<qint64()> source);
+
+    int interval() const { return m_timer.interval(); }
+    bool isTicking() const { return m_timer.isActive(); }
+
+    // Calls `onTick` on every tick until unsubscribe() or until `receiver` is destroyed. A second subscription
+    // of the same receiver replaces the first.
+    void subscribe(QObject* receiver, std::function<void()> onTick);
+    void unsubscribe(QObject* receiver);
+    bool isSubscribed(const QObject* receiver) const { return m_listeners.contains(receiver); }
+
+    // Delivers one tick at once (tests).
+    void tickNow();
+
+private:
+    QTimer m_timer;
+    QHash<const QObject*, std::function<void()>> m_listeners;
+    QHash<const QObject*, QMetaObject::Connection> m_watches;
+};
+
+} // namespace kestrov

@@ -1,0 +1,156 @@
+#include "design/paint/ODPaintedWidget.h"
+
+#include "design/motion/MotionClock.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODTheme.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace kestrov {
+
+// The companion that draws a component's overhang.
+class ODOverhang : public QWidget {
+public:
+    explicit ODOverhang(ODPaintedWidget* owner)
+        : QWidget(owner->parentWidget())
+        , m_owner(owner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setObjectName(owner->objectName() + QStringLiteral("-overhang"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_owner->paintPicture(painter);
+    }
+
+private:
+    ODPaintedWidget* m_owner;
+};
+
+ODPaintedWidget::ODPaintedWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+ODPaintedWidget::~ODPaintedWidget()
+{
+    delete m_companion;
+}
+
+QRect ODPaintedWidget::paintedGeometry() const
+{
+    return geometry().marginsAdded(m_overhang);
+}
+
+void ODPaintedWidget::refresh()
+{
+    m_stale = true;
+    repaintPicture();
+}
+
+void ODPaintedWidget::repaintPicture()
+{
+    if (m_companion)
+        m_companion->update();
+    else
+        update();
+}
+
+void ODPaintedWidget::setOverhang(const QMargins& margins)
+{
+    if (margins == m_overhang)
+        return;
+    m_overhang = margins;
+    syncOverhang();
+    refresh();
+}
+
+void ODPaintedWidget::follow(std::function<bool(qint64)> moving)
+{
+    MotionClock& clock = MotionClock::transitions();
+    clock.subscribe(this, [this, moving = std::move(moving)] {
+        refresh();
+        if (!moving(MotionClock::now()))
+            MotionClock::transitions().unsubscribe(this);
+    });
+    refresh();
+}
+
+void ODPaintedWidget::paintEvent(QPaintEvent*)
+{
+    if (m_companion)
+        return;
+    QPainter painter(this);
+    paintPicture(painter);
+}
+
+bool ODPaintedWidget::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+        syncOverhang();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool ODPaintedWidget::overhangs() const
+{
+    return !m_overhang.isNull() && parentWidget();
+}
+
+void ODPaintedWidget::syncOverhang()
+{
+    if (!overhangs()) {
+        delete m_companion;
+        return;
+    }
+    if (m_companion && m_companion->parentWidget() != parentWidget())
+        delete m_companion;
+    if (!m_companion)
+        m_companion = new ODOverhang(this);
+    m_companion->setGeometry(paintedGeometry());
+    if (isVisibleTo(parentWidget())) {
+        m_companion->stackUnder(this);
+        m_companion->show();
+    } else {
+        m_companion->hide();
+    }
+}
+
+void ODPaintedWidget::paintPicture(QPainter& painter)
+{
+    const QSize size = m_companion ? paintedGeometry().size() : this->size();
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    const QString theme = AccentTheme::current().id;
+    if (size.isEmpty())
+        return;
+    if (m_stale || m_picture.size() != size * dpr || m_picture.devicePixelRatio() != dpr || theme != m_pictureTheme) {
+        m_picture = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        picture.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        const QPointF origin = m_companion ? QPointF(m_overhang.left(), m_overhang.top()) : QPointF();
+        paintComponent(picture, QRectF(origin, QSizeF(this->size())));
+        m_stale = false;
+        m_pictureTheme = theme;
+    }
+    painter.setOpacity(pictureOpacity());
+    painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+} // namespace kestrov

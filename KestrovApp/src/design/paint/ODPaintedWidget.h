@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QMargins>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace kestrov {
+
+// The base of the painted components. A component draws itself from its value into a picture that it keeps until
+// its size, its device pixel ratio, the accent theme or its value changes, so that repainting whatever lies
+// behind it (the backdrop's frames) only copies pixels.
+//
+// A component may draw beyond the rectangle the layout gives it (a dot's glow, a ring's stroke centred on its
+// outline): that overhang is drawn by a companion widget beside it, under it in the stacking order and
+// transparent to the pointer, which follows it around. The layout sees only the component's own size.
+class ODPaintedWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ODPaintedWidget(QWidget* parent = nullptr);
+    ~ODPaintedWidget() override;
+
+    // Where the drawing lands in the parent's coordinates: the geometry grown by the overhang.
+    QRect paintedGeometry() const;
+
+protected:
+    // Draws the component with its layout rectangle at `box` (inside the larger picture when it overhangs).
+    virtual void paintComponent(QPainter& painter, const QRectF& box) const = 0;
+    // The opacity the picture is laid down with; a change needs only repaintPicture().
+    virtual qreal pictureOpacity() const { return 1; }
+
+    // Drops the picture and schedules a repaint: call whenever the value changes.
+    void refresh();
+    // Schedules a repaint of the kept picture.
+    void repaintPicture();
+    void setOverhang(const QMargins& margins);
+    // Redraws on every frame of MotionClock::transitions() while `moving(now)` holds.
+    void follow(std::function<bool(qint64)> moving);
+
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class ODOverhang;
+
+    void paintPicture(QPainter& painter);
+    void syncOverhang();
+    bool overhangs() const;
+
+    QMargins m_overhang;
+    QPointer<QWidget> m_companion;
+    QImage m_picture;
+    bool m_stale = true;
+    QString m_pictureTheme;
+};
+
+} // namespace kestrov

@@ -1,0 +1,70 @@
+#include "design/motion/AnimatedValue.h"
+#include "design/motion/MotionClock.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace kestrov;
+
+namespace {
+
+TEST(AnimatedValue, MovesAlongItsCurveAndRetargetsFromWhereItIs)
+{
+    AnimatedValue value(0);
+    value.setTarget(100, Motion::easeInOut(1.0), 1000);
+    EXPECT_EQ(value.value(1000), 0);
+    EXPECT_NEAR(value.value(1500), 50, 0.5); // ease-in-out is symmetric
+    EXPECT_LT(value.value(1250), 25);
+    EXPECT_TRUE(value.isMoving(1999));
+    EXPECT_EQ(value.value(2000), 100);
+    EXPECT_FALSE(value.isMoving(2000));
+
+    // A new target mid-way starts from the value shown then, not from where the last move began.
+    value.setTarget(0, Motion::easeInOut(1.0), 3000);
+    value.setTarget(100, Motion::easeOut(0.5), 3500);
+    EXPECT_NEAR(value.value(3500), 50, 0.5);
+    EXPECT_GT(value.value(3750), 50);
+    EXPECT_EQ(value.value(4000), 100);
+}
+
+TEST(AnimatedValue, JumpsWithoutADurationOrAFiniteNumber)
+{
+    AnimatedValue value(10);
+    value.setTarget(20, Motion::none(), 0);
+    EXPECT_EQ(value.value(0), 20);
+    value.setTarget(std::nan(""), Motion::easeOut(1), 0);
+    EXPECT_TRUE(std::isnan(value.value(500)));
+    value.setTarget(5, Motion::easeOut(1), 0);
+    EXPECT_EQ(value.value(1), 5);
+    EXPECT_FALSE(Motion::easeOut(-1).animates());
+    EXPECT_FALSE(Motion::easeOut(std::nan("")).animates());
+}
+
+TEST(MotionClock, TicksOnlyWhileSomeoneListensAndForgetsTheDestroyed)
+{
+    MotionClock clock(16);
+    int ticks = 0;
+    auto listener = std::make_unique<QObject>();
+    clock.subscribe(listener.get(), [&] { ++ticks; });
+    EXPECT_TRUE(clock.isTicking());
+    clock.tickNow();
+    EXPECT_EQ(ticks, 1);
+    listener.reset();
+    EXPECT_FALSE(clock.isTicking());
+    clock.tickNow();
+    EXPECT_EQ(ticks, 1);
+
+    // A listener that leaves during a tick does not disturb the others.
+    QObject first;
+    QObject second;
+    clock.subscribe(&first, [&] { clock.unsubscribe(&second); });
+    clock.subscribe(&second, [&] { clock.unsubscribe(&first); });
+    clock.tickNow();
+    EXPECT_NE(clock.isSubscribed(&first), clock.isSubscribed(&second));
+}
+
+} // namespace

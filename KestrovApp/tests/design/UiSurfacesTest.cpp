@@ -1,0 +1,131 @@
+#include "design/surfaces/ODCard.h"
+#include "design/surfaces/ODDivider.h"
+#include "design/surfaces/ODGlass.h"
+#include "design/surfaces/ODWell.h"
+#include "design/tokens/ODColor.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+
+namespace {
+
+// `surface` drawn over `below` (the canvas colour, or a glow).
+QImage onCanvas(QWidget& surface, const QColor& below = ODColor::canvas)
+{
+    QImage image(surface.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(below);
+    surface.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+QColor over(const QColor& top, const QColor& bottom)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
+void expectNear(const QColor& actual, const QColor& expected)
+{
+    EXPECT_NEAR(actual.red(), expected.red(), 1);
+    EXPECT_NEAR(actual.green(), expected.green(), 1);
+    EXPECT_NEAR(actual.blue(), expected.blue(), 1);
+}
+
+QWidget* content(int height)
+{
+    auto* box = new QWidget;
+    box->setFixedHeight(height);
+    return box;
+}
+
+TEST(UiSurfaces, CardAndNestedPanelTintAndBorder)
+{
+    ODCard card(10, true);
+    ODSurface nested(ODSurface::Look::nestedGlass, 16, 10, true);
+    ODWell well(10, true);
+    for (QWidget* surface : std::initializer_list<QWidget*>{&card, &nested, &well})
+        surface->resize(200, 100);
+
+    const QImage cardImage = onCanvas(card);
+    const QImage nestedImage = onCanvas(nested);
+    const QImage wellImage = onCanvas(well);
+    expectNear(cardImage.pixelColor(100, 50), over(ODColor::panel, ODColor::canvas));
+    expectNear(nestedImage.pixelColor(100, 50), over(ODColor::nested, ODColor::canvas));
+    expectNear(wellImage.pixelColor(100, 50), over(ODColor::well, ODColor::canvas));
+    // Over a glow a nested panel is darker inside, and fainter at its edge, than a card.
+    const QColor glow(90, 60, 140);
+    EXPECT_LT(onCanvas(nested, glow).pixelColor(100, 50).lightness(),
+              onCanvas(card, glow).pixelColor(100, 50).lightness());
+    EXPECT_LT(nestedImage.pixelColor(100, 0).lightness(), cardImage.pixelColor(100, 0).lightness());
+    // The border is brighter than the tint beside it, all around; the corners are round, so the very corner
+    // pixel stays canvas.
+    for (QPoint edge : {QPoint(100, 0), QPoint(100, 99), QPoint(0, 50), QPoint(199, 50)})
+        EXPECT_GT(cardImage.pixelColor(edge).lightness(), cardImage.pixelColor(100, 50).lightness());
+    EXPECT_EQ(cardImage.pixel(0, 0), ODColor::canvas.rgb());
+}
+
+TEST(UiSurfaces, SquareGlassKeepsItsBorder)
+{
+    QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(ODColor::canvas);
+    QPainter painter(&image);
+    ODGlass{0, false}.paint(painter, ODGlass::insideEdge(QRectF(0, 0, 100, 60)));
+    painter.end();
+    for (QPoint edge : {QPoint(0, 0), QPoint(50, 0), QPoint(99, 59)})
+        EXPECT_GT(image.pixelColor(edge).lightness(), image.pixelColor(50, 30).lightness());
+}
+
+TEST(UiSurfaces, FillingCardsTakeTheRowHeightOthersKeepTheirOwnAndCentre)
+{
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* filling = new ODCard(10, true);
+    filling->setContent(content(20));
+    auto* fitting = new ODCard(10, false);
+    fitting->setContent(content(20));
+    auto* tall = new ODCard(10, false);
+    tall->setContent(content(100));
+    layout->addWidget(filling);
+    layout->addWidget(fitting);
+    layout->addWidget(tall);
+    row.resize(600, 120);
+    row.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(tall->height(), 120);
+    EXPECT_EQ(filling->height(), 120);
+    EXPECT_EQ(filling->content()->geometry(), QRect(10, 10, filling->width() - 20, 20)); // pinned to the top
+    EXPECT_EQ(fitting->height(), 40);
+    EXPECT_EQ(fitting->y(), 40); // centred
+    // Wrapped text gets the height it needs at the width the card ends up with.
+    auto* label = new QLabel(QStringLiteral("words that wrap onto a second and a third line in a narrow card"));
+    label->setWordWrap(true);
+    auto* wrapped = new ODCard(10, false);
+    wrapped->setContent(label);
+    layout->addWidget(wrapped);
+    QApplication::processEvents();
+    EXPECT_EQ(wrapped->height(), label->heightForWidth(wrapped->width() - 20) + 20);
+    EXPECT_GE(label->height(), label->fontMetrics().height() * 2);
+    // Cards are as wide as offered, whatever their content.
+    EXPECT_EQ(filling->width() + fitting->width() + tall->width() + wrapped->width() + 3 * layout->spacing(), 600);
+}
+
+TEST(UiSurfaces, DividerIsOneFaintPixel)
+{
+    ODDivider divider;
+    EXPECT_EQ(divider.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(divider.maximumHeight(), 1);
+    EXPECT_NEAR(ODDivider::color().alphaF(), 0.08, 0.001);
+    EXPECT_EQ(ODDivider::color().rgb(), ODColor::hairline.rgb());
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "design/components/ODConfigGrid.h"
+#include "design/components/ODEmptyState.h"
+#include "design/components/ODEyebrow.h"
+#include "design/components/ODLogTail.h"
+#include "design/components/ODScreenHeading.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+
+namespace {
+
+QImage rendered(QWidget& widget, QSize size)
+{
+    widget.resize(size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Whether any pixel of columns [left, right) holds ink close to `color` (text is antialiased: its core pixels
+// match within a few steps).
+bool hasInk(const QImage& image, int left, int right, const QColor& color)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 160 && std::abs(pixel.red() - color.red()) < 8
+                && std::abs(pixel.green() - color.green()) < 8 && std::abs(pixel.blue() - color.blue()) < 8)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(UiHeadings, HeightsFollowTheirLines)
+{
+    const qreal title = QFontMetricsF(ODFont::title(22, QFont::Bold)).height();
+    const qreal subtitle = QFontMetricsF(ODFont::title(12, QFont::Medium)).height();
+    EXPECT_EQ(ODScreenHeading({.title = QStringLiteral("Jobs")}).sizeHint().height(), std::ceil(title + 18));
+    EXPECT_EQ(
+        ODScreenHeading({.title = QStringLiteral("Jobs"), .subtitle = QStringLiteral("Queue")}).sizeHint().height(),
+        std::ceil(title + 2 + subtitle + 18));
+}
+
+TEST(UiHeadings, ShortOfSpaceTheTitleIsCutAndTheTrailingTextStaysWhole)
+{
+    const QString trailing = QStringLiteral("4 / 12 online");
+    ODScreenHeading heading({QString(40, QLatin1Char('W')), {}, trailing, ODColor::amber});
+    const int trailingWidth = int(std::ceil(QFontMetricsF(ODFont::mono(11)).horizontalAdvance(trailing)));
+    EXPECT_LE(heading.minimumSizeHint().width(), trailingWidth + 13);
+    const QImage image = rendered(heading, QSize(300, heading.sizeHint().height()));
+    // The trailing text's first and last characters are drawn in its colour, at the right edge ...
+    EXPECT_TRUE(hasInk(image, 300 - trailingWidth, 300 - trailingWidth + 8, ODColor::amber));
+    EXPECT_TRUE(hasInk(image, 292, 300, ODColor::amber));
+    // ... and the title stops at least 12 pixels before it.
+    EXPECT_TRUE(hasInk(image, 0, 20, ODColor::text));
+    EXPECT_FALSE(hasInk(image, 300 - trailingWidth - 12, 300, ODColor::text));
+}
+
+TEST(UiHeadings, EyebrowUpperCasesItsTextButNotItsTrailing)
+{
+    ODEyebrow eyebrow({QStringLiteral("gpu memory"), QStringLiteral("38 GB"), ODColor::violetSoft});
+    const QFont caption = ODEyebrow::captionFont();
+    const qreal upper = QFontMetricsF(caption).horizontalAdvance(QStringLiteral("GPU MEMORY"));
+    const qreal trailing = QFontMetricsF(ODFont::mono(10)).horizontalAdvance(QStringLiteral("38 GB"));
+    EXPECT_EQ(eyebrow.sizeHint().width(), int(std::ceil(upper + 8 + trailing)));
+    const QImage image = rendered(eyebrow, QSize(400, eyebrow.sizeHint().height()));
+    EXPECT_TRUE(hasInk(image, 400 - int(trailing), 400, ODColor::violetSoft));
+    EXPECT_FALSE(hasInk(image, 0, 400 - int(trailing), ODColor::violetSoft));
+}
+
+TEST(UiEmptyState, WrapsCentredAndGrowsWithItsLines)
+{
+    ODEmptyState empty({QStringLiteral("Nothing here"),
+                        QStringLiteral("A hint long enough to wrap onto several lines when the card is narrow")});
+    EXPECT_TRUE(empty.hasHeightForWidth());
+    const int wide = empty.heightForWidth(900);
+    const int narrow = empty.heightForWidth(120);
+    const qreal line = QFontMetricsF(ODFont::title(11.5, QFont::Medium)).height();
+    EXPECT_NEAR(wide, 14 + 38 + 9 + line + 9 + line + 14, 1);
+    EXPECT_GT(narrow, wide + line);
+
+    // The ring sits in the middle of the width.
+    const QImage image = rendered(empty, QSize(300, wide));
+    EXPECT_GT(image.pixelColor(150, 14).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(100, 14).alpha(), 0);
+}
+
+TEST(UiConfigGrid, FiveRowsInTwoColumnsLeaveASeamColouredHole)
+{
+    const QList<ODConfigRow> rows{{QStringLiteral("a"), QStringLiteral("1")},
+                                  {QStringLiteral("b"), QStringLiteral("2")},
+                                  {QStringLiteral("c"), QStringLiteral("3")},
+                                  {QStringLiteral("d"), QStringLiteral("4")},
+                                  {QStringLiteral("e"), QStringLiteral("5")}};
+    ODConfigGrid grid({rows, 2});
+    EXPECT_EQ(grid.rowCount(), 3);
+    const QRectF first = grid.cellRect(0, 401);
+    const QRectF fifth = grid.cellRect(4, 401);
+    EXPECT_EQ(first.width(), 200);
+    EXPECT_EQ(grid.cellRect(1, 401).left(), 201);
+    EXPECT_EQ(grid.heightForWidth(401), std::ceil(3 * first.height() + 2));
+
+    const QImage image = rendered(grid, QSize(401, grid.heightForWidth(401)));
+    const QPoint inCell(int(fifth.center().x()) + 50, int(fifth.center().y()));
+    const QPoint inHole(int(fifth.right()) + 100, int(fifth.center().y()));
+    EXPECT_NEAR(image.pixelColor(inHole).alphaF(), ODColor::nestedSeam.alphaF(), 0.01);
+    EXPECT_GT(image.pixelColor(inCell).alphaF(), 0.72);
+    // The seam between two cells of a row shows too.
+    EXPECT_NEAR(image.pixelColor(200, int(first.center().y())).alphaF(), ODColor::nestedSeam.alphaF(), 0.01);
+
+    EXPECT_EQ(ODConfigGrid({{}, 3}).heightForWidth(300), 0);
+    EXPECT_EQ(ODConfigGrid({rows, 0}).columnCount(), 1);
+}
+
+TEST(UiLogTail, KeepsItsHeightAndCutsWhatDoesNotFit)
+{
+    ODLogTail empty({{}, 60});
+    EXPECT_EQ(empty.sizeHint().height(), 60);
+    const QImage blank = rendered(empty, QSize(300, 60));
+    EXPECT_FALSE(hasInk(blank, 0, 300, ODColor::textFaint));
+
+    QList<ODLogLine> lines;
+    for (int i = 0; i < 10; ++i)
+        lines.append({QString::number(i), QStringLiteral("12:00:0%1").arg(i), QStringLiteral("line"), ODColor::red});
+    ODLogTail tail({lines, 40});
+    EXPECT_EQ(tail.maximumHeight(), 40);
+    const QImage image = rendered(tail, QSize(300, 40));
+    // The first line starts at the top with its time stamp, its message after it.
+    const int timeWidth = int(QFontMetricsF(ODFont::mono(10)).horizontalAdvance(QStringLiteral("12:00:00")));
+    EXPECT_TRUE(hasInk(image, 0, timeWidth, ODColor::textFaint));
+    EXPECT_TRUE(hasInk(image, timeWidth + 6, timeWidth + 40, ODColor::red));
+    EXPECT_FALSE(hasInk(image, timeWidth + 40, 300, ODColor::red));
+
+    tail.setValue({lines, 20});
+    EXPECT_EQ(tail.maximumHeight(), 20);
+}
+
+} // namespace
