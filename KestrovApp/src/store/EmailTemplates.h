@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/LabDanthEventKind.h"
+
+#include <QString>
+
+namespace kestrov {
+
+// What the mail renderer puts into the mail of one kind of lab event.
+struct EmailTemplateSpec {
+    QString subjectPrefix;
+    bool showLossChart = false;
+    bool showTFLOPSChart = false;
+    bool showVRAMChart = false;
+    bool showRoofline = false;
+    bool showStack = false; // the stack-sample section
+    bool showHyperparams = false;
+    bool showLogTail = false;
+    bool showFinalStats = false;
+    bool showWatchingNote = false; // the closing note on what keeps being watched for the run
+    QString aiPromptHint; // the kind's instruction carried by the AI writer's prompt
+
+    bool operator==(const EmailTemplateSpec&) const = default;
+};
+
+namespace EmailTemplates {
+
+// The fixed template of every kind.
+EmailTemplateSpec spec(LabDanthEventKind kind);
+
+} // namespace EmailTemplates
+
+} // namespace kestrov

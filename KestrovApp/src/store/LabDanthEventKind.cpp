@@ -1,0 +1,10 @@
+#include "store/LabDanthEventKind.h"
+
+namespace kestrov {
+
+bool isAnomaly(LabDanthEventKind kind)
+{
+    return kind >= LabDanthEventKind::anomalyOOM && kind <= LabDanthEventKind::anomalyProcessDisappeared;
+}
+
+} // namespace kestrov
