@@ -25,6 +25,19 @@ lab_is_root() { [ "$lab_uid" -eq 0 ]; }
 # sshd hands its path to every session as SLURM_CONF).
 lab_slurm_conf="$lab_dir/slurm/etc/slurm.conf"
 
+# The lab's private D-Bus session bus: parts/50-keyring.sh starts it, later parts put services on it.
+lab_bus_socket="$lab_dir/dbus/bus"
+lab_bus_address="unix:path=$lab_bus_socket"
+
+# Prints the pid of the process that owns `name` on the lab's bus; fails when no one owns it.
+lab_bus_owner_pid() {
+  local pid
+  pid="$(DBUS_SESSION_BUS_ADDRESS="$lab_bus_address" dbus-send --session --print-reply=literal \
+    --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null |
+    awk '{ print $2 }')"
+  [ -n "$pid" ] && echo "$pid"
+}
+
 # The account the lab's key logs in as.
 lab_ssh_user() {
   if lab_is_root; then echo "$lab_key_user"; else echo "$lab_user"; fi

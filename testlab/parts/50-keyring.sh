@@ -8,9 +8,9 @@ source "$(dirname "$0")/../lib.sh"
 
 dbus_dir="$lab_dir/dbus"
 bus_config="$dbus_dir/session.conf"
-bus_socket="$dbus_dir/bus"
+bus_socket="$lab_bus_socket"
 bus_pid_file="$dbus_dir/dbus.pid"
-bus_address="unix:path=$bus_socket"
+bus_address="$lab_bus_address"
 keyring_dir="$lab_dir/keyring"
 keyring_pid_file="$keyring_dir/keyring.pid"
 keyring_password="$keyring_dir/password"
@@ -20,7 +20,7 @@ bus_call() {
     --dest=org.freedesktop.DBus / "org.freedesktop.DBus.$1" "string:$2" 2>/dev/null
 }
 
-secrets_owner_pid() { bus_call GetConnectionUnixProcessID org.freedesktop.secrets | awk '{ print $2 }'; }
+secrets_owner_pid() { lab_bus_owner_pid org.freedesktop.secrets; }
 
 secrets_on_bus() { [ -n "$(secrets_owner_pid)" ]; }
 

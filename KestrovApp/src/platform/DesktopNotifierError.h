@@ -12,7 +12,7 @@ struct DesktopNotifierError {
     };
 
     Kind kind = Kind::noNotificationService;
-    QString message;
+    QString message{};
 
     bool operator==(const DesktopNotifierError&) const = default;
 };

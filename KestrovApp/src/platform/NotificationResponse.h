@@ -9,10 +9,10 @@ namespace kestrov {
 // DesktopNotifier::defaultActionIdentifier for a click on the notification itself), on which
 // request, with the userInfo that request carried.
 struct NotificationResponse {
-    QString actionIdentifier;
-    QString requestIdentifier;
-    QString categoryIdentifier;
-    QVariantMap userInfo;
+    QString actionIdentifier{};
+    QString requestIdentifier{};
+    QString categoryIdentifier{};
+    QVariantMap userInfo{};
 
     bool operator==(const NotificationResponse&) const = default;
 };

@@ -8,7 +8,7 @@ namespace kestrov {
 
 // What the mail renderer puts into the mail of one kind of lab event.
 struct EmailTemplateSpec {
-    QString subjectPrefix;
+    QString subjectPrefix{};
     bool showLossChart = false;
     bool showTFLOPSChart = false;
     bool showVRAMChart = false;
@@ -18,7 +18,7 @@ struct EmailTemplateSpec {
     bool showLogTail = false;
     bool showFinalStats = false;
     bool showWatchingNote = false; // the closing note on what keeps being watched for the run
-    QString aiPromptHint; // the kind's instruction carried by the AI writer's prompt
+    QString aiPromptHint{}; // the kind's instruction carried by the AI writer's prompt
 
     bool operator==(const EmailTemplateSpec&) const = default;
 };

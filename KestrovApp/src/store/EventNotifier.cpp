@@ -3,8 +3,6 @@
 #include "json/UUIDText.h"
 #include "store/LabDanthNotificationCategories.h"
 
-#include <QPointer>
-
 namespace kestrov {
 
 namespace {
@@ -27,6 +25,7 @@ QString titlePrefix(LabDanthSeverity severity)
 EventNotifier::EventNotifier(DesktopNotifier& notifier, QObject* parent)
     : QObject(parent)
     , m_notifier(notifier)
+    , m_permission(notifier)
 {
 }
 
@@ -51,43 +50,14 @@ NotificationRequest EventNotifier::request(const LabDanthEvent& event)
 
 void EventNotifier::handle(const LabDanthEvent& event)
 {
-    const NotificationRequest notification = request(event);
-    m_notifier.authorizationStatus().then(QtFuture::Launch::Sync,
-                                          [self = QPointer(this), notification](NotificationAuthorization status) {
-                                              if (!self)
-                                                  return;
-                                              switch (status) {
-                                              case NotificationAuthorization::authorized:
-                                                  self->add(notification, "notify add failed: ");
-                                                  break;
-                                              case NotificationAuthorization::notDetermined:
-                                                  self->requestAuthorizationThenDeliver(notification);
-                                                  break;
-                                              case NotificationAuthorization::denied:
-                                                  break;
-                                              }
-                                          });
-}
-
-// An event that arrives after permission was asked for once is dropped while the status stays
-// undetermined.
-void EventNotifier::requestAuthorizationThenDeliver(const NotificationRequest& request)
-{
-    if (m_didRequestAuthorization)
-        return;
-    m_didRequestAuthorization = true;
-    m_notifier.requestAuthorization().then(QtFuture::Launch::Sync, [self = QPointer(this), request](bool granted) {
-        if (self && granted)
-            self->add(request, "notify add (post-auth) failed: ");
-    });
-}
-
-void EventNotifier::add(const NotificationRequest& request, const char* failurePrefix)
-{
-    m_notifier.add(request).then(QtFuture::Launch::Sync, [failurePrefix](const NotificationAdd& added) {
-        if (!added)
-            qWarning().noquote() << QStringLiteral("[EventNotifier] ") + QLatin1String(failurePrefix)
-                    + description(added.error());
+    m_permission.deliverWhenAllowed(this, [this, notification = request(event)](bool afterAsking) {
+        m_notifier.add(notification).then(QtFuture::Launch::Sync, [afterAsking](const NotificationAdd& added) {
+            if (added)
+                return;
+            const QString failed = afterAsking ? QStringLiteral("notify add (post-auth) failed: ")
+                                               : QStringLiteral("notify add failed: ");
+            qWarning().noquote() << QStringLiteral("[EventNotifier] ") + failed + description(added.error());
+        });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopNotifier.h"
 #include "store/LabDanthEvent.h"
+#include "store/NotificationPermission.h"
 
 #include <QObject>
 
@@ -23,11 +24,8 @@ public:
     static NotificationRequest request(const LabDanthEvent& event);
 
 private:
-    void requestAuthorizationThenDeliver(const NotificationRequest& request);
-    void add(const NotificationRequest& request, const char* failurePrefix);
-
     DesktopNotifier& m_notifier;
-    bool m_didRequestAuthorization = false;
+    NotificationPermission m_permission;
 };
 
 } // namespace kestrov

@@ -3,8 +3,6 @@
 #include "store/LabDanthNotificationCategories.h"
 #include "text/TextRules.h"
 
-#include <QPointer>
-
 namespace kestrov {
 
 namespace {
@@ -41,6 +39,7 @@ QString cleaned(const QString& text, qsizetype limit)
 LabDanthNotifier::LabDanthNotifier(DesktopNotifier& notifier, Clock clock, QObject* parent)
     : QObject(parent)
     , m_notifier(notifier)
+    , m_permission(notifier)
     , m_clock(std::move(clock))
 {
 }
@@ -61,11 +60,9 @@ void LabDanthNotifier::publish(const QList<LabEvent>& events,
         if (!remember(event, viewerRole, me))
             continue;
         ++delivered;
-        m_notifier.authorizationStatus().then(QtFuture::Launch::Sync,
-                                              [self = QPointer(this), event](NotificationAuthorization status) {
-                                                  if (self)
-                                                      self->deliverWhenAllowed(event, status);
-                                              });
+        // An event denied or dropped stays remembered and is not offered again; a failed add is not
+        // retried.
+        m_permission.deliverWhenAllowed(this, [this, event](bool) { m_notifier.add(request(event)); });
     }
 }
 
@@ -105,37 +102,6 @@ bool LabDanthNotifier::remember(const LabEvent& event, ViewerRole viewerRole, co
     while (m_deliveredEventOrder.size() > rememberedKeyLimit)
         m_deliveredEventIDs.remove(m_deliveredEventOrder.takeFirst());
     return true;
-}
-
-void LabDanthNotifier::deliverWhenAllowed(const LabEvent& event, NotificationAuthorization status)
-{
-    switch (status) {
-    case NotificationAuthorization::authorized:
-        deliver(event);
-        break;
-    case NotificationAuthorization::notDetermined:
-        requestAuthorizationAndDeliver(event);
-        break;
-    case NotificationAuthorization::denied:
-        break; // stays remembered: it is not offered again
-    }
-}
-
-void LabDanthNotifier::requestAuthorizationAndDeliver(const LabEvent& event)
-{
-    if (m_didRequestAuthorization)
-        return;
-    m_didRequestAuthorization = true;
-    m_notifier.requestAuthorization().then(QtFuture::Launch::Sync, [self = QPointer(this), event](bool granted) {
-        if (self && granted)
-            self->deliver(event);
-    });
-}
-
-void LabDanthNotifier::deliver(const LabEvent& event)
-{
-    // A failed add is not retried; the event stays remembered.
-    m_notifier.add(request(event));
 }
 
 NotificationRequest LabDanthNotifier::request(const LabEvent& event)

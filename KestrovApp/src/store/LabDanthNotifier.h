@@ -3,6 +3,7 @@
 #include "model/Clock.h"
 #include "model/LabEvent.h"
 #include "platform/DesktopNotifier.h"
+#include "store/NotificationPermission.h"
 #include "store/UserNotificationRules.h"
 #include "store/ViewerRole.h"
 
@@ -51,15 +52,12 @@ private:
     // Records the event's delivery key; true when it is new. The oldest keys beyond the limit are
     // forgotten, so their events may notify again.
     bool remember(const LabEvent& event, ViewerRole viewerRole, const QString& username);
-    void deliverWhenAllowed(const LabEvent& event, NotificationAuthorization status);
-    void requestAuthorizationAndDeliver(const LabEvent& event);
-    void deliver(const LabEvent& event);
 
     DesktopNotifier& m_notifier;
+    NotificationPermission m_permission;
     Clock m_clock;
     QSet<QString> m_deliveredEventIDs;
     QList<QString> m_deliveredEventOrder; // oldest first
-    bool m_didRequestAuthorization = false;
 };
 
 } // namespace kestrov

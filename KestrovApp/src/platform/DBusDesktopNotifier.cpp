@@ -1,0 +1,193 @@
+#include "platform/DBusDesktopNotifier.h"
+
+#include "platform/FreedesktopNotify.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QPromise>
+
+#include <memory>
+
+namespace kestrov {
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString interface = QStringLiteral("org.freedesktop.Notifications");
+
+// A future and the one-shot function that finishes it with a value.
+template <typename T>
+std::pair<QFuture<T>, std::function<void(T)>> promised()
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    return {promise->future(), [promise](T value) {
+                promise->addResult(std::move(value));
+                promise->finish();
+            }};
+}
+
+// Runs `handle` with the reply on `context`'s thread once the call has answered.
+template <typename Handle>
+void onReply(const QDBusPendingCall& call, QObject* context, Handle handle)
+{
+    auto* watcher = new QDBusPendingCallWatcher(call, context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [handle = std::move(handle)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         handle(*finished);
+                     });
+}
+
+} // namespace
+
+DBusDesktopNotifier::DBusDesktopNotifier(const QDBusConnection& bus, const QString& appName, QObject* parent)
+    : DesktopNotifier(parent)
+    , m_bus(bus)
+    , m_appName(appName)
+{
+    // Tied to the service name, QtDBus only passes on signals sent by the name's current owner.
+    m_bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(onNotificationClosed(uint, uint)));
+    auto* watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &DBusDesktopNotifier::forgetServer);
+}
+
+void DBusDesktopNotifier::setTrayMessageFallback(TrayMessageFallback fallback)
+{
+    m_tray = std::move(fallback);
+}
+
+void DBusDesktopNotifier::setCategories(const QList<NotificationCategory>& categories)
+{
+    m_categories.clear();
+    for (const NotificationCategory& category : categories)
+        m_categories.insert(category.identifier, category);
+}
+
+// Linux desktops never ask the user: a notification server on the session bus (or, without one, a
+// tray that shows messages) means the application is authorised, and none means it is denied. So the
+// status is never notDetermined, and asking for permission only looks again.
+QFuture<NotificationAuthorization> DBusDesktopNotifier::authorizationStatus()
+{
+    auto [future, answer] = promised<NotificationAuthorization>();
+    withCapabilities([this, answer](const std::optional<QStringList>& capabilities) {
+        const bool canShow = capabilities || m_tray.canShow();
+        answer(canShow ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
+    });
+    return future;
+}
+
+QFuture<bool> DBusDesktopNotifier::requestAuthorization()
+{
+    auto [future, answer] = promised<bool>();
+    withCapabilities(
+        [this, answer](const std::optional<QStringList>& capabilities) { answer(capabilities || m_tray.canShow()); });
+    return future;
+}
+
+QFuture<NotificationAdd> DBusDesktopNotifier::add(const NotificationRequest& request)
+{
+    auto [future, answer] = promised<NotificationAdd>();
+    withCapabilities([this, request, answer](const std::optional<QStringList>& capabilities) {
+        if (capabilities) {
+            notify(request, *capabilities, answer);
+        } else if (m_tray.canShow()) {
+            m_tray.showMessage(request.title, FreedesktopNotify::plainBody(request), request.interruptionLevel);
+            answer({});
+        } else {
+            answer(std::unexpected(DesktopNotifierError{DesktopNotifierError::Kind::noNotificationService, {}}));
+        }
+    });
+    return future;
+}
+
+void DBusDesktopNotifier::withCapabilities(CapabilitiesHandler handler)
+{
+    if (m_capabilities) {
+        handler(m_capabilities);
+        return;
+    }
+    m_capabilityWaiters.append(std::move(handler));
+    if (m_capabilityWaiters.size() > 1)
+        return; // already asking
+    // Asking also starts a server that the bus can activate.
+    const QDBusMessage call
+        = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
+    onReply(m_bus.asyncCall(call), this, [this](const QDBusPendingReply<QStringList>& reply) {
+        answerCapabilities(reply.isValid() ? std::optional(reply.value()) : std::nullopt);
+    });
+}
+
+void DBusDesktopNotifier::answerCapabilities(const std::optional<QStringList>& capabilities)
+{
+    m_capabilities = capabilities;
+    const QList<CapabilitiesHandler> waiters = std::exchange(m_capabilityWaiters, {});
+    for (const CapabilitiesHandler& waiter : waiters)
+        waiter(capabilities);
+}
+
+void DBusDesktopNotifier::notify(const NotificationRequest& request,
+                                 const QStringList& capabilities,
+                                 std::function<void(NotificationAdd)> done)
+{
+    FreedesktopNotify call
+        = FreedesktopNotify::make(request, m_categories.value(request.categoryIdentifier).actions, capabilities);
+    call.appName = m_appName;
+    call.replacesId = m_idByRequest.value(request.identifier, 0);
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    message.setArguments(call.arguments());
+    onReply(m_bus.asyncCall(message), this, [this, request, done](const QDBusPendingReply<uint>& reply) {
+        if (reply.isError()) {
+            done(std::unexpected(
+                DesktopNotifierError{DesktopNotifierError::Kind::serviceFailed, reply.error().message()}));
+            return;
+        }
+        remember(reply.value(), request);
+        done({});
+    });
+}
+
+void DBusDesktopNotifier::remember(uint id, const NotificationRequest& request)
+{
+    m_shown.insert(id, {request.identifier, request.categoryIdentifier, request.userInfo});
+    m_idByRequest.insert(request.identifier, id);
+}
+
+void DBusDesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
+{
+    const auto shown = m_shown.constFind(id);
+    if (shown == m_shown.cend())
+        return; // another application's notification, or one already closed
+    emit responseReceived({actionKey, shown->requestIdentifier, shown->categoryIdentifier, shown->userInfo});
+}
+
+void DBusDesktopNotifier::onNotificationClosed(uint id, uint /*reason*/)
+{
+    forget(id);
+}
+
+void DBusDesktopNotifier::forget(uint id)
+{
+    const auto shown = m_shown.constFind(id);
+    if (shown == m_shown.cend())
+        return;
+    if (m_idByRequest.value(shown->requestIdentifier) == id)
+        m_idByRequest.remove(shown->requestIdentifier);
+    m_shown.erase(shown);
+}
+
+// A new server (or none) knows nothing of the old one's notifications and may offer other capabilities.
+void DBusDesktopNotifier::forgetServer()
+{
+    m_capabilities.reset();
+    m_shown.clear();
+    m_idByRequest.clear();
+}
+
+} // namespace kestrov
