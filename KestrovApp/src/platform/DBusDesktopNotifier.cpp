@@ -6,9 +6,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QPromise>
-
-#include <memory>
 
 namespace kestrov {
 
@@ -17,18 +14,6 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
-
-// A future and the one-shot function that finishes it with a value.
-template <typename T>
-std::pair<QFuture<T>, std::function<void(T)>> promised()
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    return {promise->future(), [promise](T value) {
-                promise->addResult(std::move(value));
-                promise->finish();
-            }};
-}
 
 // Runs `handle` with the reply on `context`'s thread once the call has answered.
 template <typename Handle>
@@ -75,36 +60,38 @@ void DBusDesktopNotifier::setCategories(const QList<NotificationCategory>& categ
 // status is never notDetermined, and asking for permission only looks again.
 QFuture<NotificationAuthorization> DBusDesktopNotifier::authorizationStatus()
 {
-    auto [future, answer] = promised<NotificationAuthorization>();
-    withCapabilities([this, answer](const std::optional<QStringList>& capabilities) {
+    AnswerOnce<NotificationAuthorization> status;
+    withCapabilities([this, status](const std::optional<QStringList>& capabilities) {
         const bool canShow = capabilities || m_tray.canShow();
-        answer(canShow ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
+        status.answer(canShow ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
     });
-    return future;
+    return status.future();
 }
 
 QFuture<bool> DBusDesktopNotifier::requestAuthorization()
 {
-    auto [future, answer] = promised<bool>();
-    withCapabilities(
-        [this, answer](const std::optional<QStringList>& capabilities) { answer(capabilities || m_tray.canShow()); });
-    return future;
+    AnswerOnce<bool> granted;
+    withCapabilities([this, granted](const std::optional<QStringList>& capabilities) {
+        granted.answer(capabilities || m_tray.canShow());
+    });
+    return granted.future();
 }
 
 QFuture<NotificationAdd> DBusDesktopNotifier::add(const NotificationRequest& request)
 {
-    auto [future, answer] = promised<NotificationAdd>();
-    withCapabilities([this, request, answer](const std::optional<QStringList>& capabilities) {
+    AnswerOnce<NotificationAdd> added;
+    withCapabilities([this, request, added](const std::optional<QStringList>& capabilities) {
         if (capabilities) {
-            notify(request, *capabilities, answer);
+            notify(request, *capabilities, added);
         } else if (m_tray.canShow()) {
             m_tray.showMessage(request.title, FreedesktopNotify::plainBody(request), request.interruptionLevel);
-            answer({});
+            added.answer(NotificationAdd());
         } else {
-            answer(std::unexpected(DesktopNotifierError{DesktopNotifierError::Kind::noNotificationService, {}}));
+            added.answer(NotificationAdd(
+                std::unexpected(DesktopNotifierError{DesktopNotifierError::Kind::noNotificationService, {}})));
         }
     });
-    return future;
+    return added.future();
 }
 
 void DBusDesktopNotifier::withCapabilities(CapabilitiesHandler handler)
@@ -134,7 +121,7 @@ void DBusDesktopNotifier::answerCapabilities(const std::optional<QStringList>& c
 
 void DBusDesktopNotifier::notify(const NotificationRequest& request,
                                  const QStringList& capabilities,
-                                 std::function<void(NotificationAdd)> done)
+                                 const AnswerOnce<NotificationAdd>& added)
 {
     FreedesktopNotify call
         = FreedesktopNotify::make(request, m_categories.value(request.categoryIdentifier).actions, capabilities);
@@ -142,14 +129,14 @@ void DBusDesktopNotifier::notify(const NotificationRequest& request,
     call.replacesId = m_idByRequest.value(request.identifier, 0);
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     message.setArguments(call.arguments());
-    onReply(m_bus.asyncCall(message), this, [this, request, done](const QDBusPendingReply<uint>& reply) {
+    onReply(m_bus.asyncCall(message), this, [this, request, added](const QDBusPendingReply<uint>& reply) {
         if (reply.isError()) {
-            done(std::unexpected(
-                DesktopNotifierError{DesktopNotifierError::Kind::serviceFailed, reply.error().message()}));
+            added.answer(NotificationAdd(std::unexpected(
+                DesktopNotifierError{DesktopNotifierError::Kind::serviceFailed, reply.error().message()})));
             return;
         }
         remember(reply.value(), request);
-        done({});
+        added.answer(NotificationAdd());
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "concurrent/AnswerOnce.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/TrayMessageFallback.h"
 
@@ -50,7 +51,7 @@ private:
     void answerCapabilities(const std::optional<QStringList>& capabilities);
     void notify(const NotificationRequest& request,
                 const QStringList& capabilities,
-                std::function<void(NotificationAdd)> done);
+                const AnswerOnce<NotificationAdd>& added);
     void remember(uint id, const NotificationRequest& request);
     void forget(uint id);
     void forgetServer();

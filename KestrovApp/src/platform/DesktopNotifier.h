@@ -23,7 +23,8 @@ enum class NotificationAuthorization {
 using NotificationAdd = std::expected<void, DesktopNotifierError>;
 
 // The desktop's notification centre. Every future finishes on the notifier's own thread (the main
-// thread), so a caller may continue it synchronously there; none is ever cancelled.
+// thread), so a caller may continue it synchronously there; a future is cancelled only when the
+// notifier is destroyed before it answers.
 class DesktopNotifier : public QObject {
     Q_OBJECT
 

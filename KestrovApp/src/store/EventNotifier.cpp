@@ -1,11 +1,14 @@
 #include "store/EventNotifier.h"
 
 #include "json/UUIDText.h"
+#include "log/Log.h"
 #include "store/LabDanthNotificationCategories.h"
 
 namespace kestrov {
 
 namespace {
+
+const LogComponent log(logNotifications, "EventNotifier");
 
 QString titlePrefix(LabDanthSeverity severity)
 {
@@ -54,9 +57,8 @@ void EventNotifier::handle(const LabDanthEvent& event)
         m_notifier.add(notification).then(QtFuture::Launch::Sync, [afterAsking](const NotificationAdd& added) {
             if (added)
                 return;
-            const QString failed = afterAsking ? QStringLiteral("notify add (post-auth) failed: ")
-                                               : QStringLiteral("notify add failed: ");
-            qWarning().noquote() << QStringLiteral("[EventNotifier] ") + failed + description(added.error());
+            log.warning() << (afterAsking ? "notify add (post-auth) failed:" : "notify add failed:")
+                          << description(added.error());
         });
     });
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/Clock.h"
 #include "model/LabEvent.h"
 #include "platform/DesktopNotifier.h"
 #include "store/NotificationPermission.h"
 #include "store/UserNotificationRules.h"
 #include "store/ViewerRole.h"
+#include "time/Clock.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/WireEnum.h"
+#include "wire/WireEnum.h"
 
 #include <QColor>
 #include <QString>

@@ -1,8 +1,8 @@
 // Desktop notifications through a real D-Bus daemon and the test lab's stand-in notification server:
 // the Notify calls the server receives, and the user's actions coming back with their userInfo.
 #include "LabEnvironment.h"
-#include "LabNotificationServer.h"
 #include "QtPrinters.h"
+#include "support/LabNotificationServer.h"
 
 #include "json/UUIDText.h"
 #include "platform/DBusDesktopNotifier.h"
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace kestrov;
-using namespace kestrov::testing;
+using namespace kestrov::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,8 +62,8 @@ class OnLabDesktopNotifier : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto address = testsupport::LabEnvironment::current().value(u"KESTROV_LAB_DBUS_ADDRESS"_s);
-        if (!address || !testsupport::LabEnvironment::current().value(u"KESTROV_LAB_NOTIFICATION_SERVER"_s))
+        const auto address = test::LabEnvironment::current().value(u"KESTROV_LAB_DBUS_ADDRESS"_s);
+        if (!address || !test::LabEnvironment::current().value(u"KESTROV_LAB_NOTIFICATION_SERVER"_s))
             GTEST_SKIP() << "test lab not available: KESTROV_LAB_NOTIFICATION_SERVER is not set (run testlab/up)";
         bus.emplace(*address);
         ASSERT_TRUE(bus->connection().isConnected());
@@ -181,7 +181,7 @@ TEST_F(OnLabDesktopNotifier, ClosedNotificationsAndOtherSendersAreIgnored)
     bus->close(closed);
     bus->invokeAction(closed, u"kestrov.copy-ssh"_s);
     // Another program on the bus cannot pose as the server.
-    LabNotificationBus impostor(*testsupport::LabEnvironment::current().value(u"KESTROV_LAB_DBUS_ADDRESS"_s));
+    LabNotificationBus impostor(*test::LabEnvironment::current().value(u"KESTROV_LAB_DBUS_ADDRESS"_s));
     QDBusMessage forged = QDBusMessage::createSignal(u"/org/freedesktop/Notifications"_s,
                                                      u"org.freedesktop.Notifications"_s, u"ActionInvoked"_s);
     forged << open << u"kestrov.copy-ssh"_s;
@@ -201,7 +201,7 @@ class OnLabDesktopNotifierAlone : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto program = testsupport::LabEnvironment::current().value(u"KESTROV_LAB_NOTIFICATION_SERVER"_s);
+        const auto program = test::LabEnvironment::current().value(u"KESTROV_LAB_NOTIFICATION_SERVER"_s);
         if (!program)
             GTEST_SKIP() << "test lab not available: KESTROV_LAB_NOTIFICATION_SERVER is not set (run testlab/up)";
         privateBus.emplace(*program);

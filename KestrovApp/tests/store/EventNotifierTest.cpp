@@ -1,6 +1,6 @@
 // One desktop notification per application lab event.
+#include "CapturedMessages.h"
 #include "QtPrinters.h"
-#include "ScopedMessageCapture.h"
 
 #include "platform/InMemoryDesktopNotifier.h"
 #include "store/EventNotifier.h"
@@ -103,17 +103,20 @@ TEST(EventNotifier, LogsAFailedAddWithItsReason)
 {
     InMemoryDesktopNotifier desktop;
     desktop.setAddFailure(DesktopNotifierError{DesktopNotifierError::Kind::serviceFailed, u"quota"_s});
-    EventNotifier notifier(desktop);
-    testsupport::ScopedMessageCapture log;
-    notifier.handle(event(LabDanthSeverity::warning));
-    EXPECT_EQ(
-        log.messages(),
-        QStringList{u"[EventNotifier] notify add failed: The notification service refused the notification: quota"_s});
+    const auto logged = [&desktop](NotificationAuthorization status) {
+        desktop.setAuthorizationStatus(status);
+        EventNotifier notifier(desktop);
+        test::CapturedMessages log;
+        notifier.handle(event(LabDanthSeverity::warning));
+        return log.messages(QByteArrayLiteral("kestrov.notifications"));
+    };
 
-    desktop.setAuthorizationStatus(NotificationAuthorization::notDetermined);
-    EventNotifier fresh(desktop);
-    testsupport::ScopedMessageCapture postAuthLog;
-    fresh.handle(event(LabDanthSeverity::warning));
-    ASSERT_EQ(postAuthLog.messages().size(), 1);
-    EXPECT_TRUE(postAuthLog.messages()[0].startsWith(u"[EventNotifier] notify add (post-auth) failed: "));
+    const auto direct = logged(NotificationAuthorization::authorized);
+    ASSERT_EQ(direct.size(), 1);
+    EXPECT_EQ(direct[0].type, QtWarningMsg);
+    EXPECT_EQ(direct[0].text,
+              u"[EventNotifier] notify add failed: The notification service refused the notification: quota");
+    const auto afterAsking = logged(NotificationAuthorization::notDetermined);
+    ASSERT_EQ(afterAsking.size(), 1);
+    EXPECT_TRUE(afterAsking[0].text.startsWith(u"[EventNotifier] notify add (post-auth) failed: "));
 }

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace kestrov::testing {
+namespace kestrov::test {
 
 // A connection to a bus on which the test lab's stand-in notification server runs, and the server's
 // test controls. The controls go over the same connection as the notifier under test, so calls()
@@ -132,4 +132,4 @@ private:
     QString m_address;
 };
 
-} // namespace kestrov::testing
+} // namespace kestrov::test
