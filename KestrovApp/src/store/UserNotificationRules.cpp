@@ -1,5 +1,7 @@
 #include "store/UserNotificationRules.h"
 
+#include "design/settings/Preferences.h"
+
 #include <QJsonDocument>
 
 namespace kestrov {
@@ -20,22 +22,18 @@ bool UserNotificationRules::allows(const LabEvent& event) const
 
 namespace NotificationRulesSettings {
 
-QString key()
+UserNotificationRules load(const Preferences& preferences)
 {
-    return QStringLiteral("kestrov.userNotificationRules");
-}
-
-UserNotificationRules load(const QSettings& settings)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(settings.value(key()).toByteArray());
+    const QByteArray stored = preferences.value(QLatin1StringView(PreferenceKey::userNotificationRules)).toByteArray();
+    const QJsonDocument document = QJsonDocument::fromJson(stored);
     return UserNotificationRules::fromJson(document.object()).value_or(UserNotificationRules{});
 }
 
-bool save(QSettings& settings, const UserNotificationRules& rules)
+bool save(Preferences& preferences, const UserNotificationRules& rules)
 {
-    settings.setValue(key(), QJsonDocument(rules.toJson()).toJson(QJsonDocument::Compact));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    preferences.setValue(QLatin1StringView(PreferenceKey::userNotificationRules),
+                         QJsonDocument(rules.toJson()).toJson(QJsonDocument::Compact));
+    return preferences.isSaving();
 }
 
 } // namespace NotificationRulesSettings

@@ -3,9 +3,9 @@
 #include "json/JsonFields.h"
 #include "model/LabEvent.h"
 
-#include <QSettings>
-
 namespace kestrov {
+
+class Preferences;
 
 // The user's opt-ins for notifications about the servers' lab events, by event category.
 struct UserNotificationRules {
@@ -31,18 +31,16 @@ struct UserNotificationRules {
     KESTROV_JSON_RECORD(UserNotificationRules)
 };
 
-// The rules kept in the user's settings under "kestrov.userNotificationRules" as JSON data.
+// The rules kept in the user's preferences under "kestrov.userNotificationRules" as JSON data.
 namespace NotificationRulesSettings {
-
-QString key();
 
 // The stored rules; the defaults when nothing is stored or what is stored does not read as a whole
 // (a missing key gives the defaults, never a mixture).
-UserNotificationRules load(const QSettings& settings);
+UserNotificationRules load(const Preferences& preferences);
 
-// Writes the rules at once. False when the settings file could not be written; what it held before
-// is then left as it was.
-[[nodiscard]] bool save(QSettings& settings, const UserNotificationRules& rules);
+// Writes the rules at once. False when the preferences file could not be written; the file then keeps
+// what it held before, and the rules last for this session only.
+[[nodiscard]] bool save(Preferences& preferences, const UserNotificationRules& rules);
 
 } // namespace NotificationRulesSettings
 

@@ -1,8 +1,10 @@
-// The notification opt-ins in the user's settings.
+// The notification opt-ins in the user's preferences.
+#include "QtPrinters.h"
+
+#include "design/settings/Preferences.h"
 #include "store/UserNotificationRules.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,31 +14,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct SettingsFile {
+const QString key = QString::fromLatin1(PreferenceKey::userNotificationRules);
+
+struct PreferencesFile {
     QTemporaryDir dir;
-    QString path() const { return dir.filePath(u"settings.ini"_s); }
-    QSettings open() const { return QSettings(path(), QSettings::IniFormat); }
+    QString path() const { return dir.filePath(u"preferences.conf"_s); }
 };
 
 } // namespace
 
 TEST(UserNotificationRules, DefaultsWhenNothingIsStored)
 {
-    SettingsFile file;
-    EXPECT_EQ(NotificationRulesSettings::load(file.open()), (UserNotificationRules{true, true, true, false}));
+    PreferencesFile file;
+    EXPECT_EQ(NotificationRulesSettings::load(Preferences(file.path())),
+              (UserNotificationRules{true, true, true, false}));
 }
 
-TEST(UserNotificationRules, SavedRulesLoadBackInAFreshSettingsObject)
+TEST(UserNotificationRules, SavedRulesLoadBackInAFreshPreferencesObject)
 {
-    SettingsFile file;
+    PreferencesFile file;
     const UserNotificationRules rules{false, true, false, true};
     {
-        QSettings settings = file.open();
-        ASSERT_TRUE(NotificationRulesSettings::save(settings, rules));
+        Preferences preferences(file.path());
+        ASSERT_TRUE(NotificationRulesSettings::save(preferences, rules));
     }
-    EXPECT_EQ(NotificationRulesSettings::load(file.open()), rules);
+    const Preferences reread(file.path());
+    EXPECT_EQ(NotificationRulesSettings::load(reread), rules);
     EXPECT_EQ(
-        file.open().value(u"kestrov.userNotificationRules"_s).toByteArray(),
+        reread.value(key).toByteArray(),
         R"({"collectionIssues":true,"notebookAndSchedulers":false,"resourcePressure":true,"trainingStarts":false})");
 }
 
@@ -49,19 +54,22 @@ TEST(UserNotificationRules, UnreadableStoredDataGivesTheDefaultsNotAMixture)
         "not json",
     };
     for (const char* data : stored) {
-        SettingsFile file;
-        file.open().setValue(u"kestrov.userNotificationRules"_s, QByteArray(data));
-        EXPECT_EQ(NotificationRulesSettings::load(file.open()), UserNotificationRules{}) << data;
+        PreferencesFile file;
+        Preferences preferences(file.path());
+        preferences.setValue(key, QByteArray(data));
+        EXPECT_EQ(NotificationRulesSettings::load(preferences), UserNotificationRules{}) << data;
     }
 }
 
 TEST(UserNotificationRules, AFailedSaveSaysSo)
 {
-    // A settings file whose folder is a plain file cannot be written, whoever runs the test.
+    // A preferences file whose folder is a plain file cannot be written, whoever runs the test.
     QTemporaryDir dir;
     QFile blocker(dir.filePath(u"not-a-folder"_s));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QSettings settings(dir.filePath(u"not-a-folder/settings.ini"_s), QSettings::IniFormat);
-    EXPECT_FALSE(NotificationRulesSettings::save(settings, UserNotificationRules{}));
+    Preferences preferences(dir.filePath(u"not-a-folder/preferences.conf"_s));
+    const UserNotificationRules rules{false, false, false, true};
+    EXPECT_FALSE(NotificationRulesSettings::save(preferences, rules));
+    EXPECT_EQ(NotificationRulesSettings::load(preferences), rules) << "kept for this session";
 }
