@@ -1,5 +1,5 @@
 // A notification request as the Notify call of a freedesktop notification server.
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 
 #include "platform/FreedesktopNotify.h"
 

@@ -1,5 +1,5 @@
 // The in-memory notification centre answers as the user would.
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 
 #include "platform/InMemoryDesktopNotifier.h"
 

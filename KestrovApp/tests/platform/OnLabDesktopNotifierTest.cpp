@@ -1,7 +1,7 @@
 // Desktop notifications through a real D-Bus daemon and the test lab's stand-in notification server:
 // the Notify calls the server receives, and the user's actions coming back with their userInfo.
 #include "LabEnvironment.h"
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 #include "support/LabNotificationServer.h"
 
 #include "json/UUIDText.h"

@@ -1,5 +1,5 @@
 // The lab-event bus: subscribers in subscription order, one later delivery per publish.
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 
 #include "store/EventBus.h"
 

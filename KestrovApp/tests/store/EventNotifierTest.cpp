@@ -1,6 +1,6 @@
 // One desktop notification per application lab event.
 #include "CapturedMessages.h"
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 
 #include "platform/InMemoryDesktopNotifier.h"
 #include "store/EventNotifier.h"

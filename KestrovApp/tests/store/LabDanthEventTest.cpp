@@ -1,5 +1,5 @@
 // The application's lab-event catalogue: kinds, severities, context values and their JSON.
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 
 #include "store/EmailTemplates.h"
 #include "store/LabDanthEvent.h"

@@ -1,5 +1,5 @@
 // The servers' lab events as desktop notifications: filters, delivery memory and texts.
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 
 #include "platform/InMemoryDesktopNotifier.h"
 #include "store/LabDanthNotifier.h"

@@ -1,5 +1,5 @@
 // The notification opt-ins in the user's preferences.
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 
 #include "design/settings/Preferences.h"
 #include "store/UserNotificationRules.h"

@@ -1,5 +1,5 @@
+#include "QtPrinting.h"
 #include "TestFiles.h"
-#include "support/QtPrinting.h"
 #include "support/RecordRules.h"
 
 #include "config/GatewayConfig.h"

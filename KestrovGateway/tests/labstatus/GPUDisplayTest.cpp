@@ -1,7 +1,7 @@
+#include "QtPrinting.h"
 #include "labstatus/GPUHistory.h"
 #include "labstatus/GPUSummary.h"
 #include "labstatus/MenuBarTitle.h"
-#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

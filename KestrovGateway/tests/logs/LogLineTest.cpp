@@ -1,6 +1,6 @@
 #include "logs/LogLine.h"
+#include "QtPrinting.h"
 #include "logs/LogFilter.h"
-#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

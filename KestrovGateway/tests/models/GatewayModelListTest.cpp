@@ -1,7 +1,7 @@
 #include "models/GatewayModelList.h"
+#include "QtPrinting.h"
 #include "models/ClaudeDefaultModel.h"
 #include "models/GatewayEnv.h"
-#include "support/QtPrinting.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

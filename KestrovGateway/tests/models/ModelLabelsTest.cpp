@@ -1,7 +1,7 @@
+#include "QtPrinting.h"
 #include "models/ModelChip.h"
 #include "models/ModelIcon.h"
 #include "models/TierPalette.h"
-#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 
