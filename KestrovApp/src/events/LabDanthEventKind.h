@@ -42,4 +42,7 @@ struct EnumTable<LabDanthEventKind> {
     }};
 };
 
+// True for the eight kinds the anomaly detector reports, from anomalyOOM to anomalyProcessDisappeared.
+bool isAnomaly(LabDanthEventKind kind);
+
 } // namespace kestrov

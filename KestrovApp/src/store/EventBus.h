@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LabDanthEvent.h"
+#include "events/LabDanthEvent.h"
 
 #include <QList>
 #include <QObject>

@@ -36,7 +36,7 @@ NotificationRequest EventNotifier::request(const LabDanthEvent& event)
 {
     NotificationRequest request;
     request.identifier = QStringLiteral("labdanth.") + uuidText(event.id);
-    request.title = titlePrefix(event.severity) + label(event.kind) + QStringLiteral(" \u00B7 ") + event.serverName;
+    request.title = titlePrefix(event.severity) + title(event.kind) + QStringLiteral(" \u00B7 ") + event.serverName;
     request.body = event.summary;
     request.sound = event.severity == LabDanthSeverity::critical ? NotificationSound::defaultCriticalSound
                                                                  : NotificationSound::defaultSound;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "events/LabDanthEvent.h"
 #include "platform/DesktopNotifier.h"
-#include "store/LabDanthEvent.h"
 #include "store/NotificationPermission.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "events/LabDanthEventKind.h"
+#include "events/LabDanthEventValue.h"
+#include "events/LabDanthSeverity.h"
 #include "json/JsonFields.h"
-#include "store/LabDanthEventKind.h"
-#include "store/LabDanthEventValue.h"
-#include "store/LabDanthSeverity.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "store/EmailTemplates.h"
+#include "events/EmailTemplates.h"
 
 namespace kestrov::EmailTemplates {
 
@@ -10,7 +10,7 @@ struct Flags {
 
 EmailTemplateSpec make(LabDanthEventKind kind, Flags flags, QString aiPromptHint)
 {
-    return {QStringLiteral("[ORIV Danth] ") + label(kind) + QStringLiteral(" \u00B7 "),
+    return {QStringLiteral("[ORIV Danth] ") + title(kind) + QStringLiteral(" \u00B7 "),
             flags.loss,
             flags.tflops,
             flags.vram,

@@ -1,4 +1,4 @@
-#include "store/LabDanthEvent.h"
+#include "events/LabDanthEvent.h"
 
 #include <QHashFunctions>
 

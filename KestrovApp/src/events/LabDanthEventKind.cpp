@@ -1,4 +1,4 @@
-#include "store/LabDanthEventKind.h"
+#include "events/LabDanthEventKind.h"
 
 namespace kestrov {
 

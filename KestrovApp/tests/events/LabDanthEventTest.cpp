@@ -1,8 +1,8 @@
 // The application's lab-event catalogue: kinds, severities, context values and their JSON.
 #include "QtPrinting.h"
 
-#include "store/EmailTemplates.h"
-#include "store/LabDanthEvent.h"
+#include "events/EmailTemplates.h"
+#include "events/LabDanthEvent.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,7 +77,7 @@ TEST(LabDanthEventKind, RawValuesLabelsAndAnomaliesInDeclarationOrder)
         SCOPED_TRACE(row.raw);
         EXPECT_EQ(all[i], row.kind);
         EXPECT_EQ(rawValue(row.kind), QLatin1StringView(row.raw));
-        EXPECT_EQ(label(row.kind), QLatin1StringView(row.label));
+        EXPECT_EQ(title(row.kind), QLatin1StringView(row.label));
         EXPECT_EQ(isAnomaly(row.kind), row.anomaly);
         EXPECT_EQ(enumFromRawValue<LabDanthEventKind>(QString::fromLatin1(row.raw)), row.kind);
     }

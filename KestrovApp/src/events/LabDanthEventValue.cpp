@@ -1,4 +1,4 @@
-#include "store/LabDanthEventValue.h"
+#include "events/LabDanthEventValue.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>

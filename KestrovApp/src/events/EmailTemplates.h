@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LabDanthEventKind.h"
+#include "events/LabDanthEventKind.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "store/LabDanthSeverity.h"
+#include "events/LabDanthSeverity.h"
 
 namespace kestrov {
 
