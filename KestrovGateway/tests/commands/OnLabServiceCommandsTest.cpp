@@ -1,6 +1,6 @@
 // Service commands against the lab's server: user-level units through the stand-in
 // `systemctl --user`, and the inference model manager through the lab's stand-in manager.
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 
 #include "LabEnvironment.h"
 #include "commands/DefaultServiceCommandRunner.h"

@@ -1,4 +1,4 @@
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 
 #include "commands/DefaultServiceCommandRunner.h"
 #include "commands/GutterPresentation.h"

@@ -1,4 +1,4 @@
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 
 #include "TestFiles.h"
 #include "launcher/RealProcessLauncher.h"

@@ -1,4 +1,4 @@
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 
 #include "registry/ServiceRegistry.h"
 
