@@ -3,6 +3,7 @@
 #include "alerts/ProcessLimits.h"
 #include "collection/ProcessClassification.h"
 #include "json/UUIDText.h"
+#include "model/GPULimits.h"
 #include "model/StableID.h"
 #include "text/NumberText.h"
 
@@ -15,8 +16,6 @@ namespace kestrov::ThresholdAlerts {
 
 namespace {
 
-constexpr double hotGPUCelsius = 84.0;
-constexpr double fullVRAMFraction = 0.92;
 constexpr qsizetype listedZombies = 5;
 constexpr qsizetype criticalZombies = 5;
 constexpr qsizetype listedRunaways = 4;
@@ -64,7 +63,7 @@ std::optional<KestrovAlert> temperatureAlert(const ServerConfig& server,
                                              const QDateTime& now)
 {
     const GPUStat* hottest = highest(gpus, [](const GPUStat& gpu) { return gpu.temperatureC; });
-    if (!hottest || !(hottest->temperatureC >= hotGPUCelsius))
+    if (!hottest || !(hottest->temperatureC >= GPULimits::hotCelsius))
         return std::nullopt;
     const QString index = QString::number(hottest->index);
     return alert(server, AlertSeverity::warning, QStringLiteral("GPU temperature high"),
@@ -82,7 +81,7 @@ std::optional<KestrovAlert> memoryAlert(const ServerConfig& server,
     if (!fullest || !(fullest->memoryTotalMB > 0))
         return std::nullopt;
     const double fraction = fullest->memoryUsedMB / fullest->memoryTotalMB;
-    if (!(fraction >= fullVRAMFraction))
+    if (!(fraction >= GPULimits::fullMemoryShare))
         return std::nullopt;
     const QString percent = fraction > 1.0 ? QStringLiteral("100") : wholeNumberText(fraction * 100.0);
     const QString index = QString::number(fullest->index);

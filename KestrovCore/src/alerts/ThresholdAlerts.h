@@ -20,9 +20,10 @@ namespace kestrov {
 // pass.
 namespace ThresholdAlerts {
 
-// Alerts from the training log's warnings, the hottest GPU (84 C or more), the fullest GPU memory
-// (92 % or more) and, when the server record enables it, runaway and zombie processes, in that
-// order. `run` is the server's primary run, if any; its name goes into the log and GPU alerts.
+// Alerts from the training log's warnings, the hottest GPU (GPULimits::hotCelsius or more), the
+// fullest GPU memory (GPULimits::fullMemoryShare or more) and, when the server record enables it,
+// runaway and zombie processes, in that order. `run` is the server's primary run, if any; its name
+// goes into the log and GPU alerts.
 QList<KestrovAlert> makeAlerts(const ServerConfig& server,
                                const std::optional<TrainingRun>& run,
                                const ParsedLogSignals& logSignals,

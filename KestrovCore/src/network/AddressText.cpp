@@ -2,6 +2,8 @@
 
 #include <QStringTokenizer>
 
+#include <algorithm>
+
 namespace kestrov::AddressText {
 
 namespace {
@@ -95,6 +97,14 @@ std::optional<std::array<quint32, 4>> strictOctets(QStringView text, quint32 max
         octets[static_cast<size_t>(count++)] = static_cast<quint32>(*value);
     }
     if (count != 4)
+        return std::nullopt;
+    return octets;
+}
+
+std::optional<std::array<quint32, 4>> ipv4Octets(QStringView text)
+{
+    const auto octets = numericOctets(text);
+    if (!octets || std::ranges::any_of(*octets, [](quint32 octet) { return octet > 255; }))
         return std::nullopt;
     return octets;
 }

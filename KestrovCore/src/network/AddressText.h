@@ -31,6 +31,10 @@ std::optional<std::array<quint32, 4>> strictOctets(QStringView text, quint32 max
 // The numbers are not limited to 255.
 std::optional<std::array<quint32, 4>> numericOctets(QStringView text);
 
+// The four numbers of an IPv4 address as the block table and the public-address test read dotted
+// text: the numbers of numericOctets, each at most 255; none otherwise.
+std::optional<std::array<quint32, 4>> ipv4Octets(QStringView text);
+
 // The IPv4 ranges that are never a public host, judged from the first two numbers: this network,
 // private, shared (carrier-grade NAT), loopback, link-local, multicast and reserved.
 bool isSpecialIPv4(quint32 first, quint32 second);

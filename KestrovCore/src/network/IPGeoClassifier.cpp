@@ -105,15 +105,12 @@ std::optional<QString> geoCandidateIPv4(QStringView endpoint)
 
 std::optional<quint32> ipv4ToUInt32(QStringView dotted)
 {
-    const auto octets = AddressText::numericOctets(dotted);
+    const auto octets = AddressText::ipv4Octets(dotted);
     if (!octets)
         return std::nullopt;
     quint32 value = 0;
-    for (quint32 octet : *octets) {
-        if (octet > 255)
-            return std::nullopt;
+    for (quint32 octet : *octets)
         value = (value << 8) | octet;
-    }
     return value;
 }
 

@@ -26,14 +26,8 @@ std::optional<QString> IPGeoEnricher::extractIPv4(QStringView token)
 
 bool IPGeoEnricher::isPublicIPv4(QStringView address)
 {
-    const auto octets = AddressText::numericOctets(address);
-    if (!octets)
-        return false;
-    for (quint32 octet : *octets) {
-        if (octet > 255)
-            return false;
-    }
-    return !AddressText::isSpecialIPv4((*octets)[0], (*octets)[1]);
+    const auto octets = AddressText::ipv4Octets(address);
+    return octets && !AddressText::isSpecialIPv4((*octets)[0], (*octets)[1]);
 }
 
 } // namespace kestrov

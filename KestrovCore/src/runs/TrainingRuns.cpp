@@ -2,6 +2,8 @@
 
 #include "collection/ProcessClassification.h"
 #include "json/UUIDText.h"
+#include "model/GPULimits.h"
+#include "model/GPUTotals.h"
 #include "model/StableID.h"
 #include "text/CheckedNumber.h"
 
@@ -26,8 +28,6 @@ constexpr double memoryRiskFloorGB = 1.0;
 
 constexpr double activeUtilizationPercent = 10.0;
 constexpr double activeMemoryGB = 1.0;
-constexpr double overheatingCelsius = 84.0;
-constexpr double gpuMemoryRiskShare = 0.92;
 constexpr double degradedBelowPercent = 30.0;
 
 const QString nameSeparator = QStringLiteral(" \u00B7 ");
@@ -74,21 +74,13 @@ struct GPUFigures {
 
 GPUFigures gpuFigures(const QList<GPUStat>& gpus)
 {
-    GPUFigures figures;
-    double utilization = 0;
-    double usedMB = 0;
-    double totalMB = 0;
-    for (const GPUStat& gpu : gpus) {
-        utilization += gpu.utilizationPercent;
-        usedMB += gpu.memoryUsedMB;
-        totalMB += gpu.memoryTotalMB;
-        figures.powerW += gpu.powerDrawW;
-    }
-    if (!gpus.isEmpty())
-        figures.meanUtilization = utilization / static_cast<double>(gpus.size());
-    figures.usedGB = usedMB / megabytesPerGigabyte;
-    figures.totalGB = totalMB / megabytesPerGigabyte;
-    return figures;
+    const GPUTotals totals = GPUTotals::of(gpus);
+    return GPUFigures{
+        .meanUtilization = totals.meanUtilizationPercent(),
+        .usedGB = totals.memoryUsedMB / megabytesPerGigabyte,
+        .totalGB = totals.memoryTotalMB / megabytesPerGigabyte,
+        .powerW = totals.powerDrawW,
+    };
 }
 
 TrainingMetric metricPoint(const QDateTime& now, double loss, double throughput, double gpuUtilization)
@@ -345,10 +337,10 @@ RunHealth deriveHealth(const QList<GPUStat>& gpus,
     if (logSignals.status == RunStatus::failed)
         return RunHealth::failed;
     const auto any = [&gpus](auto predicate) { return std::any_of(gpus.cbegin(), gpus.cend(), predicate); };
-    if (any([](const GPUStat& gpu) { return gpu.temperatureC >= overheatingCelsius; }))
+    if (any([](const GPUStat& gpu) { return gpu.temperatureC >= GPULimits::hotCelsius; }))
         return RunHealth::overheating;
     if (any([](const GPUStat& gpu) {
-            return gpu.memoryTotalMB > 0 && gpu.memoryUsedMB / gpu.memoryTotalMB >= gpuMemoryRiskShare;
+            return gpu.memoryTotalMB > 0 && gpu.memoryUsedMB / gpu.memoryTotalMB >= GPULimits::fullMemoryShare;
         }))
         return RunHealth::memoryRisk;
     if (!hasActiveGPUWork)

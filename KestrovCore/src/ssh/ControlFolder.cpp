@@ -3,7 +3,6 @@
 #include "io/PrivateFile.h"
 #include "ssh/ExpandedHomePath.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kestrov::ControlFolder {
@@ -17,9 +16,7 @@ std::expected<void, QString> prepare(const QString& folder)
 {
     if (auto made = PrivateFile::makePrivateFolder(folder); !made)
         return made;
-    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return std::unexpected(QStringLiteral("Could not restrict the permissions of %1").arg(folder));
-    return {};
+    return PrivateFile::restrictToOwner(folder);
 }
 
 } // namespace kestrov::ControlFolder

@@ -1,5 +1,6 @@
 #include "ssh/PrivateTempFolder.h"
 
+#include "io/PrivateFile.h"
 #include "json/UUIDText.h"
 
 #include <QDir>
@@ -16,8 +17,6 @@ namespace kestrov::PrivateTempFolder {
 
 namespace {
 
-constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-
 // The folder is usable when it is a real folder (not a link) of this user; its mode is then made
 // 0700 whatever it was.
 std::expected<QString, QString> checkedFolder(const QString& path)
@@ -27,15 +26,15 @@ std::expected<QString, QString> checkedFolder(const QString& path)
         return std::unexpected(QStringLiteral("%1 is not a folder").arg(path));
     if (info.ownerId() != ::geteuid())
         return std::unexpected(QStringLiteral("%1 belongs to another user").arg(path));
-    if (info.permissions() != ownerOnlyFolder && !QFile::setPermissions(path, ownerOnlyFolder))
-        return std::unexpected(QStringLiteral("Could not restrict the permissions of %1").arg(path));
+    if (auto restricted = PrivateFile::restrictToOwner(path); !restricted)
+        return std::unexpected(restricted.error());
     return path;
 }
 
 std::expected<QString, QString> runtimeFolder(const QString& runtimeDir)
 {
     const QString path = QDir::cleanPath(runtimeDir + QStringLiteral("/kestrov"));
-    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink() && !QDir().mkdir(path, ownerOnlyFolder)
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink() && !QDir().mkdir(path, PrivateFile::ownerOnlyFolder)
         && !QFileInfo(path).isDir())
         return std::unexpected(QStringLiteral("Could not create the folder %1").arg(path));
     return checkedFolder(path);

@@ -8,7 +8,6 @@ namespace kestrov::PrivateFile {
 
 namespace {
 
-constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 
 } // namespace
@@ -26,6 +25,13 @@ std::expected<void, QString> makePrivateFolder(const QString& path)
         return parent;
     if (!QDir().mkdir(clean, ownerOnlyFolder) && !QFileInfo(clean).isDir())
         return std::unexpected(QStringLiteral("Could not create the folder %1").arg(clean));
+    return {};
+}
+
+std::expected<void, QString> restrictToOwner(const QString& folder)
+{
+    if (!QFile::setPermissions(folder, ownerOnlyFolder))
+        return std::unexpected(QStringLiteral("Could not restrict the permissions of %1").arg(folder));
     return {};
 }
 

@@ -11,27 +11,24 @@ const AppSnapshot& AppSnapshot::empty(const Clock& clock)
     return instance;
 }
 
+GPUTotals AppSnapshot::gpuTotals() const
+{
+    GPUTotals totals;
+    for (const ServerSummary& server : servers) {
+        for (const GPUStat& gpu : server.gpus)
+            totals.add(gpu);
+    }
+    return totals;
+}
+
 double AppSnapshot::averageGPUUtilization() const
 {
-    double sum = 0;
-    qint64 count = 0;
-    for (const ServerSummary& server : servers) {
-        for (const GPUStat& gpu : server.gpus) {
-            sum += gpu.utilizationPercent;
-            ++count;
-        }
-    }
-    return count == 0 ? 0.0 : sum / static_cast<double>(count);
+    return gpuTotals().meanUtilizationPercent();
 }
 
 double AppSnapshot::totalPowerDrawW() const
 {
-    double sum = 0;
-    for (const ServerSummary& server : servers) {
-        for (const GPUStat& gpu : server.gpus)
-            sum += gpu.powerDrawW;
-    }
-    return sum;
+    return gpuTotals().powerDrawW;
 }
 
 qint64 AppSnapshot::activeRunCount() const

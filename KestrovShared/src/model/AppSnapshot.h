@@ -2,6 +2,7 @@
 
 #include "json/JsonFields.h"
 #include "model/AgentStatus.h"
+#include "model/GPUTotals.h"
 #include "model/KestrovAlert.h"
 #include "model/LabEvent.h"
 #include "model/LabEventStoreSummary.h"
@@ -46,6 +47,8 @@ struct AppSnapshot {
     // from several threads at once.
     static const AppSnapshot& empty(const Clock& clock = systemClock());
 
+    // The sums over every GPU of every server, in list order.
+    GPUTotals gpuTotals() const;
     // Mean utilisation in percent over every GPU of every server, in list order; 0 without GPUs.
     double averageGPUUtilization() const;
     // Sum of every GPU's power draw in watts; 0 without GPUs.

@@ -38,7 +38,7 @@ RuntimeDiagnosis RuntimeDiagnosis::derive(const std::optional<RecorderLogPoint>&
             return memoryBound();
     }
 
-    constexpr auto phaseCount = EnumTable<RuntimePhase>::cases.size();
+    constexpr auto phaseCount = casesOf<RuntimePhase>().size();
     std::array<qint64, phaseCount> counts{};
     qint64 samples = 0;
     for (const RecorderLogPoint& point : recent) {
@@ -74,7 +74,7 @@ RuntimeDiagnosis RuntimeDiagnosis::derive(const std::optional<RecorderLogPoint>&
         if (counts[i] > counts[dominant])
             dominant = i;
     }
-    const RuntimePhase phase = EnumTable<RuntimePhase>::cases[dominant].value;
+    const RuntimePhase phase = casesOf<RuntimePhase>()[dominant].value;
     if (phase == RuntimePhase::unknown)
         return unknown();
     return mixed(rawValue(phase));

@@ -1,5 +1,6 @@
 #include "sample/SampleData.h"
 
+#include "model/GPUTotals.h"
 #include "model/StableID.h"
 #include "text/CheckedNumber.h"
 
@@ -179,16 +180,7 @@ TrainingRun run1(qint64 tick, double T, bool stalled, const QList<GPUStat>& gpus
     QList<TrainingMetric> metrics = run1Metrics(tick, T, now);
     const TrainingMetric last = metrics.last();
 
-    double utilization = 0;
-    double usedMB = 0;
-    double totalMB = 0;
-    double power = 0;
-    for (const GPUStat& gpu : gpus) {
-        utilization += gpu.utilizationPercent;
-        usedMB += gpu.memoryUsedMB;
-        totalMB += gpu.memoryTotalMB;
-        power += gpu.powerDrawW;
-    }
+    const GPUTotals totals = GPUTotals::of(gpus);
 
     const QString logTail = QStringLiteral("step=") + QString::number(plus(times(20, tick), 96))
         + QStringLiteral(" loss=") + QString::asprintf("%.4f", last.loss) + QStringLiteral(" throughput=")
@@ -224,10 +216,10 @@ TrainingRun run1(qint64 tick, double T, bool stalled, const QList<GPUStat>& gpus
         .currentLoss = last.loss,
         .throughput = last.throughput,
         .flopsTFLOPs = last.flopsTFLOPs,
-        .gpuUtilization = utilization / static_cast<double>(gpus.size()),
-        .vramUsedGB = usedMB / 1024,
-        .vramTotalGB = totalMB / 1024,
-        .powerDrawW = power,
+        .gpuUtilization = totals.meanUtilizationPercent(),
+        .vramUsedGB = totals.memoryUsedMB / 1024,
+        .vramTotalGB = totals.memoryTotalMB / 1024,
+        .powerDrawW = totals.powerDrawW,
         .logTail = logTail,
         .metrics = std::move(metrics),
         .checkpoints = checkpoints,
