@@ -1,11 +1,20 @@
 #include "ComponentGallery.h"
 
+#include "design/components/ODBar.h"
 #include "design/components/ODConfigGrid.h"
+#include "design/components/ODDanthDot.h"
+#include "design/components/ODDot.h"
+#include "design/components/ODDualBar.h"
 #include "design/components/ODEmptyState.h"
 #include "design/components/ODEyebrow.h"
 #include "design/components/ODHistoryProgress.h"
+#include "design/components/ODKPIRow.h"
 #include "design/components/ODLogTail.h"
+#include "design/components/ODNavBadge.h"
+#include "design/components/ODRadialGauge.h"
 #include "design/components/ODScreenHeading.h"
+#include "design/components/ODTag.h"
+#include "design/components/ODWaveChart.h"
 #include "design/layout/FillGridLayout.h"
 #include "design/surfaces/ODCard.h"
 #include "design/surfaces/ODDivider.h"
@@ -16,6 +25,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <tuple>
 
 namespace kestrov {
 
@@ -163,6 +175,104 @@ QWidget* historyProgress()
     return grid(230, cards);
 }
 
+QWidget* kpiTiles()
+{
+    return new ODKPIRow({
+        {QStringLiteral("GPU utilisation"), QStringLiteral("87.5"), QStringLiteral("%"), ODColor::teal, 87.5},
+        {QStringLiteral("VRAM in use"), QStringLiteral("38.2"), QStringLiteral("GB"), ODColor::violetSoft, 47},
+        {QStringLiteral("Power draw"), QStringLiteral("1234"), QStringLiteral("W"), ODColor::amber, 0},
+        {QStringLiteral("A figure far too long"), QStringLiteral("1234567890123456789012345678"), QStringLiteral("B"),
+         ODColor::red, 0.3},
+        {QStringLiteral("Shrinks first"), QStringLiteral("1234567890123"), {}, ODColor::green, 100},
+    });
+}
+
+// A caption at the left of `part`.
+QWidget* labelled(const QString& caption, QWidget* part)
+{
+    auto* label = prose(caption, ODColor::textMuted);
+    label->setWordWrap(false);
+    label->setFixedWidth(84);
+    auto* line = row({label, part});
+    static_cast<QHBoxLayout*>(line->layout())->setStretch(0, 0);
+    return line;
+}
+
+QWidget* bars()
+{
+    return showcase(QStringLiteral("Bars"), QStringLiteral("sliver · half · full · NaN"),
+                    {labelled(QStringLiteral("0"), new ODBar({0, ODColor::teal, 4})),
+                     labelled(QStringLiteral("0.5"), new ODBar({0.5, ODColor::violetSoft, 4})),
+                     labelled(QStringLiteral("1.7"), new ODBar({1.7, ODColor::amber, 6})),
+                     labelled(QStringLiteral("NaN"), new ODBar({std::nan(""), ODColor::red, 4})),
+                     labelled(QStringLiteral("dual 0 / 0"), new ODDualBar({0, 0})),
+                     labelled(QStringLiteral("dual .4 / .7"), new ODDualBar({0.4, 0.7}))});
+}
+
+QWidget* gauges()
+{
+    QList<QWidget*> rings;
+    const std::tuple<double, QColor, const char*> values[] = {{0, ODColor::teal, "0%"},
+                                                              {0.25, ODColor::violetSoft, "25%"},
+                                                              {0.66, ODColor::amber, "66%"},
+                                                              {1.2, ODColor::red, "120%"}};
+    for (const auto& [fraction, tint, label] : values)
+        rings.append(new ODRadialGauge({fraction, tint, QString::fromUtf8(label), 64, 6}));
+    auto* line = row(rings, 18);
+    static_cast<QHBoxLayout*>(line->layout())->addStretch(1);
+    line->setContentsMargins(4, 4, 4, 4);
+    return showcase(QStringLiteral("Ring gauges"), QStringLiteral("from twelve o'clock"), {line});
+}
+
+QWidget* marks()
+{
+    auto* dots = row({new ODDot({ODColor::green, false, 8}), new ODDot({ODColor::amber, true, 8}),
+                      new ODDanthDot(ODColor::teal, 8), new ODDanthDot(ODColor::red, 10)},
+                     18);
+    static_cast<QHBoxLayout*>(dots->layout())->addStretch(1);
+    dots->setContentsMargins(10, 10, 10, 10);
+    auto* tags = row({new ODTag({QStringLiteral("ssh"), ODColor::teal, false}),
+                      new ODTag({QStringLiteral("vpn"), ODColor::violetSoft, true}),
+                      new ODTag({QStringLiteral("tailscale · 100.64.12.7"), ODColor::amber, false})},
+                     8);
+    static_cast<QHBoxLayout*>(tags->layout())->addStretch(1);
+    auto* badges = row({new ODNavBadge({QStringLiteral("3"), ODColor::red}),
+                        new ODNavBadge({QStringLiteral("12"), ODColor::amber}),
+                        new ODNavBadge({QStringLiteral("live"), ODColor::teal})},
+                       8);
+    static_cast<QHBoxLayout*>(badges->layout())->addStretch(1);
+    return showcase(QStringLiteral("Dots, tags and badges"), QStringLiteral("dot · glow · breathing"),
+                    {dots, tags, badges});
+}
+
+ODWaveChart* chart(ODWaveChartValue value, int height = 70)
+{
+    auto* view = new ODWaveChart(std::move(value));
+    view->setFixedHeight(height);
+    return view;
+}
+
+// 150 on a range of 0…100 lies half a height above the frame: the row leaves it that room.
+QWidget* overRange()
+{
+    auto* line = labelled(QStringLiteral("0…100, 150"),
+                          chart({{20, 60, 150, 40, 50}, ODColor::amber, 0.12, 1.4, false, std::pair{0.0, 100.0}}, 50));
+    line->layout()->setContentsMargins(0, 26, 0, 0);
+    return line;
+}
+
+QWidget* waves()
+{
+    const QList<double> load{32, 41, 38, 55, 61, 58, 72, 80, 77, 69, 74, 88, 91, 86, 79, 83};
+    return showcase(QStringLiteral("Wave chart"), QStringLiteral("area · dashed · range · gap"),
+                    {chart({load, ODColor::teal, 0.18, 1.6, false}),
+                     chart({{4, 3.5, 3.1, 2.2, 1.9, 1.4, 1.2, 1.1, 0.9, 0.85}, ODColor::violetSoft, 0, 1.4, true}, 50),
+                     overRange(),
+                     labelled(QStringLiteral("gap (NaN)"),
+                              chart({{3, 5, 4, std::nan(""), 6, 7, 5}, ODColor::red, 0.2, 1.4, false}, 40)),
+                     labelled(QStringLiteral("one value"), chart({{5}, ODColor::red, 0.2, 1.4, false}, 24))});
+}
+
 } // namespace
 
 ComponentGallery::ComponentGallery(const Preferences& preferences, QWidget* parent)
@@ -178,6 +288,8 @@ ComponentGallery::ComponentGallery(const Preferences& preferences, QWidget* pare
                                          QStringLiteral("12 fps backdrop"), ODColor::teal}));
     page->addWidget(grid(340, {surfaces(), headings(), fillingCards(), emptyState(), configGrid(), logTail()}));
     page->addWidget(historyProgress());
+    page->addWidget(kpiTiles());
+    page->addWidget(grid(340, {bars(), gauges(), marks(), waves()}));
     page->addStretch(1);
 }
 

@@ -118,9 +118,7 @@ void ODHistoryProgress::paintComponent(QPainter& painter, const QRectF& box) con
     if (fill > 0) {
         const QRectF filled(bar.topLeft(), QSizeF(fill, barHeight));
         const QPainterPath capsule = ContinuousShape::capsule(filled);
-        QColor glow = ODColor::teal;
-        glow.setAlphaF(0.5f);
-        Glow::drawPath(painter, capsule, glow, 5);
+        Glow::drawPath(painter, capsule, ODColor::withOpacity(ODColor::teal, 0.5), 5);
         painter.fillPath(capsule, ODColor::tealGradient.brush(filled));
     }
     const qreal y = bar.bottom() + gap;

@@ -33,12 +33,6 @@ bool movedVisibly(const std::array<ODBackground::Blob, 3>& from,
     return false;
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(std::clamp<qreal>(alpha, 0, 1)));
-    return color;
-}
-
 } // namespace
 
 ODBackground::ODBackground(const Preferences& preferences, qreal intensity, QWidget* parent)
@@ -93,9 +87,9 @@ void ODBackground::paintFrame(QPainter& painter, const QRectF& area, double seco
             continue;
         const QPointF centre = area.topLeft() + blob.centre;
         QRadialGradient gradient(centre, blob.radius);
-        gradient.setColorAt(0, withAlpha(blob.color, 0.085 * intensity));
-        gradient.setColorAt(0.5, withAlpha(blob.color, 0.03 * intensity));
-        gradient.setColorAt(1, withAlpha(blob.color, 0));
+        gradient.setColorAt(0, ODColor::withOpacity(blob.color, 0.085 * intensity));
+        gradient.setColorAt(0.5, ODColor::withOpacity(blob.color, 0.03 * intensity));
+        gradient.setColorAt(1, ODColor::withOpacity(blob.color, 0));
         painter.setBrush(gradient);
         painter.drawEllipse(centre, blob.radius, blob.radius);
     }

@@ -15,9 +15,7 @@ ODDivider::ODDivider(QWidget* parent)
 
 QColor ODDivider::color()
 {
-    QColor color = ODColor::hairline;
-    color.setAlphaF(color.alphaF() * 0.4f);
-    return color;
+    return ODColor::withOpacity(ODColor::hairline, 0.4);
 }
 
 void ODDivider::paintEvent(QPaintEvent*)

@@ -59,4 +59,10 @@ QColor ODColor::onFill(const QColor& fill)
     return againstCanvas > againstBright ? canvas : textBright;
 }
 
+QColor ODColor::withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(color.alphaF() * std::clamp<qreal>(std::isnan(opacity) ? 0 : opacity, 0, 1)));
+    return color;
+}
+
 } // namespace kestrov

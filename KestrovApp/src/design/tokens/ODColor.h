@@ -82,6 +82,9 @@ QColor themeAccent();
 // sRGB form (an invalid QColor) has luminance 0.
 double relativeLuminance(const QColor& color);
 
+// `color` at a further `opacity` (0 to 1): its own opacity multiplied, as a tinted fill or halo takes it.
+QColor withOpacity(QColor color, qreal opacity);
+
 // The text colour to draw on a fill: textBright, or canvas when that contrasts strictly better.
 QColor onFill(const QColor& fill);
 

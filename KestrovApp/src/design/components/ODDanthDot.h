@@ -1,0 +1,28 @@
+#pragma once
+
+#include "design/components/ODDot.h"
+
+namespace kestrov {
+
+// A glowing status dot that breathes while it is shown: from opacity 1.0 down to 0.7 and back, 1.1 s each way
+// on an ease-in-out curve, starting lit each time it appears. Every breathing dot runs on one shared clock. It
+// breathes whatever the reduced-motion preference says; a still dot is an ODDot.
+class ODDanthDot : public ODDot {
+    Q_OBJECT
+
+public:
+    explicit ODDanthDot(const QColor& color = {}, qreal size = 7, QWidget* parent = nullptr);
+
+    // The opacity `elapsedMs` after the dot appeared.
+    static qreal breathingOpacity(qint64 elapsedMs);
+
+protected:
+    qreal pictureOpacity() const override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    qint64 m_shownAt = 0;
+};
+
+} // namespace kestrov

@@ -1,0 +1,40 @@
+#include "design/components/ODDualBar.h"
+
+#include "design/components/ODBar.h"
+#include "design/tokens/ODColor.h"
+
+#include <QPainter>
+
+namespace kestrov {
+
+ODDualBar::ODDualBar(QWidget* parent)
+    : ODDualBar(Value(), parent)
+{
+}
+
+ODDualBar::ODDualBar(Value value, QWidget* parent)
+    : ODValueView(std::move(value), parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(barHeight));
+}
+
+QSize ODDualBar::sizeHint() const
+{
+    return QSize(120, int(barHeight));
+}
+
+void ODDualBar::paintComponent(QPainter& painter, const QRectF& box) const
+{
+    const qreal width = std::max<qreal>(0, (box.width() - spacing) / 2);
+    const QRectF read(box.left(), box.top(), width, barHeight);
+    const QRectF write(box.left() + width + spacing, box.top(), width, barHeight);
+    const QColor dimmed = ODColor::withOpacity(ODColor::track, 0.5);
+    // The read track is the full gradient over the dimmed track.
+    ODBar::paint(painter, read, 0, Qt::NoBrush, dimmed);
+    ODBar::paint(painter, read, ODBar::shownFraction(m_value.readFraction), ODColor::teal,
+                 ODColor::tealGradient.brush(read));
+    ODBar::paint(painter, write, ODBar::shownFraction(m_value.writeFraction), ODColor::purple, dimmed);
+}
+
+} // namespace kestrov

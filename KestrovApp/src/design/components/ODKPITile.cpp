@@ -1,0 +1,134 @@
+#include "design/components/ODKPITile.h"
+
+#include "design/components/ODBar.h"
+#include "design/paint/ContinuousShape.h"
+#include "design/paint/Glow.h"
+#include "design/surfaces/ODGlass.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kestrov {
+
+namespace {
+
+constexpr qreal padX = 16;
+constexpr qreal padY = 14;
+constexpr qreal stackSpacing = 8;
+constexpr qreal unitSpacing = 6;
+constexpr qreal barPadding = 1;
+constexpr qreal barHeight = 3;
+constexpr qreal minimumValueScale = 0.6;
+
+QFont captionFont()
+{
+    return TextLine::tracked(ODFont::title(8.5, QFont::DemiBold), 2.04);
+}
+
+QFont valueFont()
+{
+    return ODFont::mono(23, QFont::DemiBold);
+}
+
+QFont unitFont()
+{
+    return ODFont::title(10.5, QFont::Medium);
+}
+
+qreal unitWidth(const ODKPITile& tile)
+{
+    return tile.unit ? QFontMetricsF(unitFont()).horizontalAdvance(*tile.unit) + unitSpacing : 0;
+}
+
+// The value line holds the value and the unit on one baseline.
+struct ValueLine {
+    qreal ascent = 0;
+    qreal height = 0;
+};
+
+ValueLine valueLine()
+{
+    const QFontMetricsF value(valueFont());
+    const QFontMetricsF unit(unitFont());
+    const qreal ascent = std::max(value.ascent(), unit.ascent());
+    return {ascent, ascent + std::max(value.descent(), unit.descent())};
+}
+
+} // namespace
+
+ODKPITileView::ODKPITileView(QWidget* parent)
+    : ODKPITileView(Value(), parent)
+{
+}
+
+ODKPITileView::ODKPITileView(Value value, QWidget* parent)
+    : ODValueView(std::move(value), parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    valueChanged();
+}
+
+TextLine::Fitted ODKPITileView::fittedValue(const ODKPITile& tile, qreal width)
+{
+    const qreal room = std::max<qreal>(0, width - 2 * padX - unitWidth(tile));
+    return TextLine::fit(tile.value, valueFont(), room, minimumValueScale);
+}
+
+int ODKPITileView::heightOf(const ODKPITile& tile)
+{
+    qreal height = padY + QFontMetricsF(captionFont()).height() + stackSpacing + valueLine().height + padY;
+    if (tile.hasBar())
+        height += stackSpacing + barPadding + barHeight;
+    return int(std::ceil(height));
+}
+
+QSize ODKPITileView::sizeHint() const
+{
+    const qreal value = QFontMetricsF(valueFont()).horizontalAdvance(m_value.value) + unitWidth(m_value);
+    const qreal caption = QFontMetricsF(captionFont()).horizontalAdvance(m_value.label.toUpper());
+    return QSize(int(std::ceil(std::max(value, caption) + 2 * padX)), heightOf(m_value));
+}
+
+QSize ODKPITileView::minimumSizeHint() const
+{
+    return QSize(int(2 * padX), heightOf(m_value));
+}
+
+void ODKPITileView::valueChanged()
+{
+    setFixedHeight(heightOf(m_value));
+}
+
+void ODKPITileView::paintComponent(QPainter& painter, const QRectF& box) const
+{
+    ODGlass{16, false}.paint(painter, ODGlass::insideEdge(box));
+    const QRectF content = box.adjusted(padX, padY, -padX, -padY);
+    const QFont caption = captionFont();
+    const qreal captionHeight = QFontMetricsF(caption).height();
+    TextLine::draw(painter, QRectF(content.topLeft(), QSizeF(content.width(), captionHeight)), m_value.label.toUpper(),
+                   caption, ODColor::textTertiary, Qt::AlignLeft | Qt::AlignTop);
+
+    const ValueLine line = valueLine();
+    const qreal lineTop = content.top() + captionHeight + stackSpacing;
+    const QPointF baseline(content.left(), lineTop + line.ascent);
+    const TextLine::Fitted value = fittedValue(m_value, box.width());
+    Glow::drawText(painter, baseline, value.text, value.font, ODColor::withOpacity(m_value.color, 0.45), 9);
+    TextLine::drawAtBaseline(painter, baseline, value.text, value.font, m_value.color);
+    if (m_value.unit) {
+        const QPointF unitOrigin(baseline.x() + QFontMetricsF(value.font).horizontalAdvance(value.text) + unitSpacing,
+                                 baseline.y());
+        TextLine::drawAtBaseline(painter, unitOrigin, *m_value.unit, unitFont(), ODColor::textDim);
+    }
+    if (m_value.hasBar()) {
+        const QRectF bar(content.left(), lineTop + line.height + stackSpacing + barPadding, content.width(), barHeight);
+        const double fraction = ODBar::shownFraction(m_value.fraction / 100);
+        Glow::drawPath(painter, ContinuousShape::capsule(bar), ODColor::withOpacity(m_value.color, 0.35), 4);
+        ODBar::paint(painter, bar, fraction, m_value.color, ODColor::track);
+    }
+}
+
+} // namespace kestrov

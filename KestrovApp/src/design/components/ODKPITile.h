@@ -1,0 +1,49 @@
+#pragma once
+
+#include "design/paint/ODValueView.h"
+#include "design/paint/TextLine.h"
+
+#include <QColor>
+
+#include <optional>
+
+namespace kestrov {
+
+// One headline figure of a screen. Its identity is its label.
+struct ODKPITile {
+    QString label; // shown upper-cased
+    QString value; // already formatted
+    std::optional<QString> unit = {};
+    QColor color; // of the value, its glow and the bar
+    double fraction = 0; // share in percent, 0 to 100; 0 or less (or no number) means no bar
+    bool operator==(const ODKPITile&) const = default;
+
+    const QString& id() const { return label; }
+    bool hasBar() const { return fraction > 0; }
+};
+
+// One tile on glass: the spaced caption, the large glowing value with its unit, and a thin bar of the share when
+// there is one. A value too long for the tile first shrinks to 0.6 of its size, then is cut at its end.
+class ODKPITileView : public ODValueView<ODKPITile> {
+    Q_OBJECT
+
+public:
+    using Value = ODKPITile;
+
+    explicit ODKPITileView(QWidget* parent = nullptr);
+    explicit ODKPITileView(Value value, QWidget* parent = nullptr);
+
+    // The value line as a tile `width` wide draws it.
+    static TextLine::Fitted fittedValue(const ODKPITile& tile, qreal width);
+    // The tile's height: 12 pixels more with a bar than without.
+    static int heightOf(const ODKPITile& tile);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void valueChanged() override;
+    void paintComponent(QPainter& painter, const QRectF& box) const override;
+};
+
+} // namespace kestrov
