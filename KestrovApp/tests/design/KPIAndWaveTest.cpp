@@ -1,5 +1,6 @@
 #include "design/components/ODKPIRow.h"
 #include "design/components/ODWaveChart.h"
+#include "design/motion/MotionClock.h"
 #include "design/tokens/ODColor.h"
 
 #include <QApplication>
@@ -147,6 +148,32 @@ TEST(UiWaveChart, DrawsAreaUnderALineAndDashes)
     image.fill(Qt::transparent);
     chart.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(image.pixelColor(100, 35).alpha(), 0);
+}
+
+TEST(UiWaveChart, ANewSeriesMovesFromTheLineShown)
+{
+    qint64 now = 70'000;
+    MotionClock::setTimeSource([&now] { return now; });
+    ODWaveChart chart({{0, 10}, Qt::red, 0, 2, false});
+    chart.resize(100, 40);
+    chart.setMotion(Motion::easeInOut(0.6));
+    chart.setValue({{10, 0}, Qt::red, 0, 2, false});
+    auto litAt = [&chart](int x, int y) {
+        QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        chart.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.pixelColor(x, y).alpha() > 200;
+    };
+    // Half-way the two ends have met at half height: the line lies flat across the middle.
+    now += 300;
+    MotionClock::transitions().tickNow();
+    EXPECT_TRUE(litAt(10, 20));
+    EXPECT_TRUE(litAt(90, 20));
+    now += 300;
+    MotionClock::transitions().tickNow();
+    EXPECT_TRUE(litAt(10, 4));
+    EXPECT_FALSE(litAt(10, 20));
+    MotionClock::setTimeSource({});
 }
 
 } // namespace
