@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kestrov {
+
+// The published fields of the TelemetryStore, named in its change signals.
+enum class StoreField {
+    snapshot,
+    configuredServers,
+    selectedRunID,
+    isRefreshing,
+    lastError,
+    userNotificationRules,
+    mode,
+    viewerRole,
+};
+
+} // namespace kestrov

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "concurrent/AnswerOnce.h"
+#include "events/LabDanthEvent.h"
+#include "model/AppSnapshot.h"
+#include "secrets/KeychainPasswordStore.h"
+#include "servers/ServerConfig.h"
+#include "store/EventBus.h"
+#include "store/EventNotifier.h"
+#include "store/LabDanthNotifier.h"
+#include "store/MonotonicClock.h"
+#include "store/StoreField.h"
+#include "store/TelemetryMode.h"
+#include "store/UserNotificationRules.h"
+#include "store/ViewerRole.h"
+#include "time/Clock.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QUuid>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <optional>
+
+namespace kestrov {
+
+class Preferences;
+
+// What the store is built from. Every part has the program's own default; tests replace them.
+struct TelemetryStoreParts {
+    // One collection pass over the configured servers; its future always finishes with a snapshot.
+    std::function<QFuture<AppSnapshot>(const QList<ServerConfig>&)> collect;
+    // The SSH passwords; the program's one store when absent.
+    std::optional<KeychainPasswordStore> passwords;
+    QString serversPath; // the server list file; ConfigLoader::defaultURL() when empty
+    QString snapshotCachePath; // the snapshot cache; SnapshotDiskStore::defaultURL() when empty
+    Clock clock = systemClock();
+    MonotonicClock monotonic = steadyClock();
+    // The login of the account running the program, for servers that name no user.
+    QString localUserName;
+    // The lab administrator's login on the servers, besides root; none when empty.
+    QString administratorLogin;
+    // The lab-event bus's second and third subscribers (the mailer with the event's run and server,
+    // then the story generator); nothing when absent.
+    std::function<void(const LabDanthEvent&, const std::optional<TrainingRun>&, const std::optional<ServerConfig>&)>
+        mailer;
+    std::function<void(const LabDanthEvent&)> storyGenerator;
+};
+
+// The application's one model, on the main thread: the current snapshot and its history, the server
+// list, the user's notification rules, mode and role, and the refresh loop that collects from the
+// servers. Every published field emits aboutToChange, while the old value is still readable, and
+// changed around each write, also of an equal value.
+class TelemetryStore : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype historyLimit = 240;
+    static constexpr std::chrono::milliseconds normalPeriod{2000};
+    static constexpr std::chrono::milliseconds liveHardwarePeriod{750};
+    static constexpr std::chrono::milliseconds serverListReadInterval{2000};
+
+    TelemetryStore(Preferences& preferences,
+                   DesktopNotifier& notifier,
+                   TelemetryStoreParts parts,
+                   QObject* parent = nullptr);
+
+    // Starts the refresh loop once; later calls do nothing.
+    void start();
+
+    // One refresh. While a refresh runs, further requests share one follow-up refresh that starts
+    // when it ends. The future tells whether this request's collection was published; a result older
+    // than one already published is dropped.
+    QFuture<bool> refresh(bool showActivity);
+
+    // How long the loop waits after a refresh that took `elapsed`: the period less the time taken.
+    static std::chrono::milliseconds loopWait(std::chrono::milliseconds elapsed, int liveHardwareViewers);
+    // The wait the loop chose after its latest refresh; none before the first.
+    std::optional<std::chrono::milliseconds> scheduledLoopWait() const { return m_scheduledLoopWait; }
+
+    const AppSnapshot& snapshot() const { return m_snapshot; }
+    const QList<AppSnapshot>& snapshotHistory() const { return m_snapshotHistory; }
+    const QList<ServerConfig>& configuredServers() const { return m_configuredServers; }
+    const std::optional<QUuid>& selectedRunID() const { return m_selectedRunID; }
+    bool isRefreshing() const { return m_isRefreshing; }
+    const std::optional<QString>& lastError() const { return m_lastError; }
+    const UserNotificationRules& userNotificationRules() const { return m_userNotificationRules; }
+    TelemetryMode mode() const { return m_mode; }
+    ViewerRole viewerRole() const { return m_viewerRole; }
+    int liveHardwareViewers() const { return m_liveHardwareViewers; }
+    qint64 tick() const { return m_tick; }
+    EventBus& eventBus() { return m_eventBus; }
+
+    void setSelectedRunID(const std::optional<QUuid>& id);
+    // Saved to the preferences at once.
+    void setUserNotificationRules(const UserNotificationRules& rules);
+    // Saved to the preferences, then a refresh with activity shown.
+    void setMode(TelemetryMode mode);
+    // The role stays user whatever is written: the app always works for the monitored user.
+    void setViewerRole(ViewerRole role);
+    // A hardware screen became visible or hidden; while one is, the loop refreshes faster.
+    void hardwareViewerShown();
+    void hardwareViewerHidden();
+
+    // Writes the server into the list file (replacing the entry with its id, else appended).
+    std::expected<void, QString> saveServer(const ServerConfig& server);
+    // Removes the entry from the list file; its password goes only once the file no longer holds the
+    // entry and no other entry shares the password's account.
+    std::expected<void, QString> deleteServer(const QUuid& id);
+    QFuture<PasswordChange> savePassword(const QString& password, const ServerConfig& server);
+    QFuture<PasswordChange> deletePassword(const ServerConfig& server);
+
+    // The first enabled server, else the first one, else none.
+    std::optional<ServerConfig> activeServer() const;
+    // The active server's user, else the local account's login.
+    QString monitorUsername() const;
+    bool isAdminUsername(const QString& name) const;
+    // Never true while the role is pinned to user.
+    bool isSuperuser() const;
+
+signals:
+    void aboutToChange(kestrov::StoreField field);
+    void changed(kestrov::StoreField field);
+
+private:
+    struct Requests {
+        QList<AnswerOnce<bool>> answers;
+        int withActivity = 0;
+    };
+
+    template <typename T>
+    void write(StoreField field, T& slot, T value)
+    {
+        emit aboutToChange(field);
+        slot = std::move(value);
+        emit changed(field);
+    }
+
+    void wireEventBus();
+    void runLoopTurn();
+    void startPass(Requests requests);
+    void finishPass(const Requests& requests, bool published);
+    void publishCollected(const AppSnapshot& snapshot);
+    void reloadServersIfNeeded();
+    void setError(const QString& text);
+
+    Preferences& m_preferences;
+    TelemetryStoreParts m_parts;
+    KeychainPasswordStore m_passwords;
+
+    AppSnapshot m_snapshot;
+    QList<AppSnapshot> m_snapshotHistory;
+    QList<ServerConfig> m_configuredServers;
+    std::optional<QUuid> m_selectedRunID;
+    bool m_isRefreshing = false;
+    std::optional<QString> m_lastError;
+    UserNotificationRules m_userNotificationRules;
+    TelemetryMode m_mode = TelemetryMode::ssh;
+    ViewerRole m_viewerRole = ViewerRole::user;
+    int m_liveHardwareViewers = 0;
+
+    LabDanthNotifier m_labDanthNotifier;
+    EventBus m_eventBus;
+    EventNotifier m_eventNotifier;
+
+    bool m_loopStarted = false;
+    QTimer m_loopTimer;
+    std::optional<std::chrono::milliseconds> m_scheduledLoopWait;
+    std::optional<std::chrono::milliseconds> m_lastConfigReload;
+    qint64 m_tick = 0;
+    // Refreshes never overlap: one pass at a time, the requests made meanwhile wait as one follow-up.
+    bool m_passRunning = false;
+    std::optional<Requests> m_followUp;
+    int m_activityRequests = 0;
+    quint64 m_passesStarted = 0;
+    quint64 m_publishedPass = 0;
+};
+
+} // namespace kestrov

@@ -1,0 +1,485 @@
+// The telemetry store with injected parts: a collector the test answers by hand, a clock it moves,
+// server list and cache files in a temporary folder, and in-memory passwords and notifications.
+#include "QtPrinting.h"
+
+#include "design/settings/Preferences.h"
+#include "platform/InMemoryDesktopNotifier.h"
+#include "secrets/InMemorySecretStore.h"
+#include "servers/ConfigLoader.h"
+#include "snapshot/SnapshotDiskStore.h"
+#include "store/TelemetryStore.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+
+ServerConfig server(const QString& name, const QString& user = u"ana"_s, bool enabled = true)
+{
+    ServerConfig config;
+    config.id = QUuid::createUuid();
+    config.name = name;
+    config.host = name + u".lab"_s;
+    config.user = user;
+    config.isEnabled = enabled;
+    return config;
+}
+
+AppSnapshot withRuns(const QList<QUuid>& ids)
+{
+    AppSnapshot snapshot = AppSnapshot::empty([] { return now; });
+    for (const QUuid& id : ids) {
+        TrainingRun run;
+        run.id = id;
+        snapshot.runs.append(run);
+    }
+    return snapshot;
+}
+
+template <typename T>
+T await(const QFuture<T>& future)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 5000));
+    return future.result();
+}
+
+class TelemetryStoreTest : public ::testing::Test {
+protected:
+    QString serversPath() const { return m_dir.filePath(u"servers.json"_s); }
+    QString cachePath() const { return m_dir.filePath(u"latest.json"_s); }
+
+    void writeServers(const QList<ServerConfig>& servers) { ASSERT_TRUE(ConfigLoader::save(servers, serversPath())); }
+    void writeServerFile(const QByteArray& bytes)
+    {
+        QFile file(serversPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    TelemetryStore& store()
+    {
+        if (!m_store) {
+            TelemetryStoreParts parts;
+            parts.collect = [this](const QList<ServerConfig>& servers) {
+                m_collected.append(servers);
+                m_pending.append(AnswerOnce<AppSnapshot>());
+                return m_pending.last().future();
+            };
+            parts.passwords = KeychainPasswordStore(m_secrets);
+            parts.serversPath = serversPath();
+            parts.snapshotCachePath = cachePath();
+            parts.clock = [] { return now; };
+            parts.monotonic = [this] { return m_monotonic; };
+            parts.localUserName = u"localme"_s;
+            parts.administratorLogin = u"LabAdmin"_s;
+            parts.mailer = [this](const LabDanthEvent& event, const std::optional<TrainingRun>& run,
+                                  const std::optional<ServerConfig>& config) {
+                m_subscribers << u"mailer %1 run:%2 server:%3"_s.arg(event.title, run ? u"yes"_s : u"no"_s,
+                                                                     config ? config->name : u"none"_s);
+            };
+            parts.storyGenerator = [this](const LabDanthEvent& event) { m_subscribers << u"story "_s + event.title; };
+            m_store = std::make_unique<TelemetryStore>(m_preferences, m_notifier, std::move(parts));
+        }
+        return *m_store;
+    }
+
+    // Finishes the oldest collection that has not answered yet.
+    void answer(const AppSnapshot& snapshot)
+    {
+        for (AnswerOnce<AppSnapshot>& pending : m_pending) {
+            if (!pending.isAnswered()) {
+                pending.answer(snapshot);
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no collection is waiting";
+    }
+
+    QTemporaryDir m_dir;
+    Preferences m_preferences{m_dir.filePath(u"preferences.conf"_s)};
+    InMemoryDesktopNotifier m_notifier;
+    std::shared_ptr<InMemorySecretStore> m_secrets = std::make_shared<InMemorySecretStore>();
+    std::chrono::milliseconds m_monotonic{100000};
+    QList<QList<ServerConfig>> m_collected;
+    QList<AnswerOnce<AppSnapshot>> m_pending;
+    QStringList m_subscribers;
+    std::unique_ptr<TelemetryStore> m_store;
+};
+
+QString noServerMessage(const QString& path)
+{
+    return u"No SSH servers configured at %1. Add a server entry to see live telemetry."_s.arg(path);
+}
+
+} // namespace
+
+TEST_F(TelemetryStoreTest, StartsFromTheCacheAndTheServerListInSSHModeAsAUser)
+{
+    const QUuid run = QUuid::createUuid();
+    ASSERT_TRUE(SnapshotDiskStore::write(withRuns({run, QUuid::createUuid()}), cachePath()));
+    const ServerConfig a = server(u"a"_s);
+    writeServers({a});
+    m_preferences.setValue(QLatin1StringView(PreferenceKey::telemetryMode), u"demo"_s);
+
+    EXPECT_EQ(store().snapshot().runs.size(), 2);
+    EXPECT_EQ(store().snapshotHistory().size(), 1);
+    EXPECT_EQ(store().selectedRunID(), run);
+    EXPECT_EQ(store().configuredServers(), QList<ServerConfig>{a});
+    EXPECT_EQ(store().mode(), TelemetryMode::ssh);
+    EXPECT_EQ(m_preferences.value(QLatin1StringView(PreferenceKey::telemetryMode)).toString(), u"ssh"_s);
+    EXPECT_EQ(store().viewerRole(), ViewerRole::user);
+    EXPECT_FALSE(store().lastError());
+    EXPECT_TRUE(m_collected.isEmpty()) << "construction starts no refresh";
+}
+
+TEST_F(TelemetryStoreTest, WithoutCacheOrListItStartsEmpty)
+{
+    writeServerFile("not json");
+    EXPECT_EQ(store().snapshot(), AppSnapshot::empty([] { return now; }));
+    EXPECT_FALSE(store().selectedRunID());
+    EXPECT_TRUE(store().configuredServers().isEmpty());
+    EXPECT_FALSE(store().lastError()) << "an unreadable list at start says nothing";
+}
+
+TEST_F(TelemetryStoreTest, WithoutServersEveryRefreshPublishesTheEmptySnapshotAndTheMessageOnce)
+{
+    ASSERT_TRUE(SnapshotDiskStore::write(withRuns({QUuid::createUuid()}), cachePath()));
+    QSignalSpy changes(&store(), &TelemetryStore::changed);
+    EXPECT_TRUE(await(store().refresh(false)));
+    m_monotonic += 5s;
+    EXPECT_TRUE(await(store().refresh(false)));
+
+    EXPECT_TRUE(m_collected.isEmpty());
+    EXPECT_TRUE(store().snapshot().runs.isEmpty());
+    EXPECT_FALSE(store().selectedRunID());
+    EXPECT_EQ(store().lastError(), noServerMessage(serversPath()));
+    EXPECT_EQ(store().snapshotHistory().size(), 3);
+    qsizetype errorWrites = 0;
+    qsizetype snapshotWrites = 0;
+    for (const QList<QVariant>& change : changes) {
+        errorWrites += change[0].value<StoreField>() == StoreField::lastError;
+        snapshotWrites += change[0].value<StoreField>() == StoreField::snapshot;
+    }
+    EXPECT_EQ(errorWrites, 1);
+    EXPECT_EQ(snapshotWrites, 2);
+}
+
+TEST_F(TelemetryStoreTest, ACollectingRefreshClearsTheMessage)
+{
+    store().refresh(false);
+    ASSERT_TRUE(store().lastError());
+    writeServers({server(u"a"_s, u"ana"_s, false)});
+    m_monotonic += 2s;
+    const QFuture<bool> refreshed = store().refresh(false);
+    ASSERT_EQ(m_collected.size(), 1) << "servers none of which is enabled are still collected";
+    answer(withRuns({}));
+    EXPECT_TRUE(await(refreshed));
+    EXPECT_FALSE(store().lastError());
+}
+
+TEST_F(TelemetryStoreTest, TheServerListIsReadAtMostEveryTwoSecondsAndABrokenFileKeepsIt)
+{
+    const ServerConfig a = server(u"a"_s);
+    const ServerConfig b = server(u"b"_s);
+    writeServers({a});
+    store();
+    writeServers({b});
+    QSignalSpy changes(&store(), &TelemetryStore::changed);
+
+    const auto refreshWith = [&](std::chrono::milliseconds later) {
+        m_monotonic += later;
+        store().refresh(false);
+        answer(withRuns({}));
+        return m_collected.last();
+    };
+    EXPECT_EQ(refreshWith(0ms), QList<ServerConfig>{b}) << "the first refresh reads the file";
+    writeServers({a, b});
+    EXPECT_EQ(refreshWith(1999ms), QList<ServerConfig>{b});
+    EXPECT_EQ(refreshWith(1ms), (QList<ServerConfig>{a, b}));
+    writeServerFile("[{");
+    EXPECT_EQ(refreshWith(2s), (QList<ServerConfig>{a, b}));
+    const qsizetype listWrites = std::ranges::count_if(
+        changes, [](const QList<QVariant>& c) { return c[0].value<StoreField>() == StoreField::configuredServers; });
+    EXPECT_EQ(listWrites, 2) << "an unchanged or unreadable list is not written";
+
+    QFile::remove(serversPath());
+    m_monotonic += 2s;
+    store().refresh(false);
+    EXPECT_TRUE(store().configuredServers().isEmpty());
+    EXPECT_EQ(store().lastError(), noServerMessage(serversPath()));
+}
+
+TEST_F(TelemetryStoreTest, SelectionFollowsTheRunsOfEachSnapshot)
+{
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    writeServers({server(u"a"_s)});
+    struct Step {
+        std::optional<QUuid> chosen;
+        QList<QUuid> runs;
+        std::optional<QUuid> expected;
+    };
+    const QList<Step> steps{
+        {std::nullopt, {first, second}, first}, // nothing chosen: the first run
+        {second, {first, second}, second}, // a chosen run that is still there stays
+        {second, {first}, first}, // a chosen run that vanished: the first run
+        {first, {}, std::nullopt}, // no run left: none
+    };
+    for (const Step& step : steps) {
+        store().setSelectedRunID(step.chosen);
+        store().refresh(false);
+        answer(withRuns(step.runs));
+        EXPECT_EQ(store().selectedRunID(), step.expected);
+    }
+}
+
+TEST_F(TelemetryStoreTest, RequestsDuringARefreshShareOneFollowUpAndResultsArriveInOrder)
+{
+    writeServers({server(u"a"_s)});
+    QSignalSpy changes(&store(), &TelemetryStore::changed);
+    const QFuture<bool> first = store().refresh(false);
+    const QFuture<bool> second = store().refresh(true);
+    const QFuture<bool> third = store().refresh(false);
+    EXPECT_EQ(m_collected.size(), 1) << "refreshes never overlap";
+    EXPECT_TRUE(store().isRefreshing());
+
+    const QUuid older = QUuid::createUuid();
+    answer(withRuns({older}));
+    EXPECT_TRUE(await(first));
+    ASSERT_EQ(m_collected.size(), 2) << "one follow-up for both waiting requests";
+    EXPECT_FALSE(second.isFinished());
+    EXPECT_TRUE(store().isRefreshing());
+
+    const QUuid newer = QUuid::createUuid();
+    answer(withRuns({newer}));
+    EXPECT_TRUE(await(second));
+    EXPECT_TRUE(await(third));
+    EXPECT_EQ(m_collected.size(), 2);
+    EXPECT_EQ(store().snapshot().runs.first().id, newer);
+    EXPECT_EQ(store().tick(), 2);
+    EXPECT_FALSE(store().isRefreshing());
+}
+
+TEST(TelemetryStoreLoop, WaitsThePeriodLessTheRefreshTime)
+{
+    struct Case {
+        std::chrono::milliseconds elapsed;
+        int viewers;
+        std::chrono::milliseconds wait;
+    };
+    for (const Case& c :
+         {Case{0ms, 0, 2000ms}, Case{300ms, 0, 1700ms}, Case{300ms, 2, 450ms}, Case{3s, 0, 0ms}, Case{750ms, 1, 0ms}}) {
+        EXPECT_EQ(TelemetryStore::loopWait(c.elapsed, c.viewers), c.wait) << c.elapsed.count() << " " << c.viewers;
+    }
+}
+
+TEST_F(TelemetryStoreTest, TheLoopRunsOnceAndTimesItsWaitFromTheStartOfEachRefresh)
+{
+    writeServers({server(u"a"_s)});
+    store().start();
+    store().start();
+    ASSERT_EQ(m_collected.size(), 1);
+    m_monotonic += 300ms;
+    answer(withRuns({}));
+    EXPECT_EQ(store().scheduledLoopWait(), 1700ms);
+
+    store().hardwareViewerShown();
+    store().hardwareViewerHidden();
+    store().hardwareViewerHidden();
+    EXPECT_EQ(store().liveHardwareViewers(), 0) << "hidden more often than shown";
+    store().hardwareViewerShown();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_collected.size() == 2; }, 5000));
+    m_monotonic += 3s;
+    answer(withRuns({}));
+    EXPECT_EQ(store().scheduledLoopWait(), 0ms) << "a long refresh is followed at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_collected.size() == 3; }, 1000));
+}
+
+TEST_F(TelemetryStoreTest, DemoModeIsStoredRefreshesAndKeepsTheNotifierQuiet)
+{
+    writeServers({server(u"a"_s, u"ana"_s)});
+    LabEvent event;
+    event.id = u"e1"_s;
+    event.timestamp = now;
+    event.severity = AlertSeverity::critical;
+    event.category = u"process"_s;
+    event.serverName = u"a"_s;
+    event.username = u"ana"_s;
+    AppSnapshot withEvent = withRuns({});
+    withEvent.labEvents = {event};
+
+    store().setMode(TelemetryMode::demo);
+    EXPECT_EQ(m_preferences.value(QLatin1StringView(PreferenceKey::telemetryMode)).toString(), u"demo"_s);
+    ASSERT_EQ(m_collected.size(), 1) << "choosing a mode refreshes";
+    EXPECT_TRUE(store().isRefreshing());
+    answer(withEvent);
+    EXPECT_FALSE(store().isRefreshing());
+    EXPECT_TRUE(m_notifier.added().isEmpty());
+
+    store().setMode(TelemetryMode::ssh);
+    answer(withEvent);
+    EXPECT_EQ(m_notifier.added().size(), 1);
+}
+
+TEST_F(TelemetryStoreTest, TheRoleStaysUser)
+{
+    writeServers({server(u"a"_s, u"root"_s)});
+    QSignalSpy changes(&store(), &TelemetryStore::changed);
+    store().setViewerRole(ViewerRole::admin);
+    EXPECT_EQ(store().viewerRole(), ViewerRole::user);
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_FALSE(store().isSuperuser());
+}
+
+TEST_F(TelemetryStoreTest, AboutToChangeFiresWhileTheOldValueIsReadable)
+{
+    std::optional<QUuid> seenBefore = QUuid::createUuid();
+    const QUuid chosen = QUuid::createUuid();
+    QObject::connect(&store(), &TelemetryStore::aboutToChange, [&](StoreField field) {
+        if (field == StoreField::selectedRunID)
+            seenBefore = store().selectedRunID();
+    });
+    store().setSelectedRunID(chosen);
+    EXPECT_EQ(seenBefore, std::nullopt);
+    EXPECT_EQ(store().selectedRunID(), chosen);
+}
+
+TEST_F(TelemetryStoreTest, NotificationRulesAreSavedAsTheyAreWritten)
+{
+    UserNotificationRules rules;
+    rules.collectionIssues = true;
+    store().setUserNotificationRules(rules);
+    EXPECT_EQ(NotificationRulesSettings::load(Preferences(m_preferences.path())), rules);
+}
+
+TEST_F(TelemetryStoreTest, LabEventsReachTheNotifierTheMailerAndTheStoryInThatOrder)
+{
+    const ServerConfig a = server(u"a"_s);
+    writeServers({a});
+    ASSERT_TRUE(SnapshotDiskStore::write(withRuns({QUuid::createUuid()}), cachePath()));
+    LabDanthEvent event;
+    event.id = QUuid::createUuid();
+    event.serverName = u"a"_s;
+    event.runID = store().snapshot().runs.first().id;
+    event.timestamp = now;
+    event.title = u"t"_s;
+    store().eventBus().publish(event);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_notifier.added().size(), 1);
+    EXPECT_EQ(m_subscribers, (QStringList{u"mailer t run:yes server:a"_s, u"story t"_s}));
+}
+
+TEST_F(TelemetryStoreTest, SavingAServerReplacesItsEntryOrAppendsAndReportsAFailure)
+{
+    ServerConfig a = server(u"a"_s);
+    const ServerConfig b = server(u"b"_s);
+    writeServers({a});
+    store().refresh(false);
+    store().saveServer(b);
+    a.port = 2222;
+    ASSERT_TRUE(store().saveServer(a));
+    EXPECT_EQ(store().configuredServers(), (QList<ServerConfig>{a, b}));
+    EXPECT_EQ(*ConfigLoader::load(serversPath()), (QList<ServerConfig>{a, b}));
+    EXPECT_FALSE(store().lastError());
+
+    writeServerFile("[{");
+    const auto failed = store().saveServer(server(u"c"_s));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(store().lastError(), u"Could not save SSH server: "_s + failed.error());
+    EXPECT_EQ(store().configuredServers(), (QList<ServerConfig>{a, b}));
+}
+
+TEST_F(TelemetryStoreTest, DeletingAServerTakesItsPasswordOnlyOnceNoEntryUsesIt)
+{
+    const ServerConfig a = server(u"a"_s);
+    ServerConfig twin = server(u"twin"_s);
+    twin.host = a.host; // the same account as a
+    const ServerConfig b = server(u"b"_s);
+    writeServers({a, twin, b});
+    ASSERT_TRUE(await(store().savePassword(u"pa"_s, a)));
+    ASSERT_TRUE(await(store().savePassword(u"pb"_s, b)));
+
+    ASSERT_TRUE(store().deleteServer(a.id));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store().configuredServers(), (QList<ServerConfig>{twin, b}));
+    EXPECT_EQ(m_secrets->size(), 2) << "twin still logs in with it";
+
+    writeServerFile("[{");
+    const auto failed = store().deleteServer(b.id);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(store().lastError(), u"Could not delete SSH server: "_s + failed.error());
+    EXPECT_EQ(m_secrets->size(), 2) << "a failed write leaves the password";
+
+    QFile::remove(serversPath());
+    writeServers({twin, b});
+    ASSERT_TRUE(store().deleteServer(b.id));
+    ASSERT_TRUE(store().deleteServer(QUuid::createUuid())) << "an unknown id still rewrites the list";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_secrets->size() == 1; }, 2000));
+    EXPECT_FALSE(store().lastError());
+}
+
+TEST_F(TelemetryStoreTest, PasswordFailuresReplaceTheMessageAndSuccessLeavesIt)
+{
+    const ServerConfig a = server(u"a"_s);
+    store().refresh(false);
+    const std::optional<QString> earlier = store().lastError();
+    ASSERT_TRUE(earlier);
+    EXPECT_TRUE(await(store().savePassword(u"p"_s, a)));
+    EXPECT_EQ(store().lastError(), earlier);
+
+    m_secrets->setFailure(SecretStoreError::accessDenied);
+    const PasswordChange saved = await(store().savePassword(u"p"_s, a));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(store().lastError(), u"Could not save SSH password: "_s + description(saved.error()));
+    const PasswordChange deleted = await(store().deletePassword(a));
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(store().lastError(), u"Could not delete SSH password: "_s + description(deleted.error()));
+}
+
+TEST_F(TelemetryStoreTest, TheActiveServerAndTheMonitoredUser)
+{
+    const ServerConfig off = server(u"off"_s, u"offuser"_s, false);
+    const ServerConfig on = server(u"on"_s, u"  bo \n"_s);
+    const ServerConfig blank = server(u"blank"_s, u"  "_s);
+    struct Case {
+        QList<ServerConfig> servers;
+        std::optional<QString> active;
+        QString user;
+    };
+    const QList<Case> cases{
+        {{off, on}, u"on"_s, u"bo"_s},
+        {{off}, u"off"_s, u"offuser"_s},
+        {{}, std::nullopt, u"localme"_s},
+        {{blank}, u"blank"_s, u"localme"_s},
+    };
+    for (const Case& c : cases) {
+        writeServers(c.servers);
+        m_monotonic += 2s;
+        store().refresh(false);
+        if (!c.servers.isEmpty())
+            answer(withRuns({}));
+        const std::optional<ServerConfig> active = store().activeServer();
+        EXPECT_EQ(active ? std::optional(active->name) : std::nullopt, c.active);
+        EXPECT_EQ(store().monitorUsername(), c.user);
+    }
+}
+
+TEST_F(TelemetryStoreTest, AdministratorNamesAreRootAndTheLabAdministrator)
+{
+    for (const auto& [name, admin] :
+         {std::pair{u" ROOT \n"_s, true}, std::pair{u"rooted"_s, false}, std::pair{u"labadmin"_s, true},
+          std::pair{u""_s, false}, std::pair{u"ana"_s, false}}) {
+        EXPECT_EQ(store().isAdminUsername(name), admin) << name.toStdString();
+    }
+}
