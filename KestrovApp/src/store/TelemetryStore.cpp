@@ -1,10 +1,12 @@
 #include "store/TelemetryStore.h"
 
+#include "collector/RemoteTelemetryCollector.h"
 #include "design/settings/Preferences.h"
 #include "log/Log.h"
 #include "servers/AccountName.h"
 #include "servers/ConfigLoader.h"
 #include "snapshot/SnapshotDiskStore.h"
+#include "ssh/SSHCommandRunner.h"
 #include "text/TextRules.h"
 
 #include <algorithm>
@@ -17,6 +19,10 @@ const LogComponent log(logStore, "TelemetryStore");
 
 TelemetryStoreParts withDefaults(TelemetryStoreParts parts)
 {
+    if (!parts.collect) {
+        const RemoteTelemetryCollector collector(std::make_shared<SSHCommandRunner>());
+        parts.collect = [collector](const QList<ServerConfig>& servers) { return collector.collect(servers); };
+    }
     if (parts.serversPath.isEmpty())
         parts.serversPath = ConfigLoader::defaultURL();
     if (parts.snapshotCachePath.isEmpty())

@@ -33,6 +33,7 @@ class Preferences;
 // What the store is built from. Every part has the program's own default; tests replace them.
 struct TelemetryStoreParts {
     // One collection pass over the configured servers; its future always finishes with a snapshot.
+    // The program's collector over /usr/bin/ssh and the desktop's passwords when absent.
     std::function<QFuture<AppSnapshot>(const QList<ServerConfig>&)> collect;
     // The SSH passwords; the program's one store when absent.
     std::optional<KeychainPasswordStore> passwords;
