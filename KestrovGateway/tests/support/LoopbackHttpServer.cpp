@@ -1,0 +1,89 @@
+#include "support/LoopbackHttpServer.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace kestrov::test {
+
+namespace {
+
+// Answers each connection once its request head has arrived.
+void serve(QTcpSocket* socket, const LoopbackHttpServer::Answer& answer, std::atomic<int>& requests)
+{
+    auto head = std::make_shared<QByteArray>();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, answer, head, &requests] {
+        if (head->endsWith("\r\n\r\n"))
+            return;
+        head->append(socket->readAll());
+        if (!head->contains("\r\n\r\n"))
+            return;
+        *head = "\r\n\r\n";
+        ++requests;
+        if (answer.silent)
+            return;
+        if (answer.trickle.count() <= 0) {
+            socket->write(answer.response);
+            socket->disconnectFromHost();
+            return;
+        }
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, response = answer.response] {
+            if (*sent >= response.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(response.mid((*sent)++, 1));
+        });
+        timer->start(answer.trickle);
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(Answer answer)
+{
+    auto* server = new QTcpServer;
+    server->listen(QHostAddress::LocalHost);
+    m_port = server->serverPort();
+    QObject::connect(server, &QTcpServer::newConnection, server, [server, answer, requests = m_requests] {
+        while (QTcpSocket* socket = server->nextPendingConnection())
+            serve(socket, answer, *requests);
+    });
+    server->moveToThread(&m_thread);
+    m_server = server;
+    m_thread.start();
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    QMetaObject::invokeMethod(
+        m_server, [server = m_server] { delete server; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QUrl LoopbackHttpServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+}
+
+QByteArray LoopbackHttpServer::response(int code, const QByteArray& body)
+{
+    return "HTTP/1.1 " + QByteArray::number(code) + " X\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+QUrl LoopbackHttpServer::refusingURL()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/api/health").arg(port));
+}
+
+} // namespace kestrov::test
