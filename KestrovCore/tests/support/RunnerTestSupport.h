@@ -3,6 +3,7 @@
 #include "secrets/InMemorySecretStore.h"
 #include "ssh/SSHCommandRunner.h"
 
+#include "Eventually.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"
 
@@ -88,20 +89,6 @@ inline QStringList replacedAt(QStringList list, qsizetype index, const char* val
 inline std::optional<QString> optionalText(const std::optional<const char*>& value)
 {
     return value ? std::optional<QString>(QString::fromUtf8(*value)) : std::nullopt;
-}
-
-// Asks `probe` again, `step` apart, until it holds or `limit` has passed.
-inline bool eventually(const std::function<bool()>& probe,
-                       std::chrono::milliseconds limit,
-                       std::chrono::milliseconds step = std::chrono::milliseconds(50))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!probe()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QThread::msleep(static_cast<unsigned long>(step.count()));
-    }
-    return true;
 }
 
 // True once the process is gone and reaped (no zombie left either).

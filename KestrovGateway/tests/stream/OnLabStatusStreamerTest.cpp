@@ -1,6 +1,7 @@
 // The streamer over ssh to the lab's server, against a status file that the lab account rewrites.
 #include "support/QtPrinting.h"
 
+#include "Eventually.h"
 #include "stream/StatusStreamer.h"
 #include "support/ChildProcesses.h"
 #include "support/LabGateway.h"
@@ -8,6 +9,8 @@
 #include "text/ShellQuote.h"
 
 #include <gmock/gmock.h>
+
+#include <thread>
 
 #include <signal.h>
 
@@ -24,7 +27,7 @@ protected:
     {
         if (streamer) {
             streamer.reset();
-            EXPECT_TRUE(waitUntil([&] { return children().isEmpty(); }, 5s)) << "an ssh child outlived its streamer";
+            EXPECT_TRUE(eventually([&] { return children().isEmpty(); }, 5s)) << "an ssh child outlived its streamer";
         }
         OnLabGatewayTest::TearDown();
     }
@@ -42,7 +45,7 @@ protected:
 
     bool delivered(int count) const
     {
-        return waitUntil([&] { return deliveries.timestamps().size() >= count; }, 20s);
+        return eventually([&] { return deliveries.timestamps().size() >= count; }, 20s);
     }
 
     std::unique_ptr<StatusStreamer> streamer;
@@ -66,7 +69,7 @@ TEST_F(OnLabStatusStreamer, FollowsTheFileAcrossRewritesAndALostConnectionUntilS
     const QList<pid_t> first = children();
     ASSERT_EQ(first.size(), 1);
     ::kill(first.first(), SIGKILL);
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(eventually(
         [&] {
             const QList<pid_t> now = children();
             return now.size() == 1 && now.first() != first.first();
@@ -78,7 +81,7 @@ TEST_F(OnLabStatusStreamer, FollowsTheFileAcrossRewritesAndALostConnectionUntilS
     ASSERT_TRUE(delivered(3));
 
     streamer->stop();
-    EXPECT_TRUE(waitUntil([&] { return children().isEmpty(); }, 5s)) << "the ssh child outlived stop()";
+    EXPECT_TRUE(eventually([&] { return children().isEmpty(); }, 5s)) << "the ssh child outlived stop()";
     writeStatus(statusFile(4));
     std::this_thread::sleep_for(1s);
     EXPECT_THAT(deliveries.timestamps(), ElementsAre(1, 2, 3));

@@ -2,6 +2,7 @@
 // temporary folder: its own lines, duplicates, reconnects and stopping, without a network.
 #include "support/QtPrinting.h"
 
+#include "Eventually.h"
 #include "TestFiles.h"
 #include "stream/StatusStreamer.h"
 #include "support/ChildProcesses.h"
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -33,7 +36,7 @@ protected:
     void TearDown() override
     {
         streamer.reset();
-        EXPECT_TRUE(waitUntil([] { return childProcesses(loopMarker).isEmpty(); }, 5s))
+        EXPECT_TRUE(eventually([] { return childProcesses(loopMarker).isEmpty(); }, 5s))
             << "a child outlived its streamer";
     }
 
@@ -79,7 +82,7 @@ protected:
 
     bool delivered(int count) const
     {
-        return waitUntil([&] { return deliveries.timestamps().size() >= count; }, 10s);
+        return eventually([&] { return deliveries.timestamps().size() >= count; }, 10s);
     }
 
     QString folder() const { return m_home.path(); }
@@ -122,7 +125,7 @@ TEST_F(StatusStreamerLocal, AfterItsChildDiesItReconnectsWithoutRepeatingTheDocu
     const QList<pid_t> first = childProcesses(loopMarker);
     ASSERT_EQ(first.size(), 1);
     ::kill(first.first(), SIGKILL);
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(eventually(
         [&] {
             const QList<pid_t> now = childProcesses(loopMarker);
             return now.size() == 1 && now.first() != first.first();
@@ -149,7 +152,7 @@ TEST_F(StatusStreamerLocal, WaitsLongerAfterEachFailureAndNoLongerOnceADocumentA
     const QString starts = folder() + QStringLiteral("/starts");
     // Each child notes when it started and fails at once: waits of 0.1, 0.2, 0.4 and 0.8 s.
     start(standIn("date +%s.%N >>" + ShellQuote::quoted(starts).toUtf8() + "; exit 255"), 0.1);
-    ASSERT_TRUE(waitUntil([&] { return readAll(starts).count('\n') >= 5; }, 15s));
+    ASSERT_TRUE(eventually([&] { return readAll(starts).count('\n') >= 5; }, 15s));
     streamer->stop();
     QList<double> times;
     for (const QByteArray& line : readAll(starts).split('\n'))
@@ -182,7 +185,7 @@ TEST_F(StatusStreamerLocal, StopEndsTheChildAndEveryReconnect)
     start(loopStandIn());
     ASSERT_TRUE(delivered(1));
     streamer->stop();
-    EXPECT_TRUE(waitUntil([] { return childProcesses(loopMarker).isEmpty(); }, 5s));
+    EXPECT_TRUE(eventually([] { return childProcesses(loopMarker).isEmpty(); }, 5s));
     writeStatus(statusFile(2));
     std::this_thread::sleep_for(500ms);
     EXPECT_THAT(deliveries.timestamps(), ElementsAre(1));
@@ -195,7 +198,7 @@ TEST_F(StatusStreamerLocal, StopDuringTheWaitForAReconnectStartsNothing)
 {
     const QString starts = folder() + QStringLiteral("/starts");
     start(standIn("echo started >>" + ShellQuote::quoted(starts).toUtf8() + "; exit 255"), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return readAll(starts).count('\n') == 1; }, 5s));
+    ASSERT_TRUE(eventually([&] { return readAll(starts).count('\n') == 1; }, 5s));
     streamer->stop();
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(readAll(starts).count('\n'), 1);
@@ -207,7 +210,7 @@ TEST_F(StatusStreamerLocal, DroppingTheStreamerEndsItsChild)
     start(loopStandIn());
     ASSERT_TRUE(delivered(1));
     streamer.reset();
-    EXPECT_TRUE(waitUntil([] { return childProcesses(loopMarker).isEmpty(); }, 5s));
+    EXPECT_TRUE(eventually([] { return childProcesses(loopMarker).isEmpty(); }, 5s));
 }
 
 TEST(StatusStreamer, SSHArgumentsAndAHostileHost)

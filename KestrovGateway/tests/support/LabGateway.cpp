@@ -7,8 +7,6 @@
 
 #include <QUuid>
 
-#include <thread>
-
 namespace kestrov::test {
 
 namespace {
@@ -94,17 +92,6 @@ QString OnLabGatewayTest::shellOrFail(const QString& command) const
         ADD_FAILURE() << command.toStdString() << ": exit " << outcome->exitCode << ": "
                       << outcome->standardError.toStdString();
     return outcome->standardOutput;
-}
-
-bool OnLabGatewayTest::eventually(const std::function<bool()>& probe, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!probe()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
 }
 
 } // namespace kestrov::test

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-
 namespace kestrov::test {
 
 // A gateway test's way onto the lab's server. The gateway starts /usr/bin/ssh with a bare
@@ -38,9 +35,6 @@ protected:
     // The test's folder on the server: absolute, and its name in the account's home folder.
     QString folder() const { return m_home + u'/' + m_folderName; }
     QString folderName() const { return m_folderName; }
-
-    // Asks `probe` again, 100 ms apart, until it holds or `limit` has passed.
-    static bool eventually(const std::function<bool()>& probe, std::chrono::milliseconds limit);
 
 private:
     QTemporaryDir m_local;

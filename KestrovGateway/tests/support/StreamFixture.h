@@ -7,10 +7,8 @@
 #include <QList>
 #include <QMutex>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace kestrov::test {
 
@@ -47,17 +45,5 @@ private:
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
-
-// Asks `probe` again, 50 ms apart, until it holds or `limit` has passed.
-inline bool waitUntil(const std::function<bool()>& probe, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!probe()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
 
 } // namespace kestrov::test
