@@ -1,6 +1,6 @@
 #include "commands/InferenceManagerCommand.h"
 
-#include "remote/RemoteWord.h"
+#include "text/ShellQuote.h"
 
 namespace kestrov::InferenceManagerCommand {
 
@@ -9,9 +9,9 @@ namespace {
 QString manager(const GatewayConfig& config, const QString& action)
 {
     const QString& root = config.quarnInferenceRoot;
-    return QStringLiteral("cd ") + RemoteWord::path(root) + QStringLiteral(" && ")
-        + RemoteWord::path(root + QStringLiteral("/.venv/bin/python")) + QStringLiteral(" -m model_manager.manager ")
-        + action;
+    return QStringLiteral("cd ") + ShellQuote::quotedPathIfNeeded(root) + QStringLiteral(" && ")
+        + ShellQuote::quotedPathIfNeeded(root + QStringLiteral("/.venv/bin/python"))
+        + QStringLiteral(" -m model_manager.manager ") + action;
 }
 
 QString restart(const GatewayConfig& config)

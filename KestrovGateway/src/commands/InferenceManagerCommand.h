@@ -10,7 +10,7 @@ namespace kestrov {
 
 // The shell command lines of the lab server's model manager, the module "model_manager.manager" run by
 // the inference installation's own interpreter (<root>/.venv/bin/python) in the installation's folder.
-// The root goes in as one shell word (a leading "~/" left for the server to expand). " ; " runs the
+// The root goes in as one shell word (a leading "~" still the server account's home). " ; " runs the
 // next part whatever the last one's status, so a line's status is that of its last part.
 namespace InferenceManagerCommand {
 

@@ -1,6 +1,6 @@
 #include "config/GatewayConfig.h"
 
-#include "remote/RemoteWord.h"
+#include "text/ShellQuote.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@ namespace {
 
 QString logTail(const QString& root, const QString& logName)
 {
-    return QStringLiteral("tail -n 400 ") + RemoteWord::path(root + QStringLiteral("/logs/") + logName);
+    return QStringLiteral("tail -n 400 ") + ShellQuote::quotedPathIfNeeded(root + QStringLiteral("/logs/") + logName);
 }
 
 } // namespace

@@ -310,7 +310,7 @@ TEST(ServiceCommandRunner, ModelManagerLinesQuoteTheRootAndKeepHomeForTheServer)
     ASSERT_TRUE(runner.perform(ServiceCommand::stopVLLM()).result());
     EXPECT_EQ(launcher->calls().first().arguments,
               (QStringList{"quarn",
-                           "cd ~/'inference dir' && ~/'inference dir/.venv/bin/python' -m "
+                           "cd \"$HOME\"'/inference dir' && \"$HOME\"'/inference dir/.venv/bin/python' -m "
                            "model_manager.manager down"}));
 }
 

@@ -145,11 +145,12 @@ TEST_P(GatewayConfigTailCommand, QuotesTheRootButLetsTheServerExpandHome)
 INSTANTIATE_TEST_SUITE_P(Cases,
                          GatewayConfigTailCommand,
                          ::testing::Values(TailCase{"/opt/inference/", "tail -n 400 /opt/inference//logs/vllm.log"},
-                                           TailCase{"~/inference", "tail -n 400 ~/inference/logs/vllm.log"},
-                                           TailCase{"~/my inference", "tail -n 400 ~/'my inference/logs/vllm.log'"},
+                                           TailCase{"~/inference", "tail -n 400 \"$HOME\"'/inference/logs/vllm.log'"},
+                                           TailCase{"~/my inference",
+                                                    "tail -n 400 \"$HOME\"'/my inference/logs/vllm.log'"},
                                            TailCase{"/srv/it's", "tail -n 400 '/srv/it'\\''s/logs/vllm.log'"},
                                            TailCase{"/srv/$(reboot)", "tail -n 400 '/srv/$(reboot)/logs/vllm.log'"},
-                                           TailCase{"~", "tail -n 400 ~/logs/vllm.log"}));
+                                           TailCase{"~", "tail -n 400 \"$HOME\"'/logs/vllm.log'"}));
 
 // The command line as a POSIX shell runs it: the tilde reaches the home folder, and the rest of the
 // root, however odd, is one literal folder name.
