@@ -1,6 +1,6 @@
 // The SSH probe against the lab's server, whose stand-in `systemctl --user` answers for units that
 // are files in the lab account's units folder.
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 #include "support/StatusPrinting.h"
 
 #include "TestFiles.h"

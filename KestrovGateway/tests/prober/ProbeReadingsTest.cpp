@@ -1,4 +1,4 @@
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 #include "support/RecordRules.h"
 #include "support/StatusPrinting.h"
 

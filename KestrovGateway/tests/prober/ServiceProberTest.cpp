@@ -1,4 +1,4 @@
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 #include "support/StatusPrinting.h"
 
 #include "prober/ServiceProber.h"

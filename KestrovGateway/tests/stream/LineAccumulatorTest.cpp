@@ -1,4 +1,4 @@
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 
 #include "stream/LineAccumulator.h"
 #include "stream/ReconnectBackoff.h"

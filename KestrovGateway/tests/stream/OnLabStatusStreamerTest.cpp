@@ -1,5 +1,5 @@
 // The streamer over ssh to the lab's server, against a status file that the lab account rewrites.
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 
 #include "Eventually.h"
 #include "stream/StatusStreamer.h"

@@ -1,6 +1,6 @@
 // The streamer with a stand-in ssh that runs the remote loop in a local shell, with HOME in a
 // temporary folder: its own lines, duplicates, reconnects and stopping, without a network.
-#include "support/QtPrinting.h"
+#include "QtPrinting.h"
 
 #include "Eventually.h"
 #include "TestFiles.h"
