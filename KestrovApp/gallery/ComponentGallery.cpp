@@ -15,6 +15,8 @@
 #include "design/components/ODScreenHeading.h"
 #include "design/components/ODTag.h"
 #include "design/components/ODWaveChart.h"
+#include "design/controls/ODButton.h"
+#include "design/controls/ODChip.h"
 #include "design/layout/FillGridLayout.h"
 #include "design/surfaces/ODCard.h"
 #include "design/surfaces/ODDivider.h"
@@ -273,6 +275,49 @@ QWidget* waves()
                      labelled(QStringLiteral("one value"), chart({{5}, ODColor::red, 0.2, 1.4, false}, 24))});
 }
 
+// `parts` side by side at their natural sizes, left-aligned.
+QWidget* flow(const QList<QWidget*>& parts, int spacing = 8)
+{
+    auto* line = row(parts, spacing);
+    auto* layout = static_cast<QHBoxLayout*>(line->layout());
+    for (int i = 0; i < layout->count(); ++i)
+        layout->setStretch(i, 0);
+    layout->addStretch(1);
+    return line;
+}
+
+QWidget* buttons()
+{
+    using Style = ODButton::Style;
+    auto* pressed = new ODButton(QStringLiteral("Pressed"), Style::filled, ODColor::teal);
+    pressed->setDown(true);
+    auto* pressedGhost = new ODButton(QStringLiteral("Pressed"), Style::ghost);
+    pressedGhost->setDown(true);
+    return showcase(QStringLiteral("Buttons"), QStringLiteral("filled · outlined · ghost"),
+                    {flow({new ODButton(QStringLiteral("Submit job"), Style::filled),
+                           new ODButton(QStringLiteral("Connect"), Style::filled, ODColor::teal),
+                           new ODButton(QStringLiteral("Stop"), Style::filled, ODColor::red), pressed}),
+                     flow({new ODButton(QStringLiteral("Restart"), Style::outlined, ODColor::teal),
+                           new ODButton(QStringLiteral("Drain node"), Style::outlined, ODColor::amber),
+                           new ODButton(QStringLiteral("Cancel"), Style::ghost), pressedGhost}),
+                     flow({new ODButton(QStringLiteral("Open the terminal on gpu-node-01.cluster.example.edu"),
+                                        Style::outlined, ODColor::violetSoft)})});
+}
+
+QWidget* chips()
+{
+    auto chip = [](const char* label, bool on, const QColor& tint) {
+        return new ODChip({QString::fromUtf8(label), on, tint});
+    };
+    return showcase(
+        QStringLiteral("Chips"), QStringLiteral("on · off"),
+        {flow({chip("all", true, ODColor::teal), chip("python", false, ODColor::teal),
+               chip("cuda", false, ODColor::teal), chip("jupyter", true, ODColor::violetSoft)},
+              6),
+         flow({chip("inference", true, ODColor::amber), chip("a rather long process kind", false, ODColor::amber)},
+              6)});
+}
+
 } // namespace
 
 ComponentGallery::ComponentGallery(const Preferences& preferences, QWidget* parent)
@@ -290,6 +335,7 @@ ComponentGallery::ComponentGallery(const Preferences& preferences, QWidget* pare
     page->addWidget(historyProgress());
     page->addWidget(kpiTiles());
     page->addWidget(grid(340, {bars(), gauges(), marks(), waves()}));
+    page->addWidget(grid(340, {buttons(), chips()}));
     page->addStretch(1);
 }
 

@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include "support/RenderedWidget.h"
+
 #include <gtest/gtest.h>
 
 using namespace kestrov;
@@ -18,10 +20,7 @@ namespace {
 QImage rendered(QWidget& widget, QSize size)
 {
     widget.resize(size);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    return test::rendered(widget);
 }
 
 // Whether any pixel of columns [left, right) holds ink close to `color` (text is antialiased: its core pixels

@@ -12,6 +12,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include "support/RenderedWidget.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,13 +22,7 @@ using namespace kestrov;
 
 namespace {
 
-QImage rendered(QWidget& widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
+using test::rendered;
 
 // How many pixels of row `y` are clearly `color`'s dominant channel (red or blue here).
 int reddish(const QImage& image, int y)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace kestrov {
+
+// The base of the painted controls: a button that takes the focus by Tab only and shows its focus ring only when
+// it got there from the keyboard, so a window's first control is not ringed when the window opens.
+class ODControl : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit ODControl(QWidget* parent = nullptr);
+
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool m_keyboardFocus = false;
+};
+
+} // namespace kestrov

@@ -1,0 +1,123 @@
+#include "design/controls/ODButton.h"
+#include "design/controls/ODChip.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODTheme.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/RenderedWidget.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+
+namespace {
+
+using test::rendered;
+
+void expectColor(const QColor& actual, const QColor& expected)
+{
+    EXPECT_EQ(actual.name(QColor::HexArgb), expected.toRgb().name(QColor::HexArgb));
+}
+
+// A point inside the fill, clear of the label and the border.
+QColor fillPixel(QWidget& widget)
+{
+    return rendered(widget).pixelColor(widget.height() / 2 + 2, 3);
+}
+
+TEST(ODButtonLook, FilledLabelFollowsOnFillOutlinedTakesTheTint)
+{
+    const QColor light = ODColor::teal;
+    const QColor dark = ODTheme::defaultTheme().secondary;
+    EXPECT_EQ(ODButton::look(ODButton::Style::filled, light).text, ODColor::canvas);
+    EXPECT_EQ(ODButton::look(ODButton::Style::filled, dark).text, ODColor::textBright);
+    EXPECT_EQ(ODButton::look(ODButton::Style::filled, dark).borderWidth, 0);
+    for (const QColor& tint : {light, dark}) {
+        const ControlLook outlined = ODButton::look(ODButton::Style::outlined, tint);
+        EXPECT_EQ(outlined.text, tint);
+        EXPECT_NEAR(outlined.fill.alphaF(), 0.08, 0.001);
+        EXPECT_NEAR(outlined.border.alphaF(), 0.35, 0.001);
+        EXPECT_EQ(outlined.borderWidth, 1);
+    }
+    const ControlLook ghost = ODButton::look(ODButton::Style::ghost, Qt::red);
+    EXPECT_EQ(ghost.text, ODColor::text);
+    EXPECT_EQ(ghost.fill.alpha(), 0);
+    EXPECT_EQ(ghost.border, ODColor::hairline);
+}
+
+TEST(UiButton, HeldDownItIsDrawnFainterAndReleasedItClicks)
+{
+    for (const auto& [style, pressed] :
+         {std::pair{ODButton::Style::filled, 0.65}, {ODButton::Style::outlined, 0.65}, {ODButton::Style::ghost, 0.6}}) {
+        ODButton button(QStringLiteral("Submit job"), style, QColor(Qt::red));
+        button.resize(button.sizeHint());
+        button.show();
+        const QImage up = rendered(button);
+        QSignalSpy clicks(&button, &QAbstractButton::clicked);
+        QTest::mousePress(&button, Qt::LeftButton);
+        const QImage down = rendered(button);
+        // Every pixel keeps its place and colour; the whole button's opacity drops.
+        int compared = 0;
+        for (int y = 0; y < up.height(); ++y)
+            for (int x = 0; x < up.width(); ++x)
+                if (up.pixelColor(x, y).alphaF() > 0.3) {
+                    EXPECT_NEAR(down.pixelColor(x, y).alphaF(), up.pixelColor(x, y).alphaF() * pressed, 0.01);
+                    ++compared;
+                }
+        EXPECT_GT(compared, 20);
+        QTest::mouseRelease(&button, Qt::LeftButton);
+        EXPECT_EQ(clicks.count(), 1);
+        EXPECT_EQ(rendered(button), up);
+    }
+}
+
+TEST(UiButton, SizesToItsLabelAndTakesTheAccentWithoutATint)
+{
+    ODButton button(QStringLiteral("Connect"), ODButton::Style::filled);
+    EXPECT_EQ(button.tint(), ODColor::themeAccent());
+    const QSize longer = ODButton(QStringLiteral("Connect to every server"), ODButton::Style::filled).sizeHint();
+    EXPECT_GT(longer.width(), button.sizeHint().width());
+    EXPECT_EQ(longer.height(), button.sizeHint().height());
+    button.resize(button.sizeHint());
+    expectColor(fillPixel(button), ODColor::themeAccent());
+    EXPECT_EQ(button.accessibleName().isEmpty() ? button.text() : button.accessibleName(), u"Connect");
+}
+
+TEST(UiChip, RunsItsActionWithoutChangingItself)
+{
+    int runs = 0;
+    ODChip chip({QStringLiteral("GPU"), false, ODColor::teal}, [&runs] { ++runs; });
+    chip.resize(chip.sizeHint());
+    chip.show();
+    const QImage before = rendered(chip);
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    QTest::keyClick(&chip, Qt::Key_Space);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(chip.value().isOn);
+    EXPECT_FALSE(chip.isChecked());
+    EXPECT_EQ(rendered(chip), before);
+
+    chip.setValue({QStringLiteral("GPU"), true, ODColor::teal});
+    EXPECT_TRUE(chip.isChecked());
+    expectColor(fillPixel(chip), ODColor::teal);
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(chip.value().isOn);
+}
+
+TEST(ODChipLook, OnIsDarkTextOnTheTintOffIsDimOnNested)
+{
+    const ControlLook on = ODChip::look({QStringLiteral("x"), true, Qt::red});
+    EXPECT_EQ(on.text, ODColor::canvas);
+    EXPECT_EQ(on.fill, QColor(Qt::red));
+    EXPECT_EQ(on.border, QColor(Qt::red));
+    const ControlLook off = ODChip::look({QStringLiteral("x"), false, Qt::red});
+    EXPECT_EQ(off.text, ODColor::textSecondary);
+    EXPECT_EQ(off.fill, ODColor::nested);
+    EXPECT_EQ(off.border, ODColor::hairline);
+}
+
+} // namespace
