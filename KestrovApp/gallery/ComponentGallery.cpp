@@ -17,12 +17,19 @@
 #include "design/components/ODWaveChart.h"
 #include "design/controls/ODButton.h"
 #include "design/controls/ODChip.h"
+#include "design/controls/ODField.h"
+#include "design/controls/ODSegments.h"
+#include "design/controls/ODSlider.h"
+#include "design/controls/ODSwitch.h"
+#include "design/controls/ODThemePicker.h"
+#include "design/controls/ODToggleRow.h"
 #include "design/layout/FillGridLayout.h"
 #include "design/surfaces/ODCard.h"
 #include "design/surfaces/ODDivider.h"
 #include "design/surfaces/ODWell.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "design/tokens/ThemeStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -293,15 +300,16 @@ QWidget* buttons()
     pressed->setDown(true);
     auto* pressedGhost = new ODButton(QStringLiteral("Pressed"), Style::ghost);
     pressedGhost->setDown(true);
-    return showcase(QStringLiteral("Buttons"), QStringLiteral("filled · outlined · ghost"),
-                    {flow({new ODButton(QStringLiteral("Submit job"), Style::filled),
-                           new ODButton(QStringLiteral("Connect"), Style::filled, ODColor::teal),
-                           new ODButton(QStringLiteral("Stop"), Style::filled, ODColor::red), pressed}),
-                     flow({new ODButton(QStringLiteral("Restart"), Style::outlined, ODColor::teal),
-                           new ODButton(QStringLiteral("Drain node"), Style::outlined, ODColor::amber),
-                           new ODButton(QStringLiteral("Cancel"), Style::ghost), pressedGhost}),
-                     flow({new ODButton(QStringLiteral("Open the terminal on gpu-node-01.cluster.example.edu"),
-                                        Style::outlined, ODColor::violetSoft)})});
+    return showcase(
+        QStringLiteral("Buttons"), QStringLiteral("filled · outlined · ghost"),
+        {flow({new ODButton(QStringLiteral("Submit job"), Style::filled),
+               new ODButton(QStringLiteral("Connect"), Style::filled, ODColor::teal),
+               new ODButton(QStringLiteral("Stop"), Style::filled, ODColor::red)}),
+         flow({new ODButton(QStringLiteral("Restart"), Style::outlined, ODColor::teal),
+               new ODButton(QStringLiteral("Drain node"), Style::outlined, ODColor::amber),
+               new ODButton(QStringLiteral("Cancel"), Style::ghost)}),
+         flow({pressed, pressedGhost}),
+         flow({new ODButton(QStringLiteral("Open a terminal on gpu-node-01"), Style::outlined, ODColor::violetSoft)})});
 }
 
 QWidget* chips()
@@ -318,9 +326,65 @@ QWidget* chips()
               6)});
 }
 
+QWidget* choices()
+{
+    auto* off = new ODSwitch(false);
+    off->setAccessibleName(QStringLiteral("Off"));
+    auto* on = new ODSwitch(true);
+    on->setAccessibleName(QStringLiteral("On"));
+    auto* slider = new ODSlider(QStringLiteral("Temperature"), QStringLiteral("0.70"), 0.7, 0, 2);
+    QObject::connect(slider, &ODSlider::valueChanged, slider,
+                     [slider](double value) { slider->setDisplay(QString::number(value, 'f', 2)); });
+    return showcase(
+        QStringLiteral("Segments, switches and sliders"), QStringLiteral("one value · none selected"),
+        {new ODSegments({{QStringLiteral("Haiku"), 1}, {QStringLiteral("Sonnet"), 2}, {QStringLiteral("Opus"), 3}}, 2,
+                        ODColor::teal),
+         new ODSegments({{QStringLiteral("Queue"), 1}, {QStringLiteral("Array job with a long name"), 2}}, 0,
+                        ODColor::violetSoft),
+         new ODSegments({{QStringLiteral("Only option"), 1}}, 1, ODColor::amber), flow({off, on}, 12), slider,
+         new ODSlider(QStringLiteral("Top p, given beyond its range"), QStringLiteral("1.40"), 1.4, 0, 1)});
+}
+
+QWidget* toggleRows()
+{
+    auto* rows = new QWidget;
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ODToggleRow(QStringLiteral("Notify when a job ends"),
+                                      QStringLiteral("A desktop notification for every finished or failed job"), true));
+    column->addWidget(new ODToggleRow(QStringLiteral("Reduce motion"), std::nullopt, false));
+    column->addWidget(new ODToggleRow(
+        QStringLiteral("Start in the menu bar only, without opening the main window at login or after an update"),
+        QStringLiteral("The window opens from the menu bar icon"), false));
+    return showcase(QStringLiteral("Toggle rows"), QStringLiteral("with and without detail"), {rows});
+}
+
+QWidget* fields()
+{
+    auto* invalid = new ODField(QStringLiteral("Port"), QStringLiteral("22"), false, true);
+    invalid->setText(QStringLiteral("22a"));
+    invalid->setInvalid(true);
+    auto* secret = new ODField(QStringLiteral("Key passphrase"), QStringLiteral("optional"), true);
+    secret->setText(QStringLiteral("correct horse"));
+    auto* filled = new ODField(QStringLiteral("Host name"), QStringLiteral("gpu-node-01.example.edu"));
+    filled->setText(QStringLiteral("gpu-node-07.cluster.informatik.example-university.edu"));
+    return showcase(QStringLiteral("Text fields"), QStringLiteral("empty · invalid · secure"),
+                    {new ODField(QStringLiteral("user name"), QStringLiteral("student42")), filled, invalid, secret});
+}
+
+QWidget* themes(Preferences& preferences, QObject* owner)
+{
+    auto* store = new ThemeStore(preferences, owner);
+    auto* accent = new ODButton(QStringLiteral("Accent button"), ODButton::Style::filled);
+    QObject::connect(store, &ThemeStore::themeChanged, accent, qOverload<>(&QWidget::update));
+    return showcase(QStringLiteral("Accent theme"), QStringLiteral("4 columns"),
+                    {new ODThemePicker(*store, 4), flow({accent})});
+}
+
 } // namespace
 
-ComponentGallery::ComponentGallery(const Preferences& preferences, QWidget* parent)
+ComponentGallery::ComponentGallery(Preferences& preferences, QWidget* parent)
     : ODBackground(preferences, 1.15, parent)
 {
     setObjectName(QStringLiteral("componentGallery"));
@@ -335,7 +399,8 @@ ComponentGallery::ComponentGallery(const Preferences& preferences, QWidget* pare
     page->addWidget(historyProgress());
     page->addWidget(kpiTiles());
     page->addWidget(grid(340, {bars(), gauges(), marks(), waves()}));
-    page->addWidget(grid(340, {buttons(), chips()}));
+    page->addWidget(grid(340, {buttons(), chips(), choices(), toggleRows(), fields()}));
+    page->addWidget(themes(preferences, this));
     page->addStretch(1);
 }
 

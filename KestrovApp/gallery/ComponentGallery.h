@@ -7,12 +7,13 @@ namespace kestrov {
 class Preferences;
 
 // Every component of the design library on the backdrop, in the looks a screen gives it: long names, empty and
-// busy states. A development tool for looking at the components, not part of the application.
+// busy states. The theme picker saves to `preferences`. A development tool for looking at the components, not part of
+// the application.
 class ComponentGallery : public ODBackground {
     Q_OBJECT
 
 public:
-    explicit ComponentGallery(const Preferences& preferences, QWidget* parent = nullptr);
+    explicit ComponentGallery(Preferences& preferences, QWidget* parent = nullptr);
 };
 
 } // namespace kestrov

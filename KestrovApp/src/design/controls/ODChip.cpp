@@ -21,7 +21,7 @@ QFont chipFont()
 ODChip::ODChip(Value value, std::function<void()> action, QWidget* parent)
     : ODControl(parent)
 {
-    setCheckable(true);
+    checkOnlyByOwner();
     setFont(chipFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (action)

@@ -10,6 +10,18 @@ ODControl::ODControl(QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+void ODControl::checkOnlyByOwner()
+{
+    setCheckable(true);
+    m_ownerChecks = true;
+}
+
+void ODControl::nextCheckState()
+{
+    if (!m_ownerChecks)
+        QAbstractButton::nextCheckState();
+}
+
 void ODControl::focusInEvent(QFocusEvent* event)
 {
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;

@@ -15,11 +15,16 @@ public:
     bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
 
 protected:
+    // Makes the control checkable with a state that only its owner sets: a click never flips it (a chip, a
+    // segment, a swatch report their selection to assistive technology this way).
+    void checkOnlyByOwner();
+    void nextCheckState() override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool m_keyboardFocus = false;
+    bool m_ownerChecks = false;
 };
 
 } // namespace kestrov
