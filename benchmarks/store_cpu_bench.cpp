@@ -116,6 +116,7 @@ Figures measureStore(const RemoteTelemetryCollector& collector,
     parts.passwords = KeychainPasswordStore(std::make_shared<InMemorySecretStore>());
     parts.serversPath = dir.filePath(QStringLiteral("servers.json"));
     parts.snapshotCachePath = dir.filePath(QStringLiteral("latest.json"));
+    parts.labStoryPath = dir.filePath(QStringLiteral("lab-story.jsonl"));
     TelemetryStore store(preferences, notifier, std::move(parts));
     int passes = 0;
     QObject::connect(&store, &TelemetryStore::changed, [&](StoreField field) {

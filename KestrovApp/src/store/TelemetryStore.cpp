@@ -27,6 +27,8 @@ TelemetryStoreParts withDefaults(TelemetryStoreParts parts)
         parts.serversPath = ConfigLoader::defaultURL();
     if (parts.snapshotCachePath.isEmpty())
         parts.snapshotCachePath = SnapshotDiskStore::defaultURL();
+    if (parts.labStoryPath.isEmpty())
+        parts.labStoryPath = LabStoryStore::defaultFilePath();
     if (parts.localUserName.isEmpty())
         parts.localUserName = AccountName::current();
     return parts;
@@ -50,6 +52,7 @@ TelemetryStore::TelemetryStore(Preferences& preferences,
     , m_userNotificationRules(NotificationRulesSettings::load(preferences))
     , m_labDanthNotifier(notifier, m_parts.clock)
     , m_eventNotifier(notifier)
+    , m_labStoryStore(m_parts.labStoryPath)
 {
     m_loopTimer.setSingleShot(true);
     connect(&m_loopTimer, &QTimer::timeout, this, &TelemetryStore::runLoopTurn);

@@ -13,6 +13,7 @@
 #include "store/TelemetryMode.h"
 #include "store/UserNotificationRules.h"
 #include "store/ViewerRole.h"
+#include "story/LabStoryStore.h"
 #include "time/Clock.h"
 
 #include <QFuture>
@@ -39,6 +40,7 @@ struct TelemetryStoreParts {
     std::optional<KeychainPasswordStore> passwords;
     QString serversPath; // the server list file; ConfigLoader::defaultURL() when empty
     QString snapshotCachePath; // the snapshot cache; SnapshotDiskStore::defaultURL() when empty
+    QString labStoryPath; // the lab story's chapter file; LabStoryStore::defaultFilePath() when empty
     Clock clock = systemClock();
     MonotonicClock monotonic = steadyClock();
     // The login of the account running the program, for servers that name no user.
@@ -95,6 +97,8 @@ public:
     int liveHardwareViewers() const { return m_liveHardwareViewers; }
     qint64 tick() const { return m_tick; }
     EventBus& eventBus() { return m_eventBus; }
+    // The story generator's chapters; loading starts with the store.
+    LabStoryStore& labStoryStore() { return m_labStoryStore; }
 
     void setSelectedRunID(const std::optional<QUuid>& id);
     // Saved to the preferences at once.
@@ -167,6 +171,7 @@ private:
     LabDanthNotifier m_labDanthNotifier;
     EventBus m_eventBus;
     EventNotifier m_eventNotifier;
+    LabStoryStore m_labStoryStore;
 
     bool m_loopStarted = false;
     QTimer m_loopTimer;

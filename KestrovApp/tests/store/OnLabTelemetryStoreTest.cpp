@@ -31,6 +31,7 @@ struct LabStore {
     {
         parts.serversPath = dir.filePath(u"servers.json"_s);
         parts.snapshotCachePath = dir.filePath(u"latest.json"_s);
+        parts.labStoryPath = dir.filePath(u"lab-story.jsonl"_s);
         store = std::make_unique<TelemetryStore>(preferences, notifier, std::move(parts));
     }
 

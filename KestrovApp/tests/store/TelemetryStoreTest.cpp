@@ -78,6 +78,7 @@ protected:
             parts.passwords = KeychainPasswordStore(m_secrets);
             parts.serversPath = serversPath();
             parts.snapshotCachePath = cachePath();
+            parts.labStoryPath = m_dir.filePath(u"lab-story.jsonl"_s);
             parts.clock = [] { return now; };
             parts.monotonic = [this] { return m_monotonic; };
             parts.localUserName = u"localme"_s;
@@ -141,6 +142,7 @@ TEST_F(TelemetryStoreTest, StartsFromTheCacheAndTheServerListInSSHModeAsAUser)
     EXPECT_EQ(store().viewerRole(), ViewerRole::user);
     EXPECT_FALSE(store().lastError());
     EXPECT_TRUE(m_collected.isEmpty()) << "construction starts no refresh";
+    EXPECT_EQ(store().labStoryStore().filePath(), m_dir.filePath(u"lab-story.jsonl"_s));
 }
 
 TEST_F(TelemetryStoreTest, WithoutCacheOrListItStartsEmpty)
