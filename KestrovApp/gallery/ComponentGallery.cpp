@@ -24,6 +24,7 @@
 #include "design/controls/ODThemePicker.h"
 #include "design/controls/ODToggleRow.h"
 #include "design/layout/FillGridLayout.h"
+#include "design/settings/Preferences.h"
 #include "design/surfaces/ODCard.h"
 #include "design/surfaces/ODDivider.h"
 #include "design/surfaces/ODWell.h"
@@ -373,9 +374,12 @@ QWidget* fields()
                     {new ODField(QStringLiteral("user name"), QStringLiteral("student42")), filled, invalid, secret});
 }
 
-QWidget* themes(Preferences& preferences, QObject* owner)
+QWidget* themes(const QString& scratchFile, QObject* owner)
 {
-    auto* store = new ThemeStore(preferences, owner);
+    // Starts from the accent in force, so opening the gallery changes nothing the user sees.
+    auto* scratch = new Preferences(scratchFile, owner);
+    scratch->setThemeID(AccentTheme::current().id);
+    auto* store = new ThemeStore(*scratch, owner);
     auto* accent = new ODButton(QStringLiteral("Accent button"), ODButton::Style::filled);
     QObject::connect(store, &ThemeStore::themeChanged, accent, qOverload<>(&QWidget::update));
     return showcase(QStringLiteral("Accent theme"), QStringLiteral("4 columns"),
@@ -384,7 +388,7 @@ QWidget* themes(Preferences& preferences, QObject* owner)
 
 } // namespace
 
-ComponentGallery::ComponentGallery(Preferences& preferences, QWidget* parent)
+ComponentGallery::ComponentGallery(const Preferences& preferences, QWidget* parent)
     : ODBackground(preferences, 1.15, parent)
 {
     setObjectName(QStringLiteral("componentGallery"));
@@ -400,7 +404,7 @@ ComponentGallery::ComponentGallery(Preferences& preferences, QWidget* parent)
     page->addWidget(kpiTiles());
     page->addWidget(grid(340, {bars(), gauges(), marks(), waves()}));
     page->addWidget(grid(340, {buttons(), chips(), choices(), toggleRows(), fields()}));
-    page->addWidget(themes(preferences, this));
+    page->addWidget(themes(m_scratch.filePath(QStringLiteral("themes.conf")), this));
     page->addStretch(1);
 }
 

@@ -108,6 +108,26 @@ TEST(UiChip, RunsItsActionWithoutChangingItself)
     EXPECT_TRUE(chip.value().isOn);
 }
 
+TEST(UiControl, ShowsAFocusRingOnlyForFocusFromTheKeyboard)
+{
+    QWidget window;
+    auto* first = new ODButton(QStringLiteral("First"), ODButton::Style::ghost, std::nullopt, &window);
+    auto* second = new ODButton(QStringLiteral("Second"), ODButton::Style::ghost, std::nullopt, &window);
+    first->resize(first->sizeHint());
+    second->setGeometry(QRect(QPoint(100, 0), second->sizeHint()));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first->setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_FALSE(first->showsFocusRing());
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_TRUE(second->showsFocusRing());
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_FALSE(first->showsFocusRing());
+}
+
 TEST(ODChipLook, OnIsDarkTextOnTheTintOffIsDimOnNested)
 {
     const ControlLook on = ODChip::look({QStringLiteral("x"), true, Qt::red});
