@@ -14,7 +14,7 @@ sudoers_file=/etc/sudoers.d/kestrov-testlab
 profile_file=/etc/profile.d/kestrov-testlab.sh
 password_file="$lab_dir/accounts/password"
 
-# A password with a blank, a quote and a dollar sign, so that every road that passes it on is tried
+# A password with a blank, a quote and a dollar sign, so that every path that passes it on is tried
 # with characters a shell would otherwise take apart.
 lab_password() {
   if [ ! -s "$password_file" ]; then

@@ -17,7 +17,7 @@ struct TelemetryBundleError {
     bool operator==(const TelemetryBundleError&) const = default;
 };
 
-// The failing road's own text, which the server's failure entry carries.
+// The failing source's own text, which the server's failure entry carries.
 QString description(const TelemetryBundleError& error);
 
 } // namespace kestrov

@@ -21,10 +21,9 @@ namespace kestrov {
 //
 // collect() returns at once and may run beside an earlier pass (passes share nothing). Its future
 // always finishes with a snapshot, on a pool thread (at once when no server is enabled): continue it
-// with .then(context, ...). A server
-// that cannot be read becomes an offline entry with a critical alert and a lab event; the pass itself
-// never fails. No thread waits for a remote command, so a pass lasts about as long as its slowest
-// server, however many servers there are.
+// with .then(context, ...). A server that cannot be read becomes an offline entry with a critical
+// alert and a lab event; the pass itself never fails. No thread waits for a remote command, so a
+// pass lasts about as long as its slowest server, however many servers there are.
 class RemoteTelemetryCollector {
 public:
     // The program's collector: the desktop's password store, the process-wide address cache, the

@@ -37,7 +37,7 @@ constexpr double diskSectorBytes = 512.0;
 constexpr double diskIntervalSeconds = 1.0;
 
 // What a server's bundle says once parsed, and what the rules made of it so far. Each step of the
-// road fills its part in turn and the steps never overlap, so it needs no lock.
+// pass fills its part in turn and the steps never overlap, so it needs no lock.
 struct ServerWork {
     CollectionContext context;
     ServerConfig server;

@@ -27,12 +27,12 @@ struct ServerAccessData {
     bool operator==(const ServerAccessData&) const = default;
 };
 
-// One server's road through a collection pass. Every function returns at once; its future finishes
+// One server's way through a collection pass. Every function returns at once; its future finishes
 // with a value, never cancelled. Remote commands are waited for without holding a thread, and the
 // parsing and the rules run on the global thread pool, never on the caller's thread or the runner's.
 namespace ServerCollection {
 
-// The whole road: the SSH-access side starts at once beside the bundle; a server whose bundle cannot
+// The whole way: the SSH-access side starts at once beside the bundle; a server whose bundle cannot
 // be had becomes its failure entry (after the access side has ended), any other is read from its
 // bundle. Every record is stamped with the context's "now", read once at the start.
 QFuture<ServerCollectionResult> collectServer(const CollectionContext& context, const ServerConfig& server);

@@ -84,7 +84,8 @@ QList<NetworkInterfaceStat> parseNetworkInterfaces(QStringView text, const QMap<
         const QList<QStringView> counters = ToolOutputSplit::fields(after);
         if (counters.size() < 16)
             continue;
-        // Received bytes and packets are the first two counters, sent bytes and packets the ninth and tenth.
+        // Received bytes and packets are the first two counters, sent bytes and packets the ninth and
+        // tenth.
         const auto rxBytes = TextRules::readInt64(counters[0]);
         const auto rxPackets = TextRules::readInt64(counters[1]);
         const auto txBytes = TextRules::readInt64(counters[8]);

@@ -25,8 +25,8 @@ namespace kestrov {
 // back the ownership check. An administrator's commands run as the collection's scripts do.
 namespace ProcessTermination {
 
-// Runs a termination script on the server as the requester's road says. The runner's answer is
-// passed on unchanged; the future finishes on the runner's thread.
+// Runs a termination script on the server the way the requester's rights say (sudo or the login).
+// The runner's answer is passed on unchanged; the future finishes on the runner's thread.
 QFuture<CommandOutput> runSignalScript(const CollectionContext& context,
                                        const QString& script,
                                        const ServerConfig& server,

@@ -21,7 +21,7 @@ struct WizardVerifyRunner {
 
     SSHCommandRunner sshRunner;
 
-    // A TCP connection from this machine to the host and port, within 5 s.
+    // A TCP connection from this machine to the host and port, within reachabilityTimeoutSeconds.
     QFuture<WizardCheckStatus> probeReachability(const QString& host, qint64 port) const;
     // The runner's connection test on the record, with its saved password if any.
     QFuture<WizardCheckStatus> probeSSHAuth(const ServerConfig& server) const;

@@ -1,4 +1,4 @@
-// The agent road without a server: the curl command as a real shell runs it (with a stand-in curl),
+// The agent export without a server: the curl command as a real shell runs it (with a stand-in curl),
 // the status-line split, what each answer means, the export document's decoding and the ingestion
 // hook, and how the collection takes the agent's answers (only "unreachable" falls back to the script).
 #include "TestFiles.h"
@@ -507,7 +507,7 @@ TEST(AgentExportDocument, OnlyAJSONObjectIsADocument)
 
 // ---- Through the runner and the collection ----
 
-class AgentRoad : public ::testing::Test {
+class AgentExportCollection : public ::testing::Test {
 protected:
     CollectionContext context() const
     {
@@ -542,7 +542,7 @@ protected:
     mutable PublicIPCache m_cache;
 };
 
-TEST_F(AgentRoad, RunsThePlainCommandWithinTheConnectTimeOutPlusThreeAtLeastSix)
+TEST_F(AgentExportCollection, RunsThePlainCommandWithinTheConnectTimeOutPlusThreeAtLeastSix)
 {
     ServerConfig server = agentServer();
     server.sudoEnabled = true;
@@ -561,7 +561,7 @@ TEST_F(AgentRoad, RunsThePlainCommandWithinTheConnectTimeOutPlusThreeAtLeastSix)
     }
 }
 
-TEST_F(AgentRoad, HookIsToldOncePerDecodedExport)
+TEST_F(AgentExportCollection, HookIsToldOncePerDecodedExport)
 {
     std::mutex mutex;
     QList<std::pair<QString, qint64>> told;
@@ -592,9 +592,9 @@ void PrintTo(const FallBackCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class AgentRoadFallBack : public AgentRoad, public ::testing::WithParamInterface<FallBackCase> { };
+class AgentExportFallBack : public AgentExportCollection, public ::testing::WithParamInterface<FallBackCase> { };
 
-TEST_P(AgentRoadFallBack, OnlyUnreachableRunsTheScript)
+TEST_P(AgentExportFallBack, OnlyUnreachableRunsTheScript)
 {
     answer(GetParam().agent);
     ServerConfig server = agentServer();
@@ -623,7 +623,7 @@ TEST_P(AgentRoadFallBack, OnlyUnreachableRunsTheScript)
 
 INSTANTIATE_TEST_SUITE_P(
     Table,
-    AgentRoadFallBack,
+    AgentExportFallBack,
     ::testing::Values(
         FallBackCase{"ssh error", std::unexpected(RunnerError::ssh(SSHError::nonZeroExit(1, {}))), true, {}},
         FallBackCase{"no status line", u"<html>"_s, true, {}},
@@ -633,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(
         FallBackCase{"another status", u"\n500"_s, false, u"agent returned HTTP 500"_s},
         FallBackCase{"undecodable", u"{}\n200"_s, false, u"agent returned a response that could not be decoded"_s}));
 
-TEST_F(AgentRoad, ScriptFailureAfterTheFallBackIsWhatTheServerReports)
+TEST_F(AgentExportCollection, ScriptFailureAfterTheFallBackIsWhatTheServerReports)
 {
     m_runner = std::make_shared<FakeRunner>(
         [](const FakeRunner::Call&) { return CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))); });
@@ -644,7 +644,7 @@ TEST_F(AgentRoad, ScriptFailureAfterTheFallBackIsWhatTheServerReports)
     EXPECT_EQ(snapshot.alerts[0].message, u"The SSH command timed out.");
 }
 
-TEST_F(AgentRoad, DecodedExportFeedsTheServersResult)
+TEST_F(AgentExportCollection, DecodedExportFeedsTheServersResult)
 {
     QJsonObject document = labExportFixture();
     document.insert(u"bundle"_s,

@@ -1,4 +1,4 @@
-// The agent road's errors and their fixed texts.
+// The agent transport's errors and their fixed texts.
 #include "agent/AgentTransportError.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The agent road against a stand-in agent of the test's own behind the lab's sshd, through the real
+// The agent export against a stand-in agent of the test's own behind the lab's sshd, through the real
 // SSH runner and the server's real curl: the socket, the port, every refusal and failure with its
 // text, a server without curl, the fall-back to the script only when the agent is unreachable, the
 // ingestion hook, and the capability gates and name rules on what the agent sent.
@@ -265,7 +265,7 @@ TEST_F(OnLabAgentExport, ServerWithoutCurlFallsBackToTheScript)
 }
 
 // A hung agent: each curl gives up after 2 s (the agent waits 3), well inside the SSH time-out.
-TEST_F(OnLabAgentExport, HungAgentIsGivenUpOnBothRoadsAndTheScriptRuns)
+TEST_F(OnLabAgentExport, HungAgentIsGivenUpOnSocketAndPortAndTheScriptRuns)
 {
     ASSERT_TRUE(startAgent());
     setAgentControl(u"export"_s, u"delay"_s, u"3"_s);

@@ -209,7 +209,7 @@ TEST(RunTelemetryCommand, PassesTheRunnersErrorOnUnchanged)
               CommandOutput(std::unexpected(error)));
 }
 
-// The whole road on this machine: /bin/sh runs the command line as sshd would hand it to the login
+// The whole way on this machine: /bin/sh runs the command line as sshd would hand it to the login
 // shell, bash runs the script, and a log path made of everything a shell might take apart is only
 // ever a file name.
 TEST(TelemetryBundleCommand, RealShellsRunItAndAHostileLogPathStaysAFileName)

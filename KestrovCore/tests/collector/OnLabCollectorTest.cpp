@@ -216,7 +216,7 @@ TEST_F(OnLabCollector, UnreachablePortGivesTheOfflineEntryWithTheSameAlertOnTheN
     EXPECT_EQ(second.labEvents[0].id, first.labEvents[0].id);
 }
 
-// The sudo road, on the lab's sudo accounts: both sign in with the lab's key; one's sudo asks for its
+// Collection under sudo, on the lab's sudo accounts: both sign in with the lab's key; one's sudo asks for its
 // password every time, the other's never does.
 class OnLabCollectorSudo : public OnLabCollector {
 protected:

@@ -212,7 +212,7 @@ TEST_F(Collector, TurnsABundleIntoGPUsProcessesWithoutHelpersAndSensors)
                       [](const FakeRunner::Call& call) { return call.command.contains(u"for PID in 4242; do"_s); }),
         1);
 
-    // Nothing here crosses an alert limit, and the script road has no usage or agent data.
+    // Nothing here crosses an alert limit, and the script fall-back has no usage or agent data.
     EXPECT_TRUE(snapshot.alerts.isEmpty());
     EXPECT_TRUE(snapshot.labEvents.isEmpty());
     EXPECT_TRUE(snapshot.usageSummaries.isEmpty());

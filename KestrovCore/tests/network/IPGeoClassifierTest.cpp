@@ -35,7 +35,8 @@ TEST_P(IPGeoClassification, FirstMatchingBlockWins)
 INSTANTIATE_TEST_SUITE_P(Table,
                          IPGeoClassification,
                          ::testing::Values(
-                             // 1.1.1.0/24 stands before 1.0.0.0/8 and wins although the wider block also holds it.
+                             // 1.1.1.0/24 stands before 1.0.0.0/8 and wins although the wider
+                             // block also holds it.
                              GeoCase{"1.1.1.1:53", "Cloudflare DNS", "US", "United States", 37.8, -122.4},
                              GeoCase{"1.2.3.4", "APNIC", "CN", "China", 39.9, 116.4},
                              GeoCase{"1.2.x.3.4", "APNIC", "CN", "China", 39.9, 116.4},
@@ -71,7 +72,8 @@ struct CandidateCase {
 
 class IPGeoCandidate : public ::testing::TestWithParam<CandidateCase> { };
 
-// The collector's rule checks nothing beyond the three excluded texts; the table lookup rejects the rest.
+// The collector's rule checks nothing beyond the three excluded texts; the table lookup rejects the
+// rest.
 TEST_P(IPGeoCandidate, TakesTheFirstPieceBetweenColons)
 {
     EXPECT_EQ(geoCandidateIPv4(QString::fromUtf8(GetParam().endpoint)), text(GetParam().candidate))

@@ -2,7 +2,7 @@
 
 // A runner around a real one that remembers every command it passes on, for lab tests that check
 // which commands went out. It can also run a command of the test's own just before each command
-// that carries a given marker (to change the server between two steps of a road).
+// that carries a given marker (to change the server between two steps of a pass).
 #include "ssh/TelemetryCommandRunning.h"
 
 #include <QStringList>

@@ -254,7 +254,7 @@ TEST_F(OnLabProcessTermination, KillRefusedByTheServerIsAFailureNotASentSignal)
     const std::optional<ProcessStat> row = observe(pid);
     ASSERT_TRUE(row);
 
-    // The administrator's road passes every rule but the server's: the login may not signal the process.
+    // The administrator's request passes every rule but the server's: the login may not signal the process.
     const Result result = terminate(*row, RemoteProcessSignal::terminate, true);
 
     EXPECT_EQ(result.status, Status::failed) << result.message.toStdString();
@@ -268,7 +268,7 @@ TEST_F(OnLabProcessTermination, KillRefusedByTheServerIsAFailureNotASentSignal)
     EXPECT_TRUE(running(pid));
 }
 
-TEST_F(OnLabProcessTermination, SudoServesOnlyTheAdministratorsRoad)
+TEST_F(OnLabProcessTermination, SudoServesOnlyTheAdministrator)
 {
     NEED_OTHER_ACCOUNT();
     KESTROV_LAB_VALUE_OR_SKIP(sudoUser, "KESTROV_LAB_NOPASSWD_USER");

@@ -1,5 +1,5 @@
 // A termination request over a scripted runner: the refusals before any remote command, the re-read
-// of the process, the signal, what its output means, which road (sudo or the login) the commands take,
+// of the process, the signal, what its output means, which way (sudo or the login) the commands take,
 // their time-outs, and the exact messages.
 #include "support/FakeRunner.h"
 #include "support/RunnerTestSupport.h"
@@ -255,7 +255,7 @@ TEST_F(Termination, OwnBusyProcessIsReReadSignalledAndVerifiedAsTheLoginWithoutS
     EXPECT_EQ(calls[1].timeoutSeconds, 14);
 }
 
-TEST_F(Termination, AdministratorWithoutARowTakesTheSudoRoadWithTheFloorTimeOuts)
+TEST_F(Termination, AdministratorWithoutARowGoesThroughSudoWithTheFloorTimeOuts)
 {
     ServerConfig server = terminationServer();
     server.connectTimeoutSeconds = 1;

@@ -160,7 +160,8 @@ TEST(ODNMThreatEvidence, UnknownTypesCreateAnEmptyEntry)
     EXPECT_EQ(table.value(QStringLiteral("198.51.100.7")), ODSSHEvidence{});
 }
 
-// Attempt counts arrive from servers unchecked; their sum stops at the largest count rather than overflowing.
+// Attempt counts arrive from servers unchecked; their sum stops at the largest count rather than
+// overflowing.
 TEST(ODNMThreatEvidence, HugeCountsSaturate)
 {
     constexpr qint64 most = std::numeric_limits<qint64>::max();

@@ -264,14 +264,14 @@ TEST_F(OnLabWizardAgent, UnhealthyRepliesFailNamingTheAgentPort)
 
 // curl -f turns an error status into a failure, so the port is tried after the socket, and the
 // port's curl error reaches the message.
-TEST_F(OnLabWizardAgent, ErrorStatusFailsWithCurlsErrorAfterTryingBothRoads)
+TEST_F(OnLabWizardAgent, ErrorStatusFailsWithCurlsErrorAfterTryingSocketAndPort)
 {
     ASSERT_TRUE(startAgent());
     setAgentControl(QStringLiteral("healthz"), QStringLiteral("status"), QStringLiteral("503"));
-    ServerConfig bothRoads = m_server;
-    bothRoads.agentUnixSocket = m_agentSocket;
-    bothRoads.agentPort = m_agentPort;
-    const WizardCheckStatus status = health(bothRoads);
+    ServerConfig socketAndPort = m_server;
+    socketAndPort.agentUnixSocket = m_agentSocket;
+    socketAndPort.agentPort = m_agentPort;
+    const WizardCheckStatus status = health(socketAndPort);
     ASSERT_TRUE(status.isFailed()) << status.message().toStdString();
     EXPECT_TRUE(status.message().startsWith(QStringLiteral("Could not reach the telemetry agent on port ")
                                             + QString::number(m_agentPort)
@@ -281,7 +281,7 @@ TEST_F(OnLabWizardAgent, ErrorStatusFailsWithCurlsErrorAfterTryingBothRoads)
     EXPECT_EQ(agentRequestLines(), (QStringList{QStringLiteral("socket /healthz"), QStringLiteral("port /healthz")}));
 }
 
-TEST_F(OnLabWizardAgent, NoAgentOnEitherRoadFails)
+TEST_F(OnLabWizardAgent, NoAgentOnSocketOrPortFails)
 {
     ServerConfig server = m_server;
     server.agentUnixSocket = folder() + QStringLiteral("/no-agent.sock");

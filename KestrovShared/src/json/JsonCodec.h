@@ -24,7 +24,7 @@ namespace kestrov {
 template <typename T>
 struct JsonCodec;
 
-// A record: a type with fromJson/toJson, normally generated from its field list by JsonRecord.h.
+// A record: a type with fromJson/toJson, normally generated from its field list by JsonFields.h.
 template <typename T>
 concept JsonRecordType = requires(const QJsonValue& value, const JsonContext& context, const T& record)
 {

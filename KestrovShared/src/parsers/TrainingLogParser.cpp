@@ -170,7 +170,8 @@ QMap<QString, QString> extractHyperparameters(const QString& text)
     return found;
 }
 
-// Points in order of first appearance; the first value seen for a step wins, the last 64 steps stay.
+// Points in order of first appearance; the first value seen for a step wins, the last maxPoints
+// steps stay.
 QList<TrainingMetric> extractValMetrics(const QString& text, const Clock& clock)
 {
     QList<qint64> order;

@@ -55,7 +55,8 @@ QList<QStringView> splitTrimmed(QStringView text, QChar separator);
 // An optional text trimmed as trimmed() does, or none when it is absent or nothing is left.
 std::optional<QString> trimmedOrAbsent(const std::optional<QString>& text);
 
-// An optional '+' or '-' followed by ASCII digits making up the whole text, within the signed 64-bit range.
+// An optional '+' or '-' followed by ASCII digits making up the whole text, within the signed
+// 64-bit range.
 std::optional<qint64> readInt64(QStringView text);
 
 // The whole text as strtod reads it in the C locale (sign, fraction, exponent, hexadecimal form, inf and

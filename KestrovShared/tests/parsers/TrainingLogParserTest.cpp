@@ -266,7 +266,8 @@ TEST(TrainingLogParser, ReadsAHuggingFaceTrainerTailWhoseLossWentNaN)
     EXPECT_EQ(s.status, RunStatus::stalled);
     EXPECT_EQ(s.warnings, QStringList{nan});
     EXPECT_EQ(s.throughput, 2.29); // the last redraw of the progress bar
-    // The Trainer logs Python dicts; the last figure of 'loss' (its nan is no figure, 'eval_loss' no loss).
+    // The Trainer logs Python dicts; the last figure of 'loss' (its nan is no figure, 'eval_loss' no
+    // loss).
     EXPECT_EQ(s.loss, 2.0412);
     EXPECT_EQ(s.hyperparameters, (QMap<QString, QString>{{u"epochs"_s, u"3"_s}, {u"learning_rate"_s, u"4.98e-05"_s}}));
     EXPECT_EQ(s.datasetName, std::nullopt);

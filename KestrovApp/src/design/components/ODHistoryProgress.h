@@ -11,7 +11,7 @@ class ODHistoryProgress : public ODPaintedWidget {
     Q_OBJECT
 
 public:
-    // A full window holds 240 samples, one every 2 seconds.
+    // A full window of samples, one taken every secondsPerSample.
     static constexpr qint64 windowSamples = 240;
     static constexpr qint64 secondsPerSample = 2;
     static constexpr qreal barWidth = 210;
