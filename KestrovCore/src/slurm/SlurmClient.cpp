@@ -1,5 +1,6 @@
 #include "slurm/SlurmClient.h"
 
+#include "concurrent/ReadyFuture.h"
 #include "slurm/SlurmLimits.h"
 #include "slurm/SlurmQueueParser.h"
 #include "slurm/SlurmText.h"
@@ -37,6 +38,15 @@ QFuture<Result> readAnswer(QFuture<CommandOutput> answer, Read read)
             return std::unexpected(output.error());
         return read(*output);
     });
+}
+
+// A refused job id as an answer, when `jobID` is not in SLURM's form.
+template <typename Result>
+std::optional<QFuture<Result>> refusedJobID(const QString& jobID)
+{
+    if (SlurmText::isJobID(jobID))
+        return std::nullopt;
+    return readyFuture(Result(std::unexpected(SlurmJobIDError{jobID})));
 }
 
 SlurmClient::SubmitResult jobIDOf(const QString& output)
@@ -93,11 +103,15 @@ QFuture<SlurmClient::QueueResult> SlurmClient::queue(const ServerConfig& server)
 
 QFuture<SlurmClient::CancelResult> SlurmClient::cancel(const QString& jobID, const ServerConfig& server) const
 {
+    if (auto refused = refusedJobID<CancelResult>(jobID))
+        return *refused;
     return readAnswer<CancelResult>(run(cancelCommand(jobID), server), [](const QString&) { return CancelResult(); });
 }
 
 QFuture<SlurmClient::StdoutPathResult> SlurmClient::stdoutPath(const QString& jobID, const ServerConfig& server) const
 {
+    if (auto refused = refusedJobID<StdoutPathResult>(jobID))
+        return *refused;
     return readAnswer<StdoutPathResult>(run(jobShowCommand(jobID), server),
                                         [](const QString& output) { return parseStdoutPath(output); });
 }
@@ -117,27 +131,30 @@ QString SlurmClient::submitCommand(
 QString SlurmClient::submitScriptCommand(
     const QString& name, const QString& scriptPath, const QString& workingDir, qint64 gpus, qint64 timeHours)
 {
-    return submitOptions(name, workingDir, gpus, timeHours) + u' ' + ShellQuote::quotedPath(scriptPath);
+    return submitOptions(name, workingDir, gpus, timeHours) + QStringLiteral(" -- ")
+        + ShellQuote::quotedPath(scriptPath);
 }
 
 QString SlurmClient::cancelCommand(const QString& jobID)
 {
-    return QStringLiteral("scancel ") + q(jobID);
+    return QStringLiteral("scancel -- ") + q(jobID);
 }
 
 QString SlurmClient::queueCommand()
 {
-    return QStringLiteral("squeue --noheader -o '%i|%u|%j|%T|%b|%N|%M|%L'");
+    // The name last: it may hold "|", and nothing after it can be shifted.
+    return QStringLiteral("squeue --noheader -o '%i|%u|%T|%b|%N|%M|%L|%j'");
 }
 
 QString SlurmClient::jobShowCommand(const QString& jobID)
 {
-    return QStringLiteral("scontrol show job ") + q(jobID);
+    return QStringLiteral("scontrol show job -- ") + q(jobID);
 }
 
 QString SlurmClient::tailLogCommand(const QString& path, qint64 lines)
 {
-    return QStringLiteral("tail -n ") + QString::number(std::clamp<qint64>(lines, 1, 2000)) + u' ' + q(path);
+    return QStringLiteral("tail -n ") + QString::number(std::clamp<qint64>(lines, 1, 2000)) + QStringLiteral(" -- ")
+        + q(path);
 }
 
 std::optional<QString> SlurmClient::parseStdoutPath(QStringView jobDetails)

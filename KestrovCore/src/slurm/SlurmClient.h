@@ -2,6 +2,7 @@
 
 #include "servers/ServerConfig.h"
 #include "slurm/SlurmJob.h"
+#include "slurm/SlurmJobError.h"
 #include "slurm/SlurmSubmitError.h"
 #include "ssh/TelemetryCommandRunning.h"
 
@@ -19,7 +20,9 @@ namespace kestrov {
 // Submits jobs to the partition "gpu", lists the queue, cancels jobs and reads job logs, as shell
 // command lines run on a server over SSH. Every value goes into a line single-quoted; a working
 // directory, output path or script path that starts with "~" or "~/" starts with "$HOME" instead,
-// so that the remote shell puts the account's home there.
+// so that the remote shell puts the account's home there. Every command ends its options with "--"
+// before a job id or path, and only ids in SLURM's own form are sent at all: a queue row that
+// another account's job name forged must not turn into an option.
 //
 // The client keeps nothing but its runner: each operation runs one command line on the given server
 // (time-out: the connect time-out + 4 s, at least 8 s), does not retry, and passes the runner's
@@ -29,8 +32,8 @@ class SlurmClient {
 public:
     using SubmitResult = std::expected<QString, SlurmSubmitError>;
     using QueueResult = std::expected<QList<SlurmJob>, RunnerError>;
-    using CancelResult = std::expected<void, RunnerError>;
-    using StdoutPathResult = std::expected<std::optional<QString>, RunnerError>;
+    using CancelResult = std::expected<void, SlurmJobError>;
+    using StdoutPathResult = std::expected<std::optional<QString>, SlurmJobError>;
     using TailResult = std::expected<QString, RunnerError>;
 
     explicit SlurmClient(std::shared_ptr<const TelemetryCommandRunning> runner);
@@ -50,6 +53,7 @@ public:
                                        const ServerConfig& server) const;
     // The jobs in squeue's order; lines that are no job are skipped.
     QFuture<QueueResult> queue(const ServerConfig& server) const;
+    // A job id that is not in SLURM's form fails with SlurmJobIDError and runs nothing.
     QFuture<CancelResult> cancel(const QString& jobID, const ServerConfig& server) const;
     // The job's standard-output file; none when it has none or it is /dev/null.
     QFuture<StdoutPathResult> stdoutPath(const QString& jobID, const ServerConfig& server) const;

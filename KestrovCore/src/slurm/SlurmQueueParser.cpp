@@ -7,9 +7,8 @@ namespace kestrov::SlurmQueueParser {
 
 namespace {
 
-constexpr qsizetype fieldCount = 8;
-// Fields after the name: state, generic resources, node list, time used, time left.
-constexpr qsizetype trailingFields = 5;
+// Fields before the name: id, user, state, generic resources, node list, time used, time left.
+constexpr qsizetype leadingFields = 7;
 
 qint64 countAt(QStringView text)
 {
@@ -34,29 +33,27 @@ QList<SlurmJob> parse(QStringView output)
 std::optional<SlurmJob> parseLine(QStringView line)
 {
     const QStringView text = TextRules::trimmed(line);
-    if (text.isEmpty())
-        return std::nullopt;
-    const QList<QStringView> fields = text.split(u'|');
-    if (fields.size() < fieldCount)
-        return std::nullopt;
-    const auto field = [&](qsizetype index) { return TextRules::trimmed(fields[index]).toString(); };
-    const QString id = field(0);
-    if (id.isEmpty())
+    QList<QStringView> fields;
+    qsizetype start = 0;
+    while (fields.size() < leadingFields) {
+        const qsizetype bar = text.indexOf(u'|', start);
+        if (bar < 0)
+            return std::nullopt;
+        fields.append(TextRules::trimmed(text.sliced(start, bar - start)));
+        start = bar + 1;
+    }
+    if (!SlurmText::isJobID(fields[0]))
         return std::nullopt;
 
-    const qsizetype tail = fields.size() - trailingFields;
-    // The name runs from the third field to the one before the state, "|" and all.
-    const QStringView rawName = text.sliced(fields[2].data() - text.data(),
-                                            fields[tail - 1].data() + fields[tail - 1].size() - fields[2].data());
     SlurmJob job;
-    job.id = id;
-    job.user = field(1);
-    job.name = TextRules::trimmed(rawName).toString();
-    job.state = slurmJobState(fields[tail]);
-    job.gpus = gpuCount(fields[tail + 1]);
-    job.node = field(tail + 2);
-    job.elapsed = field(tail + 3);
-    job.timeLeft = field(tail + 4);
+    job.id = fields[0].toString();
+    job.user = fields[1].toString();
+    job.state = slurmJobState(fields[2]);
+    job.gpus = gpuCount(fields[3]);
+    job.node = fields[4].toString();
+    job.elapsed = fields[5].toString();
+    job.timeLeft = fields[6].toString();
+    job.name = TextRules::trimmed(text.sliced(start)).toString();
     return job;
 }
 

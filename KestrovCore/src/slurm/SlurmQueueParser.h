@@ -10,15 +10,16 @@
 namespace kestrov {
 
 // Reads the output of SlurmClient::queueCommand(): one job per line, eight fields separated by "|"
-// (id, user, name, state, generic resources, node list, time used, time left). Never fails: a line
+// (id, user, state, generic resources, node list, time used, time left, name). Never fails: a line
 // that is no job is skipped.
 namespace SlurmQueueParser {
 
 // The jobs in the order of their lines.
 QList<SlurmJob> parse(QStringView output);
 
-// One line. The name is the only field a user chooses, so it may hold "|": the id and user are the
-// first two fields, the other five the last five, and the name all that lies between.
+// One line. The name is the only field a user chooses, so it comes last and may hold "|": it is all
+// that follows the seventh "|". A line whose first field is no job id in SLURM's form is no job: a
+// name's line break may start a line of its author's choosing.
 std::optional<SlurmJob> parseLine(QStringView line);
 
 // The GPUs of a generic-resources field: the count of its last "gpu:" entry, plain (gpu:2,

@@ -1,6 +1,7 @@
 #include "slurm/SlurmText.h"
 
 #include <QChar>
+#include <QRegularExpression>
 
 namespace kestrov::SlurmText {
 
@@ -19,6 +20,13 @@ QStringView leadingNumberRun(QStringView text)
         end += width;
     }
     return text.first(end);
+}
+
+bool isJobID(QStringView text)
+{
+    static const QRegularExpression form(
+        QStringLiteral(R"re(\A[0-9]+(?:_(?:[0-9]+|\[[0-9,%-]+\]))?(?:\+[0-9]+)?\z)re"));
+    return form.match(text).hasMatch();
 }
 
 } // namespace kestrov::SlurmText

@@ -12,6 +12,11 @@ namespace SlurmText {
 // with one.
 QStringView leadingNumberRun(QStringView text);
 
+// Whether `text` is a job id as SLURM writes it: ASCII digits, then maybe an array task ("_7") or
+// task range ("_[1-9%2]") and a heterogeneous component ("+1"). Nothing else may reach a SLURM
+// command as a job id: a text that starts with "-" would be an option.
+bool isJobID(QStringView text);
+
 } // namespace SlurmText
 
 } // namespace kestrov

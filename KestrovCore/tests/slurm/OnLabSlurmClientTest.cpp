@@ -4,6 +4,9 @@
 #include "slurm/SlurmClient.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,42 @@ TEST_F(OnLabSlurmClient, HostileNamesCommandsAndFoldersRunNothingElse)
     EXPECT_TRUE(eventually([&] { return remoteFile(secondLog) == QStringLiteral("done\n"); }));
 
     EXPECT_EQ(payloadTraces().toStdString(), "");
+}
+
+// Another account on the server names its job with a line break and then a queue row of its
+// choosing, whose id is an option that would make scancel cancel the clicking user's own jobs.
+TEST_F(OnLabSlurmClient, ANeighboursForgedRowIsNoJobAndItsCancelLeavesTheUsersJob)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    ServerConfig neighbour = m_server;
+    neighbour.id = QUuid::createUuid();
+    neighbour.user = otherUser;
+    const QString mine = submitted(waitForResult(
+        m_client.submit(QStringLiteral("mine"), QStringLiteral("sleep 600"), folderFromHome(), 1, 1, m_server)));
+    ASSERT_FALSE(mine.isEmpty());
+    const QString forgedID = QStringLiteral("--partition=gpu");
+    const QString forgedRow = forgedID + u'|' + m_server.user + QStringLiteral("|RUNNING|gres:gpu:4|") + m_node
+        + QStringLiteral("|1:00|2:00|forged");
+    const auto theirs = waitForResult(m_client.submit(QStringLiteral("x\n") + forgedRow, QStringLiteral("sleep 600"),
+                                                      QStringLiteral("~"), 1, 1, neighbour));
+    ASSERT_TRUE(theirs) << description(theirs.error()).toStdString();
+    const auto cancelTheirs = qScopeGuard([&] { waitForResult(m_client.cancel(*theirs, neighbour)); });
+
+    std::optional<SlurmJob> their;
+    ASSERT_TRUE(eventually([&] { return (their = queued(*theirs)).has_value(); }));
+    EXPECT_EQ(their->user.toStdString(), otherUser.toStdString());
+    EXPECT_EQ(their->name.toStdString(), "x");
+    EXPECT_FALSE(queued(forgedID)) << "the forged row was read as a job";
+
+    // Cancel on the forged row runs nothing; the same id on a command line is an id, not an option.
+    const auto cancelled = waitForResult(m_client.cancel(forgedID, m_server));
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error(), SlurmJobError(SlurmJobIDError{forgedID}));
+    shell(SlurmClient::cancelCommand(forgedID));
+    QThread::sleep(2);
+    const std::optional<SlurmJob> job = queued(mine);
+    ASSERT_TRUE(job) << "the user's job " << mine.toStdString() << " was cancelled";
+    EXPECT_NE(job->state, SlurmJobState::other);
 }
 
 TEST_F(OnLabSlurmClient, TypedGPURequestCountsItsGPUs)

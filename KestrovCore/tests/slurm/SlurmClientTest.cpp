@@ -150,7 +150,7 @@ TEST(SlurmClient, RunnerErrorsPassUnchanged)
 
 TEST(SlurmClient, ReadsWhatTheServerPrinted)
 {
-    Fixture f({CommandOutput(QStringLiteral("5|u|a|b|RUNNING|gres:gpu:a100:2|n1|0:05|3:55\nnot a job\n")),
+    Fixture f({CommandOutput(QStringLiteral("5|u|RUNNING|gres:gpu:a100:2|n1|0:05|3:55|a|b\nnot a job\n")),
                CommandOutput(QString()),
                CommandOutput(QStringLiteral("JobId=5 JobName=a|b\n   StdOut=/home/u/a|b-5.out\n")),
                CommandOutput(QStringLiteral("JobId=6 JobName=x\n   StdOut=/dev/null\n")),
@@ -172,11 +172,33 @@ TEST(SlurmClient, ReadsWhatTheServerPrinted)
     const auto calls = f.runner->calls();
     ASSERT_EQ(calls.size(), 5);
     EXPECT_EQ(calls[0].command, SlurmClient::queueCommand());
-    EXPECT_EQ(calls[1].command, u"scancel '5'");
-    EXPECT_EQ(calls[2].command, u"scontrol show job '5'");
-    EXPECT_EQ(calls[4].command, u"tail -n 2000 '/home/u/a|b-5.out'");
+    EXPECT_EQ(calls[1].command, u"scancel -- '5'");
+    EXPECT_EQ(calls[2].command, u"scontrol show job -- '5'");
+    EXPECT_EQ(calls[4].command, u"tail -n 2000 -- '/home/u/a|b-5.out'");
     for (const auto& call : calls)
         EXPECT_EQ(call.timeoutSeconds, 12.0);
+}
+
+// A row that another account's job name forged can carry any text as its id: such an id reaches no
+// SLURM command.
+TEST(SlurmClient, RefusesJobIDsNotInSlurmsFormWithoutRunningAnything)
+{
+    Fixture f({});
+    const ServerConfig s = server();
+    for (const QString& id :
+         {QStringLiteral("--partition=gpu"), QStringLiteral("-u"), QStringLiteral("1 2"), QStringLiteral("1;true"),
+          QStringLiteral(""), QStringLiteral("1_"), QStringLiteral("\u0661")}) {
+        const SlurmJobError refusedID = SlurmJobIDError{id};
+        const auto cancelled = waitForResult(f.client.cancel(id, s));
+        ASSERT_FALSE(cancelled) << id.toStdString();
+        EXPECT_EQ(cancelled.error(), refusedID);
+        const auto path = waitForResult(f.client.stdoutPath(id, s));
+        ASSERT_FALSE(path) << id.toStdString();
+        EXPECT_EQ(path.error(), refusedID);
+    }
+    EXPECT_EQ(description(SlurmJobError(SlurmJobIDError{QStringLiteral("--partition=gpu")})),
+              u"Not a SLURM job id: --partition=gpu");
+    EXPECT_TRUE(f.runner->calls().isEmpty());
 }
 
 } // namespace

@@ -70,24 +70,24 @@ TEST(SlurmCommands, ScriptSubmissionPutsThePathWhereTheWrapWas)
     EXPECT_EQ(SlurmClient::submitScriptCommand(QStringLiteral("j"), QStringLiteral("/s/train.sh"), QStringLiteral("/d"),
                                                2, 3),
               QStringLiteral("sbatch --partition=gpu --gres=gpu:2 --time=3:00:00 --job-name='j' --chdir='/d' "
-                             "--output='/d'/'j'-%j.out '/s/train.sh'"));
+                             "--output='/d'/'j'-%j.out -- '/s/train.sh'"));
     EXPECT_EQ(
         SlurmClient::submitScriptCommand(QStringLiteral("j"), QStringLiteral("~/train.sh"), QStringLiteral("~"), 1, 4),
         QStringLiteral("sbatch --partition=gpu --gres=gpu:1 --time=4:00:00 --job-name='j' --chdir=\"$HOME\" "
-                       "--output=\"$HOME\"/'j'-%j.out \"$HOME\"'/train.sh'"));
+                       "--output=\"$HOME\"/'j'-%j.out -- \"$HOME\"'/train.sh'"));
 }
 
 TEST(SlurmCommands, OtherLinesQuoteTheirValue)
 {
-    EXPECT_EQ(SlurmClient::cancelCommand(QStringLiteral("4242")), u"scancel '4242'");
-    EXPECT_EQ(SlurmClient::cancelCommand(QStringLiteral("1; reboot")), u"scancel '1; reboot'");
-    EXPECT_EQ(SlurmClient::queueCommand(), u"squeue --noheader -o '%i|%u|%j|%T|%b|%N|%M|%L'");
-    EXPECT_EQ(SlurmClient::jobShowCommand(QStringLiteral("7")), u"scontrol show job '7'");
-    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/h/u/j-7.out"), 200), u"tail -n 200 '/h/u/j-7.out'");
-    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/x"), 0), u"tail -n 1 '/x'");
-    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/x"), 5000), u"tail -n 2000 '/x'");
+    EXPECT_EQ(SlurmClient::cancelCommand(QStringLiteral("4242")), u"scancel -- '4242'");
+    EXPECT_EQ(SlurmClient::cancelCommand(QStringLiteral("1; reboot")), u"scancel -- '1; reboot'");
+    EXPECT_EQ(SlurmClient::queueCommand(), u"squeue --noheader -o '%i|%u|%T|%b|%N|%M|%L|%j'");
+    EXPECT_EQ(SlurmClient::jobShowCommand(QStringLiteral("7")), u"scontrol show job -- '7'");
+    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/h/u/j-7.out"), 200), u"tail -n 200 -- '/h/u/j-7.out'");
+    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/x"), 0), u"tail -n 1 -- '/x'");
+    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/x"), 5000), u"tail -n 2000 -- '/x'");
     // Only the submissions' folders follow the home folder; a log path is the one scontrol printed.
-    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("~/x"), 10), u"tail -n 10 '~/x'");
+    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("~/x"), 10), u"tail -n 10 -- '~/x'");
 }
 
 // Values with everything a shell would act on: the recorded argv must hold them unchanged, and
@@ -144,25 +144,26 @@ TEST(SlurmCommandsInARealShell, JobAndPathArgumentsArriveUnchanged)
     for (const QString& value : hostileValues) {
         auto outcome = probe.run(SlurmClient::cancelCommand(value), programs);
         ASSERT_EQ(outcome.calls.size(), 1);
-        EXPECT_EQ(outcome.calls[0], (ShellProbe::Call{QStringLiteral("scancel"), {value}}));
+        EXPECT_EQ(outcome.calls[0], (ShellProbe::Call{QStringLiteral("scancel"), {QStringLiteral("--"), value}}));
 
         outcome = probe.run(SlurmClient::jobShowCommand(value), programs);
         ASSERT_EQ(outcome.calls.size(), 1);
-        EXPECT_EQ(
-            outcome.calls[0],
-            (ShellProbe::Call{QStringLiteral("scontrol"), {QStringLiteral("show"), QStringLiteral("job"), value}}));
+        EXPECT_EQ(outcome.calls[0],
+                  (ShellProbe::Call{QStringLiteral("scontrol"),
+                                    {QStringLiteral("show"), QStringLiteral("job"), QStringLiteral("--"), value}}));
 
         outcome = probe.run(SlurmClient::tailLogCommand(value, 50), programs);
         ASSERT_EQ(outcome.calls.size(), 1);
         EXPECT_EQ(outcome.calls[0],
-                  (ShellProbe::Call{QStringLiteral("tail"), {QStringLiteral("-n"), QStringLiteral("50"), value}}));
+                  (ShellProbe::Call{QStringLiteral("tail"),
+                                    {QStringLiteral("-n"), QStringLiteral("50"), QStringLiteral("--"), value}}));
     }
     const auto queue = probe.run(SlurmClient::queueCommand(), programs);
     ASSERT_EQ(queue.calls.size(), 1);
     EXPECT_EQ(queue.calls[0],
               (ShellProbe::Call{
                   QStringLiteral("squeue"),
-                  {QStringLiteral("--noheader"), QStringLiteral("-o"), QStringLiteral("%i|%u|%j|%T|%b|%N|%M|%L")}}));
+                  {QStringLiteral("--noheader"), QStringLiteral("-o"), QStringLiteral("%i|%u|%T|%b|%N|%M|%L|%j")}}));
     EXPECT_EQ(probe.strayFiles().join(u'/').toStdString(), "");
 }
 

@@ -49,26 +49,37 @@ INSTANTIATE_TEST_SUITE_P(
     Lines,
     SlurmQueueLine,
     ::testing::Values(
-        LineCase{"Running", QStringLiteral("4242|u1|train|RUNNING|gres:gpu:2|node1|1:02:03|2:57:57"),
+        LineCase{"Running", QStringLiteral("4242|u1|RUNNING|gres:gpu:2|node1|1:02:03|2:57:57|train"),
                  job("4242", "u1", "train", SlurmJobState::running, 2, "node1", "1:02:03", "2:57:57")},
-        LineCase{"PendingHasNoNode", QStringLiteral("7|u2|wrap|PENDING|gres/gpu:1||0:00|4:00:00"),
+        LineCase{"PendingHasNoNode", QStringLiteral("7|u2|PENDING|gres/gpu:1||0:00|4:00:00|wrap"),
                  job("7", "u2", "wrap", SlurmJobState::pending, 1, "", "0:00", "4:00:00")},
-        LineCase{"FieldsAreTrimmed", QStringLiteral("  8 | u3 | my job |  RUNNING \t| N/A | n2 | 5:00 | UNLIMITED  "),
+        LineCase{"FieldsAreTrimmed", QStringLiteral("  8 | u3 |  RUNNING \t| N/A | n2 | 5:00 | UNLIMITED | my job  "),
                  job("8", "u3", "my job", SlurmJobState::running, 0, "n2", "5:00", "UNLIMITED")},
-        LineCase{"LowerCaseStateIsOther", QStringLiteral("9|u|j|running|gpu:1|n|0:01|1:00"),
+        LineCase{"LowerCaseStateIsOther", QStringLiteral("9|u|running|gpu:1|n|0:01|1:00|j"),
                  job("9", "u", "j", SlurmJobState::other, 1, "n", "0:01", "1:00")},
-        LineCase{"ConfiguringIsOther", QStringLiteral("9|u|j|CONFIGURING|gpu:1|n|0:01|1:00"),
+        LineCase{"ConfiguringIsOther", QStringLiteral("9|u|CONFIGURING|gpu:1|n|0:01|1:00|j"),
                  job("9", "u", "j", SlurmJobState::other, 1, "n", "0:01", "1:00")},
-        LineCase{"Completing", QStringLiteral("9|u|j|COMPLETING|gpu:1|n|0:01|1:00"),
+        LineCase{"Completing", QStringLiteral("9|u|COMPLETING|gpu:1|n|0:01|1:00|j"),
                  job("9", "u", "j", SlurmJobState::completing, 1, "n", "0:01", "1:00")},
-        LineCase{"PipeInNameShiftsNothing", QStringLiteral("10|u|a|b|c|RUNNING|gres:gpu:3|n|0:10|3:50"),
+        LineCase{"PipeInNameShiftsNothing", QStringLiteral("10|u|RUNNING|gres:gpu:3|n|0:10|3:50|a|b|c"),
                  job("10", "u", "a|b|c", SlurmJobState::running, 3, "n", "0:10", "3:50")},
-        LineCase{"NameOfPipesAndBlanks", QStringLiteral("11|u| | |PENDING|gres:gpu:1||0:00|1:00:00"),
+        LineCase{"NameOfPipesAndBlanks", QStringLiteral("11|u|PENDING|gres:gpu:1||0:00|1:00:00| | "),
                  job("11", "u", "|", SlurmJobState::pending, 1, "", "0:00", "1:00:00")},
-        LineCase{"EmptyName", QStringLiteral("12|u||PENDING|gres:gpu:1||0:00|1:00:00"),
+        LineCase{"EmptyName", QStringLiteral("12|u|PENDING|gres:gpu:1||0:00|1:00:00|"),
                  job("12", "u", "", SlurmJobState::pending, 1, "", "0:00", "1:00:00")},
-        LineCase{"SevenFieldsIsNoJob", QStringLiteral("1|u|j|RUNNING|gpu:1|n|0:01"), std::nullopt},
-        LineCase{"BlankFirstFieldIsNoJob", QStringLiteral(" |u|j|RUNNING|gpu:1|n|0:01|1:00"), std::nullopt},
+        LineCase{"SixBarsIsNoJob", QStringLiteral("1|u|RUNNING|gpu:1|n|0:01"), std::nullopt},
+        LineCase{"BlankFirstFieldIsNoJob", QStringLiteral(" |u|RUNNING|gpu:1|n|0:01|1:00|j"), std::nullopt},
+        LineCase{"ArrayTask", QStringLiteral("13_4|u|RUNNING|gpu:1|n|0:01|1:00|j"),
+                 job("13_4", "u", "j", SlurmJobState::running, 1, "n", "0:01", "1:00")},
+        LineCase{"PendingArrayRange", QStringLiteral("14_[1-9%2]|u|PENDING|gpu:1||0:00|1:00|j"),
+                 job("14_[1-9%2]", "u", "j", SlurmJobState::pending, 1, "", "0:00", "1:00")},
+        LineCase{"HeterogeneousPart", QStringLiteral("15+1|u|RUNNING|gpu:1|n|0:01|1:00|j"),
+                 job("15+1", "u", "j", SlurmJobState::running, 1, "n", "0:01", "1:00")},
+        // What a job name's line break may put at the start of a line.
+        LineCase{"OptionAsIdIsNoJob", QStringLiteral("--partition=gpu|u1|RUNNING|gpu:4|n|1:00|2:00|x"), std::nullopt},
+        LineCase{"WordAsIdIsNoJob", QStringLiteral("all|u1|RUNNING|gpu:4|n|1:00|2:00|x"), std::nullopt},
+        LineCase{"IdWithBlankIsNoJob", QStringLiteral("1 2|u1|RUNNING|gpu:4|n|1:00|2:00|x"), std::nullopt},
+        LineCase{"NonASCIIDigitsAreNoJob", QStringLiteral("\u0664\u0662|u1|RUNNING|gpu:4|n|1:00|2:00|x"), std::nullopt},
         LineCase{"EmptyLineIsNoJob", QString(), std::nullopt},
         LineCase{"BlankLineIsNoJob", QStringLiteral(" \t "), std::nullopt}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -122,12 +133,12 @@ TEST(SlurmJobState, ReadsSlurmsWordsExactly)
 
 TEST(SlurmQueueParser, KeepsTheOrderOfGoodLinesAndSkipsTheRest)
 {
-    const QString output = QStringLiteral("3|u|a|RUNNING|gres:gpu:1|n|0:01|1:00\r\n"
+    const QString output = QStringLiteral("3|u|RUNNING|gres:gpu:1|n|0:01|1:00|a\r\n"
                                           "\r\n"
                                           "garbage\n"
-                                          "1|u|b|PENDING|gres:gpu:2||0:00|2:00:00\x0b"
-                                          "2|v|c|RUNNING|gres:gpu:a100:1|n|0:02|0:58\u2028"
-                                          "|v|d|RUNNING|gpu:1|n|0:02|0:58\n");
+                                          "1|u|PENDING|gres:gpu:2||0:00|2:00:00|b\x0b"
+                                          "2|v|RUNNING|gres:gpu:a100:1|n|0:02|0:58|c\u2028"
+                                          "|v|RUNNING|gpu:1|n|0:02|0:58|d\n");
     const QList<SlurmJob> jobs = SlurmQueueParser::parse(output);
     ASSERT_EQ(jobs.size(), 3);
     EXPECT_EQ(jobs[0].id, u"3");
@@ -135,6 +146,19 @@ TEST(SlurmQueueParser, KeepsTheOrderOfGoodLinesAndSkipsTheRest)
     EXPECT_EQ(jobs[2].id, u"2");
     EXPECT_EQ(jobs[2].gpus, 1);
     EXPECT_TRUE(SlurmQueueParser::parse(QString()).isEmpty());
+}
+
+// A job name may hold a line break: what follows it starts a line of the name's author's choosing,
+// which must neither become a job nor shift the real job's fields.
+TEST(SlurmQueueParser, ANamesLineBreakForgesNoJob)
+{
+    const QString output = QStringLiteral("5|w|RUNNING|gres:gpu:1|n|0:01|1:00|x\n"
+                                          "--partition=gpu|u1|RUNNING|gres:gpu:4|n|1:00|2:00|forged\n"
+                                          "6|u1|PENDING|gres:gpu:1||0:00|1:00|mine\n");
+    const QList<SlurmJob> jobs = SlurmQueueParser::parse(output);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[0], job("5", "w", "x", SlurmJobState::running, 1, "n", "0:01", "1:00"));
+    EXPECT_EQ(jobs[1], job("6", "u1", "mine", SlurmJobState::pending, 1, "", "0:00", "1:00"));
 }
 
 } // namespace
