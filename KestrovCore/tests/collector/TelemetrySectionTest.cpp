@@ -1,5 +1,8 @@
 // Cutting a telemetry bundle back into its sections.
 #include "collector/TelemetrySection.h"
+#include "collection/MarkerSections.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"only line feeds cut; other breaks stay inside a line",
                 QStringLiteral("__KESTROV_SECTION_LOG__\r\nepoch 1\rloss 0.5\r\n"),
                 {{S::log, QStringLiteral("epoch 1\rloss 0.5\r\n\n")}}},
+        CutCase{
+            "the empty line right before a marker is the marker's own line feed",
+            QStringLiteral("\n__KESTROV_SECTION_GPU__\nrow\n\n__KESTROV_SECTION_LOADAVG__\n\n\n"
+                           "__KESTROV_SECTION_LOG__\n"),
+            {{S::gpu, QStringLiteral("row\n")}, {S::loadAvg, QStringLiteral("\n")}, {S::log, QStringLiteral("\n")}}},
         CutCase{"no marker gives nothing", QStringLiteral("0, NVIDIA A100, 97\n"), {}},
         CutCase{"empty text gives nothing", QString(), {}}));
 
@@ -77,6 +85,23 @@ TEST(TelemetryBundleCut, MissingSectionReadsAsEmptyText)
     const TelemetryBundle bundle = parseTelemetryBundle(u"__KESTROV_SECTION_GPU__\nrow");
     EXPECT_EQ(sectionText(bundle, S::gpu), QStringLiteral("row\n"));
     EXPECT_EQ(sectionText(bundle, S::log), QString());
+}
+
+// Whatever a command leaves unfinished (binary output, a last line without its line feed), the next
+// marker still starts a line of its own.
+TEST(TelemetryBundleCut, AMarkerFollowsOutputWithoutAFinalLineFeed)
+{
+    const QString script = markerPrintLine(sectionMarker(S::gpu)) + QStringLiteral("\nprintf '0, A100\\n1, A1'\n")
+        + markerPrintLine(sectionMarker(S::processes)) + QStringLiteral("\nprintf '\\001\\377'\n")
+        + markerPrintLine(sectionMarker(S::loadAvg)) + QStringLiteral("\necho '1.0 2.0 3.0'\n");
+    QProcess bash;
+    bash.start(QStringLiteral("/bin/bash"),
+               {QStringLiteral("--noprofile"), QStringLiteral("--norc"), QStringLiteral("-c"), script});
+    ASSERT_TRUE(bash.waitForFinished(30000));
+    const TelemetryBundle bundle = parseTelemetryBundle(QString::fromLatin1(bash.readAllStandardOutput()));
+    EXPECT_EQ(sectionText(bundle, S::gpu), QStringLiteral("0, A100\n1, A1\n"));
+    EXPECT_EQ(sectionText(bundle, S::processes), QStringLiteral("\u0001\u00ff\n"));
+    EXPECT_EQ(sectionText(bundle, S::loadAvg), QStringLiteral("1.0 2.0 3.0\n\n"));
 }
 
 } // namespace
