@@ -30,7 +30,7 @@ const QSet<QString>& wildcardRemoteAddresses()
 std::optional<qint64> extractPID(QStringView rest)
 {
     static const QLatin1StringView key("pid=");
-    const qsizetype start = rest.indexOf(key);
+    const qsizetype start = rest.lastIndexOf(key);
     if (start < 0)
         return std::nullopt;
     const QStringView after = rest.sliced(start + key.size());
@@ -43,13 +43,13 @@ std::optional<qint64> extractPID(QStringView rest)
 
 std::optional<QString> extractQuotedName(QStringView rest)
 {
-    const qsizetype open = rest.indexOf(u'"');
-    if (open < 0)
+    const qsizetype pid = rest.lastIndexOf(QLatin1StringView("\",pid="));
+    if (pid < 0)
         return std::nullopt;
-    const qsizetype close = rest.indexOf(u'"', open + 1);
-    if (close < 0 || close == open + 1)
+    const qsizetype open = rest.lastIndexOf(QLatin1StringView("(\""), pid);
+    if (open < 0 || open + 2 >= pid)
         return std::nullopt;
-    return rest.sliced(open + 1, close - open - 1).toString();
+    return rest.sliced(open + 2, pid - open - 2).toString();
 }
 
 QString connectionDirection(QStringView localAddress)

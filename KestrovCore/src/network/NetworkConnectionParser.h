@@ -24,8 +24,9 @@ const QSet<qint64>& inboundServerPorts();
 const QSet<QString>& wildcardRemoteAddresses();
 
 // From the peer-and-process part of an `ss` row, users:(("sshd",pid=812,fd=4)): the number after
-// the first "pid=" (812), and the text between the first two double quotes (sshd). A process
-// column that lists several processes gives the first.
+// the last "pid=" (812), and the name between the "(\"" and "\",pid=" before it (sshd). A process
+// name may hold any text, "\",pid=1,fd=9),(\"" among them, so the row is read from the right, where
+// ss alone writes: a process column that lists several processes gives the last.
 std::optional<qint64> extractPID(QStringView rest);
 std::optional<QString> extractQuotedName(QStringView rest);
 

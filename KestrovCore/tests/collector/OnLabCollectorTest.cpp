@@ -7,9 +7,11 @@
 #include "collector/RemoteTelemetryCollector.h"
 #include "collector/TelemetryBundleCommand.h"
 #include "collector/TelemetrySection.h"
+#include "parsers/GPUProcessStatParser.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -166,6 +168,46 @@ TEST_F(OnLabCollector, BundleScriptReadsEverySectionAndTheLastLinesOfARealLogWit
     EXPECT_EQ(payloadTraces(), QString()) << "no part of the path ran";
 
     EXPECT_EQ(collect({server}).servers.value(0).state, ServerConnectionState::connected);
+}
+
+// Another account's GPU process whose executable's name holds commas (and so does the name the
+// kernel keeps): its memory and bus id stay its own.
+TEST_F(OnLabCollector, AnotherAccountsGPUProcessWithCommasInItsNameKeepsItsMemory)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    ServerConfig neighbour = m_server;
+    neighbour.id = QUuid::createUuid();
+    neighbour.user = otherUser;
+    const CommandOutput started = waitForResult(m_runner->runAsync(
+        u"d=$(mktemp -d) && cp /bin/sleep \"$d/a,99999,b\" && { nohup \"$d/a,99999,b\" 600 >/dev/null 2>&1 "
+        "</dev/null & p=$!; printf '0 4096' > "_s
+            + ShellQuote::quoted(apps + u'/') + u"\"$p\"; echo \"$p $d\"; }"_s,
+        neighbour, 60));
+    ASSERT_TRUE(started) << description(started.error()).toStdString();
+    const QStringList pidAndFolder = started->trimmed().split(u' ');
+    const qint64 pid = pidAndFolder.value(0).toLongLong();
+    ASSERT_GT(pid, 0) << started->toStdString();
+    const auto stop = qScopeGuard([&] {
+        waitForResult(m_runner->runAsync(u"kill "_s + QString::number(pid) + u"; rm -rf -- "_s
+                                             + ShellQuote::quoted(pidAndFolder.value(1)) + u"; true"_s,
+                                         neighbour, 60));
+    });
+
+    const CommandOutput output = runScript(telemetryBundleCommand(m_server), m_server);
+
+    ASSERT_TRUE(output) << description(output.error()).toStdString();
+    const QString section = sectionText(parseTelemetryBundle(*output), TelemetrySection::gpuProcesses);
+    std::optional<GPUProcessStat> theirs;
+    for (const GPUProcessStat& process : GPUProcessStatParser::parse(section)) {
+        if (process.pid == pid)
+            theirs = process;
+    }
+    ASSERT_TRUE(theirs) << section.toStdString();
+    EXPECT_TRUE(theirs->processName.endsWith(u"a,99999,b"_s)) << theirs->processName.toStdString();
+    // The stand-in lets a process's memory breathe by up to 64 MiB.
+    EXPECT_NEAR(theirs->usedMemoryMB, 4096, 64);
+    EXPECT_TRUE(theirs->gpuBusID && theirs->gpuBusID->endsWith(u":00.0"_s)) << section.toStdString();
 }
 
 TEST_F(OnLabCollector, DisabledServersAreSkippedAndNoServerGivesTheEmptySnapshot)

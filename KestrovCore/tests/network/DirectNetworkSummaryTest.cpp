@@ -51,7 +51,7 @@ ProcessStat process(qint64 pid, const QString& owner)
 TEST(DirectNetworkSummary, CapturedTablesGiveTheWholeSummary)
 {
     const NetworkSummary summary
-        = directNetworkSummary(u"vm"_s, capturedOutput(), {process(25092, u"kestrovlab"_s), process(1, u"root"_s)}, t0);
+        = directNetworkSummary(u"vm"_s, capturedOutput(), {process(25026, u"kestrovlab"_s), process(1, u"root"_s)}, t0);
 
     EXPECT_EQ(summary.serverName, u"vm");
     EXPECT_EQ(summary.generatedAt, t0);
@@ -65,7 +65,7 @@ TEST(DirectNetworkSummary, CapturedTablesGiveTheWholeSummary)
     EXPECT_EQ(inbound.localAddress, u"127.0.0.1:8765");
     EXPECT_EQ(inbound.direction, u"in"_s);
     EXPECT_EQ(inbound.processName, u"python3"_s);
-    EXPECT_EQ(inbound.pid, 25092);
+    EXPECT_EQ(inbound.pid, 25026);
     EXPECT_EQ(inbound.username, u"kestrovlab"_s);
     EXPECT_EQ(summary.connections[4].username, std::nullopt) << "pid 25220 is not among the process rows";
 
@@ -147,7 +147,7 @@ TEST(DirectNetworkSummary, TotalsStopAtTheEdgeOfTheirRangeInsteadOfWrapping)
 TEST(DirectNetworkSummary, OneProcessIdTwiceDoesNotFail)
 {
     const NetworkSummary summary = directNetworkSummary(u"dup"_s, capturedOutput(),
-                                                        {process(25092, u"first"_s), process(25092, u"second"_s)}, t0);
+                                                        {process(25026, u"first"_s), process(25026, u"second"_s)}, t0);
     ASSERT_EQ(summary.connections.size(), 8);
     EXPECT_TRUE(summary.connections[0].username == u"first"_s || summary.connections[0].username == u"second"_s);
 }
@@ -161,7 +161,7 @@ protected:
 
     NetworkSummaryOutcome collect(const ServerConfig& server) const
     {
-        return waitForResult(collectDirectNetworkSummary(context(), server, {process(25092, u"ada"_s)}, t0));
+        return waitForResult(collectDirectNetworkSummary(context(), server, {process(25026, u"ada"_s)}, t0));
     }
 
     std::shared_ptr<FakeRunner> m_runner

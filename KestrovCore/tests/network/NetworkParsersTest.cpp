@@ -287,7 +287,7 @@ void PrintTo(const ProcessColumnCase& c, std::ostream* out)
 
 class SocketProcessColumn : public ::testing::TestWithParam<ProcessColumnCase> { };
 
-TEST_P(SocketProcessColumn, GivesTheFirstProcessNameAndPID)
+TEST_P(SocketProcessColumn, GivesTheLastProcessNameAndPID)
 {
     EXPECT_EQ(extractPID(GetParam().rest), GetParam().pid);
     EXPECT_EQ(extractQuotedName(GetParam().rest), GetParam().processName);
@@ -298,15 +298,20 @@ INSTANTIATE_TEST_SUITE_P(
     SocketProcessColumn,
     ::testing::Values(
         ProcessColumnCase{"one process", u"10.0.0.9:51234 users:((\"sshd\",pid=812,fd=4))"_s, 812, u"sshd"_s},
-        ProcessColumnCase{"several processes: the first",
-                          u"[::1]:6006  users:((\"python3\",pid=25092,fd=7),(\"python3\",pid=25026,fd=7))"_s, 25092,
-                          u"python3"_s},
+        ProcessColumnCase{"several processes: the last",
+                          u"[::1]:6006  users:((\"python3\",pid=25092,fd=7),(\"torchrun\",pid=25026,fd=7))"_s, 25026,
+                          u"torchrun"_s},
+        // What a process name may spell out: ss writes its own numbers after the name.
+        ProcessColumnCase{"a name that spells a pid", u"users:((\"x\",pid=1,fd=9\",pid=4242,fd=5))"_s, 4242,
+                          u"x\",pid=1,fd=9"_s},
+        ProcessColumnCase{"a name that spells an entry", u"users:((\"x\",pid=1,fd=9),(\"y\",pid=4242,fd=5))"_s, 4242,
+                          u"y"_s},
         ProcessColumnCase{"a name with a blank and a colon", u"users:((\"tmux: server\",pid=3100,fd=5))"_s, 3100,
                           u"tmux: server"_s},
         ProcessColumnCase{"no process column", u"10.20.3.4:39112 "_s, std::nullopt, std::nullopt},
         ProcessColumnCase{"empty name, pid without digits", u"users:((\"\",pid=,fd=4))"_s, std::nullopt, std::nullopt},
-        ProcessColumnCase{"only the first pid= counts", u"users:((\"x\",pid=abc,fd=4),(\"y\",pid=7,fd=1))"_s,
-                          std::nullopt, u"x"_s},
+        ProcessColumnCase{"only the last pid= counts", u"users:((\"x\",pid=7,fd=4),(\"y\",pid=abc,fd=1))"_s,
+                          std::nullopt, u"y"_s},
         ProcessColumnCase{"pid beyond 64 bits", u"users:((\"x\",pid=99999999999999999999,fd=4))"_s, std::nullopt,
                           u"x"_s},
         ProcessColumnCase{"an unclosed quote", u"users:((\"x,pid=12"_s, 12, std::nullopt}));
@@ -366,18 +371,18 @@ TEST(NetworkConnectionParser, CapturedTableKeepsSocketsWithAPeerWithDirectionAnd
     EXPECT_EQ(
         rows,
         (QList<NetworkConnectionStat>{
-            placed(socketRow(u"udp"_s, u"ESTAB"_s, u"192.0.2.2:56750"_s, u"192.0.2.1:53"_s, py, lab, 25092, u"out"_s),
+            placed(socketRow(u"udp"_s, u"ESTAB"_s, u"192.0.2.2:56750"_s, u"192.0.2.1:53"_s, py, lab, 25026, u"out"_s),
                    "Public IP"),
-            socketRow(u"udp"_s, u"ESTAB"_s, u"[fd00::2]:60736"_s, u"[fd00::1]:123"_s, py, lab, 25092, u"out"_s),
-            // sshd's child has a pid the process rows do not hold: no owner.
-            socketRow(u"tcp"_s, u"ESTAB"_s, u"127.0.0.1:25518"_s, u"127.0.0.1:59626"_s, u"sshd"_s, std::nullopt, 25238,
+            socketRow(u"udp"_s, u"ESTAB"_s, u"[fd00::2]:60736"_s, u"[fd00::1]:123"_s, py, lab, 25026, u"out"_s),
+            // sshd's session process has a pid the process rows do not hold: no owner.
+            socketRow(u"tcp"_s, u"ESTAB"_s, u"127.0.0.1:25518"_s, u"127.0.0.1:59626"_s, u"sshd"_s, std::nullopt, 25224,
                       u"out"_s),
-            socketRow(u"tcp"_s, u"ESTAB"_s, u"127.0.0.1:50828"_s, u"127.0.0.1:8765"_s, py, lab, 25092, u"out"_s),
+            socketRow(u"tcp"_s, u"ESTAB"_s, u"127.0.0.1:50828"_s, u"127.0.0.1:8765"_s, py, lab, 25026, u"out"_s),
             socketRow(u"tcp"_s, u"ESTAB"_s, u"127.0.0.1:59626"_s, u"127.0.0.1:25518"_s, u"ssh"_s, u"root"_s, 25220,
                       u"out"_s),
-            socketRow(u"tcp"_s, u"ESTAB"_s, u"127.0.0.1:8765"_s, u"127.0.0.1:50828"_s, py, lab, 25092, u"in"_s),
-            socketRow(u"tcp"_s, u"ESTAB"_s, u"[::1]:50228"_s, u"[::1]:6006"_s, py, lab, 25092, u"out"_s),
-            socketRow(u"tcp"_s, u"ESTAB"_s, u"[::1]:6006"_s, u"[::1]:50228"_s, py, lab, 25092, u"in"_s),
+            socketRow(u"tcp"_s, u"ESTAB"_s, u"127.0.0.1:8765"_s, u"127.0.0.1:50828"_s, py, lab, 25026, u"in"_s),
+            socketRow(u"tcp"_s, u"ESTAB"_s, u"[::1]:50228"_s, u"[::1]:6006"_s, py, lab, 25026, u"out"_s),
+            socketRow(u"tcp"_s, u"ESTAB"_s, u"[::1]:6006"_s, u"[::1]:50228"_s, py, lab, 25026, u"in"_s),
         }))
         << "listeners and unconnected sockets (0.0.0.0:*, *:*, [::]:*) have no row";
 }
@@ -396,7 +401,7 @@ TEST(NetworkConnectionParser, HandMadeRowsCoverPlacesIPv6UDPAndMissingParts)
     EXPECT_EQ(rows,
               (QList<NetworkConnectionStat>{
                   placed(socketRow(u"tcp"_s, u"ESTAB"_s, ip + u":22"_s, u"185.220.101.4:51234"_s, u"sshd"_s, u"root"_s,
-                                   812, u"in"_s),
+                                   790, u"in"_s),
                          "Tor exit node", u"DE"_s, u"Germany"_s, 51.2, 10.5),
                   placed(socketRow(u"tcp"_s, u"ESTAB"_s, ip + u":22"_s, u"203.0.113.9:60122"_s, u"sshd"_s, std::nullopt,
                                    9001, u"in"_s),

@@ -50,16 +50,41 @@ protected:
         LabShellTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const QString out = folder() + u"/holder.out"_s;
-        const CommandOutput started = shell(u"cd "_s + ShellQuote::quoted(folder()) + u" && printf '%s' "_s
-                                            + ShellQuote::quoted(QString::fromUtf8(holderScript))
-                                            + u" > holder.py && { nohup python3 holder.py > holder.out 2>&1 "
-                                              "</dev/null & echo $!; }"_s);
-        ASSERT_TRUE(started) << description(started.error()).toStdString();
-        m_holderPID = started->trimmed().toLongLong();
-        ASSERT_GT(m_holderPID, 0) << started->toStdString();
+        startHolder(u"holder"_s, {}, m_holder);
+    }
+
+    void TearDown() override
+    {
+        for (const Holder& holder : {m_holder, m_namedHolder}) {
+            if (holder.pid > 0)
+                shell(u"kill "_s + QString::number(holder.pid) + u" 2>/dev/null; true"_s);
+        }
+        LabShellTest::TearDown();
+    }
+
+    struct Holder {
+        qint64 pid = 0;
+        QString local;
+        QString remote;
+    };
+
+    // Starts the holder script as the lab account into `holder`, its process named `processName` when
+    // one is given (the kernel keeps 15 bytes of it); skips the test when no service port is free.
+    void startHolder(const QString& file, const QString& processName, Holder& holder)
+    {
+        QString script = QString::fromUtf8(holderScript);
+        if (!processName.isEmpty())
+            script.prepend(u"import ctypes\nctypes.CDLL(None).prctl(15, "_s + pythonBytes(processName)
+                           + u", 0, 0, 0)\n"_s);
+        const QString out = folder() + u'/' + file + u".out"_s;
+        const CommandOutput started = shell(
+            u"cd "_s + ShellQuote::quoted(folder()) + u" && printf '%s' "_s + ShellQuote::quoted(script) + u" > "_s
+            + file + u".py && { nohup python3 "_s + file + u".py > "_s + file + u".out 2>&1 </dev/null & echo $!; }"_s);
+        EXPECT_TRUE(started) << description(started.error()).toStdString();
+        holder.pid = started ? started->trimmed().toLongLong() : 0;
+        EXPECT_GT(holder.pid, 0);
         QString line;
-        ASSERT_TRUE(eventually(
+        EXPECT_TRUE(eventually(
             [&] {
                 line = remoteFile(out).value_or(QString()).trimmed();
                 return !line.isEmpty();
@@ -67,17 +92,21 @@ protected:
             std::chrono::seconds(30)))
             << "the listener did not start";
         const QStringList ports = line.split(u' ');
-        if (ports.size() != 2)
+        if (ports.size() != 2) {
             GTEST_SKIP() << "no service port free on the lab's server: " << line.toStdString();
-        m_local = u"127.0.0.1:"_s + ports[0];
-        m_remote = u"127.0.0.1:"_s + ports[1];
+            return;
+        }
+        holder.local = u"127.0.0.1:"_s + ports[0];
+        holder.remote = u"127.0.0.1:"_s + ports[1];
     }
 
-    void TearDown() override
+    // A Python bytes literal of the text, every byte written in hex.
+    static QString pythonBytes(const QString& text)
     {
-        if (m_holderPID > 0)
-            shell(u"kill "_s + QString::number(m_holderPID) + u" 2>/dev/null; true"_s);
-        LabShellTest::TearDown();
+        QString literal = u"b'"_s;
+        for (const char byte : text.toUtf8())
+            literal += u"\\x"_s + QString::number(static_cast<unsigned char>(byte), 16).rightJustified(2, u'0');
+        return literal + u'\'';
     }
 
     CollectionContext context() const { return CollectionContext{m_runner, {}, m_passwords, &m_cache}; }
@@ -122,9 +151,8 @@ protected:
         return std::nullopt;
     }
 
-    qint64 m_holderPID = 0;
-    QString m_local;
-    QString m_remote;
+    Holder m_holder;
+    Holder m_namedHolder;
     KeychainPasswordStore m_passwords{std::make_shared<InMemorySecretStore>()};
     mutable PublicIPCache m_cache;
 };
@@ -187,20 +215,20 @@ TEST_F(OnLabNetworkSummary, CollectorFillsInterfacesTotalsSocketsAndTheReadingFr
 
     // The connection to the listener, from both ends, with the process that holds it and its owner.
     const std::optional<NetworkConnectionStat> inbound
-        = socketRow(summary, server, snapshot.processes, m_local, m_remote);
+        = socketRow(summary, server, snapshot.processes, m_holder.local, m_holder.remote);
     ASSERT_TRUE(inbound) << summary.aiSummary.toStdString();
     EXPECT_EQ(inbound->protocolName, u"tcp");
     EXPECT_EQ(inbound->state, u"ESTAB");
     EXPECT_EQ(inbound->direction, u"in"_s);
     EXPECT_EQ(inbound->processName, u"python3"_s);
-    EXPECT_EQ(inbound->pid, m_holderPID);
+    EXPECT_EQ(inbound->pid, m_holder.pid);
     EXPECT_EQ(inbound->username, m_server.user);
     EXPECT_EQ(inbound->asnLabel, u"Unknown"_s);
     const std::optional<NetworkConnectionStat> outbound
-        = socketRow(summary, server, snapshot.processes, m_remote, m_local);
+        = socketRow(summary, server, snapshot.processes, m_holder.remote, m_holder.local);
     ASSERT_TRUE(outbound);
     EXPECT_EQ(outbound->direction, u"out"_s);
-    EXPECT_EQ(outbound->pid, m_holderPID);
+    EXPECT_EQ(outbound->pid, m_holder.pid);
     for (const NetworkConnectionStat& row : summary.connections)
         EXPECT_FALSE(NetworkConnectionParser::wildcardRemoteAddresses().contains(row.remoteAddress));
 
@@ -224,7 +252,7 @@ TEST_F(OnLabNetworkSummary, SudoLetsTheScriptSeeAnotherAccountsProcess)
     sudo.sudoEnabled = true;
     const QList<ProcessStat> processes{[this] {
         ProcessStat holder;
-        holder.pid = m_holderPID;
+        holder.pid = m_holder.pid;
         holder.owner = m_server.user;
         return holder;
     }()};
@@ -232,20 +260,54 @@ TEST_F(OnLabNetworkSummary, SudoLetsTheScriptSeeAnotherAccountsProcess)
     const NetworkSummaryOutcome asRoot
         = waitForResult(collectDirectNetworkSummary(context(), sudo, processes, QDateTime::currentDateTimeUtc()));
     ASSERT_TRUE(asRoot) << description(asRoot.error()).toStdString();
-    const std::optional<NetworkConnectionStat> seen = socketRow(*asRoot, sudo, processes, m_local, m_remote);
+    const std::optional<NetworkConnectionStat> seen
+        = socketRow(*asRoot, sudo, processes, m_holder.local, m_holder.remote);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->pid, m_holderPID);
+    EXPECT_EQ(seen->pid, m_holder.pid);
     EXPECT_EQ(seen->username, m_server.user);
     EXPECT_EQ(seen->direction, u"in"_s);
 
     const NetworkSummaryOutcome asUser
         = waitForResult(collectDirectNetworkSummary(context(), plain, processes, QDateTime::currentDateTimeUtc()));
     ASSERT_TRUE(asUser) << description(asUser.error()).toStdString();
-    const std::optional<NetworkConnectionStat> unseen = socketRow(*asUser, plain, processes, m_local, m_remote);
+    const std::optional<NetworkConnectionStat> unseen
+        = socketRow(*asUser, plain, processes, m_holder.local, m_holder.remote);
     ASSERT_TRUE(unseen);
     EXPECT_EQ(unseen->pid, std::nullopt) << "another account's process stays hidden without sudo";
     EXPECT_EQ(unseen->username, std::nullopt);
     EXPECT_EQ(unseen->direction, u"in"_s);
+}
+
+// A process may give itself any name, one that spells out another pid among them; ss writes the
+// real pid after the name, and that one counts.
+TEST_F(OnLabNetworkSummary, AProcessNameThatSpellsAPidKeepsItsOwnPidAndOwner)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(noPasswordUser, "KESTROV_LAB_NOPASSWD_USER");
+    const QString name = u"x\",pid=1,fd=9"_s;
+    startHolder(u"named"_s, name, m_namedHolder);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ServerConfig sudo = m_server;
+    sudo.user = noPasswordUser;
+    sudo.sudoEnabled = true;
+    sudo.connectTimeoutSeconds = loadedLabConnectTimeout;
+    QList<ProcessStat> processes;
+    for (const auto& [pid, owner] : {std::pair{qint64(1), u"root"_s}, std::pair{m_namedHolder.pid, m_server.user}}) {
+        ProcessStat process;
+        process.pid = pid;
+        process.owner = owner;
+        processes << process;
+    }
+
+    const NetworkSummaryOutcome summary
+        = waitForResult(collectDirectNetworkSummary(context(), sudo, processes, QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(summary) << description(summary.error()).toStdString();
+    const std::optional<NetworkConnectionStat> row
+        = socketRow(*summary, sudo, processes, m_namedHolder.local, m_namedHolder.remote);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->pid, m_namedHolder.pid);
+    EXPECT_EQ(row->username, m_server.user);
+    EXPECT_EQ(row->processName, name);
 }
 
 } // namespace

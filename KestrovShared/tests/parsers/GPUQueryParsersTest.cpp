@@ -158,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessLineCase{u"1234, python3, N/A, bus, extra", GPUProcessStat{1234, u"python3"_s, 0, u"bus"_s}},
         ProcessLineCase{u"1234, python3, nan", GPUProcessStat{1234, u"python3"_s, 0, std::nullopt}},
         ProcessLineCase{u"1234, python3, lots", GPUProcessStat{1234, u"python3"_s, 0, std::nullopt}},
+        // A path that another account chose, commas and all, shifts neither the memory nor the bus id.
+        ProcessLineCase{u"666, /tmp/a,b/x, 30000, 00000000:07:00.0",
+                        GPUProcessStat{666, u"/tmp/a,b/x"_s, 30000, u"00000000:07:00.0"_s}},
+        ProcessLineCase{u"666, /tmp/x, 0, 00000000:0A:00.0, 30000 MiB, 00000000:07:00.0",
+                        GPUProcessStat{666, u"/tmp/x, 0, 00000000:0A:00.0"_s, 30000, u"00000000:07:00.0"_s}},
+        ProcessLineCase{u"666, ,, 12, 0000:07:00.0", GPUProcessStat{666, u","_s, 12, u"0000:07:00.0"_s}},
         ProcessLineCase{u"1234, python3", std::nullopt},
         ProcessLineCase{u"pid, process_name, used_gpu_memory [MiB]", std::nullopt},
         ProcessLineCase{u"12a, python3, 10", std::nullopt}));
