@@ -232,9 +232,14 @@ TEST_F(OnLabNetworkSummary, CollectorFillsInterfacesTotalsSocketsAndTheReadingFr
     for (const NetworkConnectionStat& row : summary.connections)
         EXPECT_FALSE(NetworkConnectionParser::wildcardRemoteAddresses().contains(row.remoteAddress));
 
-    // The attribution insight counts at least this socket; the reading names the busiest interface.
-    EXPECT_TRUE(std::any_of(summary.insights.cbegin(), summary.insights.cend(),
-                            [](const NetworkInsight& insight) { return insight.id == u"network-attribution"; }));
+    // The attribution insight counts at least this socket when it is among the rows kept (a lab shared with other
+    // test runs can hold more sockets than the parser keeps); the reading names the busiest interface.
+    const bool kept = std::any_of(summary.connections.cbegin(), summary.connections.cend(),
+                                  [&](const NetworkConnectionStat& row) { return row.localAddress == m_local; });
+    if (kept) {
+        EXPECT_TRUE(std::any_of(summary.insights.cbegin(), summary.insights.cend(),
+                                [](const NetworkInsight& insight) { return insight.id == u"network-attribution"; }));
+    }
     EXPECT_TRUE(summary.aiSummary.startsWith(u"kestrov-lab network read: "_s)) << summary.aiSummary.toStdString();
     EXPECT_TRUE(summary.aiSummary.contains(u" carrying the largest cumulative byte count. "_s));
     EXPECT_TRUE(summary.aiSummary.endsWith(u"Top signal: "_s + summary.insights.first().title + u'.'))
