@@ -310,7 +310,10 @@ QWidget* buttons()
                new ODButton(QStringLiteral("Drain node"), Style::outlined, ODColor::amber),
                new ODButton(QStringLiteral("Cancel"), Style::ghost)}),
          flow({pressed, pressedGhost}),
-         flow({new ODButton(QStringLiteral("Open a terminal on gpu-node-01"), Style::outlined, ODColor::violetSoft)})});
+         flow({new ODButton(QStringLiteral("Open a terminal on gpu-node-01"), Style::outlined, ODColor::violetSoft)}),
+         flow({new ODButton(QStringLiteral("Cancel every pending job of this user on all partitions and release the "
+                                           "reservations they hold"),
+                            Style::filled, ODColor::amber)})});
 }
 
 QWidget* chips()

@@ -1,15 +1,23 @@
 #include "design/controls/ODButton.h"
 #include "design/controls/ODChip.h"
+#include "design/controls/ODSegments.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODTheme.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "support/RenderedWidget.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using namespace kestrov;
 
@@ -126,6 +134,88 @@ TEST(UiControl, ShowsAFocusRingOnlyForFocusFromTheKeyboard)
     EXPECT_TRUE(second->showsFocusRing());
     QTest::mouseClick(first, Qt::LeftButton);
     EXPECT_FALSE(first->showsFocusRing());
+}
+
+// Every lit pixel of `image` lies inside `shape`, and some do.
+void expectDrawnOnlyInside(const QImage& image, const QPainterPath& shape)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > 0) {
+                ++lit;
+                EXPECT_TRUE(shape.intersects(QRectF(x, y, 1, 1))) << x << "," << y;
+            }
+    EXPECT_GT(lit, 0);
+}
+
+TEST(UiLabelledControl, ALongLabelWrapsInTheWidthGivenAndNothingSpillsOutOfItsShape)
+{
+    const QString label = QStringLiteral("Open a terminal on gpu-node-01 and attach to the running job");
+    std::vector<std::unique_ptr<ODControl>> controls;
+    for (const auto style : {ODButton::Style::filled, ODButton::Style::outlined, ODButton::Style::ghost})
+        controls.push_back(std::make_unique<ODButton>(label, style, QColor(Qt::red)));
+    controls.push_back(std::make_unique<ODChip>(ODChip::Value{label, true, ODColor::teal}));
+    for (const auto& control : controls) {
+        const QSize natural = control->sizeHint();
+        EXPECT_TRUE(control->hasHeightForWidth());
+        EXPECT_EQ(control->heightForWidth(natural.width()), natural.height());
+        EXPECT_EQ(control->heightForWidth(natural.width() * 2), natural.height());
+        int previous = natural.height();
+        for (const int width : {natural.width() / 2, natural.width() / 4, control->minimumSizeHint().width()}) {
+            const int height = control->heightForWidth(width);
+            EXPECT_GE(height, previous) << width;
+            EXPECT_GE(height, natural.height() + QFontMetrics(control->font()).height()) << width;
+            previous = height;
+            control->resize(width, height);
+            control->show();
+            expectDrawnOnlyInside(rendered(*control), control->shape());
+        }
+        EXPECT_LT(control->minimumSizeHint().width(), natural.width() / 4);
+    }
+}
+
+TEST(UiLabelledControl, ALayoutGivesAWrappedButtonItsHeightAndLeavesAShortOneOnOneLine)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* line = new QHBoxLayout;
+    auto* shortOne = new ODButton(QStringLiteral("Stop"), ODButton::Style::filled);
+    auto* longOne = new ODButton(QStringLiteral("Drain every node of the partition before the maintenance window"),
+                                 ODButton::Style::outlined);
+    line->addWidget(shortOne, 0, Qt::AlignVCenter);
+    line->addWidget(longOne, 0, Qt::AlignVCenter);
+    column->addLayout(line);
+    column->addStretch(1);
+    window.resize(longOne->sizeHint().width() + 200, 300);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(longOne->size(), longOne->sizeHint());
+
+    window.resize(shortOne->sizeHint().width() + longOne->sizeHint().width() / 2, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(shortOne->size(), shortOne->sizeHint());
+    EXPECT_LT(longOne->width(), longOne->sizeHint().width());
+    EXPECT_GT(longOne->height(), longOne->sizeHint().height());
+    EXPECT_EQ(longOne->height(), longOne->heightForWidth(longOne->width()));
+}
+
+TEST(UiLabelledControl, ASqueezedSegmentWrapsInsideItsBorder)
+{
+    ODSegments segments({{QStringLiteral("Queue"), 1}, {QStringLiteral("Array job with a rather long name"), 2}}, 2,
+                        ODColor::teal);
+    const int natural = segments.sizeHint().height();
+    const int narrow = segments.minimumSizeHint().width();
+    EXPECT_GT(segments.heightForWidth(narrow), natural);
+    segments.resize(narrow, segments.heightForWidth(narrow));
+    segments.show();
+    QApplication::processEvents();
+    ODSegmentButton* squeezed = segments.segments().at(1);
+    EXPECT_GT(squeezed->height(), natural);
+    QPainterPath inside;
+    inside.addRect(QRectF(squeezed->rect()));
+    expectDrawnOnlyInside(rendered(*squeezed), inside);
+    EXPECT_EQ(segments.segments().at(0)->height(), squeezed->height());
 }
 
 TEST(ODChipLook, OnIsDarkTextOnTheTintOffIsDimOnNested)

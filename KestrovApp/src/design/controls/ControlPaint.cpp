@@ -2,10 +2,40 @@
 
 #include "design/tokens/ODColor.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace kestrov {
+
+qreal ControlPaint::layOutLines(QTextLayout& layout, qreal width)
+{
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+QSizeF ControlPaint::textSize(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout(text, font);
+    const qreal height = layOutLines(layout, width);
+    qreal widest = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+    return {widest, std::max(height, QFontMetricsF(font).height())};
+}
 
 void ControlPaint::paintLabelled(QPainter& painter,
                                  const QRectF& box,
@@ -22,10 +52,10 @@ void ControlPaint::paintLabelled(QPainter& painter,
         QPen pen(look.border, look.borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         painter.strokePath(shape, pen);
     }
-    painter.setClipping(false);
-    painter.setFont(font);
     painter.setPen(look.text);
-    painter.drawText(box, Qt::AlignCenter, text);
+    QTextLayout layout(text, font);
+    const qreal height = layOutLines(layout, box.width());
+    layout.draw(&painter, QPointF(box.left(), box.center().y() - height / 2));
     painter.restore();
 }
 

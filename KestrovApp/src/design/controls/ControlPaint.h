@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPainter;
+class QTextLayout;
 class QWidget;
 
 namespace kestrov {
@@ -23,8 +24,16 @@ struct ControlLook {
 // The drawing the buttons, chips and segments share.
 namespace ControlPaint {
 
+// Lays `text` out as the platform lays out text: one line where `width` allows, else lines no wider than `width`
+// broken between words (inside a word only where it alone is too wide), each line centred. Returns the height the
+// lines take.
+qreal layOutLines(QTextLayout& layout, qreal width);
+
+// The size `text` in `font` takes when laid out in `width`.
+QSizeF textSize(const QString& text, const QFont& font, qreal width);
+
 // Fills `shape`, strokes the border on its outline inside a clip to it (so only the inner half of the line shows)
-// and centres `text` in `box`.
+// and centres `text`, wrapped in the width of `box`, in `box`; nothing is drawn outside `shape`.
 void paintLabelled(QPainter& painter,
                    const QRectF& box,
                    const QPainterPath& shape,

@@ -1,7 +1,5 @@
 #include "design/controls/ODButton.h"
 
-#include "design/components/ODTag.h"
-#include "design/paint/ContinuousShape.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
@@ -26,7 +24,7 @@ ODButton::ODButton(const QString& text, Style style, std::optional<QColor> tint,
 {
     setText(text);
     setFont(buttonFont());
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setLabel({QSizeF(15, 7)});
 }
 
 QColor ODButton::tint() const
@@ -52,11 +50,6 @@ qreal ODButton::pressedOpacity(Style style)
     return style == Style::ghost ? 0.6 : 0.65;
 }
 
-QSize ODButton::sizeHint() const
-{
-    return ODTag::capsuleSize(text(), buttonFont(), 15, 7);
-}
-
 void ODButton::paintEvent(QPaintEvent*)
 {
     // The pressed opacity applies to the button as a whole: the label must not show the fill through it.
@@ -66,11 +59,10 @@ void ODButton::paintEvent(QPaintEvent*)
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
-        const QRectF box = rect();
-        const QPainterPath shape = ContinuousShape::capsule(box);
-        ControlPaint::paintLabelled(painter, box, shape, text(), buttonFont(), look(m_style, tint()));
+        const QPainterPath outline = shape();
+        ControlPaint::paintLabelled(painter, textBox(), outline, text(), font(), look(m_style, tint()));
         if (showsFocusRing())
-            ControlPaint::paintFocusRing(painter, shape);
+            ControlPaint::paintFocusRing(painter, outline);
     }
     QPainter painter(this);
     painter.setOpacity(isDown() ? pressedOpacity(m_style) : 1);

@@ -31,9 +31,6 @@ public:
     static ControlLook look(Style style, const QColor& tint);
     static qreal pressedOpacity(Style style);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,7 +1,5 @@
 #include "design/controls/ODChip.h"
 
-#include "design/components/ODTag.h"
-#include "design/paint/ContinuousShape.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
@@ -23,7 +21,7 @@ ODChip::ODChip(Value value, std::function<void()> action, QWidget* parent)
 {
     checkOnlyByOwner();
     setFont(chipFont());
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setLabel({QSizeF(12, 6)});
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     setValue(std::move(value));
@@ -45,19 +43,13 @@ ControlLook ODChip::look(const Value& value)
     return {ODColor::textSecondary, ODColor::nested, ODColor::hairline, 1};
 }
 
-QSize ODChip::sizeHint() const
-{
-    return ODTag::capsuleSize(m_value.label, chipFont(), 12, 6);
-}
-
 void ODChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRectF box = rect();
-    const QPainterPath shape = ContinuousShape::capsule(box);
-    ControlPaint::paintLabelled(painter, box, shape, m_value.label, chipFont(), look(m_value));
+    const QPainterPath outline = shape();
+    ControlPaint::paintLabelled(painter, textBox(), outline, m_value.label, font(), look(m_value));
     if (showsFocusRing())
-        ControlPaint::paintFocusRing(painter, shape);
+        ControlPaint::paintFocusRing(painter, outline);
 }
 
 } // namespace kestrov

@@ -32,9 +32,6 @@ public:
 
     static ControlLook look(const Value& value);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,6 +1,5 @@
 #include "design/controls/ODSegments.h"
 
-#include "design/components/ODTag.h"
 #include "design/controls/ControlPaint.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/tokens/ODColor.h"
@@ -38,7 +37,9 @@ ODSegments::ODSegments(QList<ODSegmentOption> options, QVariant selection, QColo
             emit selected(value);
         });
     }
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setSelection(std::move(selection));
 }
 
@@ -56,29 +57,21 @@ ODSegmentButton::ODSegmentButton(const QString& label, const QColor& tint, QWidg
     setText(label.toUpper());
     checkOnlyByOwner();
     setFont(segmentFont());
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize ODSegmentButton::sizeHint() const
-{
-    return ODTag::capsuleSize(text(), segmentFont(), 0, 8);
-}
-
-QSize ODSegmentButton::minimumSizeHint() const
-{
-    return sizeHint();
+    setLabel({QSizeF(8, 8), true});
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    setSizePolicy(policy);
 }
 
 void ODSegmentButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRectF box = rect();
-    const QPainterPath shape = ContinuousShape::roundedRect(box, 10);
+    const QPainterPath outline = ContinuousShape::roundedRect(rect(), 10);
     const ControlLook look = isChecked() ? ControlLook{ODColor::canvas, m_tint, m_tint, 1}
                                          : ControlLook{ODColor::textTertiary, Qt::transparent, ODColor::hairline, 1};
-    ControlPaint::paintLabelled(painter, box, shape, text(), segmentFont(), look);
+    ControlPaint::paintLabelled(painter, textBox(), outline, text(), font(), look);
     if (showsFocusRing())
-        ControlPaint::paintFocusRing(painter, shape);
+        ControlPaint::paintFocusRing(painter, outline);
 }
 
 } // namespace kestrov

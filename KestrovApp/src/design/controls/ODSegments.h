@@ -50,9 +50,6 @@ class ODSegmentButton : public ODControl {
 public:
     ODSegmentButton(const QString& label, const QColor& tint, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
