@@ -1,5 +1,6 @@
 #include "design/controls/ODControl.h"
 
+#include "design/components/ODTag.h"
 #include "design/controls/ControlPaint.h"
 
 #include <QFocusEvent>
@@ -31,9 +32,7 @@ QSize ODControl::sizeHint() const
 {
     if (!m_label)
         return QAbstractButton::sizeHint();
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * m_label->padding.width())),
-                 int(std::ceil(metrics.height() + 2 * m_label->padding.height())));
+    return ODTag::capsuleSize(text(), font(), m_label->padding.width(), m_label->padding.height());
 }
 
 QSize ODControl::minimumSizeHint() const
