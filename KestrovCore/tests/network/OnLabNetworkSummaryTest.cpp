@@ -235,7 +235,7 @@ TEST_F(OnLabNetworkSummary, CollectorFillsInterfacesTotalsSocketsAndTheReadingFr
     // The attribution insight counts at least this socket when it is among the rows kept (a lab shared with other
     // test runs can hold more sockets than the parser keeps); the reading names the busiest interface.
     const bool kept = std::any_of(summary.connections.cbegin(), summary.connections.cend(),
-                                  [&](const NetworkConnectionStat& row) { return row.localAddress == m_local; });
+                                  [&](const NetworkConnectionStat& row) { return row.localAddress == m_holder.local; });
     if (kept) {
         EXPECT_TRUE(std::any_of(summary.insights.cbegin(), summary.insights.cend(),
                                 [](const NetworkInsight& insight) { return insight.id == u"network-attribution"; }));
