@@ -9,12 +9,6 @@
 
 namespace kestrov {
 
-namespace {
-
-constexpr double isActiveTimeout = 5.0;
-
-} // namespace
-
 // Shared with the continuations that store answers, which may finish after the prober is gone.
 struct ServiceProber::Cache {
     struct Entry {
@@ -88,7 +82,7 @@ QFuture<ServiceStatus> ServiceProber::ask(const Service::Kind& kind, const std::
         if (auto problem = ProbeReadings::isActiveProblem(kind.host, kind.unit))
             return readyFuture(ServiceStatus{ServiceStatus::State::unknown, std::nullopt, *problem});
         return m_launcher
-            ->runAsync(m_options.ssh, ProbeReadings::isActiveArguments(kind.host, kind.unit), isActiveTimeout)
+            ->runAsync(m_options.ssh, ProbeReadings::isActiveArguments(kind.host, kind.unit), m_options.isActiveTimeout)
             .then(QtFuture::Launch::Sync, &ProbeReadings::fromIsActive);
     case Case::fromStatus:
         return readyFuture(ProbeReadings::fromDocument(kind.path, kind.label, snapshot));

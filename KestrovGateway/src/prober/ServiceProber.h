@@ -18,6 +18,7 @@ namespace kestrov {
 struct ServiceProberOptions {
     Clock clock = systemClock(); // when an answer was stored, and how old it is
     QString ssh = QStringLiteral("/usr/bin/ssh");
+    double isActiveTimeout = 5.0; // seconds an ssh probe may take before the service reads as unknown
 };
 
 // Says whether a service is up, down or undecided right now, each kind of service in its own way:

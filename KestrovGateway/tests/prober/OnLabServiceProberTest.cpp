@@ -31,10 +31,11 @@ protected:
         OnLabGatewayTest::TearDown();
     }
 
-    // A fresh prober each time: the cache is tested elsewhere.
-    ServiceStatus probe(const QString& host)
+    // A fresh prober each time: the cache is tested elsewhere. A lab shared with other test runs can take
+    // longer than the real 5 s to sign in, so only the time-out test keeps that limit.
+    ServiceStatus probe(const QString& host, double timeout = 30.0)
     {
-        ServiceProber prober(5.0, std::make_shared<RealProcessLauncher>(), {systemClock(), sshWrapper()});
+        ServiceProber prober(5.0, std::make_shared<RealProcessLauncher>(), {systemClock(), sshWrapper(), timeout});
         Service service;
         service.id = unit;
         service.kind = Service::Kind::sshSystemdUser(host, unit);
@@ -68,7 +69,7 @@ TEST_F(OnLabServiceProber, AServerThatDoesNotAnswerInFiveSecondsIsUnknown)
     setUnit(QStringLiteral(".delay"), QStringLiteral("30"));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(probe(host()), (ServiceStatus{State::unknown, std::nullopt, QStringLiteral("Process timed out.")}));
+    EXPECT_EQ(probe(host(), 5.0), (ServiceStatus{State::unknown, std::nullopt, QStringLiteral("Process timed out.")}));
     EXPECT_LT(timer.elapsed(), 9000) << "5 s, a second of grace and the end of the child's group";
 }
 

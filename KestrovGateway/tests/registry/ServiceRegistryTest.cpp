@@ -135,7 +135,8 @@ class ServiceActionChoice : public ::testing::TestWithParam<ChoiceCase> { };
 TEST_P(ServiceActionChoice, OffersThePrimaryActionFirst)
 {
     const ChoiceCase& c = GetParam();
-    const Service& service = byID(ServiceRegistry::builtins(GatewayConfig{}, std::nullopt), c.service);
+    const QList<Service> services = ServiceRegistry::builtins(GatewayConfig{}, std::nullopt);
+    const Service& service = byID(services, c.service);
     EXPECT_EQ(labels(service.actionsFor(c.state)), c.offered);
     const auto first = service.actionFor(c.state);
     EXPECT_EQ(first ? std::optional<QString>(first->label) : std::nullopt, c.first);
