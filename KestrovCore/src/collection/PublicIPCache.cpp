@@ -24,8 +24,7 @@ std::optional<QString> PublicIPCache::fresh(const QUuid& serverID) const
     const auto it = m_entries.constFind(serverID);
     if (it == m_entries.cend())
         return std::nullopt;
-    const double ageSeconds = static_cast<double>(it->at.msecsTo(now)) / 1000.0;
-    if (ageSeconds < freshSeconds)
+    if (secondsBetween(it->at, now) < freshSeconds)
         return it->ip;
     return std::nullopt;
 }

@@ -1,26 +1,15 @@
 #pragma once
 
 #include "support/LabShell.h"
+#include "support/LoopbackPort.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 namespace kestrov::test {
-
-// A loopback port on which nothing listens right now: one the system picked and freed again.
-inline qint64 closedLoopbackPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const qint64 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 // A stand-in telemetry agent of the test's own (testlab/agent/kestrov-agent), run on the lab's server
 // as the lab's account in the test's folder, so that its answers and its request log belong to this

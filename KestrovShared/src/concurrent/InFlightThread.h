@@ -32,6 +32,9 @@ public:
     // Whether the caller is on the thread.
     bool isCurrent() const { return QThread::currentThread() == m_thread.context()->thread(); }
 
+    // An object that lives on the thread: the context for continuations and timers.
+    QObject* context() const { return m_thread.context(); }
+
     // The jobs in flight; a job adds itself when made and removes itself once it has answered and
     // nothing of it is left to end (a child process it owns, for one). On the thread only.
     QSet<Job*> jobs;
