@@ -1,0 +1,60 @@
+#pragma once
+
+#include "triage/http/HttpTransportError.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <optional>
+#include <utility>
+
+namespace kestrov {
+
+using HttpHeader = std::pair<QByteArray, QByteArray>;
+
+// One request of the triage clients. Redirects are never followed: a 3xx is the answer, so a
+// credential in the headers never reaches another origin and a probe never wanders off to another
+// host. No cookies are kept or sent.
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url{};
+    QList<HttpHeader> headers{};
+    QByteArray body{};
+    // The longest wait for the next piece of the answer (an idle time-out, not a deadline).
+    double timeoutSeconds = 60.0;
+    // Reading stops once this many bytes of the body are in hand; the answer carries those bytes
+    // and `truncated`. None: the whole body.
+    std::optional<qsizetype> bodyLimit{};
+};
+
+// An HTTP answer, whatever its status.
+struct HttpResponse {
+    int status = 0;
+    QList<HttpHeader> headers{}; // as received, names in their case
+    QByteArray body{};
+    bool truncated = false; // the body was cut at the request's limit
+
+    // The first header of that name, compared without regard to case.
+    std::optional<QByteArray> header(QByteArrayView name) const;
+
+    bool operator==(const HttpResponse&) const = default;
+};
+
+using HttpResult = std::expected<HttpResponse, HttpTransportError>;
+
+// Sends the request from the triage thread. The future always finishes with a value, on the triage
+// thread; continue it with .then(context, ...).
+QFuture<HttpResult> sendHttp(const HttpRequest& request);
+
+// The bytes as UTF-8 text; none when they are not valid UTF-8 (a character cut off at the end
+// included).
+std::optional<QString> utf8Text(const QByteArray& bytes);
+
+// The same, with the empty text in place of none.
+QString utf8TextOrEmpty(const QByteArray& bytes);
+
+} // namespace kestrov
