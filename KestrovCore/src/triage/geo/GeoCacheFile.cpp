@@ -1,0 +1,124 @@
+#include "triage/geo/GeoCacheFile.h"
+
+#include "io/PrivateFile.h"
+#include "io/SupportFolder.h"
+#include "json/ISODate.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kestrov {
+
+namespace {
+
+constexpr qint64 schema = 2;
+
+// Seconds between 1970-01-01 and 2001-01-01, the reference date of the file's numbers.
+constexpr double referenceDateOffset = 978307200.0;
+
+// A date as a number of seconds since 2001-01-01 00:00:00 UTC, with its fraction.
+struct SecondsSince2001 {
+    static std::optional<QDateTime> read(const QJsonValue& value, const JsonContext&)
+    {
+        if (!value.isDouble())
+            return std::nullopt;
+        return dateFromSecondsSince1970(value.toDouble() + referenceDateOffset);
+    }
+    static QJsonValue write(const QDateTime& value)
+    {
+        return static_cast<double>(value.toMSecsSinceEpoch()) / 1000.0 - referenceDateOffset;
+    }
+};
+
+struct EntryFields {
+    template <class F, class S>
+    static void jsonFields(F& f, S& s)
+    {
+        f.required("geo", s.geo, GeoCodec{});
+        f.required("resolvedAt", s.resolvedAt, SecondsSince2001{});
+    }
+
+    // The nested record with the file's date form.
+    struct GeoCodec {
+        static std::optional<ResolvedGeo> read(const QJsonValue& value, const JsonContext& context)
+        {
+            JsonFieldReader reader(value, context);
+            ResolvedGeo geo;
+            if (reader.ok())
+                ResolvedGeo::jsonFields(reader, geo, SecondsSince2001{});
+            return reader.ok() ? std::optional(geo) : std::nullopt;
+        }
+        static QJsonValue write(const ResolvedGeo& geo)
+        {
+            JsonFieldWriter writer;
+            ResolvedGeo::jsonFields(writer, geo, SecondsSince2001{});
+            return writer.object();
+        }
+    };
+};
+
+} // namespace
+
+QString GeoCacheFile::path()
+{
+    return SupportFolder::filePath(QStringLiteral("geo-cache.json"));
+}
+
+std::optional<GeoCacheEntries> GeoCacheFile::load()
+{
+    const QString file = path();
+    QFile reader(file);
+    if (!reader.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = reader.readAll();
+    if (reader.error() != QFileDevice::NoError)
+        return std::nullopt;
+    reader.close();
+    auto entries = decode(bytes);
+    if (!entries)
+        QFile::remove(file);
+    return entries;
+}
+
+void GeoCacheFile::save(const GeoCacheEntries& entries)
+{
+    (void)PrivateFile::writeAtomically(path(), encode(entries));
+}
+
+QByteArray GeoCacheFile::encode(const GeoCacheEntries& entries)
+{
+    QJsonObject byAddress;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        JsonFieldWriter writer;
+        EntryFields::jsonFields(writer, *it);
+        byAddress.insert(it.key(), writer.object());
+    }
+    const QJsonObject file{{QStringLiteral("schema"), schema}, {QStringLiteral("entries"), byAddress}};
+    return QJsonDocument(file).toJson(QJsonDocument::Compact);
+}
+
+std::optional<GeoCacheEntries> GeoCacheFile::decode(const QByteArray& bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonObject file = document.object();
+    if (!document.isObject() || readWholeNumber(file.value(QLatin1StringView("schema"))) != schema)
+        return std::nullopt;
+    const QJsonValue byAddress = file.value(QLatin1StringView("entries"));
+    if (!byAddress.isObject())
+        return std::nullopt;
+    GeoCacheEntries entries;
+    const QJsonObject object = byAddress.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        JsonFieldReader reader(it.value(), JsonContext{});
+        GeoCacheEntry entry;
+        if (reader.ok())
+            EntryFields::jsonFields(reader, entry);
+        if (!reader.ok())
+            return std::nullopt;
+        entries.insert(it.key(), entry);
+    }
+    return entries;
+}
+
+} // namespace kestrov
