@@ -2,16 +2,15 @@
 
 #include "concurrent/AnswerOnce.h"
 #include "io/PrivateFile.h"
+#include "io/SupportFolder.h"
 #include "json/JsonText.h"
 #include "log/Log.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QJsonDocument>
 #include <QSet>
-#include <QStandardPaths>
 #include <QThreadPool>
 
 namespace kestrov {
@@ -75,10 +74,7 @@ LabStoryStore::LabStoryStore(const QString& filePath, QObject* parent)
 
 QString LabStoryStore::defaultFilePath()
 {
-    QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataFolder.isEmpty())
-        dataFolder = QDir::homePath() + QStringLiteral("/Library/Application Support");
-    return dataFolder + QStringLiteral("/ORIV-Danth/lab-story.jsonl");
+    return SupportFolder::path() + QStringLiteral("/lab-story.jsonl");
 }
 
 void LabStoryStore::append(const LabStoryEntry& entry)

@@ -28,8 +28,7 @@ public:
     // The same with the chapter file at `filePath`.
     explicit LabStoryStore(const QString& filePath, QObject* parent = nullptr);
 
-    // "<data folder>/ORIV-Danth/lab-story.jsonl"; without a data folder, under the home folder's
-    // "Library/Application Support".
+    // "lab-story.jsonl" in the program's support folder (SupportFolder), beside the other data files.
     static QString defaultFilePath();
 
     // At most keptEntries chapters, oldest first, none with a chart image.
