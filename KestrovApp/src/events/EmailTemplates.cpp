@@ -8,7 +8,7 @@ struct Flags {
     bool loss, tflops, vram, roofline, stack, hyperparams, logTail, finalStats, watchingNote;
 };
 
-EmailTemplateSpec make(LabDanthEventKind kind, Flags flags, QString aiPromptHint)
+EmailTemplate make(LabDanthEventKind kind, Flags flags, QString aiPromptHint)
 {
     return {QStringLiteral("[ORIV Danth] ") + title(kind) + QStringLiteral(" \u00B7 "),
             flags.loss,
@@ -25,7 +25,7 @@ EmailTemplateSpec make(LabDanthEventKind kind, Flags flags, QString aiPromptHint
 
 } // namespace
 
-EmailTemplateSpec spec(LabDanthEventKind kind)
+EmailTemplate templateFor(LabDanthEventKind kind)
 {
     // Flags in field order: loss, TFLOPS, VRAM, roofline, stack, hyperparameters, log tail, final
     // statistics, watching note.

@@ -7,7 +7,7 @@
 namespace kestrov {
 
 // What the mail renderer puts into the mail of one kind of lab event.
-struct EmailTemplateSpec {
+struct EmailTemplate {
     QString subjectPrefix{};
     bool showLossChart = false;
     bool showTFLOPSChart = false;
@@ -20,13 +20,13 @@ struct EmailTemplateSpec {
     bool showWatchingNote = false; // the closing note on what keeps being watched for the run
     QString aiPromptHint{}; // the kind's instruction carried by the AI writer's prompt
 
-    bool operator==(const EmailTemplateSpec&) const = default;
+    bool operator==(const EmailTemplate&) const = default;
 };
 
 namespace EmailTemplates {
 
 // The fixed template of every kind.
-EmailTemplateSpec spec(LabDanthEventKind kind);
+EmailTemplate templateFor(LabDanthEventKind kind);
 
 } // namespace EmailTemplates
 

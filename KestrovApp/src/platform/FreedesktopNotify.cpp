@@ -6,7 +6,7 @@ namespace kestrov {
 
 namespace {
 
-// The urgency levels of the notification specification.
+// Urgency levels as freedesktop notification servers number them.
 constexpr uchar normalUrgency = 1;
 constexpr uchar criticalUrgency = 2;
 

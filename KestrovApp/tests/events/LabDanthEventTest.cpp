@@ -239,22 +239,24 @@ TEST(EmailTemplates, EveryKindHasItsSubjectAndSections)
         {LabDanthEventKind::snapshotMilestone, "[ORIV Danth] Snapshot · ", "-y-------"},
     };
     for (const Row& row : rows) {
-        const EmailTemplateSpec spec = EmailTemplates::spec(row.kind);
+        const EmailTemplate mail = EmailTemplates::templateFor(row.kind);
         SCOPED_TRACE(row.subject);
-        EXPECT_EQ(spec.subjectPrefix, QString::fromUtf8(row.subject));
+        EXPECT_EQ(mail.subjectPrefix, QString::fromUtf8(row.subject));
         const bool flags[]
-            = {spec.showLossChart,   spec.showTFLOPSChart, spec.showVRAMChart,  spec.showRoofline,    spec.showStack,
-               spec.showHyperparams, spec.showLogTail,     spec.showFinalStats, spec.showWatchingNote};
+            = {mail.showLossChart,   mail.showTFLOPSChart, mail.showVRAMChart,  mail.showRoofline,    mail.showStack,
+               mail.showHyperparams, mail.showLogTail,     mail.showFinalStats, mail.showWatchingNote};
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(flags[i], row.flags[i] == 'y') << "flag " << i;
-        EXPECT_FALSE(spec.aiPromptHint.isEmpty());
+        EXPECT_FALSE(mail.aiPromptHint.isEmpty());
     }
 }
 
 TEST(EmailTemplates, HintsKeepTheirTypographicCharacters)
 {
-    EXPECT_TRUE(EmailTemplates::spec(LabDanthEventKind::runStart).aiPromptHint.endsWith(u"‘what to watch for’."));
-    EXPECT_TRUE(EmailTemplates::spec(LabDanthEventKind::anomalyStall).aiPromptHint.contains(u"≤5%"));
-    EXPECT_TRUE(EmailTemplates::spec(LabDanthEventKind::anomalyLossDivergence).aiPromptHint.contains(u">5×"));
-    EXPECT_TRUE(EmailTemplates::spec(LabDanthEventKind::runCompleted).aiPromptHint.contains(u"don’t overclaim — you"));
+    EXPECT_TRUE(
+        EmailTemplates::templateFor(LabDanthEventKind::runStart).aiPromptHint.endsWith(u"‘what to watch for’."));
+    EXPECT_TRUE(EmailTemplates::templateFor(LabDanthEventKind::anomalyStall).aiPromptHint.contains(u"≤5%"));
+    EXPECT_TRUE(EmailTemplates::templateFor(LabDanthEventKind::anomalyLossDivergence).aiPromptHint.contains(u">5×"));
+    EXPECT_TRUE(
+        EmailTemplates::templateFor(LabDanthEventKind::runCompleted).aiPromptHint.contains(u"don’t overclaim — you"));
 }

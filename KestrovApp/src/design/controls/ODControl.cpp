@@ -39,9 +39,11 @@ QSize ODControl::minimumSizeHint() const
 {
     if (!m_label)
         return QAbstractButton::minimumSizeHint();
+    // Layouts ask for this often: the pattern is compiled once.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QFontMetricsF metrics(font());
     qreal longestWord = 0;
-    for (const QString& word : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString& word : text().split(blanks, Qt::SkipEmptyParts))
         longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
     const int width = std::min(sizeHint().width(), int(std::ceil(longestWord + 2 * m_label->padding.width())));
     return QSize(width, heightForWidth(width));
