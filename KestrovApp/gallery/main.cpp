@@ -1,6 +1,8 @@
 // The component gallery: shows every component of the design library in a window, or writes a picture of it.
 //   design_gallery                      a window
-//   design_gallery --png FILE [--width N]  renders the gallery N logical pixels wide (1180) into FILE and exits
+//   design_gallery --png FILE [--width N] [--theme ID]
+//                                       renders the gallery N logical pixels wide (1180) into FILE, in the
+//                                       accent theme ID (the default one), and exits
 // The scale of the picture follows QT_SCALE_FACTOR.
 
 #include "ComponentGallery.h"
@@ -26,12 +28,15 @@ int main(int argc, char** argv)
         {QStringLiteral("png"), QStringLiteral("Writes the gallery to <file> and exits."), QStringLiteral("file")});
     options.addOption({QStringLiteral("width"), QStringLiteral("Width of the picture."), QStringLiteral("pixels"),
                        QStringLiteral("1180")});
+    options.addOption({QStringLiteral("theme"), QStringLiteral("Accent theme of the picture."), QStringLiteral("id")});
     options.process(app);
 
     // The gallery reads the preferences (reduced motion) but must never change the user's own.
     QTemporaryDir scratch;
     Preferences preferences(options.isSet(QStringLiteral("png")) ? scratch.filePath(QStringLiteral("gallery.conf"))
                                                                  : Preferences::standardPath());
+    if (options.isSet(QStringLiteral("png")) && options.isSet(QStringLiteral("theme")))
+        preferences.setThemeID(options.value(QStringLiteral("theme")));
     startDesignSystem(preferences);
 
     ComponentGallery gallery(preferences);
