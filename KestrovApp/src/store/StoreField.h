@@ -12,6 +12,7 @@ enum class StoreField {
     userNotificationRules,
     mode,
     viewerRole,
+    inferenceControlInFlight,
 };
 
 } // namespace kestrov

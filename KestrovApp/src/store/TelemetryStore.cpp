@@ -19,9 +19,11 @@ const LogComponent log(logStore, "TelemetryStore");
 
 TelemetryStoreParts withDefaults(TelemetryStoreParts parts)
 {
+    if (!parts.collector)
+        parts.collector = RemoteTelemetryCollector(std::make_shared<SSHCommandRunner>());
     if (!parts.collect) {
-        const RemoteTelemetryCollector collector(std::make_shared<SSHCommandRunner>());
-        parts.collect = [collector](const QList<ServerConfig>& servers) { return collector.collect(servers); };
+        parts.collect
+            = [collector = *parts.collector](const QList<ServerConfig>& servers) { return collector.collect(servers); };
     }
     if (parts.serversPath.isEmpty())
         parts.serversPath = ConfigLoader::defaultURL();
@@ -175,6 +177,7 @@ void TelemetryStore::publishCollected(const AppSnapshot& snapshot)
         && std::ranges::find(snapshot.runs, *m_selectedRunID, &TrainingRun::id) != snapshot.runs.end();
     if (!selectionHolds)
         write(StoreField::selectedRunID, m_selectedRunID, firstRunID(snapshot));
+    settleInferenceControlInFlight();
     if (m_mode == TelemetryMode::ssh)
         m_labDanthNotifier.publish(snapshot.labEvents, m_viewerRole, monitorUsername(), m_userNotificationRules);
     m_snapshotHistory.append(snapshot);
@@ -230,7 +233,7 @@ void TelemetryStore::setMode(TelemetryMode mode)
 void TelemetryStore::setViewerRole(ViewerRole role)
 {
     write(StoreField::viewerRole, m_viewerRole, role);
-    if (role != ViewerRole::user)
+    if (role != ViewerRole::user && !m_parts.adminRoleHoldsForTests)
         setViewerRole(ViewerRole::user);
 }
 
@@ -247,6 +250,12 @@ void TelemetryStore::hardwareViewerHidden()
 void TelemetryStore::setError(const QString& text)
 {
     write(StoreField::lastError, m_lastError, std::optional(text));
+}
+
+void TelemetryStore::setActionError(const std::optional<QString>& text)
+{
+    if (m_lastError != text)
+        write(StoreField::lastError, m_lastError, text);
 }
 
 std::expected<void, QString> TelemetryStore::saveServer(const ServerConfig& server)

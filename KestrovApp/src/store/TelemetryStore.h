@@ -1,12 +1,15 @@
 #pragma once
 
+#include "collector/RemoteTelemetryCollector.h"
 #include "concurrent/AnswerOnce.h"
 #include "events/LabDanthEvent.h"
 #include "model/AppSnapshot.h"
+#include "model/InferenceControlResult.h"
 #include "secrets/KeychainPasswordStore.h"
 #include "servers/ServerConfig.h"
 #include "store/EventBus.h"
 #include "store/EventNotifier.h"
+#include "store/InferenceInFlight.h"
 #include "store/LabDanthNotifier.h"
 #include "store/MonotonicClock.h"
 #include "store/StoreField.h"
@@ -36,6 +39,14 @@ struct TelemetryStoreParts {
     // One collection pass over the configured servers; its future always finishes with a snapshot.
     // The program's collector over /usr/bin/ssh and the desktop's passwords when absent.
     std::function<QFuture<AppSnapshot>(const QList<ServerConfig>&)> collect;
+    // The collector of the process-termination actions, whose runner also carries the inference
+    // commands; the program's collector over /usr/bin/ssh when absent (and then also the one that
+    // collects, unless `collect` is given).
+    std::optional<RemoteTelemetryCollector> collector;
+    // How long an inference action that was sent stays in flight at most.
+    std::chrono::milliseconds inferenceWatchdog{150000};
+    // Tests only: lets a write of the admin role hold, to reach the administrator paths of the actions.
+    bool adminRoleHoldsForTests = false;
     // The SSH passwords; the program's one store when absent.
     std::optional<KeychainPasswordStore> passwords;
     QString serversPath; // the server list file; ConfigLoader::defaultURL() when empty
@@ -127,6 +138,26 @@ public:
     // Never true while the role is pinned to user.
     bool isSuperuser() const;
 
+    // Process termination for the processes screen. The requester's rights come from the store's own
+    // state on every call, never from the caller: a superuser's request, else one for the monitored
+    // user's own processes. An eligibility is absent when no configured server has the row's name.
+    std::optional<RemoteProcessTerminationEligibility> processTerminationEligibility(const ProcessStat& process) const;
+    std::optional<RemoteProcessTerminationEligibility>
+    ownProcessTerminationEligibility(const ProcessStat& process) const;
+    // The result always arrives; a refusal or failure also becomes lastError, a sent signal clears it
+    // and is followed by one refresh, which has ended when the result arrives.
+    QFuture<RemoteProcessTerminationResult> terminateProcess(const ProcessStat& process, RemoteProcessSignal signal);
+    QFuture<RemoteProcessTerminationResult> terminateOwnProcess(const ProcessStat& process, RemoteProcessSignal signal);
+
+    // Inference control of a server's model manager, for administrators only. A sent command marks the
+    // server in flight until a snapshot shows the manager in the expected state, the command fails or
+    // the watchdog ends the wait; a sent command's result arrives after the refresh that follows it.
+    QFuture<InferenceControlResult> startVLLM(const ServerConfig& server);
+    QFuture<InferenceControlResult> stopVLLM(const ServerConfig& server);
+    // Without a profile the manager chooses ("auto").
+    QFuture<InferenceControlResult> selectModel(std::optional<qint64> profile, const ServerConfig& server);
+    const QSet<QString>& inferenceControlInFlight() const { return m_inference.names(); }
+
 signals:
     void aboutToChange(kestrov::StoreField field);
     void changed(kestrov::StoreField field);
@@ -152,6 +183,19 @@ private:
     void publishCollected(const AppSnapshot& snapshot);
     void reloadServersIfNeeded();
     void setError(const QString& text);
+    // The actions' way to report: the line is written only when it differs from the one shown.
+    void setActionError(const std::optional<QString>& text);
+    QFuture<RemoteProcessTerminationResult> requestTermination(const ProcessStat& process,
+                                                               RemoteProcessSignal signal,
+                                                               bool requesterIsAdmin,
+                                                               const std::optional<QString>& requesterUsername);
+    QFuture<InferenceControlResult>
+    runInferenceControl(const ServerConfig& server,
+                        bool expectRunning,
+                        const std::function<QString(const QString& path, const QString& python)>& build);
+    void scheduleInferenceWatchdog(const QString& name, quint64 token);
+    void clearInferenceControl(const QString& name, quint64 token);
+    void settleInferenceControlInFlight();
 
     Preferences& m_preferences;
     TelemetryStoreParts m_parts;
@@ -167,6 +211,7 @@ private:
     TelemetryMode m_mode = TelemetryMode::ssh;
     ViewerRole m_viewerRole = ViewerRole::user;
     int m_liveHardwareViewers = 0;
+    InferenceInFlight m_inference;
 
     LabDanthNotifier m_labDanthNotifier;
     EventBus m_eventBus;

@@ -1,0 +1,160 @@
+#pragma once
+
+// A telemetry store for the tests of its remote actions: its collector runs commands through a
+// scripted runner that records them, its collections wait until the test answers them, and its
+// server list and cache live in a temporary folder.
+#include "concurrent/AnswerOnce.h"
+#include "concurrent/ReadyFuture.h"
+#include "design/settings/Preferences.h"
+#include "platform/InMemoryDesktopNotifier.h"
+#include "secrets/InMemorySecretStore.h"
+#include "servers/ConfigLoader.h"
+#include "store/TelemetryStore.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace kestrov::test {
+
+// Answers every command from a function and remembers it. While holding, each command waits until
+// the test releases it. Callable from any thread.
+class ScriptedRunner final : public TelemetryCommandRunning {
+public:
+    struct Call {
+        QString command;
+        ServerConfig server;
+        double timeoutSeconds = 0;
+    };
+    using Answer = std::function<CommandOutput(const Call&)>;
+
+    using TelemetryCommandRunning::run;
+    using TelemetryCommandRunning::runAsync;
+
+    QFuture<CommandOutput> runAsync(const QString& command,
+                                    const ServerConfig& server,
+                                    double timeoutSeconds,
+                                    const std::optional<QString>&,
+                                    const std::optional<QString>&) const override
+    {
+        const Call call{command, server, timeoutSeconds};
+        std::lock_guard lock(m_mutex);
+        m_calls.append(call);
+        if (!m_holding)
+            return readyFuture(m_answer ? m_answer(call) : CommandOutput(QString()));
+        m_held.append({call, AnswerOnce<CommandOutput>()});
+        return m_held.last().second.future();
+    }
+
+    void setAnswer(Answer answer)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answer = std::move(answer);
+    }
+
+    void hold(bool holding)
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = holding;
+    }
+
+    // Answers the oldest held command.
+    void releaseOne()
+    {
+        std::pair<Call, AnswerOnce<CommandOutput>> held;
+        {
+            std::lock_guard lock(m_mutex);
+            held = m_held.takeFirst();
+        }
+        held.second.answer(m_answer ? m_answer(held.first) : CommandOutput(QString()));
+    }
+
+    QList<Call> calls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    Answer m_answer;
+    bool m_holding = false;
+    mutable QList<Call> m_calls;
+    mutable QList<std::pair<Call, AnswerOnce<CommandOutput>>> m_held;
+};
+
+template <typename T>
+T awaitFuture(const QFuture<T>& future, int milliseconds = 5000)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, milliseconds));
+    return future.isFinished() && future.resultCount() > 0 ? future.result() : T{};
+}
+
+class ActionStoreTest : public ::testing::Test {
+protected:
+    // Writes the server list before the store is made, so the store starts with it.
+    void useServers(const QList<ServerConfig>& servers)
+    {
+        ASSERT_TRUE(ConfigLoader::save(servers, m_dir.filePath(QStringLiteral("servers.json"))));
+    }
+
+    TelemetryStore& store()
+    {
+        if (!m_store) {
+            TelemetryStoreParts parts;
+            parts.collect = [this](const QList<ServerConfig>&) {
+                m_collections.append(AnswerOnce<AppSnapshot>());
+                return m_collections.last().future();
+            };
+            parts.collector = RemoteTelemetryCollector(
+                CollectionContext{m_runner, {}, KeychainPasswordStore(m_secrets), &m_addresses, [] {
+                                      return QDateTime::currentDateTimeUtc();
+                                  }});
+            parts.passwords = KeychainPasswordStore(m_secrets);
+            parts.serversPath = m_dir.filePath(QStringLiteral("servers.json"));
+            parts.snapshotCachePath = m_dir.filePath(QStringLiteral("latest.json"));
+            parts.labStoryPath = m_dir.filePath(QStringLiteral("lab-story.jsonl"));
+            parts.localUserName = QStringLiteral("localme");
+            parts.administratorLogin = m_administratorLogin;
+            parts.adminRoleHoldsForTests = m_adminRoleHolds;
+            parts.inferenceWatchdog = m_watchdog;
+            m_store = std::make_unique<TelemetryStore>(m_preferences, m_notifier, std::move(parts));
+        }
+        return *m_store;
+    }
+
+    qsizetype collectionCount() const { return m_collections.size(); }
+
+    // Finishes the oldest collection still waiting with `snapshot`.
+    void answerCollection(const AppSnapshot& snapshot)
+    {
+        for (const AnswerOnce<AppSnapshot>& pending : m_collections) {
+            if (pending.answer(snapshot)) {
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no collection is waiting";
+    }
+
+    QTemporaryDir m_dir;
+    Preferences m_preferences{m_dir.filePath(QStringLiteral("preferences.conf"))};
+    InMemoryDesktopNotifier m_notifier;
+    std::shared_ptr<InMemorySecretStore> m_secrets = std::make_shared<InMemorySecretStore>();
+    PublicIPCache m_addresses;
+    std::shared_ptr<ScriptedRunner> m_runner = std::make_shared<ScriptedRunner>();
+    QString m_administratorLogin;
+    bool m_adminRoleHolds = false;
+    std::chrono::milliseconds m_watchdog{150000};
+    QList<AnswerOnce<AppSnapshot>> m_collections;
+    std::unique_ptr<TelemetryStore> m_store;
+};
+
+} // namespace kestrov::test
