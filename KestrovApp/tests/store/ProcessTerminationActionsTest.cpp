@@ -51,11 +51,6 @@ CommandOutput serverAnswer(const QString& command, const QString& owner)
     return u"__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__\n"_s;
 }
 
-bool isSignal(const test::ScriptedRunner::Call& call)
-{
-    return call.command.contains(u"__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__"_s);
-}
-
 class ProcessTerminationActions : public test::ActionStoreTest {
 protected:
     void SetUp() override
@@ -65,7 +60,8 @@ protected:
             [this](const test::ScriptedRunner::Call& call) { return serverAnswer(call.command, m_ownerOnServer); });
     }
 
-    qsizetype signalsSent() const { return std::ranges::count_if(m_runner->calls(), isSignal); }
+    // Only the signal command carries this marker.
+    qsizetype signalsSent() const { return m_runner->count(u"__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__"_s); }
 
     QString m_ownerOnServer = u"ana"_s;
 };

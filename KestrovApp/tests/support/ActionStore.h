@@ -18,16 +18,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 namespace kestrov::test {
 
-// Answers every command from a function and remembers it. While holding, each command waits until
-// the test releases it. Callable from any thread.
+// Answers every command from a function, or passes it to a real runner, and remembers it. While
+// holding, each scripted command waits until the test releases it. Callable from any thread.
 class ScriptedRunner final : public TelemetryCommandRunning {
 public:
+    ScriptedRunner() = default;
+    explicit ScriptedRunner(std::shared_ptr<const TelemetryCommandRunning> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
     struct Call {
         QString command;
         ServerConfig server;
@@ -41,12 +48,14 @@ public:
     QFuture<CommandOutput> runAsync(const QString& command,
                                     const ServerConfig& server,
                                     double timeoutSeconds,
-                                    const std::optional<QString>&,
-                                    const std::optional<QString>&) const override
+                                    const std::optional<QString>& passwordOverride,
+                                    const std::optional<QString>& remoteInput) const override
     {
         const Call call{command, server, timeoutSeconds};
         std::lock_guard lock(m_mutex);
         m_calls.append(call);
+        if (m_inner)
+            return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
         if (!m_holding)
             return readyFuture(m_answer ? m_answer(call) : CommandOutput(QString()));
         m_held.append({call, AnswerOnce<CommandOutput>()});
@@ -82,7 +91,15 @@ public:
         return m_calls;
     }
 
+    // How many commands went out whose text contains `marker`.
+    qsizetype count(const QString& marker) const
+    {
+        const QList<Call> sent = calls();
+        return std::ranges::count_if(sent, [&](const Call& call) { return call.command.contains(marker); });
+    }
+
 private:
+    const std::shared_ptr<const TelemetryCommandRunning> m_inner;
     mutable std::mutex m_mutex;
     Answer m_answer;
     bool m_holding = false;
@@ -109,7 +126,10 @@ protected:
     {
         if (!m_store) {
             TelemetryStoreParts parts;
-            parts.collect = [this](const QList<ServerConfig>&) {
+            parts.collect = [this](const QList<ServerConfig>& servers) {
+                ++m_collectionCount;
+                if (m_collect)
+                    return m_collect(servers);
                 m_collections.append(AnswerOnce<AppSnapshot>());
                 return m_collections.last().future();
             };
@@ -130,7 +150,7 @@ protected:
         return *m_store;
     }
 
-    qsizetype collectionCount() const { return m_collections.size(); }
+    qsizetype collectionCount() const { return m_collectionCount; }
 
     // Finishes the oldest collection still waiting with `snapshot`.
     void answerCollection(const AppSnapshot& snapshot)
@@ -153,6 +173,9 @@ protected:
     QString m_administratorLogin;
     bool m_adminRoleHolds = false;
     std::chrono::milliseconds m_watchdog{150000};
+    // When set, collections go here instead of waiting for the test's answer.
+    std::function<QFuture<AppSnapshot>(const QList<ServerConfig>&)> m_collect;
+    qsizetype m_collectionCount = 0;
     QList<AnswerOnce<AppSnapshot>> m_collections;
     std::unique_ptr<TelemetryStore> m_store;
 };
