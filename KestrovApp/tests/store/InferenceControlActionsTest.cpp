@@ -174,7 +174,8 @@ TEST_F(InferenceControlActions, AFailedCommandClearsTheMarkAndReportsTheRunnersE
 
 TEST_F(InferenceControlActions, WithoutTheExpectedStateTheWatchdogEndsTheWait)
 {
-    m_watchdog = 100ms;
+    // Long enough that the checks before it never race it on a loaded machine.
+    m_watchdog = 1500ms;
     becomeAdministrator();
     // The stop's snapshots keep showing the manager running, or show no manager at all.
     EXPECT_TRUE(sendAndRefresh(&TelemetryStore::stopVLLM, withManager(true)).isSuccess);
@@ -182,7 +183,7 @@ TEST_F(InferenceControlActions, WithoutTheExpectedStateTheWatchdogEndsTheWait)
     answerCollection(withManager(std::nullopt));
     awaitFuture(refreshed);
     EXPECT_TRUE(store().inferenceControlInFlight().contains(u"gpu-1"_s));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store().inferenceControlInFlight().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store().inferenceControlInFlight().isEmpty(); }, 10000));
 }
 
 TEST_F(InferenceControlActions, AnEarlierActionsWatchdogOrFailureLeavesALaterActionMarked)
