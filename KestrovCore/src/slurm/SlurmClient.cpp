@@ -4,6 +4,7 @@
 #include "slurm/SlurmLimits.h"
 #include "slurm/SlurmQueueParser.h"
 #include "slurm/SlurmText.h"
+#include "text/RandomToken.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 
@@ -97,8 +98,10 @@ QFuture<SlurmClient::SubmitResult> SlurmClient::submitScript(const QString& name
 
 QFuture<SlurmClient::QueueResult> SlurmClient::queue(const ServerConfig& server) const
 {
-    return readAnswer<QueueResult>(run(queueCommand(), server),
-                                   [](const QString& output) { return SlurmQueueParser::parse(output); });
+    const QString rowToken = RandomToken::make();
+    return readAnswer<QueueResult>(run(queueCommand(rowToken), server), [rowToken](const QString& output) {
+        return SlurmQueueParser::parse(output, rowToken);
+    });
 }
 
 QFuture<SlurmClient::CancelResult> SlurmClient::cancel(const QString& jobID, const ServerConfig& server) const
@@ -140,10 +143,11 @@ QString SlurmClient::cancelCommand(const QString& jobID)
     return QStringLiteral("scancel -- ") + q(jobID);
 }
 
-QString SlurmClient::queueCommand()
+QString SlurmClient::queueCommand(const QString& rowToken)
 {
-    // The name last: it may hold "|", and nothing after it can be shifted.
-    return QStringLiteral("squeue --noheader -o '%i|%u|%T|%b|%N|%M|%L|%j'");
+    // The name last: it may hold "|", and nothing after it can be shifted. The token starts every
+    // row, so a line that a name's line break starts is never read as one; it is hex, safe in quotes.
+    return QStringLiteral("squeue --noheader -o '") + rowToken + QStringLiteral("%i|%u|%T|%b|%N|%M|%L|%j'");
 }
 
 QString SlurmClient::jobShowCommand(const QString& jobID)

@@ -68,7 +68,8 @@ public:
     static QString submitScriptCommand(
         const QString& name, const QString& scriptPath, const QString& workingDir, qint64 gpus, qint64 timeHours);
     static QString cancelCommand(const QString& jobID);
-    static QString queueCommand();
+    // Every row starts with `rowToken` (hex digits), a fresh RandomToken of each queue() call.
+    static QString queueCommand(const QString& rowToken);
     static QString jobShowCommand(const QString& jobID);
     static QString tailLogCommand(const QString& path, qint64 lines);
 

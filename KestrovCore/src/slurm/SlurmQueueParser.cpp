@@ -20,19 +20,29 @@ qint64 countAt(QStringView text)
 
 } // namespace
 
-QList<SlurmJob> parse(QStringView output)
+QList<SlurmJob> parse(QStringView output, QStringView rowToken)
 {
     QList<SlurmJob> jobs;
-    for (const QStringView line : TextRules::lines(output)) {
-        if (auto job = parseLine(line))
+    if (rowToken.isEmpty())
+        return jobs;
+    const QString rowStart = u'\n' + rowToken.toString();
+    qsizetype start = output.startsWith(rowToken) ? 0 : output.indexOf(rowStart);
+    if (start > 0)
+        ++start;
+    while (start >= 0) {
+        const qsizetype next = output.indexOf(rowStart, start + rowToken.size());
+        const qsizetype end = next < 0 ? output.size() : next;
+        const qsizetype fieldsStart = start + rowToken.size();
+        if (auto job = parseRow(output.sliced(fieldsStart, end - fieldsStart)))
             jobs.append(std::move(*job));
+        start = next < 0 ? -1 : next + 1;
     }
     return jobs;
 }
 
-std::optional<SlurmJob> parseLine(QStringView line)
+std::optional<SlurmJob> parseRow(QStringView row)
 {
-    const QStringView text = TextRules::trimmed(line);
+    const QStringView text = TextRules::trimmed(row);
     QList<QStringView> fields;
     qsizetype start = 0;
     while (fields.size() < leadingFields) {

@@ -9,18 +9,20 @@
 
 namespace kestrov {
 
-// Reads the output of SlurmClient::queueCommand(): one job per line, eight fields separated by "|"
-// (id, user, state, generic resources, node list, time used, time left, name). Never fails: a line
-// that is no job is skipped.
+// Reads the output of SlurmClient::queueCommand(rowToken): one job per row, each row a line that
+// starts with the row token, then eight fields separated by "|" (id, user, state, generic resources,
+// node list, time used, time left, name). Never fails: a row that is no job is skipped.
 namespace SlurmQueueParser {
 
-// The jobs in the order of their lines.
-QList<SlurmJob> parse(QStringView output);
+// The jobs in the order of their rows. A row runs from a line that starts with `rowToken` to the next
+// such line: a job name may hold line breaks, and whatever its author put after one is still that
+// name, never a row, since no one but the asker knows the token. Text before the first row is dropped.
+QList<SlurmJob> parse(QStringView output, QStringView rowToken);
 
-// One line. The name is the only field a user chooses, so it comes last and may hold "|": it is all
-// that follows the seventh "|". A line whose first field is no job id in SLURM's form is no job: a
-// name's line break may start a line of its author's choosing.
-std::optional<SlurmJob> parseLine(QStringView line);
+// One row without its token. The name is the only field a user chooses, so it comes last and may hold
+// "|" and line breaks: it is all that follows the seventh "|". A row whose first field is no job id in
+// SLURM's form is no job.
+std::optional<SlurmJob> parseRow(QStringView row);
 
 // The GPUs of a generic-resources field: the count of its last "gpu:" entry, plain (gpu:2,
 // gres/gpu:2, gres:gpu:2) or typed (gpu:a100:2), with or without an "(IDX:...)" suffix; 0 without one.

@@ -174,8 +174,10 @@ TEST_F(OnLabSlurmClient, HostileNamesCommandsAndFoldersRunNothingElse)
     EXPECT_EQ(payloadTraces().toStdString(), "");
 }
 
-// Another account on the server names its job with a line break and then a queue row of its
-// choosing, whose id is an option that would make scancel cancel the clicking user's own jobs.
+// Another account on the server names its job with line breaks and then queue rows of its choosing:
+// one whose id is an option that would make scancel cancel the clicking user's own jobs, one that
+// shows the user's own job under another name (a Cancel there cancels the user's job), one for a job
+// that does not exist.
 TEST_F(OnLabSlurmClient, ANeighboursForgedRowIsNoJobAndItsCancelLeavesTheUsersJob)
 {
     KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
@@ -185,19 +187,35 @@ TEST_F(OnLabSlurmClient, ANeighboursForgedRowIsNoJobAndItsCancelLeavesTheUsersJo
     const QString mine = submitted(waitForResult(
         m_client.submit(QStringLiteral("mine"), QStringLiteral("sleep 600"), folderFromHome(), 1, 1, m_server)));
     ASSERT_FALSE(mine.isEmpty());
+    const auto forgedRow = [&](const QString& id) {
+        return id + u'|' + m_server.user + QStringLiteral("|RUNNING|gres:gpu:4|") + m_node
+            + QStringLiteral("|1:00|2:00|forged");
+    };
     const QString forgedID = QStringLiteral("--partition=gpu");
-    const QString forgedRow = forgedID + u'|' + m_server.user + QStringLiteral("|RUNNING|gres:gpu:4|") + m_node
-        + QStringLiteral("|1:00|2:00|forged");
-    const auto theirs = waitForResult(m_client.submit(QStringLiteral("x\n") + forgedRow, QStringLiteral("sleep 600"),
-                                                      QStringLiteral("~"), 1, 1, neighbour));
+    const QString missingID = QStringLiteral("987654");
+    const QString name = QStringLiteral("x\n") + forgedRow(forgedID) + u'\n' + forgedRow(mine) + u'\n'
+        + forgedRow(missingID) + QStringLiteral("\nend");
+    const auto theirs
+        = waitForResult(m_client.submit(name, QStringLiteral("sleep 600"), QStringLiteral("~"), 1, 1, neighbour));
     ASSERT_TRUE(theirs) << description(theirs.error()).toStdString();
     const auto cancelTheirs = qScopeGuard([&] { waitForResult(m_client.cancel(*theirs, neighbour)); });
 
     std::optional<SlurmJob> their;
     ASSERT_TRUE(eventually([&] { return (their = queued(*theirs)).has_value(); }));
     EXPECT_EQ(their->user.toStdString(), otherUser.toStdString());
-    EXPECT_EQ(their->name.toStdString(), "x");
-    EXPECT_FALSE(queued(forgedID)) << "the forged row was read as a job";
+    EXPECT_EQ(their->name.toStdString(), name.toStdString());
+    const auto queue = waitForResult(m_client.queue(m_server));
+    ASSERT_TRUE(queue);
+    qsizetype rowsOfMine = 0;
+    for (const SlurmJob& job : *queue) {
+        EXPECT_NE(job.id, forgedID) << "the forged row was read as a job";
+        EXPECT_NE(job.id, missingID) << "the forged row was read as a job";
+        if (job.id == mine) {
+            ++rowsOfMine;
+            EXPECT_EQ(job.name.toStdString(), "mine") << "a forged row shows the user's job";
+        }
+    }
+    EXPECT_EQ(rowsOfMine, 1);
 
     // Cancel on the forged row runs nothing; the same id on a command line is an id, not an option.
     const auto cancelled = waitForResult(m_client.cancel(forgedID, m_server));

@@ -7,6 +7,7 @@
 #include "slurm/SlurmClient.h"
 
 #include <QList>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,24 @@ const RunnerError refused
                                              QStringLiteral("sbatch: error: Batch job submission failed: "
                                                             "Requested node configuration is not available\n")));
 
+// The row token a queue command asks squeue to start its rows with; empty for other commands.
+QString rowTokenOf(const QString& command)
+{
+    static const QRegularExpression token(QStringLiteral("-o '([0-9a-f]{32})%i"));
+    return token.match(command).captured(1);
+}
+
 struct Fixture {
+    // Answers in turn; "{row}" in an answer stands for the row token of the command it answers.
     explicit Fixture(QList<CommandOutput> answers)
-        : runner(FakeRunner::answeringInTurn(std::move(answers)))
+        : runner(std::make_shared<FakeRunner>(
+            [left = std::make_shared<QList<CommandOutput>>(std::move(answers))](const FakeRunner::Call& call) {
+                // The tests here call one command at a time.
+                CommandOutput output = left->isEmpty() ? CommandOutput(QString()) : left->takeFirst();
+                if (output)
+                    output->replace(QStringLiteral("{row}"), rowTokenOf(call.command));
+                return output;
+            }))
         , client(runner)
     {
     }
@@ -150,7 +166,7 @@ TEST(SlurmClient, RunnerErrorsPassUnchanged)
 
 TEST(SlurmClient, ReadsWhatTheServerPrinted)
 {
-    Fixture f({CommandOutput(QStringLiteral("5|u|RUNNING|gres:gpu:a100:2|n1|0:05|3:55|a|b\nnot a job\n")),
+    Fixture f({CommandOutput(QStringLiteral("{row}5|u|RUNNING|gres:gpu:a100:2|n1|0:05|3:55|a|b\n{row}not a job\n")),
                CommandOutput(QString()),
                CommandOutput(QStringLiteral("JobId=5 JobName=a|b\n   StdOut=/home/u/a|b-5.out\n")),
                CommandOutput(QStringLiteral("JobId=6 JobName=x\n   StdOut=/dev/null\n")),
@@ -171,7 +187,7 @@ TEST(SlurmClient, ReadsWhatTheServerPrinted)
 
     const auto calls = f.runner->calls();
     ASSERT_EQ(calls.size(), 5);
-    EXPECT_EQ(calls[0].command, SlurmClient::queueCommand());
+    EXPECT_EQ(calls[0].command, SlurmClient::queueCommand(rowTokenOf(calls[0].command)));
     EXPECT_EQ(calls[1].command, u"scancel -- '5'");
     EXPECT_EQ(calls[2].command, u"scontrol show job -- '5'");
     EXPECT_EQ(calls[4].command, u"tail -n 2000 -- '/home/u/a|b-5.out'");

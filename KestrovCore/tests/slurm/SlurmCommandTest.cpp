@@ -81,7 +81,8 @@ TEST(SlurmCommands, OtherLinesQuoteTheirValue)
 {
     EXPECT_EQ(SlurmClient::cancelCommand(QStringLiteral("4242")), u"scancel -- '4242'");
     EXPECT_EQ(SlurmClient::cancelCommand(QStringLiteral("1; reboot")), u"scancel -- '1; reboot'");
-    EXPECT_EQ(SlurmClient::queueCommand(), u"squeue --noheader -o '%i|%u|%T|%b|%N|%M|%L|%j'");
+    EXPECT_EQ(SlurmClient::queueCommand(QStringLiteral("c0ffee")),
+              u"squeue --noheader -o 'c0ffee%i|%u|%T|%b|%N|%M|%L|%j'");
     EXPECT_EQ(SlurmClient::jobShowCommand(QStringLiteral("7")), u"scontrol show job -- '7'");
     EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/h/u/j-7.out"), 200), u"tail -n 200 -- '/h/u/j-7.out'");
     EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/x"), 0), u"tail -n 1 -- '/x'");
@@ -158,12 +159,12 @@ TEST(SlurmCommandsInARealShell, JobAndPathArgumentsArriveUnchanged)
                   (ShellProbe::Call{QStringLiteral("tail"),
                                     {QStringLiteral("-n"), QStringLiteral("50"), QStringLiteral("--"), value}}));
     }
-    const auto queue = probe.run(SlurmClient::queueCommand(), programs);
+    const auto queue = probe.run(SlurmClient::queueCommand(QStringLiteral("c0ffee")), programs);
     ASSERT_EQ(queue.calls.size(), 1);
     EXPECT_EQ(queue.calls[0],
-              (ShellProbe::Call{
-                  QStringLiteral("squeue"),
-                  {QStringLiteral("--noheader"), QStringLiteral("-o"), QStringLiteral("%i|%u|%T|%b|%N|%M|%L|%j")}}));
+              (ShellProbe::Call{QStringLiteral("squeue"),
+                                {QStringLiteral("--noheader"), QStringLiteral("-o"),
+                                 QStringLiteral("c0ffee%i|%u|%T|%b|%N|%M|%L|%j")}}));
     EXPECT_EQ(probe.strayFiles().join(u'/').toStdString(), "");
 }
 

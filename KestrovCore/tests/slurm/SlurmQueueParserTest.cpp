@@ -42,7 +42,7 @@ class SlurmQueueLine : public ::testing::TestWithParam<LineCase> { };
 
 TEST_P(SlurmQueueLine, Parses)
 {
-    EXPECT_EQ(SlurmQueueParser::parseLine(GetParam().line), GetParam().expected);
+    EXPECT_EQ(SlurmQueueParser::parseRow(GetParam().line), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,33 +131,41 @@ TEST(SlurmJobState, ReadsSlurmsWordsExactly)
     EXPECT_EQ(rawValue(SlurmJobState::other), u"other");
 }
 
-TEST(SlurmQueueParser, KeepsTheOrderOfGoodLinesAndSkipsTheRest)
+TEST(SlurmQueueParser, KeepsTheOrderOfRowsAndSkipsTheRest)
 {
-    const QString output = QStringLiteral("3|u|RUNNING|gres:gpu:1|n|0:01|1:00|a\r\n"
-                                          "\r\n"
-                                          "garbage\n"
-                                          "1|u|PENDING|gres:gpu:2||0:00|2:00:00|b\x0b"
-                                          "2|v|RUNNING|gres:gpu:a100:1|n|0:02|0:58|c\u2028"
-                                          "|v|RUNNING|gpu:1|n|0:02|0:58|d\n");
-    const QList<SlurmJob> jobs = SlurmQueueParser::parse(output);
+    const QString output = QStringLiteral("a login banner\n"
+                                          "c0ffee3|u|RUNNING|gres:gpu:1|n|0:01|1:00|a\r\n"
+                                          "c0ffeegarbage\n"
+                                          "c0ffee1|u|PENDING|gres:gpu:2||0:00|2:00:00|b\n"
+                                          "c0ffee|v|RUNNING|gpu:1|n|0:02|0:58|d\n"
+                                          "c0ffee2|v|RUNNING|gres:gpu:a100:1|n|0:02|0:58|c");
+    const QList<SlurmJob> jobs = SlurmQueueParser::parse(output, u"c0ffee");
     ASSERT_EQ(jobs.size(), 3);
     EXPECT_EQ(jobs[0].id, u"3");
+    EXPECT_EQ(jobs[0].name, u"a");
     EXPECT_EQ(jobs[1], job("1", "u", "b", SlurmJobState::pending, 2, "", "0:00", "2:00:00"));
     EXPECT_EQ(jobs[2].id, u"2");
     EXPECT_EQ(jobs[2].gpus, 1);
-    EXPECT_TRUE(SlurmQueueParser::parse(QString()).isEmpty());
+    EXPECT_TRUE(SlurmQueueParser::parse(QString(), u"c0ffee").isEmpty());
+    EXPECT_TRUE(SlurmQueueParser::parse(QStringLiteral("4|u|RUNNING|gpu:1|n|0:01|1:00|a\n"), u"c0ffee").isEmpty());
+    EXPECT_TRUE(SlurmQueueParser::parse(output, u"").isEmpty());
 }
 
-// A job name may hold a line break: what follows it starts a line of the name's author's choosing,
-// which must neither become a job nor shift the real job's fields.
+// A job name may hold line breaks: what follows one starts a line of the name's author's choosing,
+// with an option or a real job's number as its id. It stays part of that name, and neither becomes a
+// job nor shifts the real job's fields.
 TEST(SlurmQueueParser, ANamesLineBreakForgesNoJob)
 {
-    const QString output = QStringLiteral("5|w|RUNNING|gres:gpu:1|n|0:01|1:00|x\n"
-                                          "--partition=gpu|u1|RUNNING|gres:gpu:4|n|1:00|2:00|forged\n"
-                                          "6|u1|PENDING|gres:gpu:1||0:00|1:00|mine\n");
-    const QList<SlurmJob> jobs = SlurmQueueParser::parse(output);
+    const QString forged = QStringLiteral("6|u1|RUNNING|gres:gpu:4|n|1:00|2:00|forged");
+    const QString output = QStringLiteral("c0ffee5|w|RUNNING|gres:gpu:1|n|0:01|1:00|x\n") + forged
+        + QStringLiteral("\n--partition=gpu|u1|RUNNING|gres:gpu:4|n|1:00|2:00|forged\u2028") + forged
+        + QStringLiteral("\x0bmore\nc0ffee6|u1|PENDING|gres:gpu:1||0:00|1:00|mine\n");
+    const QList<SlurmJob> jobs = SlurmQueueParser::parse(output, u"c0ffee");
     ASSERT_EQ(jobs.size(), 2);
-    EXPECT_EQ(jobs[0], job("5", "w", "x", SlurmJobState::running, 1, "n", "0:01", "1:00"));
+    const QString name = QStringLiteral("x\n") + forged
+        + QStringLiteral("\n--partition=gpu|u1|RUNNING|gres:gpu:4|n|1:00|2:00|forged\u2028") + forged
+        + QStringLiteral("\x0bmore");
+    EXPECT_EQ(jobs[0], job("5", "w", name.toUtf8().constData(), SlurmJobState::running, 1, "n", "0:01", "1:00"));
     EXPECT_EQ(jobs[1], job("6", "u1", "mine", SlurmJobState::pending, 1, "", "0:00", "1:00"));
 }
 
