@@ -27,6 +27,7 @@ QString telemetryBundleCommand(const ServerConfig& server)
 {
     const qint64 rows = std::clamp(server.processLimit, minimumProcessRows, maximumProcessRows);
     QStringList lines{
+        markerTokenLine(),
         markerLine(TelemetrySection::gpu),
         QStringLiteral("command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
                        "--query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"

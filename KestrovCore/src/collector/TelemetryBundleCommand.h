@@ -6,7 +6,8 @@
 
 namespace kestrov {
 
-// The sectioned collection script of a server: every section's marker line, then its tool's output.
+// The sectioned collection script of a server: a line that makes the marker token (MarkerSections.h),
+// then every section's marker line with that token, then its tool's output.
 // A missing tool leaves its section empty and the script still exits with 0. The process table is cut
 // to the server's process limit (25 to 5000 rows, busiest first); the LOG section holds the last 120
 // lines of the first log path, and stays empty without one.

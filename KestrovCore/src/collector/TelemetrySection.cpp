@@ -28,7 +28,7 @@ QString sectionMarker(TelemetrySection section)
 
 TelemetryBundle parseTelemetryBundle(QStringView text)
 {
-    return cutAtMarkerLines<TelemetrySection>(text, sectionOfMarker);
+    return cutAtMarkerLines<TelemetrySection>(text, sectionOfMarker, TelemetrySection::log);
 }
 
 QString sectionText(const TelemetryBundle& bundle, TelemetrySection section)

@@ -34,9 +34,12 @@ using TelemetryBundle = QMap<TelemetrySection, QString>;
 // "__KESTROV_SECTION_" + the raw value + "__".
 QString sectionMarker(TelemetrySection section);
 
-// Cuts a bundle at its marker lines (a marker may stand between blanks, but not beside other text).
-// Every other line after a marker belongs to the latest marker's section, unchanged and followed by a
-// line feed; a marker seen again continues its section; lines before the first marker are dropped.
+// Cuts a bundle at its marker lines (a marker may stand between blanks and be followed by the
+// output's marker token, see MarkerSections.h, but stands beside no other text). Every other line
+// after a marker belongs to the latest marker's section, unchanged and followed by a line feed; a
+// marker seen again continues its section; lines before the first marker are dropped. The LOG
+// section, the last one a bundle prints, runs to the end: a log that holds marker lines reopens no
+// section, also in an agent's bundle, whose markers carry no token.
 TelemetryBundle parseTelemetryBundle(QStringView text);
 
 // The section's text, the empty text when the bundle lacks it.

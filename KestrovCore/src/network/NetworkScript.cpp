@@ -29,6 +29,7 @@ QString networkSectionMarker(NetworkSection section)
 QString networkScript()
 {
     return QStringList{
+        markerTokenLine(),
         markerPrintLine(networkSectionMarker(NetworkSection::ip)),
         QStringLiteral("command -v ip >/dev/null 2>&1 && ip -brief address 2>/dev/null || true"),
         markerPrintLine(networkSectionMarker(NetworkSection::dev)),

@@ -31,14 +31,16 @@ using NetworkBundle = QMap<NetworkSection, QString>;
 // "__KESTROV_NETWORK_IP__", "__KESTROV_NETWORK_DEV__" or "__KESTROV_NETWORK_SS__".
 QString networkSectionMarker(NetworkSection section);
 
-// The six-line script (no final line feed) that prints each marker and then its tool's output. A
-// missing `ip` or `ss`, or an unreadable counter file, leaves that section empty and the script
-// still exits with 0. It takes no values from outside.
+// The seven-line script (no final line feed) that makes its marker token (MarkerSections.h), then
+// prints each marker with that token and then its tool's output. A missing `ip` or `ss`, or an
+// unreadable counter file, leaves that section empty and the script still exits with 0. It takes no
+// values from outside.
 QString networkScript();
 
-// Cuts the script's output at its marker lines (a marker may stand between blanks, not beside
-// other text); the other lines after a marker belong to its section as they are, each followed by a
-// line feed. Text before the first marker is dropped; a repeated marker continues its section.
+// Cuts the script's output at its marker lines (a marker may stand between blanks and be followed by
+// the output's token, but stands beside no other text); the other lines after a marker belong to its
+// section as they are, each followed by a line feed. Text before the first marker is dropped; a
+// repeated marker continues its section.
 NetworkBundle parseNetworkTelemetryBundle(QStringView output);
 
 } // namespace kestrov

@@ -1,5 +1,6 @@
 #include "runs/TrainingLogDiscovery.h"
 
+#include "collection/MarkerSections.h"
 #include "collection/TelemetryCommand.h"
 #include "concurrent/ReadyFuture.h"
 #include "parsers/RecorderLineParser.h"
@@ -105,6 +106,7 @@ QStringList scriptLines(const QString& pidList)
 {
     return {
         QStringLiteral("set +e"),
+        markerTokenLine(),
         QStringLiteral("consider() {"),
         QStringLiteral("f=\"$1\""),
         QStringLiteral("[ -n \"$f\" ] || return"),
@@ -124,7 +126,7 @@ QStringList scriptLines(const QString& pidList)
                        ";; esac; } 2>/dev/null 3<\"$f\""),
         QStringLiteral("}"),
         QStringLiteral("for PID in ") + pidList + QStringLiteral("; do"),
-        QStringLiteral("printf '__USER__%s\\n' \"$PID\""),
+        QStringLiteral("printf '__USER__%s %s\\n' \"$PID\" \"$kestrov_mark\""),
         QStringLiteral("CWD=$(readlink -f \"/proc/$PID/cwd\" 2>/dev/null)"),
         QStringLiteral("OWNER=$(stat -c %U \"/proc/$PID\" 2>/dev/null)"),
         QStringLiteral("OWNER_UID=$(stat -c %u \"/proc/$PID\" 2>/dev/null)"),
@@ -156,8 +158,8 @@ QStringList scriptLines(const QString& pidList)
         QStringLiteral("{ [ -f /dev/fd/3 ] && [ \"$(stat -L -c %u /dev/fd/3 2>/dev/null)\" = \"$OWNER_UID\" ] && tail "
                        "-n 200 <&3; } 2>/dev/null 3<\"$BEST\""),
         QStringLiteral("fi"),
-        QStringLiteral("printf '\\n__ENDUSER__\\n'"),
-        QStringLiteral("printf '__RECORDER__%s\\n' \"$PID\""),
+        QStringLiteral("printf '\\n__ENDUSER__ %s\\n' \"$kestrov_mark\""),
+        QStringLiteral("printf '__RECORDER__%s %s\\n' \"$PID\" \"$kestrov_mark\""),
         QStringLiteral("RDIR=\"/var/lib/oriv-danth/training/$OWNER\""),
         QStringLiteral("RREAL=$(readlink -f \"$RDIR\" 2>/dev/null)"),
         QStringLiteral("if [ -n \"$OWNER\" ] && [ -d \"$RDIR\" ] && [ -n \"$RREAL\" ]; then"),
@@ -167,13 +169,13 @@ QStringList scriptLines(const QString& pidList)
         QStringLiteral("inrecorder \"$RBEST\" tail -n 64"),
         QStringLiteral("fi"),
         QStringLiteral("fi"),
-        QStringLiteral("printf '\\n__ENDRECORDER__\\n'"),
-        QStringLiteral("printf '__ADOPTED__%s\\n' \"$PID\""),
+        QStringLiteral("printf '\\n__ENDRECORDER__ %s\\n' \"$kestrov_mark\""),
+        QStringLiteral("printf '__ADOPTED__%s %s\\n' \"$PID\" \"$kestrov_mark\""),
         QStringLiteral("if [ -n \"$OWNER\" ] && [ -d \"$RDIR\" ] && [ -n \"$RREAL\" ]; then"),
         QStringLiteral("AF=$(find \"$RDIR\" -maxdepth 1 -type f -name \"${PID}-*.adopted\" 2>/dev/null | head -1)"),
         QStringLiteral("[ -n \"$AF\" ] && inrecorder \"$AF\" cat"),
         QStringLiteral("fi"),
-        QStringLiteral("printf '\\n__ENDADOPTED__\\n'"),
+        QStringLiteral("printf '\\n__ENDADOPTED__ %s\\n' \"$kestrov_mark\""),
         QStringLiteral("done"),
     };
 }
@@ -206,12 +208,16 @@ PerUserLogTails parsePerUserLogTails(const QString& output)
 {
     PerUserLogTails tails;
     std::optional<OpenBlock> block;
+    MarkerTokenGate gate;
     for (QStringView line : QStringView(output).split(u'\n')) {
+        QStringView token;
+        const QStringView marker = MarkerTokenGate::split(TextRules::trimmed(line), token);
         QStringView rest;
-        if (const std::optional<BlockKind> kind = startedBlock(line, rest)) {
+        const std::optional<BlockKind> kind = startedBlock(marker, rest);
+        if (kind && gate.admits(token)) {
             closeBlock(block, tails);
             block = OpenBlock{*kind, TextRules::readInt64(rest), {}};
-        } else if (line == userEnd || line == recorderEnd || line == adoptedEnd) {
+        } else if ((marker == userEnd || marker == recorderEnd || marker == adoptedEnd) && gate.admits(token)) {
             closeBlock(block, tails);
         } else if (block) {
             block->lines.append(line.toString());

@@ -43,11 +43,13 @@ std::optional<qint64> anchorPID(const TrainingRun& run);
 // adopted block (the recorder's "<pid>-*.adopted" file). Run with root rights it still reads only
 // what the process's owner owns: a log candidate that is a symbolic link, or whose file belongs to
 // anyone else, is passed over, and a recorder file is read only when the file opened is inside the
-// owner's recorder folder.
+// owner's recorder folder. Every start and end line carries the script's marker token
+// (MarkerSections.h), so a log that holds such lines starts or ends no block.
 QString perUserLogDiscoveryCommand(const QList<qint64>& pids);
 
-// Cuts the script's output at its block markers. Blocks whose text is blank are not kept; adopted
-// paths are kept trimmed.
+// Cuts the script's output at its block markers; the first marker line's token is the output's, and a
+// line with another token (or none, after one with a token) is a block's text. Blocks whose text is
+// blank are not kept; adopted paths are kept trimmed.
 PerUserLogTails parsePerUserLogTails(const QString& output);
 
 // The run updated from the blocks of its anchor pid, as a pass at `now` makes it; unchanged when

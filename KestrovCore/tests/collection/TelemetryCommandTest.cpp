@@ -23,26 +23,27 @@ using kestrov::test::ShellProbe;
 namespace {
 
 const QString scriptWithoutLog = QStringLiteral(
-    "printf '\\n%s\\n' '__KESTROV_SECTION_GPU__'\n"
+    "kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | tr -d ' \\n')\n"
+    "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU__' \"$kestrov_mark\"\n"
     "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,"
     "memory.total,temperature.gpu,power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
     "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate "
     "--format=csv,noheader,nounits || true\n"
-    "printf '\\n%s\\n' '__KESTROV_SECTION_GPU_PROCESSES__'\n"
+    "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU_PROCESSES__' \"$kestrov_mark\"\n"
     "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-compute-apps=pid,process_name,used_memory,"
     "gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || true\n"
-    "printf '\\n%s\\n' '__KESTROV_SECTION_PROCESSES__'\n"
+    "printf '\\n%s %s\\n' '__KESTROV_SECTION_PROCESSES__' \"$kestrov_mark\"\n"
     "(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= --sort=-pcpu 2>/dev/null || "
     "ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | head -n 300\n"
-    "printf '\\n%s\\n' '__KESTROV_SECTION_CPU_THERMAL__'\n"
+    "printf '\\n%s %s\\n' '__KESTROV_SECTION_CPU_THERMAL__' \"$kestrov_mark\"\n"
     "for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); v=$(cat $z/temp 2>/dev/null); "
     "[ -n \"$t\" ] && [ -n \"$v\" ] && printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true\n"
-    "printf '\\n%s\\n' '__KESTROV_SECTION_DISK_IO__'\n"
+    "printf '\\n%s %s\\n' '__KESTROV_SECTION_DISK_IO__' \"$kestrov_mark\"\n"
     "{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; cat /proc/diskstats "
     "2>/dev/null; echo '---DEND---'; } 2>/dev/null || true\n"
-    "printf '\\n%s\\n' '__KESTROV_SECTION_LOADAVG__'\n"
+    "printf '\\n%s %s\\n' '__KESTROV_SECTION_LOADAVG__' \"$kestrov_mark\"\n"
     "cat /proc/loadavg 2>/dev/null || true\n"
-    "printf '\\n%s\\n' '__KESTROV_SECTION_LOG__'");
+    "printf '\\n%s %s\\n' '__KESTROV_SECTION_LOG__' \"$kestrov_mark\"");
 
 ServerConfig server(QList<QString> logPaths = {}, qint64 processLimit = 300)
 {

@@ -210,6 +210,65 @@ TEST_F(OnLabCollector, AnotherAccountsGPUProcessWithCommasInItsNameKeepsItsMemor
     EXPECT_TRUE(theirs->gpuBusID && theirs->gpuBusID->endsWith(u":00.0"_s)) << section.toStdString();
 }
 
+// Another account writes the collector's section markers where the collector reads them: into the
+// training log that the server's record names (a forged GPU at 97 °C and a forged root process after
+// them) and into the name of its GPU process's executable. Neither opens a section. The collector runs
+// as root, as an operator's does, so the stand-in nvidia-smi reads the executable's path as the real
+// one does.
+TEST_F(OnLabCollector, ANeighboursMarkersInALogAndAProcessNameOpenNoSection)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    KESTROV_LAB_VALUE_OR_SKIP(noPasswordUser, "KESTROV_LAB_NOPASSWD_USER");
+    ServerConfig neighbour = m_server;
+    neighbour.id = QUuid::createUuid();
+    neighbour.user = otherUser;
+    const QString forgedGPU = u"0, NVIDIA FORGED, 100, 79000, 81920, 97, 390.0, 400.0, 90, 1980, 2619, 0, 5, 16, P0"_s;
+    const QString forgedRoot = u"1 0 root R 99.0 50.0 01:00 1000 forgedroot forgedroot --hidden"_s;
+    const QString log = u"step 1 loss: 0.5\n__KESTROV_SECTION_GPU__\n"_s + forgedGPU
+        + u"\n__KESTROV_SECTION_PROCESSES__\n"_s + forgedRoot + u'\n';
+    const QString executable = u"x\n__KESTROV_SECTION_GPU__\n"_s + forgedGPU;
+    const CommandOutput started = waitForResult(m_runner->runAsync(
+        u"d=$(mktemp -d) && chmod 755 \"$d\" && printf '%s' "_s + ShellQuote::quoted(log)
+            + u" > \"$d/train.log\" && chmod 644 \"$d/train.log\" && e=\"$d\"/"_s + ShellQuote::quoted(executable)
+            + u" && cp /bin/sleep \"$e\" && { nohup \"$e\" 600 >/dev/null 2>&1 </dev/null & p=$!; printf '0 4096' > "_s
+            + ShellQuote::quoted(apps + u'/') + u"\"$p\"; echo \"$p $d\"; }"_s,
+        neighbour, 60));
+    ASSERT_TRUE(started) << description(started.error()).toStdString();
+    const QStringList pidAndFolder = started->trimmed().split(u' ');
+    const qint64 pid = pidAndFolder.value(0).toLongLong();
+    ASSERT_GT(pid, 0) << started->toStdString();
+    const auto stop = qScopeGuard([&] {
+        waitForResult(m_runner->runAsync(u"kill "_s + QString::number(pid) + u"; rm -rf -- "_s
+                                             + ShellQuote::quoted(pidAndFolder.value(1)) + u"; true"_s,
+                                         neighbour, 60));
+    });
+    ServerConfig server = m_server;
+    server.user = noPasswordUser;
+    server.sudoEnabled = true;
+    server.sudoUsesSSHPassword = false;
+    server.logPaths = {pidAndFolder.value(1) + u"/train.log"_s};
+
+    const CommandOutput output = runScript(telemetryBundleCommand(server), server);
+    ASSERT_TRUE(output) << description(output.error()).toStdString();
+    const TelemetryBundle bundle = parseTelemetryBundle(*output);
+    EXPECT_EQ(sectionText(bundle, TelemetrySection::log), log + u'\n');
+    ASSERT_TRUE(sectionText(bundle, TelemetrySection::gpuProcesses).contains(forgedGPU))
+        << "the stand-in printed the executable's name as it is";
+
+    const AppSnapshot snapshot = collect({server});
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    ASSERT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
+    ASSERT_EQ(snapshot.servers[0].gpus.size(), 2);
+    EXPECT_EQ(snapshot.servers[0].gpus[0].name, u"NVIDIA H100 80GB HBM3");
+    EXPECT_EQ(snapshot.servers[0].gpus[1].name, u"NVIDIA RTX A6000");
+    for (const ProcessStat& process : snapshot.processes)
+        EXPECT_NE(process.executable, u"forgedroot"_s);
+    for (const KestrovAlert& alert : snapshot.alerts)
+        EXPECT_FALSE(alert.message.contains(u"97"_s) || alert.title.contains(u"FORGED"_s))
+            << alert.message.toStdString();
+}
+
 TEST_F(OnLabCollector, DisabledServersAreSkippedAndNoServerGivesTheEmptySnapshot)
 {
     EXPECT_EQ(collect({}), AppSnapshot::empty());

@@ -3,6 +3,7 @@
 #include "collection/MarkerSections.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,28 @@ INSTANTIATE_TEST_SUITE_P(
     TelemetryBundleCut,
     ::testing::Values(
         CutCase{"repeated marker continues its section, stray line dropped",
-                QStringLiteral("stray\n__KESTROV_SECTION_GPU__\nrow A\n__KESTROV_SECTION_LOG__\nrow B\n"
+                QStringLiteral("stray\n__KESTROV_SECTION_GPU__\nrow A\n__KESTROV_SECTION_LOADAVG__\nrow B\n"
                                "__KESTROV_SECTION_GPU__\nrow C"),
-                {{S::gpu, QStringLiteral("row A\nrow C\n")}, {S::log, QStringLiteral("row B\n")}}},
+                {{S::gpu, QStringLiteral("row A\nrow C\n")}, {S::loadAvg, QStringLiteral("row B\n")}}},
+        // The log comes last and is the one section of text from files: its marker lines reopen nothing.
+        CutCase{"the LOG section runs to the end",
+                QStringLiteral("__KESTROV_SECTION_GPU__\nrow A\n__KESTROV_SECTION_LOG__\nstep 1\n"
+                               "__KESTROV_SECTION_GPU__\n0, FORGED, 97\n__KESTROV_SECTION_LOG__\nstep 2"),
+                {{S::gpu, QStringLiteral("row A\n")},
+                 {S::log,
+                  QStringLiteral("step 1\n__KESTROV_SECTION_GPU__\n0, FORGED, 97\n__KESTROV_SECTION_LOG__\n"
+                                 "step 2\n")}}},
+        // A tool's output (a GPU process's name) may hold a line that names a marker: without the
+        // first marker's token, or with none after a token, it is that section's text.
+        CutCase{"markers need the first marker's token",
+                QStringLiteral("__KESTROV_SECTION_GPU__ 0a1b\nrow\n __KESTROV_SECTION_GPU_PROCESSES__ 0a1b \t\n"
+                               "1, /x\n__KESTROV_SECTION_GPU__\n0, FORGED\n__KESTROV_SECTION_PROCESSES__ ffff\n"
+                               "1 0 root\n__KESTROV_SECTION_LOADAVG__ 0a1b\n1 2 3"),
+                {{S::gpu, QStringLiteral("row\n")},
+                 {S::gpuProcesses,
+                  QStringLiteral("1, /x\n__KESTROV_SECTION_GPU__\n0, FORGED\n"
+                                 "__KESTROV_SECTION_PROCESSES__ ffff\n1 0 root\n")},
+                 {S::loadAvg, QStringLiteral("1 2 3\n")}}},
         CutCase{"marker between blanks counts, content keeps its own blanks",
                 QStringLiteral("  __KESTROV_SECTION_LOADAVG__ \t\n  1.0 2.0 3.0  \n"),
                 // A text ending in a line feed has a last, empty line.
@@ -91,9 +111,10 @@ TEST(TelemetryBundleCut, MissingSectionReadsAsEmptyText)
 // marker still starts a line of its own.
 TEST(TelemetryBundleCut, AMarkerFollowsOutputWithoutAFinalLineFeed)
 {
-    const QString script = markerPrintLine(sectionMarker(S::gpu)) + QStringLiteral("\nprintf '0, A100\\n1, A1'\n")
-        + markerPrintLine(sectionMarker(S::processes)) + QStringLiteral("\nprintf '\\001\\377'\n")
-        + markerPrintLine(sectionMarker(S::loadAvg)) + QStringLiteral("\necho '1.0 2.0 3.0'\n");
+    const QString script = markerTokenLine() + u'\n' + markerPrintLine(sectionMarker(S::gpu))
+        + QStringLiteral("\nprintf '0, A100\\n1, A1'\n") + markerPrintLine(sectionMarker(S::processes))
+        + QStringLiteral("\nprintf '\\001\\377'\n") + markerPrintLine(sectionMarker(S::loadAvg))
+        + QStringLiteral("\necho '1.0 2.0 3.0'\n");
     QProcess bash;
     bash.start(QStringLiteral("/bin/bash"),
                {QStringLiteral("--noprofile"), QStringLiteral("--norc"), QStringLiteral("-c"), script});
@@ -101,6 +122,32 @@ TEST(TelemetryBundleCut, AMarkerFollowsOutputWithoutAFinalLineFeed)
     const TelemetryBundle bundle = parseTelemetryBundle(QString::fromLatin1(bash.readAllStandardOutput()));
     EXPECT_EQ(sectionText(bundle, S::gpu), QStringLiteral("0, A100\n1, A1\n"));
     EXPECT_EQ(sectionText(bundle, S::processes), QStringLiteral("\u0001\u00ff\n"));
+    EXPECT_EQ(sectionText(bundle, S::loadAvg), QStringLiteral("1.0 2.0 3.0\n\n"));
+}
+
+// In a real bash: the markers carry a token of 32 hex digits that the script made, and a tool that
+// prints marker lines, with no token or a guessed one, opens no section.
+TEST(TelemetryBundleCut, ScriptMarkersCarryATokenThatPrintedMarkersLack)
+{
+    const QString forged = QStringLiteral("printf '%s\\n' '__KESTROV_SECTION_GPU__' '0, FORGED' "
+                                          "'__KESTROV_SECTION_LOADAVG__ 00000000000000000000000000000000' '9 9 9'");
+    const QString script = markerTokenLine() + u'\n' + markerPrintLine(sectionMarker(S::gpu))
+        + QStringLiteral("\necho '0, A100'\n") + markerPrintLine(sectionMarker(S::gpuProcesses)) + u'\n' + forged
+        + u'\n' + markerPrintLine(sectionMarker(S::loadAvg)) + QStringLiteral("\necho '1.0 2.0 3.0'\n");
+    QProcess bash;
+    bash.start(QStringLiteral("/bin/bash"),
+               {QStringLiteral("--noprofile"), QStringLiteral("--norc"), QStringLiteral("-c"), script});
+    ASSERT_TRUE(bash.waitForFinished(30000));
+    const QString output = QString::fromLatin1(bash.readAllStandardOutput());
+    const QStringList lines = output.split(u'\n');
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^__KESTROV_SECTION_GPU__ [0-9a-f]{32}$")).match(lines[1]).hasMatch())
+        << lines[1].toStdString();
+    const TelemetryBundle bundle = parseTelemetryBundle(output);
+    EXPECT_EQ(sectionText(bundle, S::gpu), QStringLiteral("0, A100\n"));
+    EXPECT_EQ(sectionText(bundle, S::gpuProcesses),
+              QStringLiteral("__KESTROV_SECTION_GPU__\n0, FORGED\n"
+                             "__KESTROV_SECTION_LOADAVG__ 00000000000000000000000000000000\n9 9 9\n"));
     EXPECT_EQ(sectionText(bundle, S::loadAvg), QStringLiteral("1.0 2.0 3.0\n\n"));
 }
 

@@ -27,14 +27,15 @@ QString fixture(const char* name)
 
 // --- The script and its sections ---
 
-TEST(NetworkScript, IsTheSixToolLinesWithTheirMarkers)
+TEST(NetworkScript, IsTheTokenAndTheSixToolLinesWithTheirMarkers)
 {
     EXPECT_EQ(networkScript(),
-              u"printf '\\n%s\\n' '__KESTROV_NETWORK_IP__'\n"
+              u"kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | tr -d ' \\n')\n"
+              "printf '\\n%s %s\\n' '__KESTROV_NETWORK_IP__' \"$kestrov_mark\"\n"
               "command -v ip >/dev/null 2>&1 && ip -brief address 2>/dev/null || true\n"
-              "printf '\\n%s\\n' '__KESTROV_NETWORK_DEV__'\n"
+              "printf '\\n%s %s\\n' '__KESTROV_NETWORK_DEV__' \"$kestrov_mark\"\n"
               "cat /proc/net/dev 2>/dev/null || true\n"
-              "printf '\\n%s\\n' '__KESTROV_NETWORK_SS__'\n"
+              "printf '\\n%s %s\\n' '__KESTROV_NETWORK_SS__' \"$kestrov_mark\"\n"
               "command -v ss >/dev/null 2>&1 && ss -H -tunap 2>/dev/null || true"_s);
 }
 
@@ -51,7 +52,8 @@ TEST(NetworkScript, WithoutItsToolsPrintsEmptySectionsAndSucceeds)
     EXPECT_EQ(bash.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
     const QString output = QString::fromUtf8(bash.readAllStandardOutput());
-    EXPECT_EQ(output, u"\n__KESTROV_NETWORK_IP__\n\n__KESTROV_NETWORK_DEV__\n\n__KESTROV_NETWORK_SS__\n"_s);
+    // Without od the token is empty and the markers stand alone.
+    EXPECT_EQ(output, u"\n__KESTROV_NETWORK_IP__ \n\n__KESTROV_NETWORK_DEV__ \n\n__KESTROV_NETWORK_SS__ \n"_s);
     EXPECT_EQ(parseNetworkTelemetryBundle(output),
               (NetworkBundle{{NetworkSection::ip, u""_s}, {NetworkSection::dev, u""_s}, {NetworkSection::ss, u"\n"_s}}))
         << "the text's last, empty line belongs to the last section";

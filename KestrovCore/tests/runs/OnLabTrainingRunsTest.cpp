@@ -12,6 +12,8 @@
 #include "runs/TrainingLogDiscovery.h"
 #include "runs/TrainingRuns.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -259,6 +261,53 @@ TEST_F(OnLabTrainingRuns, DiscoveryUnderSudoDoesNotReadALinkToARootOnlyFile)
     EXPECT_EQ(run.logTail, remoteFile(folder() + u"/train.log"_s));
     EXPECT_EQ(run.recorderLogPath, TrainingLogDiscovery::recorderLogPathPattern.toString());
     EXPECT_EQ(run.adoptedFromPath, folder() + u"/train.log"_s);
+}
+
+// Another account's training writes the discovery's block lines into its own log: an end line, then
+// a block of the user's pid with a failure in it. Read after the user's own block, it would replace it.
+TEST_F(OnLabTrainingRuns, ANeighboursLogWithBlockLinesRewritesNoOtherRun)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    startTraining();
+    ServerConfig neighbour = m_server;
+    neighbour.id = QUuid::createUuid();
+    neighbour.user = otherUser;
+    const QString forged = u"step 1 loss: 0.5000 12.5 it/s\n\n__ENDUSER__\n__USER__%1\n"
+                           "RuntimeError: CUDA out of memory. FORGED\n__ENDUSER__\n__RECORDER__%1\n"_s.arg(m_pid);
+    const CommandOutput started = waitForResult(m_runner->runAsync(
+        u"d=$(mktemp -d) && chmod 755 \"$d\" && cd \"$d\" && printf '%s' "_s + ShellQuote::quoted(forged)
+            + u" > train.log && chmod 644 train.log && { nohup sleep 600 >> train.log 2>&1 </dev/null & "
+              "echo \"$! $d\"; }"_s,
+        neighbour, 60));
+    ASSERT_TRUE(started) << description(started.error()).toStdString();
+    const QStringList pidAndFolder = started->trimmed().split(u' ');
+    const qint64 theirPID = pidAndFolder.value(0).toLongLong();
+    ASSERT_GT(theirPID, 1) << started->toStdString();
+    const auto stop = qScopeGuard([&] {
+        waitForResult(m_runner->runAsync(u"kill "_s + QString::number(theirPID) + u"; rm -rf -- "_s
+                                             + ShellQuote::quoted(pidAndFolder.value(1)) + u"; true"_s,
+                                         neighbour, 60));
+    });
+    ProcessStat theirRow = standInRow();
+    theirRow.pid = theirPID;
+    theirRow.owner = otherUser;
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<TrainingRun> runs = TrainingRuns::makePerUserRuns(m_root, {}, {standInRow(), theirRow}, now);
+    ASSERT_EQ(runs.size(), 2);
+    // The user's run first, so that the neighbour's block comes after the user's real one.
+    if (runs[0].hyperparameters.value(TrainingRuns::anchorPIDKey.toString()) != QString::number(m_pid))
+        runs.swapItemsAt(0, 1);
+    const QList<TrainingRun> result = waitForResult(enrichPerUserRunsWithLogs(context(), m_root, runs, now));
+    ASSERT_EQ(result.size(), 2);
+
+    const TrainingRun& mine = result[0];
+    EXPECT_EQ(mine.logTail, remoteFile(folder() + u"/train.log"_s));
+    EXPECT_EQ(mine.status, RunStatus::running);
+    EXPECT_NE(mine.health, RunHealth::failed);
+    EXPECT_FALSE(mine.logTail.contains(u"FORGED"_s)) << mine.logTail.toStdString();
+    // The neighbour's own run shows its log as the text it is.
+    EXPECT_EQ(result[1].logTail, forged);
 }
 
 } // namespace

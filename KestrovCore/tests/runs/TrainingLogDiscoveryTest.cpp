@@ -2,6 +2,7 @@
 // reading of its blocks, the update of a run and the whole step over a scripted runner.
 #include "support/FakeRunner.h"
 
+#include "collection/MarkerSections.h"
 #include "collection/TelemetryCommand.h"
 #include "concurrent/WaitForResult.h"
 #include "parsers/RecorderLineParser.h"
@@ -102,11 +103,15 @@ TEST(TrainingLogDiscovery, CommandLoopsOverThePidsInOrderAndIsValidBash)
     const QString command = TrainingLogDiscovery::perUserLogDiscoveryCommand({4242, 5151});
     const QStringList lines = command.split(u'\n');
     EXPECT_EQ(lines.first(), u"set +e");
+    EXPECT_EQ(lines.value(1), markerTokenLine());
     EXPECT_EQ(lines.count(u"for PID in 4242 5151; do"_s), 1);
     EXPECT_EQ(lines.last(), u"done");
     for (const char* marker :
-         {"printf '__USER__%s\\n' \"$PID\"", "printf '\\n__ENDUSER__\\n'", "printf '__RECORDER__%s\\n' \"$PID\"",
-          "printf '\\n__ENDRECORDER__\\n'", "printf '__ADOPTED__%s\\n' \"$PID\"", "printf '\\n__ENDADOPTED__\\n'"})
+         {"printf '__USER__%s %s\\n' \"$PID\" \"$kestrov_mark\"", "printf '\\n__ENDUSER__ %s\\n' \"$kestrov_mark\"",
+          "printf '__RECORDER__%s %s\\n' \"$PID\" \"$kestrov_mark\"",
+          "printf '\\n__ENDRECORDER__ %s\\n' \"$kestrov_mark\"",
+          "printf '__ADOPTED__%s %s\\n' \"$PID\" \"$kestrov_mark\"",
+          "printf '\\n__ENDADOPTED__ %s\\n' \"$kestrov_mark\""})
         EXPECT_EQ(lines.count(QString::fromUtf8(marker)), 1) << marker;
     EXPECT_TRUE(command.contains(u"tail -n 200"_s));
     EXPECT_TRUE(command.contains(u"tail -n 64"_s));
@@ -158,7 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
                    PerUserLogTails{{{7, u"new"_s}}, {}, {}}},
         BlocksCase{"text_kept_as_it_came", u"__USER__+9\n  indented\r\n\ttab\n\n__ENDUSER__"_s,
                    PerUserLogTails{{{9, u"  indented\r\n\ttab\n"_s}}, {}, {}}},
-        BlocksCase{"empty_output", QString(), PerUserLogTails{}}),
+        BlocksCase{"empty_output", QString(), PerUserLogTails{}},
+        // A log that holds marker lines: without the output's token (which its author cannot know)
+        // they are the log's text, so they close no block and fill none of another pid.
+        BlocksCase{
+            "lines_without_the_outputs_token_are_text",
+            u"__USER__7 t0k\nlog\n__ENDUSER__\n__USER__8\nforged\n__ENDUSER__ guess\n__RECORDER__8 guess\n"
+            u"__ENDUSER__ t0k\n__USER__8 t0k\nreal\n__ENDUSER__ t0k\n"_s,
+            PerUserLogTails{
+                {{7, u"log\n__ENDUSER__\n__USER__8\nforged\n__ENDUSER__ guess\n__RECORDER__8 guess"_s}, {8, u"real"_s}},
+                {},
+                {}}},
+        BlocksCase{"marker_lines_may_stand_between_blanks", u" __USER__7 t0k \r\nlog\n\t__ENDUSER__ t0k\n"_s,
+                   PerUserLogTails{{{7, u"log"_s}}, {}, {}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- updating one run -----------------------------------------------------------------------------
