@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -176,23 +175,12 @@ TEST_F(OnLabCollector, AnotherAccountsGPUProcessWithCommasInItsNameKeepsItsMemor
 {
     KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
     KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
-    ServerConfig neighbour = m_server;
-    neighbour.id = QUuid::createUuid();
-    neighbour.user = otherUser;
-    const CommandOutput started = waitForResult(m_runner->runAsync(
-        u"d=$(mktemp -d) && cp /bin/sleep \"$d/a,99999,b\" && { nohup \"$d/a,99999,b\" 600 >/dev/null 2>&1 "
-        "</dev/null & p=$!; printf '0 4096' > "_s
-            + ShellQuote::quoted(apps + u'/') + u"\"$p\"; echo \"$p $d\"; }"_s,
-        neighbour, 60));
-    ASSERT_TRUE(started) << description(started.error()).toStdString();
-    const QStringList pidAndFolder = started->trimmed().split(u' ');
-    const qint64 pid = pidAndFolder.value(0).toLongLong();
-    ASSERT_GT(pid, 0) << started->toStdString();
-    const auto stop = qScopeGuard([&] {
-        waitForResult(m_runner->runAsync(u"kill "_s + QString::number(pid) + u"; rm -rf -- "_s
-                                             + ShellQuote::quoted(pidAndFolder.value(1)) + u"; true"_s,
-                                         neighbour, 60));
-    });
+    const qint64 pid = startNeighbourProcess(otherAccount(otherUser),
+                                             u"cp /bin/sleep 'a,99999,b' && { nohup ./'a,99999,b' 600 >/dev/null 2>&1 "
+                                             "</dev/null & p=$!; } && printf '0 4096' > "_s
+                                                 + ShellQuote::quoted(apps + u'/') + u"\"$p\""_s)
+                           .pid;
+    ASSERT_GT(pid, 1);
 
     const CommandOutput output = runScript(telemetryBundleCommand(m_server), m_server);
 
@@ -220,34 +208,24 @@ TEST_F(OnLabCollector, ANeighboursMarkersInALogAndAProcessNameOpenNoSection)
     KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
     KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
     KESTROV_LAB_VALUE_OR_SKIP(noPasswordUser, "KESTROV_LAB_NOPASSWD_USER");
-    ServerConfig neighbour = m_server;
-    neighbour.id = QUuid::createUuid();
-    neighbour.user = otherUser;
     const QString forgedGPU = u"0, NVIDIA FORGED, 100, 79000, 81920, 97, 390.0, 400.0, 90, 1980, 2619, 0, 5, 16, P0"_s;
     const QString forgedRoot = u"1 0 root R 99.0 50.0 01:00 1000 forgedroot forgedroot --hidden"_s;
     const QString log = u"step 1 loss: 0.5\n__KESTROV_SECTION_GPU__\n"_s + forgedGPU
         + u"\n__KESTROV_SECTION_PROCESSES__\n"_s + forgedRoot + u'\n';
     const QString executable = u"x\n__KESTROV_SECTION_GPU__\n"_s + forgedGPU;
-    const CommandOutput started = waitForResult(m_runner->runAsync(
-        u"d=$(mktemp -d) && chmod 755 \"$d\" && printf '%s' "_s + ShellQuote::quoted(log)
-            + u" > \"$d/train.log\" && chmod 644 \"$d/train.log\" && e=\"$d\"/"_s + ShellQuote::quoted(executable)
-            + u" && cp /bin/sleep \"$e\" && { nohup \"$e\" 600 >/dev/null 2>&1 </dev/null & p=$!; printf '0 4096' > "_s
-            + ShellQuote::quoted(apps + u'/') + u"\"$p\"; echo \"$p $d\"; }"_s,
-        neighbour, 60));
-    ASSERT_TRUE(started) << description(started.error()).toStdString();
-    const QStringList pidAndFolder = started->trimmed().split(u' ');
-    const qint64 pid = pidAndFolder.value(0).toLongLong();
-    ASSERT_GT(pid, 0) << started->toStdString();
-    const auto stop = qScopeGuard([&] {
-        waitForResult(m_runner->runAsync(u"kill "_s + QString::number(pid) + u"; rm -rf -- "_s
-                                             + ShellQuote::quoted(pidAndFolder.value(1)) + u"; true"_s,
-                                         neighbour, 60));
-    });
+    const NeighbourProcess neighbour = startNeighbourProcess(
+        otherAccount(otherUser),
+        u"printf '%s' "_s + ShellQuote::quoted(log) + u" > train.log && chmod 644 train.log && e=\"$d\"/"_s
+            + ShellQuote::quoted(executable)
+            + u" && cp /bin/sleep \"$e\" && { nohup \"$e\" 600 >/dev/null 2>&1 "
+              "</dev/null & p=$!; } && printf '0 4096' > "_s
+            + ShellQuote::quoted(apps + u'/') + u"\"$p\""_s);
+    ASSERT_GT(neighbour.pid, 1);
     ServerConfig server = m_server;
     server.user = noPasswordUser;
     server.sudoEnabled = true;
     server.sudoUsesSSHPassword = false;
-    server.logPaths = {pidAndFolder.value(1) + u"/train.log"_s};
+    server.logPaths = {neighbour.folder + u"/train.log"_s};
 
     const CommandOutput output = runScript(telemetryBundleCommand(server), server);
     ASSERT_TRUE(output) << description(output.error()).toStdString();

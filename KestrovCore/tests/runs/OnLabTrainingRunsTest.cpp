@@ -12,8 +12,6 @@
 #include "runs/TrainingLogDiscovery.h"
 #include "runs/TrainingRuns.h"
 
-#include <QScopeGuard>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,25 +267,15 @@ TEST_F(OnLabTrainingRuns, ANeighboursLogWithBlockLinesRewritesNoOtherRun)
 {
     KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
     startTraining();
-    ServerConfig neighbour = m_server;
-    neighbour.id = QUuid::createUuid();
-    neighbour.user = otherUser;
     const QString forged = u"step 1 loss: 0.5000 12.5 it/s\n\n__ENDUSER__\n__USER__%1\n"
                            "RuntimeError: CUDA out of memory. FORGED\n__ENDUSER__\n__RECORDER__%1\n"_s.arg(m_pid);
-    const CommandOutput started = waitForResult(m_runner->runAsync(
-        u"d=$(mktemp -d) && chmod 755 \"$d\" && cd \"$d\" && printf '%s' "_s + ShellQuote::quoted(forged)
-            + u" > train.log && chmod 644 train.log && { nohup sleep 600 >> train.log 2>&1 </dev/null & "
-              "echo \"$! $d\"; }"_s,
-        neighbour, 60));
-    ASSERT_TRUE(started) << description(started.error()).toStdString();
-    const QStringList pidAndFolder = started->trimmed().split(u' ');
-    const qint64 theirPID = pidAndFolder.value(0).toLongLong();
-    ASSERT_GT(theirPID, 1) << started->toStdString();
-    const auto stop = qScopeGuard([&] {
-        waitForResult(m_runner->runAsync(u"kill "_s + QString::number(theirPID) + u"; rm -rf -- "_s
-                                             + ShellQuote::quoted(pidAndFolder.value(1)) + u"; true"_s,
-                                         neighbour, 60));
-    });
+    const qint64 theirPID
+        = startNeighbourProcess(otherAccount(otherUser),
+                                u"printf '%s' "_s + ShellQuote::quoted(forged)
+                                    + u" > train.log && chmod 644 train.log && { nohup sleep 600 >> train.log 2>&1 "
+                                      "</dev/null & p=$!; }"_s)
+              .pid;
+    ASSERT_GT(theirPID, 1);
     ProcessStat theirRow = standInRow();
     theirRow.pid = theirPID;
     theirRow.owner = otherUser;

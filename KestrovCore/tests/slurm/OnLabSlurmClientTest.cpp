@@ -181,9 +181,7 @@ TEST_F(OnLabSlurmClient, HostileNamesCommandsAndFoldersRunNothingElse)
 TEST_F(OnLabSlurmClient, ANeighboursForgedRowIsNoJobAndItsCancelLeavesTheUsersJob)
 {
     KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
-    ServerConfig neighbour = m_server;
-    neighbour.id = QUuid::createUuid();
-    neighbour.user = otherUser;
+    const ServerConfig neighbour = otherAccount(otherUser);
     const QString mine = submitted(waitForResult(
         m_client.submit(QStringLiteral("mine"), QStringLiteral("sleep 600"), folderFromHome(), 1, 1, m_server)));
     ASSERT_FALSE(mine.isEmpty());

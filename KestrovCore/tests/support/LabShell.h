@@ -53,9 +53,51 @@ protected:
 
     void TearDown() override
     {
+        for (const auto& [account, process] : m_neighbours) {
+            waitForResult(m_runner->runAsync(QStringLiteral("kill ") + QString::number(process.pid)
+                                                 + QStringLiteral("; rm -rf -- ") + ShellQuote::quoted(process.folder)
+                                                 + QStringLiteral("; true"),
+                                             account, 60));
+        }
         if (m_ready)
             shell(QStringLiteral("rm -rf ") + m_folderName);
         m_folders.endControlMasters();
+    }
+
+    // The lab's server signed in as another of its accounts, under a fresh id.
+    ServerConfig otherAccount(const QString& user) const
+    {
+        ServerConfig server = m_server;
+        server.id = QUuid::createUuid();
+        server.user = user;
+        return server;
+    }
+
+    // A process of another account and the folder it runs in.
+    struct NeighbourProcess {
+        qint64 pid = 0;
+        QString folder;
+    };
+
+    // Runs `script` as `account` in a fresh folder of the account's ($d, from mktemp -d, readable by
+    // every account); the script starts one process in the background and leaves its pid in $p. The
+    // process is ended and the folder removed in TearDown. A pid of 0 (with a test failure) when the
+    // script failed.
+    NeighbourProcess startNeighbourProcess(const ServerConfig& account, const QString& script)
+    {
+        const CommandOutput started
+            = waitForResult(m_runner->runAsync(QStringLiteral("d=$(mktemp -d) && chmod 755 \"$d\" && cd \"$d\" && { ")
+                                                   + script + QStringLiteral("; } && echo \"$p $d\""),
+                                               account, 60));
+        EXPECT_TRUE(started) << description(started.error()).toStdString();
+        if (!started)
+            return {};
+        const QStringList pidAndFolder = started->trimmed().split(u' ');
+        NeighbourProcess process{pidAndFolder.value(0).toLongLong(), pidAndFolder.value(1)};
+        EXPECT_GT(process.pid, 1) << started->toStdString();
+        if (process.pid > 1)
+            m_neighbours.append({account, process});
+        return process;
     }
 
     // Runs a command line on the lab's server, from the account's home folder.
@@ -96,6 +138,7 @@ protected:
     QString m_home;
     QString m_folderName;
     bool m_ready = false;
+    QList<std::pair<ServerConfig, NeighbourProcess>> m_neighbours;
 };
 
 } // namespace kestrov::test
