@@ -52,6 +52,21 @@ QString exportPath(const ServerConfig& server)
     return path;
 }
 
+// A shell condition, true when something listens on the loopback port and every TCP socket that
+// listens on it (IPv4 and IPv6, any address) belongs to root or a system account: a uid below the
+// server's first login uid (UID_MIN of /etc/login.defs, 1000 when it names none). Any account may
+// listen on a free port; only an account the system set up is the agent. /proc/net/tcp shows every
+// socket of the server to every account; a server without it never gets its port believed.
+QString portOwnedBySystem(qint64 port)
+{
+    const QString portHex = QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk -v port=") + portHex
+        + QStringLiteral(" -v first=\"$(awk '$1 == \"UID_MIN\" { v = $2 } END { print v }' /etc/login.defs "
+                         "2>/dev/null)\" 'BEGIN { if (first !~ /^[0-9]+$/) first = 1000 } "
+                         "$4 == \"0A\" && substr($2, index($2, \":\") + 1) == port { n++; if ($8 + 0 >= first + 0) "
+                         "other = 1 } END { exit (n == 0 || other) }'");
+}
+
 } // namespace
 
 std::optional<AgentExport> AgentExport::decode(const QByteArray& body)
@@ -77,13 +92,16 @@ QString agentExportCommand(const ServerConfig& server)
     const QString socket = server.agentUnixSocket.isEmpty() ? defaultSocket : server.agentUnixSocket;
     // A failed curl still prints its write-out ("\n000") and may have printed part of a body, so the
     // socket attempt's output is kept aside and printed only when that attempt succeeded; otherwise
-    // the port attempt's answer would follow those leftovers and no longer read as an export.
+    // the port attempt's answer would follow those leftovers and no longer read as an export. The port
+    // is asked only when a system account listens on it; otherwise the command fails, which reads as
+    // an unreachable agent.
     return QStringLiteral("command -v curl >/dev/null 2>&1 && { reply=$(curl -sS --max-time 2 --unix-socket ")
         + ShellQuote::quoted(socket) + QStringLiteral(" -w '\\n%{http_code}' ")
         + ShellQuote::quoted(QStringLiteral("http://localhost") + path)
-        + QStringLiteral(" 2>/dev/null) && printf '%s' \"$reply\" || curl -sS --max-time 2 -w '\\n%{http_code}' ")
+        + QStringLiteral(" 2>/dev/null) && printf '%s' \"$reply\" || { ") + portOwnedBySystem(port)
+        + QStringLiteral(" && curl -sS --max-time 2 -w '\\n%{http_code}' ")
         + ShellQuote::quoted(QStringLiteral("http://127.0.0.1:") + QString::number(port) + path)
-        + QStringLiteral("; }");
+        + QStringLiteral("; }; }");
 }
 
 AgentExportOutcome

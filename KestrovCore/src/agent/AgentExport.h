@@ -65,8 +65,10 @@ struct AgentExport {
 };
 
 // The one command line that fetches the export on the server: curl on the agent's Unix socket, then,
-// only when that fails, on its loopback port; each attempt capped at 2 s and printing the body, a line
-// feed and the HTTP status. Exits non-zero where the server has no curl. Every value is shell-quoted.
+// only when that fails and every socket listening on the loopback port belongs to root or a system
+// account (uid below the server's UID_MIN), on that port; each attempt capped at 2 s and printing the
+// body, a line feed and the HTTP status. Exits non-zero where the server has no curl or the port
+// belongs to anyone else. Every value is shell-quoted.
 QString agentExportCommand(const ServerConfig& server);
 
 // What the command's result means: any runner error or output without a status line is

@@ -80,20 +80,49 @@ QByteArray compact(const QJsonObject& object)
 
 TEST(AgentExportCommand, IsOneLineWithTheSocketFirstThenThePort)
 {
-    EXPECT_EQ(agentExportCommand(agentServer()),
-              u"command -v curl >/dev/null 2>&1 && { reply=$(curl -sS --max-time 2 --unix-socket "
-              u"'/run/kestrov-agent/agent.sock' -w '\\n%{http_code}' 'http://localhost/v1/export?days=14' "
-              u"2>/dev/null) && printf '%s' \"$reply\" || curl -sS --max-time 2 -w '\\n%{http_code}' "
-              u"'http://127.0.0.1:8765/v1/export?days=14'; }"_s);
+    EXPECT_EQ(
+        agentExportCommand(agentServer()),
+        u"command -v curl >/dev/null 2>&1 && { reply=$(curl -sS --max-time 2 --unix-socket "
+        u"'/run/kestrov-agent/agent.sock' -w '\\n%{http_code}' 'http://localhost/v1/export?days=14' "
+        u"2>/dev/null) && printf '%s' \"$reply\" || { cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk -v "
+        u"port=223D -v first=\"$(awk '$1 == \"UID_MIN\" { v = $2 } END { print v }' /etc/login.defs "
+        u"2>/dev/null)\" 'BEGIN { if (first !~ /^[0-9]+$/) first = 1000 } $4 == \"0A\" && substr($2, "
+        u"index($2, \":\") + 1) == port { n++; if ($8 + 0 >= first + 0) other = 1 } END { exit (n == 0 || "
+        u"other) }' && curl -sS --max-time 2 -w '\\n%{http_code}' 'http://127.0.0.1:8765/v1/export?days=14'; }; }"_s);
 }
 
+// /proc/net/tcp's heading and one row per socket: "local address in hex, state, uid".
+QString socketTable(const QStringList& rows)
+{
+    QString table
+        = u"  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"_s;
+    qsizetype slot = 0;
+    for (const QString& row : rows) {
+        const QStringList fields = row.split(u' ');
+        table += u"%1: %2 00000000:0000 %3 00000000:00000000 00:00000000 00000000 %4 0 4242 1 0 100 0 0 10 0\n"_s
+                     .arg(slot++, 4)
+                     .arg(fields.value(0), fields.value(1), fields.value(2));
+    }
+    return table;
+}
+
+// The socket table of a server where root's agent listens on 127.0.0.1:8765.
+const QString agentOfRoot = socketTable({u"0100007F:223D 0A 0"_s});
+
 // Runs the command in a real /bin/sh with curl recorded and answering as `socketAnswer` for the socket
-// attempt and `portAnswer` for the port attempt (shell text: print, then `return N`).
-ShellProbe::Outcome
-runWithCurl(const ShellProbe& probe, const QString& command, const QString& socketAnswer, const QString& portAnswer)
+// attempt and `portAnswer` for the port attempt (shell text: print, then `return N`), and `cat`
+// printing `sockets` as the server's socket table. The outcome's calls are curl's.
+ShellProbe::Outcome runWithCurl(const ShellProbe& probe,
+                                const QString& command,
+                                const QString& socketAnswer,
+                                const QString& portAnswer,
+                                const QString& sockets = agentOfRoot)
 {
     const QString curl = u"case \" $* \" in *' --unix-socket '*) "_s + socketAnswer + u" ;; esac\n"_s + portAnswer;
-    return probe.run(command, {u"curl"_s}, {{u"curl"_s, curl}});
+    const QString cat = u"printf '%s' "_s + ShellQuote::quoted(sockets) + u"; return 0"_s;
+    ShellProbe::Outcome outcome = probe.run(command, {u"curl"_s, u"cat"_s}, {{u"curl"_s, curl}, {u"cat"_s, cat}});
+    outcome.calls.removeIf([](const ShellProbe::Call& call) { return call.program == u"cat"; });
+    return outcome;
 }
 
 QStringList curlArguments(const ShellProbe::Outcome& outcome, qsizetype call)
@@ -129,6 +158,42 @@ TEST(AgentExportCommand, PrintsThePortAnswerAloneWhenTheSocketFails)
         EXPECT_EQ(curlArguments(run, 1),
                   (QStringList{u"-sS"_s, u"--max-time"_s, u"2"_s, u"-w"_s, u"\\n%{http_code}"_s,
                                u"http://127.0.0.1:8765/v1/export?days=14"_s}));
+    }
+}
+
+// Any account may listen on a free loopback port. The port is asked only when every socket listening
+// on it, on any address, belongs to root or a system account (a uid below the server's UID_MIN).
+TEST(AgentExportCommand, AsksThePortOnlyWhenASystemAccountListensOnIt)
+{
+    struct Case {
+        const char* name;
+        QStringList sockets;
+        bool asked;
+    };
+    const QList<Case> cases{
+        {"root on the loopback address", {u"0100007F:223D 0A 0"_s}, true},
+        {"a system account on every address", {u"00000000:223D 0A 999"_s}, true},
+        {"root on IPv4 and IPv6", {u"0100007F:223D 0A 0"_s, u"00000000000000000000000000000000:223D 0A 0"_s}, true},
+        {"a login account", {u"0100007F:223D 0A 1000"_s}, false},
+        {"root, and a login account on IPv6",
+         {u"0100007F:223D 0A 0"_s, u"00000000000000000000000000000000:223D 0A 1004"_s},
+         false},
+        {"nobody listens", {}, false},
+        {"root listens on another port", {u"0100007F:223E 0A 0"_s}, false},
+        {"root's socket on the port does not listen", {u"0100007F:223D 01 0"_s}, false},
+    };
+    ShellProbe probe;
+    for (const Case& c : cases) {
+        const ShellProbe::Outcome run
+            = runWithCurl(probe, agentExportCommand(agentServer()), refused, answers200, socketTable(c.sockets));
+        EXPECT_EQ(run.calls.size(), c.asked ? 2 : 1) << c.name;
+        if (c.asked) {
+            EXPECT_EQ(run.exitCode, 0) << c.name;
+            EXPECT_EQ(run.output, u"{\"bundle\":\"x\"}\n200") << c.name;
+        } else {
+            EXPECT_NE(run.exitCode, 0) << c.name;
+            EXPECT_EQ(run.output, QString()) << c.name;
+        }
     }
 }
 
@@ -213,17 +278,20 @@ INSTANTIATE_TEST_SUITE_P(
 struct PortCase {
     qint64 configured;
     QString url;
+    QString listenerPort; // as /proc/net/tcp writes it
 };
 
 TEST(AgentExportCommand, PortIsClampedToTheValidRange)
 {
-    for (const PortCase& c : {PortCase{0, u"'http://127.0.0.1:1/v1/export?days=14'"_s},
-                              PortCase{-3, u"'http://127.0.0.1:1/v1/export?days=14'"_s},
-                              PortCase{70000, u"'http://127.0.0.1:65535/v1/export?days=14'"_s},
-                              PortCase{9100, u"'http://127.0.0.1:9100/v1/export?days=14'"_s}}) {
+    for (const PortCase& c : {PortCase{0, u"'http://127.0.0.1:1/v1/export?days=14'"_s, u"0001"_s},
+                              PortCase{-3, u"'http://127.0.0.1:1/v1/export?days=14'"_s, u"0001"_s},
+                              PortCase{70000, u"'http://127.0.0.1:65535/v1/export?days=14'"_s, u"FFFF"_s},
+                              PortCase{9100, u"'http://127.0.0.1:9100/v1/export?days=14'"_s, u"238C"_s}}) {
         ServerConfig server = agentServer();
         server.agentPort = c.configured;
-        EXPECT_TRUE(agentExportCommand(server).endsWith(c.url + u"; }"_s)) << c.configured;
+        const QString command = agentExportCommand(server);
+        EXPECT_TRUE(command.endsWith(c.url + u"; }; }"_s)) << c.configured;
+        EXPECT_TRUE(command.contains(u" -v port="_s + c.listenerPort + u' ')) << c.configured;
     }
 }
 

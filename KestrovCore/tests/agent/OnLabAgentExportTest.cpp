@@ -128,10 +128,12 @@ TEST_F(OnLabAgentExport, ReadsTheExportThroughTheSocket)
     EXPECT_EQ(told(), (QList<std::pair<QString, qint64>>{{u"kestrov-lab"_s, served.toUtf8().size()}}));
 }
 
-// A failed curl still prints "\n000": the port's answer must come through alone.
-TEST_F(OnLabAgentExport, ReadsTheExportThroughThePortWhenTheSocketFails)
+// A failed curl still prints "\n000": the port's answer must come through alone. The agent runs as
+// root, as an administrator installs it: only then is its port believed.
+TEST_F(OnLabAgentExport, ReadsTheExportThroughTheRootAgentsPortWhenTheSocketFails)
 {
-    ASSERT_TRUE(startAgent());
+    KESTROV_LAB_VALUE_OR_SKIP(sudoAccount, "KESTROV_LAB_NOPASSWD_USER");
+    ASSERT_TRUE(startAgentAsRoot(sudoAccount));
     QJsonObject document = QJsonDocument::fromJson(servedExportFixture().toUtf8()).object();
     document.insert(u"bundle"_s, u"__KESTROV_SECTION_LOG__\nstep 1 | loss 0.5 | naïve 🔒\n"_s);
     const QString body = QString::fromUtf8(QJsonDocument(document).toJson());
@@ -267,7 +269,8 @@ TEST_F(OnLabAgentExport, ServerWithoutCurlFallsBackToTheScript)
 // A hung agent: each curl gives up after 2 s (the agent waits 3), well inside the SSH time-out.
 TEST_F(OnLabAgentExport, HungAgentIsGivenUpOnSocketAndPortAndTheScriptRuns)
 {
-    ASSERT_TRUE(startAgent());
+    KESTROV_LAB_VALUE_OR_SKIP(sudoAccount, "KESTROV_LAB_NOPASSWD_USER");
+    ASSERT_TRUE(startAgentAsRoot(sudoAccount));
     setAgentControl(u"export"_s, u"delay"_s, u"3"_s);
     ServerConfig server = withAgent(agentOnSocket());
     server.agentPort = m_agentPort;
@@ -276,6 +279,35 @@ TEST_F(OnLabAgentExport, HungAgentIsGivenUpOnSocketAndPortAndTheScriptRuns)
 
     EXPECT_TRUE(readByTheScript(snapshot)) << snapshot.alerts.value(0).message.toStdString();
     EXPECT_EQ(agentRequestLines(), (QStringList{u"socket /v1/export?days=14"_s, u"port /v1/export?days=14"_s}));
+}
+
+// With the agent's socket absent, anyone may listen on the agent's loopback port: another account's
+// program there (here a stand-in agent serving a full export) is not believed, the agent reads as
+// unreachable and the script runs; the program is never asked. The user's own program neither.
+TEST_F(OnLabAgentExport, AnotherAccountListeningOnTheAgentsPortIsNotBelieved)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    const NeighbourProcess neighbour = startNeighbourProcess(
+        otherAccount(otherUser),
+        ShellQuote::quoted(m_program) + u" start --dir agent --socket '' > port && p=$(cat agent/pid)"_s);
+    ASSERT_GT(neighbour.pid, 1);
+    const qint64 port = remoteFile(neighbour.folder + u"/port"_s).value_or(QString()).trimmed().toLongLong();
+    ASSERT_GT(port, 0);
+    ServerConfig server = withAgent(m_server);
+    server.agentUnixSocket = folder() + u"/no-agent.sock"_s;
+    server.agentPort = port;
+
+    const AgentExportOutcome outcome = fetch(server);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), AgentTransportError::unreachable());
+    EXPECT_TRUE(readByTheScript(collect(server)));
+    EXPECT_EQ(remoteFile(neighbour.folder + u"/agent/requests.log"_s).value_or(QString()), QString())
+        << "the neighbour's program was asked";
+
+    ASSERT_TRUE(startAgent());
+    EXPECT_FALSE(fetch(withAgent(agentOnPort())).has_value());
+    EXPECT_TRUE(agentRequests().isEmpty());
+    EXPECT_TRUE(told().isEmpty());
 }
 
 // The capability gates hold for the script read after an unreachable agent too.

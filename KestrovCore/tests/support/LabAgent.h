@@ -12,7 +12,7 @@
 namespace kestrov::test {
 
 // A stand-in telemetry agent of the test's own (testlab/agent/kestrov-agent), run on the lab's server
-// as the lab's account in the test's folder, so that its answers and its request log belong to this
+// as the lab's account (or as root) in the test's folder, so that its answers and its request log belong to this
 // test alone. Stopped in TearDown; it also stops by itself once the folder is gone.
 class LabAgentTest : public LabShellTest {
 protected:
@@ -27,8 +27,11 @@ protected:
 
     void TearDown() override
     {
-        if (m_agentStarted)
-            shell(ShellQuote::quoted(m_program) + QStringLiteral(" stop --dir ") + ShellQuote::quoted(agentDir()));
+        if (m_agentStarted) {
+            waitForResult(m_runner->runAsync(m_agentCommandPrefix + ShellQuote::quoted(m_program)
+                                                 + QStringLiteral(" stop --dir ") + ShellQuote::quoted(agentDir()),
+                                             m_agentAccount, 60));
+        }
         LabShellTest::TearDown();
     }
 
@@ -39,10 +42,32 @@ protected:
     // port. False (with a test failure) when it does not come up.
     bool startAgent(const QString& socketName = QStringLiteral("agent.sock"))
     {
+        m_agentAccount = m_server;
+        return startAgentWith(socketName, QString());
+    }
+
+    // Starts the agent as startAgent() does, but as root, as a server's administrator installs it:
+    // through `sudoAccount`, a lab account with sudo without a password. Its socket is open to every
+    // account; its folder stays the lab account's, so the test still sets its controls.
+    bool startAgentAsRoot(const QString& sudoAccount, const QString& socketName = QStringLiteral("agent.sock"))
+    {
+        const CommandOutput made
+            = shell(QStringLiteral("mkdir -p ") + ShellQuote::quoted(agentDir() + QStringLiteral("/control")));
+        EXPECT_TRUE(made) << description(made.error()).toStdString();
+        m_agentAccount = otherAccount(sudoAccount);
+        return startAgentWith(socketName, QStringLiteral("--socket-mode 666"), QStringLiteral("sudo -n "));
+    }
+
+private:
+    bool startAgentWith(const QString& socketName, const QString& options, const QString& commandPrefix = QString())
+    {
         m_agentSocket = folder() + u'/' + socketName;
-        const CommandOutput started
-            = shell(ShellQuote::quoted(m_program) + QStringLiteral(" start --dir ") + ShellQuote::quoted(agentDir())
-                    + QStringLiteral(" --socket ") + ShellQuote::quoted(m_agentSocket));
+        m_agentCommandPrefix = commandPrefix;
+        const CommandOutput started = waitForResult(
+            m_runner->runAsync(commandPrefix + ShellQuote::quoted(m_program) + QStringLiteral(" start --dir ")
+                                   + ShellQuote::quoted(agentDir()) + QStringLiteral(" --socket ")
+                                   + ShellQuote::quoted(m_agentSocket) + u' ' + options,
+                               m_agentAccount, 60));
         if (!started) {
             ADD_FAILURE() << "the stand-in agent did not start: " << description(started.error()).toStdString();
             return false;
@@ -53,6 +78,7 @@ protected:
         return m_agentPort > 0;
     }
 
+protected:
     // Sets one control of an endpoint ("healthz", "export", "notify"): "status", "fixture", "body" or
     // "delay".
     void setAgentControl(const QString& endpoint, const QString& control, const QString& value) const
@@ -104,6 +130,8 @@ protected:
     }
 
     QString m_program;
+    ServerConfig m_agentAccount;
+    QString m_agentCommandPrefix;
     QString m_agentSocket;
     qint64 m_agentPort = 0;
     bool m_agentStarted = false;
