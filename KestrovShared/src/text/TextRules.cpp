@@ -92,6 +92,19 @@ qsizetype charactersEnd(QStringView text, qsizetype count)
     return text.size();
 }
 
+qsizetype lastCharactersStart(QStringView text, qsizetype count)
+{
+    if (count <= 0)
+        return text.size();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.toEnd();
+    for (qsizetype seen = 0; characters.toPreviousBoundary() != -1;) {
+        if (++seen == count)
+            return characters.position();
+    }
+    return 0;
+}
+
 QList<QStringView> splitTrimmed(QStringView text, QChar separator)
 {
     QList<QStringView> parts = text.split(separator);

@@ -49,6 +49,9 @@ QStringView trimmedSpacesAndTabs(QStringView text);
 // cut there never splits an accent or an emoji; the text's length when it has no more than `count`.
 qsizetype charactersEnd(QStringView text, qsizetype count);
 
+// Where the last `count` characters begin, counted the same way; 0 when the text has no more than `count`.
+qsizetype lastCharactersStart(QStringView text, qsizetype count);
+
 // Splits at every `separator` (no quoting; empty parts count, so "0,,x" gives three) and trims each part.
 QList<QStringView> splitTrimmed(QStringView text, QChar separator);
 

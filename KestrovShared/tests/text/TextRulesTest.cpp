@@ -128,6 +128,20 @@ TEST(TextRules, SplitTrimmedKeepsEmptyParts)
     EXPECT_EQ(toStrings(TextRules::splitTrimmed(u"", u',')), (QStringList{""}));
 }
 
+// The cut sits between characters as a reader counts them: an accent or a flag stays whole.
+TEST(TextRules, CharacterCutsFromEitherEndKeepGraphemesWhole)
+{
+    const QString text
+        = QStringLiteral("ab") + QStringLiteral("e\u0301") + QStringLiteral("\U0001F1E9\U0001F1EA") + u'z';
+    EXPECT_EQ(TextRules::charactersEnd(text, 3), 4);
+    EXPECT_EQ(text.mid(TextRules::lastCharactersStart(text, 2)), QStringLiteral("\U0001F1E9\U0001F1EA") + u'z');
+    EXPECT_EQ(text.mid(TextRules::lastCharactersStart(text, 3)), text.mid(2));
+    EXPECT_EQ(TextRules::lastCharactersStart(text, 5), 0);
+    EXPECT_EQ(TextRules::lastCharactersStart(text, 50), 0);
+    EXPECT_EQ(TextRules::lastCharactersStart(text, 0), text.size());
+    EXPECT_EQ(TextRules::lastCharactersStart(QString(), 3), 0);
+}
+
 TEST(TextRules, DoubleReadingIgnoresTheProcessLocale)
 {
     const test::ScopedCommaLocale german;
