@@ -9,6 +9,9 @@
 #include "ssh/SSHCommandRunner.h"
 #include "text/TextRules.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <algorithm>
 
 namespace kestrov {
@@ -17,10 +20,15 @@ namespace {
 
 const LogComponent log(logStore, "TelemetryStore");
 
-TelemetryStoreParts withDefaults(TelemetryStoreParts parts)
+TelemetryStoreParts withDefaults(TelemetryStoreParts parts, IngestionHook onIngestionBytes)
 {
     if (!parts.collector)
         parts.collector = RemoteTelemetryCollector(std::make_shared<SSHCommandRunner>());
+    if (!parts.collector->context().onIngestionBytes) {
+        CollectionContext context = parts.collector->context();
+        context.onIngestionBytes = std::move(onIngestionBytes);
+        parts.collector = RemoteTelemetryCollector(std::move(context));
+    }
     if (!parts.collect) {
         parts.collect
             = [collector = *parts.collector](const QList<ServerConfig>& servers) { return collector.collect(servers); };
@@ -49,12 +57,13 @@ TelemetryStore::TelemetryStore(Preferences& preferences,
                                QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
-    , m_parts(withDefaults(std::move(parts)))
+    , m_parts(withDefaults(std::move(parts), ingestionHook()))
     , m_passwords(m_parts.passwords.value_or(KeychainPasswordStore::system()))
     , m_userNotificationRules(NotificationRulesSettings::load(preferences))
     , m_labDanthNotifier(notifier, m_parts.clock)
     , m_eventNotifier(notifier)
     , m_labStoryStore(m_parts.labStoryPath)
+    , m_detectors([this](const LabDanthEvent& event) { m_eventBus.publish(event); }, preferences, m_parts.clock)
 {
     m_loopTimer.setSingleShot(true);
     connect(&m_loopTimer, &QTimer::timeout, this, &TelemetryStore::runLoopTurn);
@@ -90,6 +99,20 @@ void TelemetryStore::wireEventBus()
         if (m_parts.storyGenerator)
             m_parts.storyGenerator(event);
     });
+}
+
+// Each call becomes one queued call on the main thread, which finds the store only while it exists.
+IngestionHook TelemetryStore::ingestionHook()
+{
+    return [store = QPointer<TelemetryStore>(this)](const QString& server, qint64 bytes) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [store, server, bytes] {
+                if (store)
+                    store->m_detectors.recordIngestion(server, bytes);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 void TelemetryStore::start()
@@ -178,8 +201,10 @@ void TelemetryStore::publishCollected(const AppSnapshot& snapshot)
     if (!selectionHolds)
         write(StoreField::selectedRunID, m_selectedRunID, firstRunID(snapshot));
     settleInferenceControlInFlight();
-    if (m_mode == TelemetryMode::ssh)
+    if (m_mode == TelemetryMode::ssh) {
         m_labDanthNotifier.publish(snapshot.labEvents, m_viewerRole, monitorUsername(), m_userNotificationRules);
+        m_detectors.observe(snapshot, m_configuredServers);
+    }
     m_snapshotHistory.append(snapshot);
     if (m_snapshotHistory.size() > historyLimit)
         m_snapshotHistory.remove(0, m_snapshotHistory.size() - historyLimit);

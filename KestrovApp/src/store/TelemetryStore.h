@@ -2,6 +2,7 @@
 
 #include "collector/RemoteTelemetryCollector.h"
 #include "concurrent/AnswerOnce.h"
+#include "detectors/LabEventDetectors.h"
 #include "events/LabDanthEvent.h"
 #include "model/AppSnapshot.h"
 #include "model/InferenceControlResult.h"
@@ -41,7 +42,7 @@ struct TelemetryStoreParts {
     std::function<QFuture<AppSnapshot>(const QList<ServerConfig>&)> collect;
     // The collector of the process-termination actions, whose runner also carries the inference
     // commands; the program's collector over /usr/bin/ssh when absent (and then also the one that
-    // collects, unless `collect` is given).
+    // collects, unless `collect` is given). Given without an ingestion hook, it gets the store's.
     std::optional<RemoteTelemetryCollector> collector;
     // How long an inference action that was sent stays in flight at most.
     std::chrono::milliseconds inferenceWatchdog{150000};
@@ -110,6 +111,10 @@ public:
     EventBus& eventBus() { return m_eventBus; }
     // The story generator's chapters; loading starts with the store.
     LabStoryStore& labStoryStore() { return m_labStoryStore; }
+    // The hook the store's collector tells the size of each decoded agent export through. Callable
+    // from any thread: each call reaches the ingestion tracker later on the main thread, and nothing
+    // once the store is gone.
+    IngestionHook ingestionHook();
 
     void setSelectedRunID(const std::optional<QUuid>& id);
     // Saved to the preferences at once.
@@ -217,6 +222,7 @@ private:
     EventBus m_eventBus;
     EventNotifier m_eventNotifier;
     LabStoryStore m_labStoryStore;
+    LabEventDetectors m_detectors;
 
     bool m_loopStarted = false;
     QTimer m_loopTimer;
