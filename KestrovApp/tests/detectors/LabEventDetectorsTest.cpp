@@ -59,10 +59,11 @@ protected:
 
 TEST_F(LabEventDetectorsTest, StartsEndsAndAnomaliesInThatOrder)
 {
-    observe(withServers(0, {}, ServerConnectionState::connected));
+    observe(withServers(0, {m_other}, ServerConnectionState::connected));
     observe(withServers(2, {m_run}, ServerConnectionState::connected));
     EXPECT_EQ(m_published.take(),
-              (QStringList{u"Training started \u00B7 u01 \u00B7 resnet-50"_s, u"OOM detected on gpu-a"_s}));
+              (QStringList{u"Training started \u00B7 u01 \u00B7 resnet-50"_s, u"Ended \u00B7 u09 \u00B7 other"_s,
+                           u"OOM detected on gpu-a"_s}));
 }
 
 TEST_F(LabEventDetectorsTest, AnOfflineBlipPublishesNothing)
