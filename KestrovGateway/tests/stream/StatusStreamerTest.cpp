@@ -174,9 +174,16 @@ TEST_F(StatusStreamerLocal, ANewDocumentPutsTheWaitBackToItsStart)
                   + ShellQuote::quoted(folder() + "/doc").toUtf8()
                   + " | sed \"s/\\\"ts\\\": *1/\\\"ts\\\": $n/\")\"; exit 255"),
           0.2);
-    const auto began = std::chrono::steady_clock::now();
     ASSERT_TRUE(delivered(6));
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 4s);
+    streamer->stop();
+    // Judged from the children's own start times, so a slow machine's process starts do not count
+    // against the wait: without the resets the wait before the sixth start would be 3.2 s.
+    QList<qint64> nanoseconds;
+    for (const QByteArray& line : readAll(starts).split('\n'))
+        if (!line.isEmpty())
+            nanoseconds << line.toLongLong();
+    ASSERT_GE(nanoseconds.size(), 6);
+    EXPECT_LT(nanoseconds[5] - nanoseconds[4], 1'600'000'000) << "the wait before the sixth start grew";
 }
 
 TEST_F(StatusStreamerLocal, StopEndsTheChildAndEveryReconnect)
