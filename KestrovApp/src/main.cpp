@@ -1,9 +1,11 @@
 #include "design/DesignSystem.h"
 #include "design/settings/Preferences.h"
+#include "platform/DBusDesktopNotifier.h"
 #include "platform/QuitOnSignal.h"
-#include "shell/MainWindow.h"
+#include "shell/KestrovApp.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 int main(int argc, char** argv)
 {
@@ -15,7 +17,9 @@ int main(int argc, char** argv)
     kestrov::Preferences preferences(kestrov::Preferences::standardPath());
     kestrov::startDesignSystem(preferences);
 
-    kestrov::MainWindow window;
-    window.show();
+    // The store and the router exist before anything shows; the window opens over them.
+    kestrov::DBusDesktopNotifier notifier(QDBusConnection::sessionBus(), QApplication::applicationName());
+    kestrov::KestrovApp kestrovApp(preferences, notifier, {});
+    kestrovApp.showMainWindow();
     return QApplication::exec();
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Starts the program, waits until it is up, asks it to quit with SIGTERM and expects a clean exit.
+# Starts the program in a temporary home folder (no servers: the first-run view), waits until it is up, asks it to
+# quit with SIGTERM and expects a clean exit.
 set -u
 app="$1"
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-"$app" >"$log" 2>&1 &
+home="$(mktemp -d)"
+trap 'rm -f "$log"; rm -rf "$home"' EXIT
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+  "$app" >"$log" 2>&1 &
 pid=$!
 sleep 2
 if ! kill -0 "$pid" 2>/dev/null; then

@@ -1,14 +1,24 @@
 #include "shell/MainWindow.h"
 
+#include "shell/ODShellView.h"
+
 namespace kestrov {
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent)
     : QMainWindow(parent)
+    , m_shell(new ODShellView(store, router, preferences))
 {
     setWindowTitle(QStringLiteral("OrivDanth"));
     setObjectName(QStringLiteral("main"));
-    setMinimumSize(1080, 700);
-    resize(1180, 780);
+    setCentralWidget(m_shell);
+    setMinimumSize(minimumContentSize);
+    resize(defaultSize);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    emit shown();
 }
 
 } // namespace kestrov

@@ -4,12 +4,33 @@
 
 namespace kestrov {
 
-// The application's one main window. Screens are added to it as they are built.
+class AppRouter;
+class ODShellView;
+class Preferences;
+class TelemetryStore;
+
+// The application's main window, "OrivDanth": the shell over the store and the router it is given. Closing it only
+// hides it; the program keeps running.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    static constexpr QSize defaultSize{1180, 780};
+    static constexpr QSize minimumContentSize{1080, 700};
+
+    MainWindow(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent = nullptr);
+
+    ODShellView* shell() const { return m_shell; }
+
+signals:
+    // The window came on screen (again).
+    void shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ODShellView* m_shell;
 };
 
 } // namespace kestrov

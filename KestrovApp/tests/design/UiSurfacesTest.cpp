@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -129,3 +130,27 @@ TEST(UiSurfaces, DividerIsOneFaintPixel)
 }
 
 } // namespace
+
+TEST(UiSurfaces, FittingCardFollowsContentThatGrowsAtTheSameWidth)
+{
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    auto* label = new QLabel(QStringLiteral("one line"));
+    label->setWordWrap(true);
+    auto* card = new ODCard(10, false);
+    card->setContent(label);
+    layout->addWidget(card);
+    layout->addStretch(1);
+    column.resize(240, 400);
+    column.show();
+    QApplication::processEvents();
+    const int before = card->height();
+
+    label->setText(QStringLiteral("a much longer text that has to wrap onto several lines in a card this narrow"));
+    // The card's new limit is laid out by its parent's layout on the turn after.
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    EXPECT_GT(card->height(), before);
+    EXPECT_EQ(card->height(), label->heightForWidth(card->width() - 20) + 20);
+}

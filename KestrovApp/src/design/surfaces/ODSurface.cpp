@@ -3,6 +3,7 @@
 #include "design/surfaces/ODGlass.h"
 #include "design/tokens/ODColor.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -32,6 +33,15 @@ void ODSurface::setContent(QWidget* content)
     const bool wantsHeight = content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
     m_layout->addWidget(content, 1, m_fill && !wantsHeight ? Qt::AlignTop : Qt::Alignment());
     keepToContentHeight();
+}
+
+bool ODSurface::event(QEvent* event)
+{
+    const bool handled = ODPaintedWidget::event(event);
+    // Content that asks for another height at the same width (a longer text) is followed as well.
+    if (event->type() == QEvent::LayoutRequest)
+        keepToContentHeight();
+    return handled;
 }
 
 void ODSurface::resizeEvent(QResizeEvent* event)

@@ -33,6 +33,7 @@ public:
 
 protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "design/settings/Preferences.h"
+#include "platform/InMemoryDesktopNotifier.h"
+#include "secrets/InMemorySecretStore.h"
+#include "shell/AppRouter.h"
+#include "shell/MainWindow.h"
+#include "store/TelemetryStore.h"
+
+#include <QFuture>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kestrov {
+
+// The world the captures are taken in: a store fed with the demo lab's moving snapshot (two servers, no SSH),
+// a full-size main window over it, scratch preferences with motion reduced and fixed clocks, so that each picture
+// shows the same moment every run. Nothing of the user's own files is read or written.
+class CaptureStage {
+public:
+    static constexpr int historySamples = 48;
+
+    CaptureStage(QSize windowSize, const QString& themeID);
+    ~CaptureStage();
+
+    // Fills the history with demo snapshots, one refresh after the other; the future ends after the last, true when
+    // each was published.
+    QFuture<bool> warmUp();
+
+    TelemetryStore& store() { return *m_store; }
+    AppRouter& router() { return m_router; }
+    Preferences& preferences() { return m_preferences; }
+    MainWindow& window() { return *m_window; }
+    // A second main window over a store without any server (the first-run picture); made on first use.
+    MainWindow& windowWithoutServers();
+
+    // Puts the main window back as it opens: the dashboard, the copilot closed.
+    void reset();
+
+private:
+    std::unique_ptr<TelemetryStore> makeStore(const QString& folder, bool withServers);
+
+    QSize m_size;
+    QTemporaryDir m_scratch;
+    Preferences m_preferences;
+    InMemoryDesktopNotifier m_notifier;
+    std::shared_ptr<InMemorySecretStore> m_secrets;
+    qint64 m_tick = 0;
+    AppRouter m_router;
+    std::unique_ptr<TelemetryStore> m_store;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<TelemetryStore> m_emptyStore;
+    std::unique_ptr<MainWindow> m_emptyWindow;
+};
+
+} // namespace kestrov

@@ -1,0 +1,46 @@
+#include "shell/KestrovApp.h"
+
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+
+namespace kestrov {
+
+KestrovApp::KestrovApp(Preferences& preferences, DesktopNotifier& notifier, TelemetryStoreParts parts, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_store(preferences, notifier, std::move(parts))
+    , m_refresh(QStringLiteral("Refresh Telemetry"))
+    , m_popover(QStringLiteral("Open Menubar Status"))
+    , m_quit(QStringLiteral("Quit"))
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_refresh.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_popover.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    m_quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (QAction* action : {&m_refresh, &m_popover, &m_quit})
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    connect(&m_refresh, &QAction::triggered, this, [this] { m_store.refresh(true); });
+    connect(&m_popover, &QAction::triggered, this, &KestrovApp::popoverToggleRequested);
+    connect(&m_quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+KestrovApp::~KestrovApp()
+{
+    delete m_window;
+}
+
+void KestrovApp::showMainWindow()
+{
+    if (!m_window) {
+        m_window = new MainWindow(m_store, m_router, m_preferences);
+        m_window->addActions({&m_refresh, &m_popover, &m_quit});
+        // Each time the window comes on screen: the refresh loop starts, the first time only.
+        connect(m_window, &MainWindow::shown, &m_store, &TelemetryStore::start);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+} // namespace kestrov

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shell/AppRouter.h"
+#include "shell/MainWindow.h"
+#include "store/TelemetryStore.h"
+
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+
+namespace kestrov {
+
+class DesktopNotifier;
+class Preferences;
+
+// The application: the store and the router, made before anything shows and kept for the whole run, the main
+// window over them, and the commands every window of the program answers: Ctrl+R refreshes once more, Ctrl+Shift+M
+// toggles the menu-bar popover, Ctrl+Q quits. Closing the window does not quit; only the quit command ends the
+// program.
+class KestrovApp : public QObject {
+    Q_OBJECT
+
+public:
+    KestrovApp(Preferences& preferences,
+               DesktopNotifier& notifier,
+               TelemetryStoreParts parts,
+               QObject* parent = nullptr);
+    ~KestrovApp() override;
+
+    TelemetryStore& store() { return m_store; }
+    AppRouter& router() { return m_router; }
+    // The main window, made on first use; none before.
+    MainWindow* mainWindow() const { return m_window; }
+
+    // Brings the main window on screen and to the front, making it when there is none.
+    void showMainWindow();
+
+    QAction& refreshAction() { return m_refresh; }
+    QAction& popoverAction() { return m_popover; }
+    QAction& quitAction() { return m_quit; }
+
+signals:
+    // "Open Menubar Status" was asked for.
+    void popoverToggleRequested();
+
+private:
+    Preferences& m_preferences;
+    TelemetryStore m_store;
+    AppRouter m_router;
+    QAction m_refresh;
+    QAction m_popover;
+    QAction m_quit;
+    QPointer<MainWindow> m_window;
+};
+
+} // namespace kestrov

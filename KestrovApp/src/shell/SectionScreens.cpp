@@ -1,0 +1,50 @@
+#include "shell/SectionScreens.h"
+
+#include "screens/placeholder/ODPlaceholderScreen.h"
+#include "screens/placeholder/ODWizardPlaceholder.h"
+
+namespace kestrov::SectionScreens {
+
+namespace {
+
+SectionScreen placeholder(AppSection section, bool fillsStage = false)
+{
+    return {fillsStage,
+            [section, fillsStage](const ODScreenServices&) { return new ODPlaceholderScreen(section, fillsStage); }};
+}
+
+} // namespace
+
+SectionScreen forSection(AppSection section)
+{
+    switch (section) {
+    case AppSection::connectionMap:
+    case AppSection::terminal:
+        return placeholder(section, true);
+    case AppSection::dashboard:
+    case AppSection::myActivity:
+    case AppSection::runs:
+    case AppSection::hardware:
+    case AppSection::processes:
+    case AppSection::controls:
+    case AppSection::aiDanth:
+    case AppSection::usage:
+    case AppSection::alerts:
+    case AppSection::labStory:
+    case AppSection::jobs:
+    case AppSection::servers:
+    case AppSection::settings:
+        return placeholder(section);
+    }
+    return placeholder(section);
+}
+
+QWidget*
+makeWizard(const ODScreenServices& services, std::function<void()> onReachedDone, std::function<void()> onFinished)
+{
+    Q_UNUSED(onReachedDone);
+    Q_UNUSED(onFinished);
+    return new ODWizardPlaceholder(services.store);
+}
+
+} // namespace kestrov::SectionScreens

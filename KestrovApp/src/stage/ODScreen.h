@@ -1,0 +1,35 @@
+#pragma once
+
+#include "stage/AppSection.h"
+#include "stage/ODStageContext.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace kestrov {
+
+class Preferences;
+class TelemetryStore;
+
+// What a screen may be built with. A screen reads the store's state and starts its actions; it never collects.
+struct ODScreenServices {
+    TelemetryStore& store;
+    Preferences& preferences;
+    // Moves the main window to a section; a section the window does not offer lands on the dashboard.
+    std::function<void(AppSection)> navigate;
+};
+
+// One section's screen. The shell builds it when its section is chosen and discards it, with all its view state,
+// when another is; while it is shown it gets a new stage context for every new snapshot (the first one before it
+// is first shown).
+class ODScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+    virtual void setStageContext(const ODStageContext& context) = 0;
+};
+
+} // namespace kestrov

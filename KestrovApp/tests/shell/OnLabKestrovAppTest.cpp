@@ -1,0 +1,48 @@
+// The application against the test lab: its real collector over SSH fills the shell with the lab server.
+#include "LabEnvironment.h"
+#include "shell/ShellWorld.h"
+
+#include "collector/RemoteTelemetryCollector.h"
+#include "shell/ODContentSwitch.h"
+#include "shell/ODShellView.h"
+#include "ssh/SSHCommandRunner.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using namespace Qt::StringLiterals;
+
+TEST(OnLabKestrovApp, LiveDataFromTheLabArrivesInTheShell)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(serversJson, "KESTROV_LAB_SERVERS_JSON");
+    test::ShellWorld world;
+    ASSERT_TRUE(QFile::copy(serversJson, world.serversPath()));
+    const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
+    PublicIPCache addresses;
+    RetentionAppendMemory retention;
+    CollectionContext context{std::make_shared<SSHCommandRunner>(passwords), {}, passwords, &addresses};
+    context.retentionMemory = &retention;
+    // The public-address lookup goes to a loopback port where nothing listens.
+    context.sshAccess.publicAddressEndpoint = u"http://127.0.0.1:9/"_s;
+    const RemoteTelemetryCollector collector(context);
+    TelemetryStoreParts parts = world.parts();
+    parts.collect = [collector](const QList<ServerConfig>& servers) { return collector.collect(servers); };
+    parts.passwords = passwords;
+    parts.monotonic = steadyClock();
+    world.application = std::make_unique<KestrovApp>(world.preferences, world.notifier, std::move(parts));
+
+    world.app().showMainWindow();
+    ODShellView& shell = *world.app().mainWindow()->shell();
+    EXPECT_FALSE(shell.showsWizard());
+    const auto labServerShown = [&] {
+        const QList<ServerSummary>& servers = shell.stageContext().snapshot.servers;
+        return servers.size() == 1 && servers.first().name == u"kestrov-lab"_s
+            && servers.first().state == ServerConnectionState::connected;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(labServerShown, 120000));
+    EXPECT_FALSE(shell.stageContext().snapshot.servers.first().gpus.isEmpty());
+    EXPECT_EQ(shell.contentSwitch()->screen()->objectName(), u"screen-dashboard"_s);
+}
