@@ -2,6 +2,7 @@
 
 #include "concurrent/AnswerOnce.h"
 #include "design/DesignSystem.h"
+#include "design/surfaces/ODBackground.h"
 #include "sample/SampleData.h"
 #include "servers/ConfigLoader.h"
 #include "shell/ODShellView.h"
@@ -57,6 +58,7 @@ CaptureStage::CaptureStage(QSize windowSize, const QString& themeID)
     m_store = makeStore(m_scratch.filePath(QStringLiteral("demo")), true);
     m_window = std::make_unique<MainWindow>(*m_store, m_router, m_preferences);
     m_window->resize(m_size);
+    m_window->shell()->backdrop()->setClock([] { return captureMoment; });
 }
 
 CaptureStage::~CaptureStage() = default;
@@ -95,6 +97,7 @@ MainWindow& CaptureStage::windowWithoutServers()
         m_emptyStore = makeStore(m_scratch.filePath(QStringLiteral("empty")), false);
         m_emptyWindow = std::make_unique<MainWindow>(*m_emptyStore, m_router, m_preferences);
         m_emptyWindow->resize(m_size);
+        m_emptyWindow->shell()->backdrop()->setClock([] { return captureMoment; });
         // Its first refresh gives the store's own message for a missing server list.
         m_emptyStore->refresh(false);
     }

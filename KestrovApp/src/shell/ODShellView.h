@@ -39,6 +39,9 @@ public:
     void navigate(std::optional<AppSection> section);
 
     bool showsWizard() const;
+    // The wizard's hold: from the moment it reaches its last steps (it may save the first server then) until the
+    // user leaves it, the wizard stays although a server exists. Its two callbacks set and clear this.
+    void setWizardHoldOpen(bool hold);
     bool isCopilotOpen() const;
     // Slides the copilot panel in or out, at once while the preference "reduceMotion" is on.
     void setCopilotOpen(bool open);
@@ -65,7 +68,6 @@ private:
     void rebuildContext();
     // Puts the wizard or the shell on screen, as the server list and the wizard's own hold say.
     void arrange();
-    void setWizardHoldOpen(bool hold);
 
     TelemetryStore& m_store;
     AppRouter& m_router;

@@ -1,11 +1,10 @@
 // The application against the test lab: its real collector over SSH fills the shell with the lab server.
 #include "LabEnvironment.h"
 #include "shell/ShellWorld.h"
+#include "support/LabCollection.h"
 
-#include "collector/RemoteTelemetryCollector.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
-#include "ssh/SSHCommandRunner.h"
 
 #include <QFile>
 #include <QTest>
@@ -21,15 +20,9 @@ TEST(OnLabKestrovApp, LiveDataFromTheLabArrivesInTheShell)
     test::ShellWorld world;
     ASSERT_TRUE(QFile::copy(serversJson, world.serversPath()));
     const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
-    PublicIPCache addresses;
-    RetentionAppendMemory retention;
-    CollectionContext context{std::make_shared<SSHCommandRunner>(passwords), {}, passwords, &addresses};
-    context.retentionMemory = &retention;
-    // The public-address lookup goes to a loopback port where nothing listens.
-    context.sshAccess.publicAddressEndpoint = u"http://127.0.0.1:9/"_s;
-    const RemoteTelemetryCollector collector(context);
+    const test::LabCollection collection(passwords);
     TelemetryStoreParts parts = world.parts();
-    parts.collect = [collector](const QList<ServerConfig>& servers) { return collector.collect(servers); };
+    parts.collect = collection.collect();
     parts.passwords = passwords;
     parts.monotonic = steadyClock();
     world.application = std::make_unique<KestrovApp>(world.preferences, world.notifier, std::move(parts));

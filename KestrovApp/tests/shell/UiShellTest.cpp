@@ -83,6 +83,22 @@ TEST_F(UiShell, ServersArrivingAndLeavingSwitchBetweenWizardAndShell)
     EXPECT_EQ(shell.section(), AppSection::alerts) << "the section outlives the wizard";
 }
 
+TEST_F(UiShell, TheWizardStaysFromItsLastStepsUntilTheUserLeavesIt)
+{
+    ODShellView& shell = openShell(false);
+    shell.setWizardHoldOpen(true);
+    world.writeServers({test::ShellWorld::server(u"gpu-a"_s)});
+    world.monotonic += std::chrono::seconds(3);
+    world.app().store().refresh(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.app().store().configuredServers().isEmpty(); }, 2000));
+    EXPECT_TRUE(shell.showsWizard()) << "the first server is saved while the wizard finishes";
+    EXPECT_TRUE(shell.wizard()->isVisible());
+    shell.setWizardHoldOpen(false);
+    EXPECT_FALSE(shell.showsWizard());
+    EXPECT_TRUE(shell.sidebar()->isVisible());
+    EXPECT_EQ(shell.contentSwitch()->screen()->objectName(), u"screen-dashboard"_s);
+}
+
 TEST_F(UiShell, EachNewSnapshotReachesTheVisibleScreenAsOneStageContext)
 {
     ODShellView& shell = openShell();

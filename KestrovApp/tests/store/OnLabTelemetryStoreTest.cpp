@@ -5,14 +5,13 @@
 #include "LabEnvironment.h"
 #include "ScopedEnvironmentVariable.h"
 
-#include "collector/RemoteTelemetryCollector.h"
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "secrets/InMemorySecretStore.h"
 #include "secrets/QtKeychainSecretStore.h"
 #include "servers/ConfigLoader.h"
-#include "ssh/SSHCommandRunner.h"
 #include "store/TelemetryStore.h"
+#include "support/LabCollection.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,16 +46,10 @@ TEST(OnLabTelemetryStore, OnePassPublishesTheLabServerAndAHistorySample)
 {
     KESTROV_LAB_VALUE_OR_SKIP(serversJson, "KESTROV_LAB_SERVERS_JSON");
     const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
-    PublicIPCache addresses;
-    RetentionAppendMemory retention;
-    CollectionContext context{std::make_shared<SSHCommandRunner>(passwords), {}, passwords, &addresses};
-    context.retentionMemory = &retention;
-    // The public-address lookup goes to a loopback port where nothing listens.
-    context.sshAccess.publicAddressEndpoint = u"http://127.0.0.1:9/"_s;
-    const RemoteTelemetryCollector collector(context);
+    const test::LabCollection collection(passwords);
 
     TelemetryStoreParts parts;
-    parts.collect = [collector](const QList<ServerConfig>& servers) { return collector.collect(servers); };
+    parts.collect = collection.collect();
     parts.passwords = passwords;
     LabStore lab(std::move(parts));
     ASSERT_TRUE(QFile::copy(serversJson, lab.dir.filePath(u"servers.json"_s)));
