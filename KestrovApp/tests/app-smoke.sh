@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Starts the program in a temporary home folder (no servers: the first-run view), waits until it is up, asks it to
 # quit with SIGTERM and expects a clean exit.
+#   app-smoke.sh [--xvfb] PROGRAM   --xvfb: on a virtual X display of its own
 set -u
+xvfb=""
+if [ "$1" = "--xvfb" ]; then xvfb=1; shift; fi
 app="$1"
 log="$(mktemp)"
 home="$(mktemp -d)"
-trap 'rm -f "$log"; rm -rf "$home"' EXIT
+xpid=""
+trap 'rm -f "$log"; rm -rf "$home"; [ -z "$xpid" ] || kill "$xpid" 2>/dev/null' EXIT
+if [ -n "$xvfb" ]; then
+  # Xvfb picks a free display itself and names it, so parallel runs never race for one.
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>"$home/display" 2>/dev/null &
+  xpid=$!
+  for _ in $(seq 1 100); do [ -s "$home/display" ] && break; sleep 0.1; done
+  [ -s "$home/display" ] || { echo "Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(head -n1 "$home/display")" QT_QPA_PLATFORM=xcb
+fi
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
   "$app" >"$log" 2>&1 &
 pid=$!
