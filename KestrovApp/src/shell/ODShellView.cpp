@@ -23,7 +23,7 @@ ODShellView::ODShellView(TelemetryStore& store, AppRouter& router, Preferences& 
     , m_preferences(preferences)
     , m_backdrop(new ODBackground(preferences, backdropIntensity))
     , m_shell(new QWidget)
-    , m_sidebar(new ODSidebar)
+    , m_sidebar(new ODSidebar(store))
     , m_content(new ODContentSwitch({store, preferences, [this](AppSection section) { navigate(section); }}))
     , m_copilot(new ODCopilotSlot)
 {
@@ -81,6 +81,7 @@ bool ODShellView::isCopilotOpen() const
 void ODShellView::setCopilotOpen(bool open)
 {
     m_copilot->setOpen(open, m_preferences.reduceMotion() ? Motion::none() : Motion::easeOut(copilotSlideSeconds));
+    m_sidebar->setCopilotOpen(open);
 }
 
 void ODShellView::consumeRouterSignals()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/sidebar/ODSidebarViewModel.h"
 #include "stage/AppSection.h"
 #include "stage/ODStageContext.h"
 
@@ -8,9 +9,15 @@
 
 namespace kestrov {
 
-class ODChip;
+class ODChatSidebarButton;
+class ODNavRow;
+class ODSidebarFooter;
+class ODSidebarStatusCard;
+class TelemetryStore;
 
-// The main window's left column: one row per offered section, the chosen one lit, and the copilot's button.
+// The main window's left column: the product mark with the copilot's button, the monitored server's status, one
+// row per offered section with its colour and live count, and a footer naming the agent and the monitored user.
+// It keeps nothing of its own: everything is derived again whenever the store, the snapshot or the section changes.
 // Picking a row asks the shell for its section; the shell answers with setSection().
 class ODSidebar : public QWidget {
     Q_OBJECT
@@ -18,10 +25,15 @@ class ODSidebar : public QWidget {
 public:
     static constexpr int sidebarWidth = 214;
 
-    explicit ODSidebar(QWidget* parent = nullptr);
+    explicit ODSidebar(TelemetryStore& store, QWidget* parent = nullptr);
 
     void setSection(AppSection section);
     void setStageContext(const ODStageContext& context);
+    // Whether the copilot panel is open, for its button.
+    void setCopilotOpen(bool open);
+
+    const ODSidebarViewModel& model() const { return m_model; }
+    static ODSidebarStoreFacts facts(const TelemetryStore& store);
 
 signals:
     void sectionPicked(kestrov::AppSection section);
@@ -31,7 +43,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QHash<AppSection, ODChip*> m_rows;
+    QLayout* brandRow();
+    QWidget* rowList();
+    void rebuild();
+
+    TelemetryStore& m_store;
+    AppSection m_section = AppSection::dashboard;
+    AppSnapshot m_snapshot;
+    bool m_copilotOpen = false;
+    ODSidebarViewModel m_model;
+
+    ODChatSidebarButton* m_copilot = nullptr;
+    ODSidebarStatusCard* m_status;
+    QHash<AppSection, ODNavRow*> m_rows;
+    ODSidebarFooter* m_footer;
 };
 
 } // namespace kestrov

@@ -31,7 +31,23 @@ ODNavBadge::ODNavBadge(Value value, QWidget* parent)
 
 QSize ODNavBadge::sizeHint() const
 {
-    return ODTag::capsuleSize(m_value.text, badgeFont(), 7, 1);
+    return size(m_value.text);
+}
+
+QSize ODNavBadge::size(const QString& text)
+{
+    return ODTag::capsuleSize(text, badgeFont(), 7, 1);
+}
+
+void ODNavBadge::paint(QPainter& painter, const QRectF& box, const Value& value)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ContinuousShape::capsule(box), ODColor::withOpacity(value.tint, 0.12));
+    painter.setFont(badgeFont());
+    painter.setPen(value.tint);
+    painter.drawText(box, Qt::AlignCenter, value.text);
+    painter.restore();
 }
 
 void ODNavBadge::valueChanged()
@@ -41,13 +57,7 @@ void ODNavBadge::valueChanged()
 
 void ODNavBadge::paintComponent(QPainter& painter, const QRectF& box) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousShape::capsule(box), ODColor::withOpacity(m_value.tint, 0.12));
-    painter.setFont(badgeFont());
-    painter.setPen(m_value.tint);
-    painter.drawText(box, Qt::AlignCenter, m_value.text);
-    painter.restore();
+    paint(painter, box, m_value);
 }
 
 } // namespace kestrov

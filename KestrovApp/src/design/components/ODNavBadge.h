@@ -25,6 +25,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // The badge's size and drawing, for a control that draws it inside its own picture.
+    static QSize size(const QString& text);
+    static void paint(QPainter& painter, const QRectF& box, const Value& value);
+
 protected:
     void valueChanged() override;
     void paintComponent(QPainter& painter, const QRectF& box) const override;

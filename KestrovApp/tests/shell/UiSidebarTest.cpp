@@ -1,0 +1,146 @@
+// The sidebar inside the shell, over a store answered by hand: the server line, live counts, picking rows, the
+// copilot's button, long names and a desktop of any colours.
+#include "shell/ShellWorld.h"
+#include "support/RenderedWidget.h"
+
+#include "design/motion/MotionClock.h"
+#include "shell/ODShellView.h"
+#include "shell/ODSidebar.h"
+#include "shell/sidebar/ODChatSidebarButton.h"
+#include "shell/sidebar/ODNavRow.h"
+#include "shell/sidebar/ODSidebarStatusCard.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class UiSidebar : public ::testing::Test {
+protected:
+    UiSidebar()
+    {
+        MotionClock::setTimeSource([] { return qint64(0); });
+    }
+    ~UiSidebar() override { MotionClock::setTimeSource({}); }
+
+    ODShellView& openShell(const QList<ServerConfig>& servers)
+    {
+        world.writeServers(servers);
+        world.app().showMainWindow();
+        return *world.app().mainWindow()->shell();
+    }
+
+    // Answers every collection still waiting, and one more refresh, with `snapshot`.
+    void publish(const AppSnapshot& snapshot)
+    {
+        world.monotonic += std::chrono::seconds(3);
+        world.app().store().refresh(false);
+        for (qsizetype i = 0; i < world.pending.size(); ++i)
+            world.answer(snapshot);
+    }
+
+    static ServerConfig disabled(ServerConfig server)
+    {
+        server.isEnabled = false;
+        return server;
+    }
+
+    test::ShellWorld world;
+};
+
+TEST_F(UiSidebar, TheCardNamesTheFirstEnabledRecordElseTheFirst)
+{
+    ODShellView& shell
+        = openShell({disabled(test::ShellWorld::server(u"gpu-old"_s)), test::ShellWorld::server(u"gpu-new"_s)});
+    auto* card = shell.sidebar()->findChild<ODSidebarStatusCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->value().serverName, u"gpu-new"_s);
+    EXPECT_EQ(card->value().modeText, u"live"_s);
+    EXPECT_EQ(shell.sidebar()->model().userLine, u"ana · user"_s);
+
+    world.writeServers({disabled(test::ShellWorld::server(u"gpu-old"_s)), disabled(test::ShellWorld::server(u"x"_s))});
+    publish(AppSnapshot::empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->value().serverName == u"gpu-old"_s; }, 2000));
+}
+
+TEST_F(UiSidebar, ANewSnapshotBringsItsCountsToTheRows)
+{
+    ODShellView& shell = openShell({test::ShellWorld::server(u"gpu-a"_s)});
+    auto* alerts = shell.sidebar()->findChild<ODNavRow*>(u"nav-alerts"_s);
+    ASSERT_NE(alerts, nullptr);
+    EXPECT_EQ(alerts->value().badge, std::nullopt);
+
+    AppSnapshot snapshot = AppSnapshot::empty();
+    for (int i = 0; i < 3; ++i)
+        snapshot.alerts.append(KestrovAlert());
+    publish(snapshot);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts->value().badge.has_value(); }, 2000));
+    EXPECT_EQ(alerts->value().badge->text, u"3"_s);
+}
+
+TEST_F(UiSidebar, TheCopilotButtonOpensAndClosesThePanelAndSaysWhatItWillDo)
+{
+    ODShellView& shell = openShell({test::ShellWorld::server(u"gpu-a"_s)});
+    shell.navigate(AppSection::hardware);
+    auto* button = shell.sidebar()->findChild<ODChatSidebarButton*>(u"copilotButton"_s);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), u"Copilot"_s);
+    EXPECT_EQ(button->toolTip(), u"Ask Copilot about Hardware"_s);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(shell.isCopilotOpen());
+    EXPECT_EQ(button->toolTip(), u"Close Copilot"_s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(shell.isCopilotOpen());
+}
+
+TEST_F(UiSidebar, LongNamesStayOnOneLineAndAreShortened)
+{
+    const QString longName = u"gpu-lab-a100-eighty-gigabyte-partition-west-wing"_s;
+    ODShellView& shell = openShell({test::ShellWorld::server(longName)});
+    auto* card = shell.sidebar()->findChild<ODSidebarStatusCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->value().serverName, longName);
+    const QString shown = card->shownServerName();
+    EXPECT_TRUE(shown.contains(u'…') && shown.startsWith(u"gpu"_s) && shown.endsWith(u'g')) << shown.toStdString();
+    EXPECT_LT(shown.size(), 16);
+
+    ODSidebarRow value;
+    value.section = AppSection::usage;
+    value.title = u"Usage Insights Across Every Lab Server"_s;
+    value.icon = u"sparkles"_s;
+    value.badge = ODNavBadgeValue{u"150"_s, Qt::red};
+    ODNavRow row(value);
+    row.resize(194, ODNavRow::rowHeight);
+    EXPECT_TRUE(row.shownTitle().endsWith(u'…')) << row.shownTitle().toStdString();
+    EXPECT_EQ(row.sizeHint().height(), ODNavRow::rowHeight);
+}
+
+TEST_F(UiSidebar, LooksTheSameOnALightAndADarkDesktop)
+{
+    ODShellView& shell = openShell({test::ShellWorld::server(u"gpu-a"_s)});
+    const QPalette desktop = QApplication::palette();
+    QPalette light(QColor(240, 240, 240), QColor(255, 255, 255));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Text, Qt::black);
+    QPalette dark(QColor(45, 45, 45), QColor(20, 20, 20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+
+    // Widgets take a new desktop palette once the events it posts are handled.
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    const QImage onLight = test::rendered(*shell.sidebar());
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    const QImage onDark = test::rendered(*shell.sidebar());
+    QApplication::setPalette(desktop);
+    EXPECT_TRUE(onLight == onDark) << "a desktop colour reaches the sidebar";
+}
+
+} // namespace
