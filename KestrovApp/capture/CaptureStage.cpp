@@ -7,6 +7,7 @@
 #include "servers/ConfigLoader.h"
 #include "shell/ODShellView.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include <chrono>
@@ -18,18 +19,37 @@ namespace {
 // The moment every picture shows, and the demo lab's two servers as a user would have listed them.
 const QDateTime captureMoment(QDate(2026, 3, 2), QTime(14, 30), Qt::UTC);
 
+ServerConfig server(const QString& name, const QString& host, const QString& user)
+{
+    ServerConfig server;
+    server.id = QUuid::createUuidV5(QUuid(), name);
+    server.name = name;
+    server.host = host;
+    server.user = user;
+    return server;
+}
+
 QList<ServerConfig> demoServers()
 {
-    QList<ServerConfig> servers;
-    for (const auto& [name, host] : {std::pair{"gpu-lab-a", "192.0.2.42"}, std::pair{"gpu-lab-b", "192.0.2.51"}}) {
-        ServerConfig server;
-        server.id = QUuid::createUuidV5(QUuid(), QString::fromLatin1(name));
-        server.name = QString::fromLatin1(name);
-        server.host = QString::fromLatin1(host);
-        server.user = QStringLiteral("nerith");
-        servers.append(server);
+    return {server(QStringLiteral("gpu-lab-a"), QStringLiteral("192.0.2.42"), QStringLiteral("nerith")),
+            server(QStringLiteral("gpu-lab-b"), QStringLiteral("192.0.2.51"), QStringLiteral("nerith"))};
+}
+
+// Names as long as people give them, and more alerts than fit a small badge.
+QList<ServerConfig> longNamedServers()
+{
+    return {server(QStringLiteral("gpu-lab-a100-eighty-gigabyte-partition-west-wing"), QStringLiteral("192.0.2.42"),
+                   QStringLiteral("maximiliana.vandenberghe-oyelaran"))};
+}
+
+void addManyAlerts(AppSnapshot& snapshot)
+{
+    const KestrovAlert first = snapshot.alerts.value(0);
+    for (int i = 0; i < 127; ++i) {
+        KestrovAlert alert = first;
+        alert.id = QUuid::createUuidV5(first.id, QString::number(i));
+        snapshot.alerts.append(alert);
     }
-    return servers;
 }
 
 void chainRefreshes(TelemetryStore& store, int left, AnswerOnce<bool> done, bool allPublished = true)
@@ -55,33 +75,45 @@ CaptureStage::CaptureStage(QSize windowSize, const QString& themeID)
         m_preferences.setThemeID(themeID);
     // The type faces and the accent are in place before the first widget exists.
     startDesignSystem(m_preferences);
-    m_store = makeStore(m_scratch.filePath(QStringLiteral("demo")), true);
-    m_window = std::make_unique<MainWindow>(*m_store, m_router, m_preferences);
-    m_window->resize(m_size);
-    m_window->shell()->backdrop()->setClock([] { return captureMoment; });
+    m_desktopPalette = QApplication::palette();
+    m_store = makeStore(m_scratch.filePath(QStringLiteral("demo")), demoServers());
+    m_window = makeWindow(*m_store);
 }
 
 CaptureStage::~CaptureStage() = default;
 
-std::unique_ptr<TelemetryStore> CaptureStage::makeStore(const QString& folder, bool withServers)
+std::unique_ptr<TelemetryStore> CaptureStage::makeStore(const QString& folder,
+                                                        const QList<ServerConfig>& servers,
+                                                        std::function<void(AppSnapshot&)> adjust)
 {
     QDir().mkpath(folder);
     TelemetryStoreParts parts;
     parts.serversPath = QDir(folder).filePath(QStringLiteral("servers.json"));
     parts.snapshotCachePath = QDir(folder).filePath(QStringLiteral("latest.json"));
     parts.labStoryPath = QDir(folder).filePath(QStringLiteral("lab-story.jsonl"));
-    if (withServers)
-        ConfigLoader::save(demoServers(), parts.serversPath);
+    if (!servers.isEmpty())
+        ConfigLoader::save(servers, parts.serversPath);
     parts.passwords = KeychainPasswordStore(m_secrets);
     parts.localUserName = QStringLiteral("nerith");
     parts.clock = [] { return captureMoment; };
     parts.monotonic = [] { return std::chrono::milliseconds(0); };
-    parts.collect = [this](const QList<ServerConfig>&) {
+    parts.collect = [this, adjust = std::move(adjust)](const QList<ServerConfig>&) {
+        AppSnapshot snapshot = SampleData::snapshot(m_tick++, [] { return captureMoment; });
+        if (adjust)
+            adjust(snapshot);
         AnswerOnce<AppSnapshot> answer;
-        answer.answer(SampleData::snapshot(m_tick++, [] { return captureMoment; }));
+        answer.answer(std::move(snapshot));
         return answer.future();
     };
     return std::make_unique<TelemetryStore>(m_preferences, m_notifier, std::move(parts));
+}
+
+std::unique_ptr<MainWindow> CaptureStage::makeWindow(TelemetryStore& store)
+{
+    auto window = std::make_unique<MainWindow>(store, m_router, m_preferences);
+    window->resize(m_size);
+    window->shell()->backdrop()->setClock([] { return captureMoment; });
+    return window;
 }
 
 QFuture<bool> CaptureStage::warmUp()
@@ -94,18 +126,28 @@ QFuture<bool> CaptureStage::warmUp()
 MainWindow& CaptureStage::windowWithoutServers()
 {
     if (!m_emptyWindow) {
-        m_emptyStore = makeStore(m_scratch.filePath(QStringLiteral("empty")), false);
-        m_emptyWindow = std::make_unique<MainWindow>(*m_emptyStore, m_router, m_preferences);
-        m_emptyWindow->resize(m_size);
-        m_emptyWindow->shell()->backdrop()->setClock([] { return captureMoment; });
+        m_emptyStore = makeStore(m_scratch.filePath(QStringLiteral("empty")), {});
+        m_emptyWindow = makeWindow(*m_emptyStore);
         // Its first refresh gives the store's own message for a missing server list.
         m_emptyStore->refresh(false);
     }
     return *m_emptyWindow;
 }
 
+MainWindow& CaptureStage::windowWithLongNames()
+{
+    if (!m_longNamesWindow) {
+        m_longNamesStore
+            = makeStore(m_scratch.filePath(QStringLiteral("long-names")), longNamedServers(), addManyAlerts);
+        m_longNamesWindow = makeWindow(*m_longNamesStore);
+        m_longNamesStore->refresh(false);
+    }
+    return *m_longNamesWindow;
+}
+
 void CaptureStage::reset()
 {
+    QApplication::setPalette(m_desktopPalette);
     m_window->shell()->setCopilotOpen(false);
     m_window->shell()->navigate(AppSection::dashboard);
 }

@@ -8,8 +8,10 @@
 #include "store/TelemetryStore.h"
 
 #include <QFuture>
+#include <QPalette>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace kestrov {
@@ -34,12 +36,17 @@ public:
     MainWindow& window() { return *m_window; }
     // A second main window over a store without any server (the first-run picture); made on first use.
     MainWindow& windowWithoutServers();
+    // A main window over a server and an account with long names, whose snapshots carry many alerts; made on first
+    // use.
+    MainWindow& windowWithLongNames();
 
-    // Puts the main window back as it opens: the dashboard, the copilot closed.
+    // Puts the main window back as it opens: the dashboard, the copilot closed, the desktop's own colours.
     void reset();
 
 private:
-    std::unique_ptr<TelemetryStore> makeStore(const QString& folder, bool withServers);
+    std::unique_ptr<TelemetryStore>
+    makeStore(const QString& folder, const QList<ServerConfig>& servers, std::function<void(AppSnapshot&)> adjust = {});
+    std::unique_ptr<MainWindow> makeWindow(TelemetryStore& store);
 
     QSize m_size;
     QTemporaryDir m_scratch;
@@ -52,6 +59,9 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<TelemetryStore> m_emptyStore;
     std::unique_ptr<MainWindow> m_emptyWindow;
+    std::unique_ptr<TelemetryStore> m_longNamesStore;
+    std::unique_ptr<MainWindow> m_longNamesWindow;
+    QPalette m_desktopPalette;
 };
 
 } // namespace kestrov

@@ -4,6 +4,9 @@
 #include "shell/ODShellView.h"
 #include "stage/RedesignSections.h"
 
+#include <QApplication>
+#include <QPalette>
+
 namespace kestrov {
 
 namespace {
@@ -32,6 +35,36 @@ QList<ScreenCapture> windowStates()
     };
 }
 
+// A desktop whose own colours are light or dark: the interface keeps its own either way.
+QPalette desktopPalette(bool dark)
+{
+    QPalette palette(dark ? QColor(45, 45, 45) : QColor(240, 240, 240), dark ? QColor(20, 20, 20) : Qt::white);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, dark ? Qt::white : Qt::black);
+    return palette;
+}
+
+// The sidebar with its counts and the chosen row, on both kinds of desktop, and with long names.
+QList<ScreenCapture> sidebar()
+{
+    QList<ScreenCapture> captures;
+    for (const bool dark : {false, true}) {
+        const QString name
+            = dark ? QStringLiteral("sidebar-badges-dark-desktop") : QStringLiteral("sidebar-badges-light-desktop");
+        captures.append({name, [dark](CaptureStage& stage) {
+                             QApplication::setPalette(desktopPalette(dark));
+                             stage.window().shell()->navigate(AppSection::connectionMap);
+                             return &stage.window();
+                         }});
+    }
+    captures.append({QStringLiteral("sidebar-long-names"), [](CaptureStage& stage) {
+                         MainWindow& window = stage.windowWithLongNames();
+                         window.shell()->navigate(AppSection::alerts);
+                         return &window;
+                     }});
+    return captures;
+}
+
 // Sheets: one entry each, built over the stage's store and window, as the sheets are added.
 QList<ScreenCapture> sheets()
 {
@@ -42,7 +75,7 @@ QList<ScreenCapture> sheets()
 
 QList<ScreenCapture> screenCaptures()
 {
-    return sections() + windowStates() + sheets();
+    return sections() + windowStates() + sidebar() + sheets();
 }
 
 } // namespace kestrov
