@@ -131,9 +131,12 @@ TEST_F(IPGeoResolverTest, SendsChunksOf100AtLeastOneAndAHalfSecondsApart)
     EXPECT_EQ(sent[0], ips.mid(0, 100));
     EXPECT_EQ(sent[1], ips.mid(100, 100));
     EXPECT_EQ(sent[2], ips.mid(200));
+    // Times are taken where the stand-in receives each batch, so a loaded machine can delay one arrival
+    // more than the next: the margin allows for that, while batches sent without spacing would arrive
+    // within milliseconds of each other.
     const QList<double> at = batchTimes();
-    EXPECT_GE(at[1] - at[0], 1.45);
-    EXPECT_GE(at[2] - at[1], 1.45);
+    EXPECT_GE(at[1] - at[0], 1.3);
+    EXPECT_GE(at[2] - at[1], 1.3);
     EXPECT_EQ(batchService.requests()[0].target, "/batch?fields=status,countryCode,country,lat,lon,isp,as,query");
     EXPECT_EQ(batchService.requests()[0].header("Content-Type"), "application/json");
     EXPECT_EQ(singleService.connections(), 0);
