@@ -1,9 +1,9 @@
 #include "platform/DBusDesktopNotifier.h"
 
+#include "platform/DBusReplyHandler.h"
 #include "platform/FreedesktopNotify.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 
@@ -14,18 +14,6 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
-
-// Runs `handle` with the reply on `context`'s thread once the call has answered.
-template <typename Handle>
-void onReply(const QDBusPendingCall& call, QObject* context, Handle handle)
-{
-    auto* watcher = new QDBusPendingCallWatcher(call, context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [handle = std::move(handle)](QDBusPendingCallWatcher* finished) {
-                         finished->deleteLater();
-                         handle(*finished);
-                     });
-}
 
 } // namespace
 
@@ -106,7 +94,7 @@ void DBusDesktopNotifier::withCapabilities(CapabilitiesHandler handler)
     // Asking also starts a server that the bus can activate.
     const QDBusMessage call
         = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
-    onReply(m_bus.asyncCall(call), this, [this](const QDBusPendingReply<QStringList>& reply) {
+    onDBusReply(m_bus.asyncCall(call), this, [this](const QDBusPendingReply<QStringList>& reply) {
         answerCapabilities(reply.isValid() ? std::optional(reply.value()) : std::nullopt);
     });
 }
@@ -129,7 +117,7 @@ void DBusDesktopNotifier::notify(const NotificationRequest& request,
     call.replacesId = m_idByRequest.value(request.identifier, 0);
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     message.setArguments(call.arguments());
-    onReply(m_bus.asyncCall(message), this, [this, request, added](const QDBusPendingReply<uint>& reply) {
+    onDBusReply(m_bus.asyncCall(message), this, [this, request, added](const QDBusPendingReply<uint>& reply) {
         if (reply.isError()) {
             added.answer(NotificationAdd(std::unexpected(
                 DesktopNotifierError{DesktopNotifierError::Kind::serviceFailed, reply.error().message()})));
