@@ -1,5 +1,6 @@
 #include "shell/KestrovApp.h"
 
+#include "platform/WindowFitter.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ void KestrovApp::showMainWindow()
     if (!m_window) {
         m_window = new MainWindow(m_store, m_router, m_preferences);
         m_window->addActions({&m_refresh, &m_popover, &m_quit});
+        new WindowFitter(*m_window);
         // Each time the window comes on screen: the refresh loop starts, the first time only.
         connect(m_window, &MainWindow::shown, &m_store, &TelemetryStore::start);
     }

@@ -3,6 +3,7 @@
 
 #include "shell/ODShellView.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,7 +37,10 @@ TEST_F(UiKestrovApp, StoreAndRouterExistBeforeTheWindowWhichOpensAtItsSizes)
     MainWindow& window = open();
     EXPECT_EQ(window.windowTitle(), u"OrivDanth"_s);
     EXPECT_EQ(window.minimumSize(), QSize(1080, 700));
-    EXPECT_EQ(window.size(), QSize(1180, 780));
+    const QSize frame = window.frameGeometry().size() - window.size();
+    EXPECT_EQ(window.frameGeometry().size(),
+              window.screen()->availableGeometry().size().expandedTo(QSize(1080, 700) + frame))
+        << "a new window fills its screen with its frame, down to its minimum size";
     EXPECT_EQ(collections(), 1) << "showing the window started the refresh loop";
 }
 
