@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts the program in a temporary home folder (no servers: the first-run view), waits until it is up, asks it to
+# Starts the program in a temporary home folder (no servers: the first-run view) on a D-Bus session of its own,
+# waits until it is up, starts it a second time (which hands over to the first and ends at once), asks the first to
 # quit with SIGTERM and expects a clean exit.
 #   app-smoke.sh [--xvfb] PROGRAM   --xvfb: on a virtual X display of its own
 set -u
@@ -9,7 +10,11 @@ app="$1"
 log="$(mktemp)"
 home="$(mktemp -d)"
 xpid=""
-trap 'rm -f "$log"; rm -rf "$home"; [ -z "$xpid" ] || kill "$xpid" 2>/dev/null' EXIT
+buspid=""
+trap 'rm -f "$log"; rm -rf "$home"; [ -z "$xpid" ] || kill "$xpid" 2>/dev/null; [ -z "$buspid" ] || kill "$buspid" 2>/dev/null' EXIT
+# A session bus of its own: the program is one instance per session, so parallel runs must not share one.
+{ read -r DBUS_SESSION_BUS_ADDRESS; read -r buspid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS
 if [ -n "$xvfb" ]; then
   # Xvfb picks a free display itself and names it, so parallel runs never race for one.
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>"$home/display" 2>/dev/null &
@@ -24,6 +29,11 @@ pid=$!
 sleep 2
 if ! kill -0 "$pid" 2>/dev/null; then
   echo "the program ended on its own:"; cat "$log"; exit 1
+fi
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+  timeout 20 "$app" >>"$log" 2>&1; second=$?
+if [ "$second" -ne 0 ] || ! kill -0 "$pid" 2>/dev/null; then
+  echo "a second start did not hand over to the first and end (status $second):"; cat "$log"; kill -KILL "$pid"; exit 1
 fi
 kill -TERM "$pid"
 for _ in $(seq 1 50); do

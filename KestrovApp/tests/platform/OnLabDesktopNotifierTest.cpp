@@ -2,6 +2,7 @@
 // the Notify calls the server receives, and the user's actions coming back with their userInfo.
 #include "LabEnvironment.h"
 #include "QtPrinting.h"
+#include "support/AwaitResult.h"
 #include "support/LabNotificationServer.h"
 
 #include "json/UUIDText.h"
@@ -22,14 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int waitMs = 10000;
-
-template <typename T>
-std::optional<T> await(QFuture<T> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, waitMs))
-        return std::nullopt;
-    return future.result();
-}
 
 LabEvent processEvent(const QString& id, const QDateTime& now)
 {
@@ -82,8 +75,8 @@ protected:
 
 TEST_F(OnLabDesktopNotifier, AServerOnTheBusMeansAuthorised)
 {
-    EXPECT_EQ(await(desktop->authorizationStatus()), NotificationAuthorization::authorized);
-    EXPECT_EQ(await(desktop->requestAuthorization()), true);
+    EXPECT_EQ(awaitResult(desktop->authorizationStatus()), NotificationAuthorization::authorized);
+    EXPECT_EQ(awaitResult(desktop->requestAuthorization()), true);
 }
 
 TEST_F(OnLabDesktopNotifier, ServerReceivesTheMappedLabEventNotification)
@@ -163,9 +156,9 @@ TEST_F(OnLabDesktopNotifier, TheApplicationsOwnEventsArriveWithTheirUserInfo)
 
 TEST_F(OnLabDesktopNotifier, ARepeatedRequestReplacesItsNotificationOnScreen)
 {
-    ASSERT_EQ(await(desktop->add(simpleRequest(u"kestrov.same"_s))), NotificationAdd());
+    ASSERT_EQ(awaitResult(desktop->add(simpleRequest(u"kestrov.same"_s))), NotificationAdd());
     const uint first = lastId();
-    ASSERT_EQ(await(desktop->add(simpleRequest(u"kestrov.same"_s))), NotificationAdd());
+    ASSERT_EQ(awaitResult(desktop->add(simpleRequest(u"kestrov.same"_s))), NotificationAdd());
     EXPECT_EQ(bus->lastCall()->value(u"replacesId"_s).toInt(), int(first));
     EXPECT_EQ(lastId(), first);
 }
@@ -173,9 +166,9 @@ TEST_F(OnLabDesktopNotifier, ARepeatedRequestReplacesItsNotificationOnScreen)
 TEST_F(OnLabDesktopNotifier, ClosedNotificationsAndOtherSendersAreIgnored)
 {
     QSignalSpy responses(&*desktop, &DesktopNotifier::responseReceived);
-    ASSERT_EQ(await(desktop->add(simpleRequest(u"kestrov.closed"_s))), NotificationAdd());
+    ASSERT_EQ(awaitResult(desktop->add(simpleRequest(u"kestrov.closed"_s))), NotificationAdd());
     const uint closed = lastId();
-    ASSERT_EQ(await(desktop->add(simpleRequest(u"kestrov.open"_s))), NotificationAdd());
+    ASSERT_EQ(awaitResult(desktop->add(simpleRequest(u"kestrov.open"_s))), NotificationAdd());
     const uint open = lastId();
 
     bus->close(closed);
@@ -218,9 +211,9 @@ protected:
 
 TEST_F(OnLabDesktopNotifierAlone, WithoutAServerNothingIsShownUnlessTheTrayTakesOver)
 {
-    EXPECT_EQ(await(desktop->authorizationStatus()), NotificationAuthorization::denied);
-    EXPECT_EQ(await(desktop->requestAuthorization()), false);
-    const auto refused = await(desktop->add(simpleRequest(u"kestrov.none"_s)));
+    EXPECT_EQ(awaitResult(desktop->authorizationStatus()), NotificationAuthorization::denied);
+    EXPECT_EQ(awaitResult(desktop->requestAuthorization()), false);
+    const auto refused = awaitResult(desktop->add(simpleRequest(u"kestrov.none"_s)));
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(*refused, NotificationAdd(std::unexpected(DesktopNotifierError{})));
 
@@ -233,28 +226,28 @@ TEST_F(OnLabDesktopNotifierAlone, WithoutAServerNothingIsShownUnlessTheTrayTakes
     NotificationRequest request = simpleRequest(u"kestrov.tray"_s);
     request.subtitle = u"Info - alice"_s;
     request.body = u"a <b> & c"_s;
-    EXPECT_EQ(await(desktop->authorizationStatus()), NotificationAuthorization::authorized);
-    EXPECT_EQ(await(desktop->add(request)), NotificationAdd());
+    EXPECT_EQ(awaitResult(desktop->authorizationStatus()), NotificationAuthorization::authorized);
+    EXPECT_EQ(awaitResult(desktop->add(request)), NotificationAdd());
     EXPECT_EQ(shown, (QStringList{u"Training detected on gpu-01"_s, u"Info - alice\na <b> & c"_s}));
     trayVisible = false;
-    EXPECT_EQ(await(desktop->authorizationStatus()), NotificationAuthorization::denied);
+    EXPECT_EQ(awaitResult(desktop->authorizationStatus()), NotificationAuthorization::denied);
 }
 
 TEST_F(OnLabDesktopNotifierAlone, FollowsTheServerThatComesAndGoes)
 {
-    EXPECT_EQ(await(desktop->authorizationStatus()), NotificationAuthorization::denied);
+    EXPECT_EQ(awaitResult(desktop->authorizationStatus()), NotificationAuthorization::denied);
 
     // A server that shows neither buttons nor markup.
     ASSERT_TRUE(privateBus->startServer({u"body"_s}));
-    EXPECT_EQ(await(desktop->authorizationStatus()), NotificationAuthorization::authorized);
+    EXPECT_EQ(awaitResult(desktop->authorizationStatus()), NotificationAuthorization::authorized);
     NotificationRequest request = simpleRequest(u"kestrov.plain"_s);
     request.body = u"a <b> & c"_s;
-    ASSERT_EQ(await(desktop->add(request)), NotificationAdd());
+    ASSERT_EQ(awaitResult(desktop->add(request)), NotificationAdd());
     const QJsonObject call = *bus->lastCall();
     EXPECT_EQ(call[u"body"_s], u"a <b> & c"_s);
     EXPECT_EQ(call[u"actions"_s], QJsonArray());
 
     privateBus->stopServer();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return await(desktop->authorizationStatus()) == NotificationAuthorization::denied; }, waitMs));
+        [&] { return awaitResult(desktop->authorizationStatus()) == NotificationAuthorization::denied; }, waitMs));
 }

@@ -4,6 +4,7 @@
 #include "LabEnvironment.h"
 #include "QtPrinting.h"
 #include "shell/ShellWorld.h"
+#include "support/AwaitResult.h"
 #include "support/LabNotificationServer.h"
 
 #include "platform/DBusApplicationService.h"
@@ -29,14 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int waitMs = 10000;
-
-template <typename T>
-std::optional<T> await(QFuture<T> future)
-{
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, waitMs))
-        return std::nullopt;
-    return future.result();
-}
 
 // Runs `program` to its end while this process keeps answering D-Bus and X (both wait on it).
 struct Finished {
@@ -89,7 +82,7 @@ protected:
     void serve()
     {
         service.emplace(lab->connection());
-        ASSERT_EQ(await(service->claim()), ApplicationRole::primary);
+        ASSERT_EQ(awaitResult(service->claim()), ApplicationRole::primary);
         delegate().serve(*service);
     }
 
@@ -120,7 +113,7 @@ protected:
         request.title = u"Zombie process on gpu 1"_s;
         request.categoryIdentifier = LabDanthNotificationCategories::process();
         request.userInfo = userInfo;
-        const auto added = await(notifier->add(request));
+        const auto added = awaitResult(notifier->add(request));
         EXPECT_TRUE(added && *added);
         return uint(lab->lastCall().value_or(QJsonObject{}).value(u"id"_s).toInt());
     }
