@@ -80,8 +80,9 @@ std::optional<AgentExport> AgentExport::decode(const QByteArray& body)
 
 TelemetryBundleResult AgentExport::bundleResult() const
 {
-    return TelemetryBundleResult{bundle,    usage,         network,          agent,
-                                 labEvents, labEventStore, trainingRecorder, modelManager};
+    // No pass token: the agent's process table lists no process of the collection's.
+    return TelemetryBundleResult{bundle,           usage,        network,  agent, labEvents, labEventStore,
+                                 trainingRecorder, modelManager, QString()};
 }
 
 QString agentExportCommand(const ServerConfig& server)

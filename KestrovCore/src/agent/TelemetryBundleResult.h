@@ -16,8 +16,8 @@
 namespace kestrov {
 
 // What one server's bundle fetch yields: the sectioned bundle text, and whatever else the server's
-// telemetry agent sent with it. From the collection script only `output` is filled. An absent
-// `labEvents` (the agent sent none) differs from an empty list (the agent's feed is empty).
+// telemetry agent sent with it. From the collection script only `output` and `passToken` are filled.
+// An absent `labEvents` (the agent sent none) differs from an empty list (the agent's feed is empty).
 struct TelemetryBundleResult {
     QString output;
     std::optional<UsageSummary> usageSummary;
@@ -27,6 +27,9 @@ struct TelemetryBundleResult {
     std::optional<LabEventStoreSummary> labEventStore;
     std::optional<RecorderHealth> recorderHealth;
     std::optional<ModelManager> modelManager;
+    // The token on the command lines of the processes the collection script ran, which its process
+    // table lists (ProcessClassification::isPassHelperProcess); empty for an agent's bundle.
+    QString passToken;
 
     bool operator==(const TelemetryBundleResult&) const = default;
 };

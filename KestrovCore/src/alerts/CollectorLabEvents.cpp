@@ -1,7 +1,6 @@
 #include "alerts/CollectorLabEvents.h"
 
 #include "alerts/ProcessLimits.h"
-#include "collection/ProcessClassification.h"
 #include "json/UUIDText.h"
 #include "model/StableID.h"
 #include "text/NumberText.h"
@@ -78,7 +77,7 @@ QList<LabEvent> makeLabEvents(const ServerConfig& server,
     if (!server.processAnomalyAlertsEnabled)
         return events;
     for (const ProcessStat& process : processes) {
-        if (!ProcessClassification::isTelemetryHelperProcess(process) && isFlagged(process, server))
+        if (isFlagged(process, server))
             events << processEvent(process, server, now);
     }
     return events;

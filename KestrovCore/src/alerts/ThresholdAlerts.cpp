@@ -1,7 +1,6 @@
 #include "alerts/ThresholdAlerts.h"
 
 #include "alerts/ProcessLimits.h"
-#include "collection/ProcessClassification.h"
 #include "json/UUIDText.h"
 #include "model/GPULimits.h"
 #include "model/StableID.h"
@@ -212,10 +211,8 @@ QList<KestrovAlert>
 makeProcessAlerts(const ServerConfig& server, const QList<ProcessStat>& processes, const QDateTime& now)
 {
     QList<const ProcessStat*> candidates;
-    for (const ProcessStat& process : processes) {
-        if (!ProcessClassification::isTelemetryHelperProcess(process))
-            candidates << &process;
-    }
+    for (const ProcessStat& process : processes)
+        candidates << &process;
     QList<KestrovAlert> alerts;
     appendIf(alerts, zombieAlert(server, candidates, now));
     appendIf(alerts, cpuAlert(server, candidates, now));

@@ -86,4 +86,9 @@ bool isTelemetryHelperProcess(const ProcessStat& process)
     return is(exe, L("cat")) && has(cmd, L("/proc/net/dev"));
 }
 
+bool isPassHelperProcess(const ProcessStat& process, QStringView passToken)
+{
+    return !passToken.isEmpty() && process.command.contains(passToken);
+}
+
 } // namespace kestrov::ProcessClassification

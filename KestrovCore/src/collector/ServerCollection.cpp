@@ -21,6 +21,7 @@
 #include "parsers/TrainingLogParser.h"
 #include "runs/TrainingLogDiscovery.h"
 #include "runs/TrainingRuns.h"
+#include "text/RandomToken.h"
 
 #include <QHash>
 
@@ -67,7 +68,10 @@ bool gated(const ServerConfig& server, const char* capability)
     return server.agentEnabled && !hasCapability(server, capability);
 }
 
-QList<ProcessStat> readProcesses(const ServerConfig& server, const TelemetryBundle& sections, const QDateTime& now)
+QList<ProcessStat> readProcesses(const ServerConfig& server,
+                                 const TelemetryBundle& sections,
+                                 const QString& passToken,
+                                 const QDateTime& now)
 {
     if (gated(server, "processTable"))
         return {};
@@ -82,7 +86,7 @@ QList<ProcessStat> readProcesses(const ServerConfig& server, const TelemetryBund
     QList<ProcessStat> processes;
     processes.reserve(parsed.size());
     for (ProcessStat& process : parsed) {
-        if (ProcessClassification::isTelemetryHelperProcess(process))
+        if (ProcessClassification::isPassHelperProcess(process, passToken))
             continue;
         const auto gpuProcess = gpuProcessByPID.constFind(process.pid);
         processes.append(gpuProcess == gpuProcessByPID.cend() ? std::move(process) : process.mergingGPU(*gpuProcess));
@@ -112,7 +116,7 @@ Work parseBundle(Work work)
     const TelemetryBundle sections = parseTelemetryBundle(work->bundle.output);
     if (!gated(server, "gpuTelemetry"))
         work->gpus = NVIDIASMIParser::parseCSV(sectionText(sections, TelemetrySection::gpu));
-    work->processes = readProcesses(server, sections, work->now);
+    work->processes = readProcesses(server, sections, work->bundle.passToken, work->now);
     work->logTail = sectionText(sections, TelemetrySection::log);
     const QDateTime now = work->now;
     work->logSignals = TrainingLogParser::parse(work->logTail, [now] { return now; });
@@ -237,13 +241,16 @@ QFuture<ServerAccessData> startAccessSide(const CollectionContext& context,
 
 QFuture<TelemetryBundleOutcome> runBundleScript(const CollectionContext& context, const ServerConfig& server)
 {
-    return runTelemetryCommand(context, telemetryBundleCommand(server), server,
+    // Fresh for every pass, so no process outside it can carry the token ahead of time.
+    const QString passToken = RandomToken::make();
+    return runTelemetryCommand(context, telemetryBundleCommand(server, passToken), server,
                                remoteTimeoutSeconds(server, bundleExtraSeconds, bundleFloorSeconds))
-        .then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> TelemetryBundleOutcome {
+        .then(QtFuture::Launch::Sync, [passToken](const CommandOutput& output) -> TelemetryBundleOutcome {
             if (!output)
                 return std::unexpected(TelemetryBundleError{output.error()});
             TelemetryBundleResult bundle;
             bundle.output = *output;
+            bundle.passToken = passToken;
             return bundle;
         });
 }

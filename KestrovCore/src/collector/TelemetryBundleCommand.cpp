@@ -21,9 +21,22 @@ QString markerLine(TelemetrySection section)
     return markerPrintLine(sectionMarker(section));
 }
 
+// The process table, busiest first, cut to `rows`. With a pass token, ps's last column heading (never
+// printed) and the program that cuts the table carry it, so both can be told from other processes.
+QString processTableLine(qint64 rows, const QString& passToken)
+{
+    const QString ps = QStringLiteral("(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args=");
+    const QString fallback = QStringLiteral(" --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,"
+                                            "%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | ");
+    if (passToken.isEmpty())
+        return ps + fallback + QStringLiteral("head -n ") + QString::number(rows);
+    return ps + passToken + QStringLiteral(" --no-headers") + fallback + QStringLiteral("awk -v pass=") + passToken
+        + QStringLiteral(" 'NR <= ") + QString::number(rows) + u'\'';
+}
+
 } // namespace
 
-QString telemetryBundleCommand(const ServerConfig& server)
+QString telemetryBundleCommand(const ServerConfig& server, const QString& passToken)
 {
     const qint64 rows = std::clamp(server.processLimit, minimumProcessRows, maximumProcessRows);
     QStringList lines{
@@ -39,10 +52,7 @@ QString telemetryBundleCommand(const ServerConfig& server)
                        "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id "
                        "--format=csv,noheader,nounits 2>/dev/null || true"),
         markerLine(TelemetrySection::processes),
-        QStringLiteral("(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= --sort=-pcpu "
-                       "2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= "
-                       "2>/dev/null || true) | head -n ")
-            + QString::number(rows),
+        processTableLine(rows, passToken),
         markerLine(TelemetrySection::cpuThermal),
         QStringLiteral("for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); "
                        "v=$(cat $z/temp 2>/dev/null); [ -n \"$t\" ] && [ -n \"$v\" ] && "

@@ -11,6 +11,8 @@ namespace kestrov {
 // A missing tool leaves its section empty and the script still exits with 0. The process table is cut
 // to the server's process limit (25 to 5000 rows, busiest first); the LOG section holds the last 120
 // lines of the first log path, and stays empty without one.
-QString telemetryBundleCommand(const ServerConfig& server);
+// With a pass token (hex digits), every process the script runs while ps reads the table carries it
+// on its command line: the shell (the script is its argument), ps and the program that cuts the table.
+QString telemetryBundleCommand(const ServerConfig& server, const QString& passToken = QString());
 
 } // namespace kestrov

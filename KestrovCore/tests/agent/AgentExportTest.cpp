@@ -441,7 +441,7 @@ TEST(AgentExportDocument, LabFixtureGivesEveryRecord)
     EXPECT_EQ(
         bundle,
         (TelemetryBundleResult{decoded->bundle, decoded->usage, decoded->network, decoded->agent, decoded->labEvents,
-                               decoded->labEventStore, decoded->trainingRecorder, decoded->modelManager}));
+                               decoded->labEventStore, decoded->trainingRecorder, decoded->modelManager, QString()}));
 }
 
 TEST(AgentExportDocument, BundleAloneDecodesWithEveryOtherPartAbsent)
@@ -673,8 +673,10 @@ TEST_P(AgentExportFallBack, OnlyUnreachableRunsTheScript)
     ASSERT_EQ(snapshot.servers.size(), 1);
     EXPECT_EQ(commandsMatching(u"/v1/export"_s).size(), 1);
     if (GetParam().fallsBack) {
-        EXPECT_EQ(commandsMatching(u"__KESTROV_SECTION_GPU__"_s),
-                  QList<QString>{telemetryCommandLine(telemetryBundleCommand(server), false, false)});
+        const QList<QString> scripts = commandsMatching(u"__KESTROV_SECTION_GPU__"_s);
+        EXPECT_EQ(scripts,
+                  QList<QString>{telemetryCommandLine(
+                      telemetryBundleCommand(server, kestrov::test::passTokenOf(scripts.value(0))), false, false)});
         EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
         EXPECT_EQ(snapshot.servers[0].gpus.value(0).name, u"NVIDIA RTX A6000");
         EXPECT_TRUE(snapshot.alerts.isEmpty());

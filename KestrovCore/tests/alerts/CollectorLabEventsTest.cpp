@@ -196,7 +196,9 @@ TEST(CollectorLabEvents, ARunawayShowsOnceAsItsAlertAndOnceAsItsOwnEvent)
     EXPECT_EQ(events[1].username, u"gina"_s);
 }
 
-TEST(CollectorLabEvents, ProcessEventsAreUncappedInTheOrderGivenAndSkipTheCollectionsOwn)
+// The pass has left its own processes out already (by its token): one that merely names itself like
+// the collection's script still gets its event.
+TEST(CollectorLabEvents, ProcessEventsAreUncappedInTheOrderGivenAndNameLookAlikesOfTheCollection)
 {
     QList<ProcessStat> processes;
     for (int i = 0; i < 12; ++i)
@@ -207,9 +209,9 @@ TEST(CollectorLabEvents, ProcessEventsAreUncappedInTheOrderGivenAndSkipTheCollec
 
     const QList<LabEvent> events = eventsFor(alertServer(), processes);
 
-    ASSERT_EQ(events.size(), 12);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(events[i].processPID, 500 - i);
+    ASSERT_EQ(events.size(), 13);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(events[i].processPID, i < 3 ? 500 - i : i == 3 ? 900 : 501 - i);
 }
 
 TEST(CollectorLabEvents, WithProcessAlertsDisabledThereIsExactlyOneEventPerAlert)

@@ -455,20 +455,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "RAM threshold 1 GB exceeded: u pid 1 2.0 GB a.",
                     AlertSeverity::critical}));
 
-TEST(ThresholdAlertsProcesses, TheCollectionsOwnProcessesAreNeverNamed)
+// The pass leaves its own processes out of the table before any rule reads it (by its token). What
+// is left is named whatever its command line says: a process that any account names like one of the
+// collection's tools is not hidden from the alerts.
+TEST(ThresholdAlertsProcesses, AProcessNamedLikeTheCollectionsToolsIsNamed)
 {
-    ProcessStat script = withCPU(alertProcess(u"alice"_s, 9, u"bash"_s), 99);
-    script.command = u"bash -lc printf '%s\\n' '__KESTROV_SECTION_GPU__'"_s;
-    script.state = u"Z"_s;
-    script.residentMemoryKB = 8 * gib;
-    ProcessStat probe = withCPU(alertProcess(u"alice"_s, 10, u"nvidia-smi"_s), 99);
-    probe.command = u"nvidia-smi --query-gpu=index --format=csv"_s;
+    ProcessStat script = withCPU(alertProcess(u"alice"_s, 9, u"nvidia-smi"_s), 99);
+    script.command = u"nvidia-smi --query-gpu=index __KESTROV_SECTION_GPU__ tail -n 120"_s;
 
-    EXPECT_TRUE(ThresholdAlerts::makeProcessAlerts(alertServer(), {script, probe}, alertTime()).isEmpty());
-    const QList<KestrovAlert> withTraining = ThresholdAlerts::makeProcessAlerts(
-        alertServer(), {script, probe, withCPU(alertProcess(u"bob"_s, 11, u"python3"_s), 99)}, alertTime());
-    ASSERT_EQ(withTraining.size(), 1);
-    EXPECT_EQ(withTraining[0].message, u"CPU threshold 50% exceeded: bob pid 11 99% python3."_s);
+    const QList<KestrovAlert> alerts = ThresholdAlerts::makeProcessAlerts(alertServer(), {script}, alertTime());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].message, u"CPU threshold 50% exceeded: alice pid 9 99% nvidia-smi."_s);
 }
 
 TEST(ThresholdAlertsProcesses, AProcessListChangeIsANewCondition)

@@ -77,6 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
         HelperCase{"python3", "/usr/bin/python3 train.py --lr 3e-4", false},
         HelperCase{"head", "head -n 300", false}));
 
+// A pass's own processes carry its token; a process that only looks like them (any account can name
+// one so) is none, and no process is one without a token.
+TEST(PassHelperProcess, CarriesThePassToken)
+{
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const auto withCommand = [](const char* command) {
+        ProcessStat process;
+        process.executable = QStringLiteral("ps");
+        process.command = QString::fromUtf8(command);
+        return process;
+    };
+    EXPECT_TRUE(ProcessClassification::isPassHelperProcess(
+        withCommand("ps -eo pid=,args=0123456789abcdef0123456789abcdef --no-headers"), token));
+    EXPECT_TRUE(ProcessClassification::isPassHelperProcess(
+        withCommand("awk -v pass=0123456789abcdef0123456789abcdef NR <= 300"), token));
+    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(
+        withCommand("ps -eo pid=,args=ffffffffffffffffffffffffffffffff --no-headers"), token));
+    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(
+        withCommand("bash -lc printf '%s\\n' '__KESTROV_SECTION_GPU__' tail -n 120 ps -eo pid="), token));
+    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(withCommand("ps -eo pid="), QString()));
+}
+
 TEST(SystemOwners, AreNineAccountsComparedLowerCased)
 {
     EXPECT_EQ(ProcessClassification::systemOwners().size(), 9);

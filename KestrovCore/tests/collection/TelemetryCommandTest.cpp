@@ -85,6 +85,25 @@ TEST(TelemetryBundleCommand, ProcessRowsAreCappedBetween25And5000)
     EXPECT_EQ(headOf(std::numeric_limits<qint64>::max()), u"5000");
 }
 
+// With a pass token, ps carries it in its last column's heading (which --no-headers keeps from
+// printing) and awk, which cuts the table instead of head, as a variable.
+TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
+{
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString script = telemetryBundleCommand(server(), token);
+    const QString plain = telemetryBundleCommand(server());
+    const QString tableLine = QStringLiteral(
+        "(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args=0123456789abcdef0123456789abcdef "
+        "--no-headers --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,"
+        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef 'NR <= 300'");
+    EXPECT_EQ(script.split(u'\n').count(tableLine), 1) << script.toStdString();
+    QStringList others = script.split(u'\n');
+    others.removeAll(tableLine);
+    QStringList plainOthers = plain.split(u'\n');
+    plainOthers.removeIf([](const QString& line) { return line.startsWith(u"(ps -eo "); });
+    EXPECT_EQ(others, plainOthers) << "only the table's line differs";
+}
+
 TEST(TelemetryCommandLine, WrapsTheQuotedScriptInALoginShellWithOrWithoutSudo)
 {
     const QString script = QStringLiteral("echo 'a'");

@@ -3,11 +3,14 @@
 // and sudo with a password on standard input and without one.
 #include "support/LabShell.h"
 
+#include "collection/ProcessClassification.h"
 #include "collection/TelemetryCommand.h"
 #include "collector/RemoteTelemetryCollector.h"
 #include "collector/TelemetryBundleCommand.h"
 #include "collector/TelemetrySection.h"
 #include "parsers/GPUProcessStatParser.h"
+#include "parsers/ProcessStatParser.h"
+#include "text/RandomToken.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,13 +106,13 @@ TEST_F(OnLabCollector, PassReadsTheStandInGPUsTheRealProcessTableAndTheMachinesS
     EXPECT_LE(summary.lastSeen, snapshot.timestamp);
     EXPECT_TRUE(snapshot.alerts.isEmpty());
 
-    // The account's own process, merged with its GPU process; none of the collection's own.
+    // The account's own process, merged with its GPU process. (That the pass leaves out its own
+    // processes, and only those, is checked on the script's own table below: other passes on the
+    // shared lab run scripts of their own, which are not this pass's.)
     std::optional<ProcessStat> found;
     for (const ProcessStat& process : snapshot.processes) {
         EXPECT_EQ(process.serverName, u"kestrov-lab");
         EXPECT_EQ(process.capturedAt, summary.lastSeen);
-        EXPECT_FALSE(process.command.contains(u"__KESTROV_SECTION_"_s)) << process.command.toStdString();
-        EXPECT_FALSE(process.executable == u"ps" && process.command.contains(u"ps -eo pid="_s));
         if (process.pid == sleeper)
             found = process;
     }
@@ -245,6 +248,52 @@ TEST_F(OnLabCollector, ANeighboursMarkersInALogAndAProcessNameOpenNoSection)
     for (const KestrovAlert& alert : snapshot.alerts)
         EXPECT_FALSE(alert.message.contains(u"97"_s) || alert.title.contains(u"FORGED"_s))
             << alert.message.toStdString();
+}
+
+// Another account names its process like the collection's tools (executable "tail", arguments that
+// hold "tail -n 120", a section marker, "ps -eo pid=" and the agent's name): it stays in the table. The script's own
+// processes carry the pass's token and only they are left out.
+TEST_F(OnLabCollector, ANeighboursProcessNamedLikeTheCollectionsToolsStaysInTheTable)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    // A copy of bash named "tail" that waits on a sleep, its arguments spelling the collection's tools.
+    const qint64 pid = startNeighbourProcess(
+                           otherAccount(otherUser),
+                           u"cp /bin/bash tail && { nohup ./tail -c 'sleep 600 & c=$!; trap \"kill $c\" TERM; wait' "
+                           "'tail -n 120 __KESTROV_SECTION_GPU__ ps -eo pid= kestrov-agent' >/dev/null 2>&1 </dev/null "
+                           "& p=$!; }"_s)
+                           .pid;
+    ASSERT_GT(pid, 1);
+    ServerConfig server = m_server;
+    server.processLimit = 5000;
+
+    const QString token = RandomToken::make();
+    const CommandOutput output = runScript(telemetryBundleCommand(server, token), server);
+    ASSERT_TRUE(output) << description(output.error()).toStdString();
+    const QList<ProcessStat> table = ProcessStatParser::parse(
+        sectionText(parseTelemetryBundle(*output), TelemetrySection::processes), server.name, QDateTime());
+    QStringList helpers;
+    std::optional<ProcessStat> theirs;
+    for (const ProcessStat& process : table) {
+        // (The lab's ssh client, on this same machine, carries the token too.)
+        if (ProcessClassification::isPassHelperProcess(process, token))
+            helpers << process.executable;
+        if (process.pid == pid)
+            theirs = process;
+    }
+    helpers.sort();
+    helpers.removeDuplicates();
+    EXPECT_TRUE(helpers.contains(u"ps"_s) && helpers.contains(u"awk"_s) && helpers.contains(u"bash"_s))
+        << helpers.join(u' ').toStdString();
+    ASSERT_TRUE(theirs) << "pid " << pid << " among " << table.size() << " rows";
+    EXPECT_EQ(theirs->owner, otherUser);
+    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(*theirs, token));
+
+    const AppSnapshot snapshot = collect({server});
+    ASSERT_EQ(snapshot.servers.value(0).state, ServerConnectionState::connected);
+    EXPECT_TRUE(std::any_of(snapshot.processes.cbegin(), snapshot.processes.cend(), [pid](const ProcessStat& process) {
+        return process.pid == pid;
+    })) << "the neighbour's process left the table";
 }
 
 TEST_F(OnLabCollector, DisabledServersAreSkippedAndNoServerGivesTheEmptySnapshot)

@@ -29,6 +29,7 @@
 using namespace kestrov;
 using namespace Qt::StringLiterals;
 using kestrov::test::FakeRunner;
+using kestrov::test::passTokenOf;
 
 namespace {
 
@@ -59,11 +60,17 @@ QList<qint64> pidsOf(const QList<ProcessStat>& processes)
 
 class Collector : public ::testing::Test {
 protected:
-    // Every bundle command answers `answer`; other commands print nothing.
+    // Every bundle command answers `answer`, with "{pass}" in it standing for the command's pass
+    // token; other commands print nothing.
     void answerBundlesWith(CommandOutput answer)
     {
         m_runner = std::make_shared<FakeRunner>([answer](const FakeRunner::Call& call) {
-            return call.command.contains(u"__KESTROV_SECTION_GPU__"_s) ? answer : CommandOutput(QString());
+            if (!call.command.contains(u"__KESTROV_SECTION_GPU__"_s))
+                return CommandOutput(QString());
+            CommandOutput output = answer;
+            if (output)
+                output->replace(u"{pass}"_s, passTokenOf(call.command));
+            return output;
         });
     }
 
@@ -139,9 +146,12 @@ TEST_F(Collector, RunsTheBundleScriptOfEveryEnabledServerOnly)
               2);
     ASSERT_EQ(calls.size(), 2);
     std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.server.name < b.server.name; });
-    EXPECT_EQ(calls[0].command, telemetryCommandLine(telemetryBundleCommand(on), false, false));
+    EXPECT_EQ(calls[0].command,
+              telemetryCommandLine(telemetryBundleCommand(on, passTokenOf(calls[0].command)), false, false));
     EXPECT_EQ(calls[0].timeoutSeconds, 12.0);
-    EXPECT_EQ(calls[1].command, telemetryCommandLine(telemetryBundleCommand(slow), false, false));
+    EXPECT_EQ(calls[1].command,
+              telemetryCommandLine(telemetryBundleCommand(slow, passTokenOf(calls[1].command)), false, false));
+    EXPECT_NE(passTokenOf(calls[0].command), passTokenOf(calls[1].command));
     EXPECT_EQ(calls[1].timeoutSeconds, 38.0);
     EXPECT_EQ(calls[1].remoteInput, std::nullopt);
 }
@@ -165,9 +175,9 @@ TEST_F(Collector, TurnsABundleIntoGPUsProcessesWithoutHelpersAndSensors)
     EXPECT_EQ(summary.diskFreeGB, std::nullopt);
     EXPECT_EQ(summary.lastSeen, t0);
 
-    // The script's bash, ps and the user's "tail -n 120" are left out; head and "tail -n 50" stay.
-    // Equal shares keep the table's order.
-    EXPECT_EQ(pidsOf(snapshot.processes), (QList<qint64>{4242, 7003, 6002, 5150, 17}));
+    // The script's bash, ps and awk, which carry the pass's token, are left out; the user's "tail -n
+    // 120" stays. Equal shares keep the table's order.
+    EXPECT_EQ(pidsOf(snapshot.processes), (QList<qint64>{4242, 6001, 6002, 5150, 17}));
     const ProcessStat& trainer = snapshot.processes[0];
     EXPECT_EQ(trainer.serverName, u"gpu-a");
     EXPECT_EQ(trainer.capturedAt, t0);
@@ -276,7 +286,9 @@ TEST_P(CollectorGate, AppliesToTheScriptFallBackOfAnAgentServer)
         EXPECT_EQ(agentCalls[0].command, agentExportCommand(server));
     }
     ASSERT_EQ(bundleCalls().size(), 1);
-    EXPECT_EQ(bundleCalls()[0].command, telemetryCommandLine(telemetryBundleCommand(server), false, false));
+    EXPECT_EQ(
+        bundleCalls()[0].command,
+        telemetryCommandLine(telemetryBundleCommand(server, passTokenOf(bundleCalls()[0].command)), false, false));
     ASSERT_EQ(snapshot.servers.size(), 1);
     EXPECT_EQ(snapshot.servers[0].gpus.size(), GetParam().gpus);
     EXPECT_EQ(snapshot.servers[0].state,
@@ -304,7 +316,8 @@ TEST_F(Collector, SudoServerRunsTheBundleThroughSudoWithItsPasswordOnStandardInp
     EXPECT_EQ(collect({server}).servers.value(0).state, ServerConnectionState::connected);
 
     ASSERT_EQ(bundleCalls().size(), 1);
-    EXPECT_EQ(bundleCalls()[0].command, telemetryCommandLine(telemetryBundleCommand(server), true, true));
+    EXPECT_EQ(bundleCalls()[0].command,
+              telemetryCommandLine(telemetryBundleCommand(server, passTokenOf(bundleCalls()[0].command)), true, true));
     EXPECT_EQ(bundleCalls()[0].remoteInput, u"pw\n"_s);
     QList<FakeRunner::Call> network = m_runner->calls();
     network.removeIf([](const FakeRunner::Call& call) { return !call.command.contains(u"__KESTROV_NETWORK_IP__"_s); });
@@ -406,7 +419,7 @@ TEST_F(Collector, OneFailingServerLeavesTheOthersWhole)
     m_runner = std::make_shared<FakeRunner>([bundle = bundleFixture()](const FakeRunner::Call& call) {
         if (call.server.name == u"broken")
             return CommandOutput(std::unexpected(RunnerError::ssh(SSHError::missingSSH())));
-        return CommandOutput(bundle);
+        return CommandOutput(QString(bundle).replace(u"{pass}"_s, passTokenOf(call.command)));
     });
     const AppSnapshot snapshot = collect({serverNamed(u"broken"_s), serverNamed(u"fine"_s)});
     ASSERT_EQ(snapshot.servers.size(), 2);
@@ -599,7 +612,8 @@ TEST_F(CollectorAgentBundle, NetworkSamplingThatFailsLeavesNoNetworkSummary)
     m_runner = std::make_shared<FakeRunner>(
         [](const FakeRunner::Call&) { return CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))); });
     TelemetryBundleResult bundle;
-    bundle.output = bundleFixture();
+    bundle.passToken = u"0123456789abcdef0123456789abcdef"_s;
+    bundle.output = bundleFixture().replace(u"{pass}"_s, bundle.passToken);
     const ServerCollectionResult result = fromBundle(m_server, bundle);
     EXPECT_EQ(result.summary.state, ServerConnectionState::connected);
     EXPECT_EQ(result.processes.size(), 5);

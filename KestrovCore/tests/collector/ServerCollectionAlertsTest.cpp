@@ -26,7 +26,7 @@ const QString bundle = uR"(__KESTROV_SECTION_GPU__
 __KESTROV_SECTION_GPU_PROCESSES__
 __KESTROV_SECTION_PROCESSES__
  4242     1 ada                              R    98.5  3.1    01:02:03 2097152 python3         /usr/bin/python3 train.py
- 7001  7000 ada                              R    99.0  0.0       00:00  3400 bash            bash -lc printf '%s\n' '__KESTROV_SECTION_GPU__' ...
+ 7001  7000 ada                              R    99.0  0.0       00:00  3400 bash            bash -lc ... (ps -eo ...,args={pass} --no-headers ...
  5001  5000 bob                              Z     0.0  0.0       03:00     0 worker          [worker] <defunct>
  5002  5000 bob                              Z+    0.0  0.0       03:00     0 worker          [worker] <defunct>
 __KESTROV_SECTION_LOG__
@@ -39,8 +39,9 @@ protected:
     AppSnapshot collect(const ServerConfig& server) const
     {
         auto runner = std::make_shared<FakeRunner>([](const FakeRunner::Call& call) {
-            return call.command.contains(u"__KESTROV_SECTION_GPU__"_s) ? CommandOutput(bundle)
-                                                                       : CommandOutput(QString());
+            if (!call.command.contains(u"__KESTROV_SECTION_GPU__"_s))
+                return CommandOutput(QString());
+            return CommandOutput(QString(bundle).replace(u"{pass}"_s, kestrov::test::passTokenOf(call.command)));
         });
         const CollectionContext context{
             runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>()), &m_cache, [] {

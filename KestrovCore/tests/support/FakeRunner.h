@@ -5,12 +5,20 @@
 
 #include <QList>
 #include <QPromise>
+#include <QRegularExpression>
 
 #include <functional>
 #include <memory>
 #include <mutex>
 
 namespace kestrov::test {
+
+// The pass token of a collection bundle command (telemetryBundleCommand), empty for any other.
+inline QString passTokenOf(const QString& command)
+{
+    static const QRegularExpression token(QStringLiteral("args=([0-9a-f]{32}) "));
+    return token.match(command).captured(1);
+}
 
 // A runner that answers every command from a function and remembers what it was asked. While answers
 // are held, each call gets a future that stays unfinished until the test releases it, so a test
