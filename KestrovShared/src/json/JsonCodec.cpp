@@ -54,4 +54,23 @@ std::optional<QDateTime> SecondsOrContextDate::read(const QJsonValue& value, con
     return JsonCodec<QDateTime>::read(value, context);
 }
 
+namespace {
+
+// Seconds between 1970-01-01 and 2001-01-01.
+constexpr double referenceDateOffset = 978307200.0;
+
+} // namespace
+
+std::optional<QDateTime> SecondsSince2001::read(const QJsonValue& value, const JsonContext&)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    return dateFromSecondsSince1970(value.toDouble() + referenceDateOffset);
+}
+
+QJsonValue SecondsSince2001::write(const QDateTime& value)
+{
+    return static_cast<double>(value.toMSecsSinceEpoch()) / 1000.0 - referenceDateOffset;
+}
+
 } // namespace kestrov

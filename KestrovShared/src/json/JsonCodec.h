@@ -111,6 +111,14 @@ struct SecondsOrContextDate {
     static QJsonValue write(const QDateTime& value) { return JsonCodec<QDateTime>::write(value); }
 };
 
+// A point in time as a plain number of seconds since 2001-01-01 00:00:00 UTC, with its fraction,
+// whatever the document's date form: the form of the files and settings values that count from that
+// reference date. Pass it as the codec argument of a field rule.
+struct SecondsSince2001 {
+    static std::optional<QDateTime> read(const QJsonValue& value, const JsonContext& context);
+    static QJsonValue write(const QDateTime& value);
+};
+
 template <WireEnum E>
 struct JsonCodec<E> {
     static std::optional<E> read(const QJsonValue& value, const JsonContext&)

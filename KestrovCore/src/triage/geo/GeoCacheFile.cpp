@@ -2,7 +2,6 @@
 
 #include "io/PrivateFile.h"
 #include "io/SupportFolder.h"
-#include "json/ISODate.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -13,23 +12,6 @@ namespace kestrov {
 namespace {
 
 constexpr qint64 schema = 2;
-
-// Seconds between 1970-01-01 and 2001-01-01, the reference date of the file's numbers.
-constexpr double referenceDateOffset = 978307200.0;
-
-// A date as a number of seconds since 2001-01-01 00:00:00 UTC, with its fraction.
-struct SecondsSince2001 {
-    static std::optional<QDateTime> read(const QJsonValue& value, const JsonContext&)
-    {
-        if (!value.isDouble())
-            return std::nullopt;
-        return dateFromSecondsSince1970(value.toDouble() + referenceDateOffset);
-    }
-    static QJsonValue write(const QDateTime& value)
-    {
-        return static_cast<double>(value.toMSecsSinceEpoch()) / 1000.0 - referenceDateOffset;
-    }
-};
 
 struct EntryFields {
     template <class F, class S>
