@@ -2,6 +2,7 @@
 
 #include "TestFiles.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -58,6 +59,20 @@ TEST_F(PreferencesFixture, ValuesSurviveAReopenAndReadTheSameAfterIt)
     reopened.setReduceMotion(true);
     reopened.setValue(QString::fromLatin1(PreferenceKey::emailAgentPort), 8765);
     EXPECT_EQ(any.size(), 0);
+}
+
+TEST_F(PreferencesFixture, TheFileIsReadableByItsOwnerOnly)
+{
+    Preferences preferences(path());
+    preferences.setReduceMotion(true);
+    EXPECT_EQ(QFile::permissions(path()) & test::groupOrOthers, QFile::Permissions());
+    preferences.setThemeID(QStringLiteral("sunset"));
+    EXPECT_EQ(QFile::permissions(path()) & test::groupOrOthers, QFile::Permissions());
+
+    // A file left open to others is closed at the next change.
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    preferences.setReduceMotion(false);
+    EXPECT_EQ(QFile::permissions(path()) & test::groupOrOthers, QFile::Permissions());
 }
 
 TEST_F(PreferencesFixture, ADamagedFileIsNeverOverwritten)

@@ -2,6 +2,7 @@
 
 #include "log/Log.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -21,6 +22,16 @@ bool sameValue(const QVariant& a, const QVariant& b)
         return true;
     const QString textA = a.toString();
     return !textA.isEmpty() && textA == b.toString();
+}
+
+// The file holds the user's private data (command lines of their jobs among it): readable by its owner only,
+// whatever the umask. Set once the file exists; Qt's atomic rewrites keep a file's mode from then on.
+void restrictToOwner(const QString& path)
+{
+    constexpr QFile::Permissions groupOrOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (QFile::exists(path) && (QFile::permissions(path) & groupOrOthers))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace
@@ -91,6 +102,7 @@ void Preferences::store(const QString& key, const std::optional<QVariant>& value
             m_settings->remove(key);
         m_settings->sync();
         m_saving = m_settings->status() == QSettings::NoError;
+        restrictToOwner(path());
         if (!m_saving)
             preferencesLog.warning() << "Could not save" << key << "to" << path();
     }
