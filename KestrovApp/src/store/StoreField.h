@@ -5,6 +5,7 @@ namespace kestrov {
 // The published fields of the TelemetryStore, named in its change signals.
 enum class StoreField {
     snapshot,
+    runPassportRecords,
     configuredServers,
     selectedRunID,
     isRefreshing,

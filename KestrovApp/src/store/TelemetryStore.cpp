@@ -7,6 +7,8 @@
 #include "servers/ConfigLoader.h"
 #include "snapshot/SnapshotDiskStore.h"
 #include "ssh/SSHCommandRunner.h"
+#include "store/RunPassportSettings.h"
+#include "store/RunPassports.h"
 #include "text/TextRules.h"
 
 #include <QCoreApplication>
@@ -59,6 +61,9 @@ TelemetryStore::TelemetryStore(Preferences& preferences,
     , m_preferences(preferences)
     , m_parts(withDefaults(std::move(parts), ingestionHook()))
     , m_passwords(m_parts.passwords.value_or(KeychainPasswordStore::system()))
+    , m_runPassportRecords(RunPassportSettings::load(preferences))
+    , m_runPassportSaver(preferences)
+    , m_snapshotCache(m_parts.snapshotCachePath, m_parts.monotonic, m_parts.clock)
     , m_userNotificationRules(NotificationRulesSettings::load(preferences))
     , m_labDanthNotifier(notifier, m_parts.clock)
     , m_eventNotifier(notifier)
@@ -69,8 +74,12 @@ TelemetryStore::TelemetryStore(Preferences& preferences,
     connect(&m_loopTimer, &QTimer::timeout, this, &TelemetryStore::runLoopTurn);
     // Every launch runs in SSH mode; the stored mode is never read back.
     m_preferences.setValue(QLatin1StringView(PreferenceKey::telemetryMode), rawValue(TelemetryMode::ssh));
-    m_snapshot = SnapshotDiskStore::read(m_parts.snapshotCachePath).value_or(AppSnapshot::empty(m_parts.clock));
-    m_snapshotHistory = {m_snapshot};
+    m_snapshot = m_snapshotCache.load().value_or(AppSnapshot::empty(m_parts.clock));
+    m_snapshotHistory.record(m_snapshot);
+    connect(this, &TelemetryStore::changed, this, [this](StoreField field) {
+        if (field == StoreField::snapshot)
+            m_userView.snapshotChanged();
+    });
     m_selectedRunID = firstRunID(m_snapshot);
     m_configuredServers = ConfigLoader::load(m_parts.serversPath).value_or(QList<ServerConfig>{});
     wireEventBus();
@@ -200,14 +209,24 @@ void TelemetryStore::publishCollected(const AppSnapshot& snapshot)
         && std::ranges::find(snapshot.runs, *m_selectedRunID, &TrainingRun::id) != snapshot.runs.end();
     if (!selectionHolds)
         write(StoreField::selectedRunID, m_selectedRunID, firstRunID(snapshot));
+    recordUserRunPassports(snapshot);
     settleInferenceControlInFlight();
     if (m_mode == TelemetryMode::ssh) {
         m_labDanthNotifier.publish(snapshot.labEvents, m_viewerRole, monitorUsername(), m_userNotificationRules);
         m_detectors.observe(snapshot, m_configuredServers);
     }
-    m_snapshotHistory.append(snapshot);
-    if (m_snapshotHistory.size() > historyLimit)
-        m_snapshotHistory.remove(0, m_snapshotHistory.size() - historyLimit);
+    m_snapshotHistory.record(snapshot);
+    m_snapshotCache.writeIfDue(snapshot);
+}
+
+// Merged with the whole snapshot, not the user's view; saved in the background after every merge.
+void TelemetryStore::recordUserRunPassports(const AppSnapshot& snapshot)
+{
+    auto merged = RunPassports::merge(m_runPassportRecords, snapshot, monitorUsername());
+    if (!merged)
+        return;
+    write(StoreField::runPassportRecords, m_runPassportRecords, std::move(*merged));
+    m_runPassportSaver.save(m_runPassportRecords);
 }
 
 void TelemetryStore::finishPass(const Requests& requests, bool published)
@@ -369,6 +388,20 @@ bool TelemetryStore::isAdminUsername(const QString& name) const
 bool TelemetryStore::isSuperuser() const
 {
     return m_viewerRole == ViewerRole::admin && isAdminUsername(monitorUsername());
+}
+
+AppSnapshot TelemetryStore::visibleSnapshot() const
+{
+    if (m_viewerRole == ViewerRole::admin)
+        return m_snapshot;
+    return m_userView.snapshot(m_snapshot, monitorUsername());
+}
+
+QList<AppSnapshot> TelemetryStore::visibleSnapshotHistory() const
+{
+    if (m_viewerRole == ViewerRole::admin)
+        return m_snapshotHistory.samples();
+    return m_userView.history(m_snapshotHistory, monitorUsername());
 }
 
 } // namespace kestrov

@@ -13,9 +13,14 @@
 #include "store/InferenceInFlight.h"
 #include "store/LabDanthNotifier.h"
 #include "store/MonotonicClock.h"
+#include "store/RunPassportSaver.h"
+#include "store/SnapshotCache.h"
+#include "store/SnapshotHistory.h"
 #include "store/StoreField.h"
 #include "store/TelemetryMode.h"
 #include "store/UserNotificationRules.h"
+#include "store/UserRunPassportRecord.h"
+#include "store/UserView.h"
 #include "store/ViewerRole.h"
 #include "story/LabStoryStore.h"
 #include "time/Clock.h"
@@ -74,7 +79,7 @@ class TelemetryStore : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype historyLimit = 240;
+    static constexpr qsizetype historyLimit = SnapshotHistory::limit;
     static constexpr std::chrono::milliseconds normalPeriod{2000};
     static constexpr std::chrono::milliseconds liveHardwarePeriod{750};
     static constexpr std::chrono::milliseconds serverListReadInterval{2000};
@@ -98,7 +103,8 @@ public:
     std::optional<std::chrono::milliseconds> scheduledLoopWait() const { return m_scheduledLoopWait; }
 
     const AppSnapshot& snapshot() const { return m_snapshot; }
-    const QList<AppSnapshot>& snapshotHistory() const { return m_snapshotHistory; }
+    // One light sample per published snapshot, oldest first, at most historyLimit.
+    const QList<AppSnapshot>& snapshotHistory() const { return m_snapshotHistory.samples(); }
     const QList<ServerConfig>& configuredServers() const { return m_configuredServers; }
     const std::optional<QUuid>& selectedRunID() const { return m_selectedRunID; }
     bool isRefreshing() const { return m_isRefreshing; }
@@ -108,6 +114,8 @@ public:
     ViewerRole viewerRole() const { return m_viewerRole; }
     int liveHardwareViewers() const { return m_liveHardwareViewers; }
     qint64 tick() const { return m_tick; }
+    // The monitored user's run passports, newest first.
+    const QList<UserRunPassportRecord>& runPassportRecords() const { return m_runPassportRecords; }
     EventBus& eventBus() { return m_eventBus; }
     // The story generator's chapters; loading starts with the store.
     LabStoryStore& labStoryStore() { return m_labStoryStore; }
@@ -163,6 +171,13 @@ public:
     QFuture<InferenceControlResult> selectModel(std::optional<qint64> profile, const ServerConfig& server);
     const QSet<QString>& inferenceControlInFlight() const { return m_inference.names(); }
 
+    // The snapshot and the history as the monitored user may see them (as they are for an admin). They
+    // are scoped once per new snapshot, sample or user, so a screen may read them on every pass.
+    AppSnapshot visibleSnapshot() const;
+    QList<AppSnapshot> visibleSnapshotHistory() const;
+    // How many snapshots and samples the user's view has scoped so far.
+    quint64 userViewScopings() const { return m_userView.scopings(); }
+
 signals:
     void aboutToChange(kestrov::StoreField field);
     void changed(kestrov::StoreField field);
@@ -187,6 +202,7 @@ private:
     void finishPass(const Requests& requests, bool published);
     void publishCollected(const AppSnapshot& snapshot);
     void reloadServersIfNeeded();
+    void recordUserRunPassports(const AppSnapshot& snapshot);
     void setError(const QString& text);
     // The actions' way to report: the line is written only when it differs from the one shown.
     void setActionError(const std::optional<QString>& text);
@@ -206,8 +222,12 @@ private:
     TelemetryStoreParts m_parts;
     KeychainPasswordStore m_passwords;
 
+    QList<UserRunPassportRecord> m_runPassportRecords;
+    RunPassportSaver m_runPassportSaver;
+    SnapshotCache m_snapshotCache;
     AppSnapshot m_snapshot;
-    QList<AppSnapshot> m_snapshotHistory;
+    SnapshotHistory m_snapshotHistory;
+    mutable UserView m_userView;
     QList<ServerConfig> m_configuredServers;
     std::optional<QUuid> m_selectedRunID;
     bool m_isRefreshing = false;

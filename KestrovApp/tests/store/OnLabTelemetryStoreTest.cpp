@@ -4,18 +4,23 @@
 
 #include "LabEnvironment.h"
 #include "ScopedEnvironmentVariable.h"
+#include "TestFiles.h"
 
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "secrets/InMemorySecretStore.h"
 #include "secrets/QtKeychainSecretStore.h"
 #include "servers/ConfigLoader.h"
+#include "snapshot/SnapshotDiskStore.h"
+#include "ssh/SSHCommandRunner.h"
 #include "store/TelemetryStore.h"
 #include "support/LabCollection.h"
+#include "text/ShellQuote.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +43,13 @@ struct LabStore {
     Preferences preferences;
     InMemoryDesktopNotifier notifier;
     std::unique_ptr<TelemetryStore> store;
+
+    // Cache and passport writes still running finish before the folder goes.
+    ~LabStore()
+    {
+        store.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 };
 
 } // namespace
@@ -66,6 +78,58 @@ TEST(OnLabTelemetryStore, OnePassPublishesTheLabServerAndAHistorySample)
     EXPECT_EQ(lab.store->snapshotHistory().last().timestamp, snapshot.timestamp);
     EXPECT_FALSE(lab.store->lastError());
     EXPECT_FALSE(lab.store->isRefreshing());
+}
+
+TEST(OnLabTelemetryStore, APassRecordsTheUsersGPUJobCachesTheLabAndScopesItToTheUser)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(serversJson, "KESTROV_LAB_SERVERS_JSON");
+    KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
+    const ServerConfig labServer = ConfigLoader::load(serversJson).value_or(QList<ServerConfig>{}).value(0);
+    ASSERT_FALSE(labServer.user.isEmpty());
+    const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
+    const SSHCommandRunner runner(passwords);
+    const auto onLab = [&](const QString& command) {
+        const QFuture<CommandOutput> output = runner.runAsync(command, labServer, 30, {}, {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return output.isFinished(); }, 40000));
+        return output.result().value_or(QString()).trimmed();
+    };
+    // A job of the lab account holding 4096 MiB on GPU 0.
+    const QString sleeper = onLab(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; printf '0 4096' > "_s
+                                  + ShellQuote::quoted(apps + u'/') + u"\"$p\"; echo \"$p\""_s);
+    ASSERT_GT(sleeper.toLongLong(), 0);
+
+    const test::LabCollection collection(passwords);
+    TelemetryStoreParts parts;
+    parts.collect = collection.collect();
+    parts.passwords = passwords;
+    LabStore lab(std::move(parts));
+    ASSERT_TRUE(QFile::copy(serversJson, lab.dir.filePath(u"servers.json"_s)));
+
+    const QFuture<bool> refreshed = lab.store->refresh(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.isFinished(); }, 120000));
+    onLab(u"kill "_s + sleeper);
+    ASSERT_EQ(lab.store->snapshot().servers.value(0).state, ServerConnectionState::connected);
+
+    const QString id = UserRunPassportRecord::processID(labServer.user, labServer.name, sleeper.toLongLong());
+    const auto passport = std::ranges::find(lab.store->runPassportRecords(), id, &UserRunPassportRecord::id);
+    ASSERT_NE(passport, lab.store->runPassportRecords().end()) << id.toStdString();
+    EXPECT_EQ(passport->status, RunStatus::running);
+    // At least the job's own memory: the user's run on the shared lab also counts their other GPU work.
+    EXPECT_GE(passport->vramUsedGB, 3.9);
+
+    const AppSnapshot view = lab.store->visibleSnapshot();
+    EXPECT_TRUE(
+        std::ranges::any_of(view.processes, [&](const ProcessStat& p) { return p.pid == sleeper.toLongLong(); }));
+    EXPECT_TRUE(std::ranges::all_of(view.processes, [&](const ProcessStat& p) { return p.owner == labServer.user; }));
+
+    QThreadPool::globalInstance()->waitForDone();
+    const QString cache = lab.dir.filePath(u"latest.json"_s);
+    const std::optional<AppSnapshot> cached = SnapshotDiskStore::read(cache);
+    ASSERT_TRUE(cached);
+    EXPECT_LT(qAbs(cached->timestamp.msecsTo(lab.store->snapshot().timestamp)), 1000) << "whole seconds on disk";
+    EXPECT_EQ(cached->servers.size(), 1);
+    EXPECT_TRUE(cached->processes.isEmpty()) << "the trimmed copy";
+    EXPECT_EQ(QFile::permissions(cache) & test::groupOrOthers, QFile::Permissions());
 }
 
 TEST(OnLabTelemetryStore, PasswordsRoundTripThroughTheKeyring)

@@ -7,12 +7,14 @@
 #include "secrets/InMemorySecretStore.h"
 #include "servers/ConfigLoader.h"
 #include "snapshot/SnapshotDiskStore.h"
+#include "store/RunPassportSettings.h"
 #include "store/TelemetryStore.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,13 @@ T await(const QFuture<T>& future)
 
 class TelemetryStoreTest : public ::testing::Test {
 protected:
+    // Cache and passport writes still running finish before the folder goes.
+    ~TelemetryStoreTest() override
+    {
+        m_store.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
     QString serversPath() const { return m_dir.filePath(u"servers.json"_s); }
     QString cachePath() const { return m_dir.filePath(u"latest.json"_s); }
 
@@ -484,4 +493,110 @@ TEST_F(TelemetryStoreTest, AdministratorNamesAreRootAndTheLabAdministrator)
           std::pair{u""_s, false}, std::pair{u"ana"_s, false}}) {
         EXPECT_EQ(store().isAdminUsername(name), admin) << name.toStdString();
     }
+}
+
+namespace {
+
+// A snapshot of server "a" with one GPU process of "ana" and one of "bo", each with its own run.
+AppSnapshot withUsers(int seconds)
+{
+    AppSnapshot snapshot = withRuns({});
+    snapshot.timestamp = now.addSecs(seconds);
+    ServerSummary a;
+    a.name = u"a"_s;
+    a.state = ServerConnectionState::connected;
+    snapshot.servers = {a};
+    for (const QString& user : {u"ana"_s, u"bo"_s}) {
+        TrainingRun run;
+        run.id = QUuid::createUuid();
+        run.name = user + u" · train"_s;
+        run.serverName = u"a"_s;
+        run.status = RunStatus::running;
+        run.startedAt = now;
+        run.logTail = u"a long log tail"_s;
+        snapshot.runs << run;
+        ProcessStat process;
+        process.serverName = u"a"_s;
+        process.pid = user.size();
+        process.owner = user;
+        process.kind = ProcessKind::training;
+        process.capturedAt = snapshot.timestamp;
+        snapshot.processes << process;
+    }
+    return snapshot;
+}
+
+} // namespace
+
+TEST_F(TelemetryStoreTest, TheHistoryKeepsLightSamplesAndTheUsersViewIsScopedOncePerChange)
+{
+    writeServers({server(u"a"_s, u"ana"_s)});
+    for (int i = 1; i <= 3; ++i) {
+        store().refresh(false);
+        answer(withUsers(i));
+    }
+    ASSERT_EQ(store().snapshotHistory().size(), 4);
+    EXPECT_TRUE(store().snapshotHistory().last().processes.isEmpty());
+    EXPECT_TRUE(store().snapshotHistory().last().runs.last().logTail.isEmpty());
+
+    EXPECT_EQ(store().visibleSnapshot().processes.size(), 1);
+    EXPECT_EQ(store().visibleSnapshot().runs.size(), 1);
+    ASSERT_EQ(store().visibleSnapshotHistory().size(), 4);
+    EXPECT_EQ(store().visibleSnapshotHistory().last().runs.size(), 1);
+    const quint64 scopings = store().userViewScopings();
+    EXPECT_EQ(scopings, 5u) << "the snapshot and four samples";
+    for (int i = 0; i < 1000; ++i) {
+        store().visibleSnapshot();
+        store().visibleSnapshotHistory();
+    }
+    EXPECT_EQ(store().userViewScopings(), scopings) << "reading again costs no scoping";
+
+    store().refresh(false);
+    answer(withUsers(4));
+    EXPECT_EQ(store().visibleSnapshotHistory().last().timestamp, now.addSecs(4));
+    EXPECT_EQ(store().visibleSnapshot().timestamp, now.addSecs(4));
+    EXPECT_EQ(store().userViewScopings(), scopings + 2) << "only the new sample and the new snapshot";
+
+    writeServers({server(u"a"_s, u"bo"_s)});
+    m_monotonic += 2s;
+    store().refresh(false);
+    answer(withUsers(5));
+    EXPECT_EQ(store().visibleSnapshotHistory().last().runs.first().name, u"bo · train"_s)
+        << "another user: the history is scoped again for them";
+}
+
+TEST_F(TelemetryStoreTest, RefreshesWriteTheCacheAtMostEveryTwoSeconds)
+{
+    writeServers({server(u"a"_s)});
+    const auto refreshAt = [&](std::chrono::milliseconds later, int seconds) {
+        m_monotonic += later;
+        store().refresh(false);
+        answer(withUsers(seconds));
+        QThreadPool::globalInstance()->waitForDone();
+        return SnapshotDiskStore::read(cachePath()).value_or(AppSnapshot{}).timestamp;
+    };
+    EXPECT_EQ(refreshAt(0ms, 1), now.addSecs(1));
+    EXPECT_EQ(refreshAt(1s, 2), now.addSecs(1)) << "a second later: not written";
+    EXPECT_EQ(refreshAt(1s, 3), now.addSecs(3));
+    const AppSnapshot cached = *SnapshotDiskStore::read(cachePath());
+    EXPECT_TRUE(cached.processes.isEmpty());
+    EXPECT_TRUE(cached.runs.first().logTail.isEmpty());
+}
+
+TEST_F(TelemetryStoreTest, RunPassportsFollowTheMonitoredUserAndOutliveTheStore)
+{
+    writeServers({server(u"a"_s, u"ana"_s)});
+    QSignalSpy changes(&store(), &TelemetryStore::changed);
+    store().refresh(false);
+    answer(withUsers(1));
+    ASSERT_EQ(store().runPassportRecords().size(), 2) << "ana's process and her run";
+    EXPECT_EQ(store().runPassportRecords().first().username, u"ana"_s);
+    EXPECT_TRUE(std::ranges::any_of(changes, [](const QList<QVariant>& change) {
+        return change[0].value<StoreField>() == StoreField::runPassportRecords;
+    }));
+    const QList<UserRunPassportRecord> passports = store().runPassportRecords();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RunPassportSettings::load(m_preferences) == passports; }, 5000));
+
+    m_store.reset();
+    EXPECT_EQ(store().runPassportRecords(), passports) << "read back when the store is made";
 }

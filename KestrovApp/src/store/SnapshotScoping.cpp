@@ -1,0 +1,203 @@
+#include "store/SnapshotScoping.h"
+
+#include "text/TextRules.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace kestrov {
+
+namespace {
+
+constexpr QLatin1StringView scopedSourceSuffix(" - scoped");
+
+bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool mentions(QStringView text, QStringView needle)
+{
+    return text.contains(needle, Qt::CaseInsensitive);
+}
+
+// What ties a record to the user: the trimmed name, their processes and the runs related to them.
+struct Owner {
+    QString name; // trimmed
+    QSet<qint64> pids;
+    QStringList pidTexts;
+    QStringList commands;
+    QStringList runNames; // related runs' names, none empty
+
+    bool mentionsRun(QStringView text) const
+    {
+        return std::ranges::any_of(runNames, [&](const QString& run) { return mentions(text, run); });
+    }
+};
+
+QList<ProcessStat> ownProcesses(const AppSnapshot& snapshot, Owner& owner)
+{
+    QList<ProcessStat> own;
+    for (const ProcessStat& process : snapshot.processes) {
+        if (!sameName(TextRules::trimmed(process.owner), owner.name))
+            continue;
+        own.append(process);
+        owner.pids.insert(process.pid);
+        owner.pidTexts.append(QString::number(process.pid));
+        owner.commands.append(process.command);
+    }
+    return own;
+}
+
+bool isRelatedRun(const TrainingRun& run, const Owner& owner)
+{
+    if (mentions(run.name, owner.name) || mentions(run.logTail, owner.name))
+        return true;
+    return !run.name.isEmpty()
+        && std::ranges::any_of(owner.commands, [&](const QString& command) { return mentions(command, run.name); });
+}
+
+QList<TrainingRun> relatedRuns(const AppSnapshot& snapshot, Owner& owner)
+{
+    QList<TrainingRun> related;
+    for (const TrainingRun& run : snapshot.runs) {
+        if (!isRelatedRun(run, owner))
+            continue;
+        related.append(run);
+        if (!run.name.isEmpty())
+            owner.runNames.append(run.name);
+    }
+    return related;
+}
+
+// A plain substring test on the digits: the process 12 also matches a text that reads 120.
+bool mentionsProcess(QStringView text, const Owner& owner)
+{
+    return std::ranges::any_of(owner.pidTexts, [&](const QString& pid) { return text.contains(pid); });
+}
+
+QList<KestrovAlert> relatedAlerts(const AppSnapshot& snapshot, const Owner& owner)
+{
+    QList<KestrovAlert> related;
+    for (const KestrovAlert& alert : snapshot.alerts) {
+        const QString text = alert.title + u' ' + alert.message + u' ' + alert.runName.value_or(QString());
+        if (mentions(text, owner.name) || owner.mentionsRun(text) || mentionsProcess(text, owner))
+            related.append(alert);
+    }
+    return related;
+}
+
+bool isRelatedLabEvent(const LabEvent& event, const Owner& owner)
+{
+    if (event.username && sameName(*event.username, owner.name))
+        return true;
+    if (event.processPID && owner.pids.contains(*event.processPID))
+        return true;
+    const QString text = event.title + u' ' + event.message + u' ' + event.command.value_or(QString());
+    return mentions(text, owner.name) || owner.mentionsRun(text);
+}
+
+QList<LabEvent> relatedLabEvents(const AppSnapshot& snapshot, const Owner& owner)
+{
+    QList<LabEvent> related;
+    std::ranges::copy_if(snapshot.labEvents, std::back_inserter(related),
+                         [&](const LabEvent& event) { return isRelatedLabEvent(event, owner); });
+    return related;
+}
+
+QList<UsageSummary> ownStudentRows(const AppSnapshot& snapshot, const Owner& owner)
+{
+    QList<UsageSummary> scopedSummaries;
+    for (const UsageSummary& summary : snapshot.usageSummaries) {
+        QList<StudentUsage> own;
+        std::ranges::copy_if(summary.students, std::back_inserter(own),
+                             [&](const StudentUsage& row) { return sameName(row.username, owner.name); });
+        if (own.isEmpty())
+            continue;
+        UsageSummary copy = summary;
+        copy.summarySource += scopedSourceSuffix;
+        copy.students = own;
+        scopedSummaries.append(copy);
+    }
+    return scopedSummaries;
+}
+
+QString scopedNetworkText(const QString& username, qsizetype connections)
+{
+    if (connections == 0)
+        return QStringLiteral("No live user-owned sockets are visible in this sample; retained scoped network "
+                              "insight rows.");
+    return QStringLiteral("%1 has %2 live sampled network connection%3 in the current quarn export.")
+        .arg(username, QString::number(connections), connections == 1 ? QString() : QStringLiteral("s"));
+}
+
+std::optional<NetworkSummary> scopedNetwork(const NetworkSummary& summary, const Owner& owner, const QString& username)
+{
+    QList<NetworkConnectionStat> connections;
+    for (const NetworkConnectionStat& connection : summary.connections) {
+        const bool ownUser = connection.username && sameName(*connection.username, owner.name);
+        if (ownUser || (connection.pid && owner.pids.contains(*connection.pid)))
+            connections.append(connection);
+    }
+    QList<NetworkInsight> insights;
+    std::ranges::copy_if(summary.insights, std::back_inserter(insights), [&](const NetworkInsight& insight) {
+        return mentions(insight.title + u' ' + insight.detail, owner.name);
+    });
+    if (connections.isEmpty() && insights.isEmpty())
+        return std::nullopt;
+
+    NetworkSummary copy;
+    copy.serverName = summary.serverName;
+    copy.generatedAt = summary.generatedAt;
+    copy.aiSummary = scopedNetworkText(username, connections.size());
+    copy.connections = std::move(connections);
+    copy.insights = std::move(insights);
+    copy.summarySource = summary.summarySource + scopedSourceSuffix;
+    copy.sshLogStatus = QStringLiteral("unknown");
+    return copy;
+}
+
+QList<NetworkSummary> scopedNetworks(const AppSnapshot& snapshot, const Owner& owner, const QString& username)
+{
+    QList<NetworkSummary> scopedSummaries;
+    for (const NetworkSummary& summary : snapshot.networkSummaries) {
+        if (auto copy = scopedNetwork(summary, owner, username))
+            scopedSummaries.append(std::move(*copy));
+    }
+    return scopedSummaries;
+}
+
+QList<ServerSummary> recountedServers(const AppSnapshot& snapshot, const QList<TrainingRun>& runs)
+{
+    QList<ServerSummary> servers = snapshot.servers;
+    for (ServerSummary& server : servers)
+        server.activeRuns = std::ranges::count(runs, server.name, &TrainingRun::serverName);
+    return servers;
+}
+
+} // namespace
+
+AppSnapshot scoped(const AppSnapshot& snapshot, const QString& username)
+{
+    Owner owner;
+    owner.name = TextRules::trimmed(username).toString();
+    if (owner.name.isEmpty())
+        return snapshot;
+
+    AppSnapshot view;
+    view.timestamp = snapshot.timestamp;
+    view.processes = ownProcesses(snapshot, owner);
+    view.runs = relatedRuns(snapshot, owner);
+    view.alerts = relatedAlerts(snapshot, owner);
+    view.labEvents = relatedLabEvents(snapshot, owner);
+    view.usageSummaries = ownStudentRows(snapshot, owner);
+    view.networkSummaries = scopedNetworks(snapshot, owner, username);
+    view.servers = recountedServers(snapshot, view.runs);
+    view.agentStatuses = snapshot.agentStatuses;
+    view.labEventStores = snapshot.labEventStores;
+    view.recorderHealth = snapshot.recorderHealth;
+    return view;
+}
+
+} // namespace kestrov

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/AppSnapshot.h"
+#include "model/TrainingRun.h"
+
+namespace kestrov {
+
+// The two trimmed forms of a snapshot the store keeps beyond the current one: the history sample
+// the trend charts read, and the copy written to the snapshot cache for the next launch. Pure; the
+// cache copy is made on a worker thread.
+namespace SnapshotTrimming {
+
+inline constexpr qsizetype metricsKept = 16;
+inline constexpr qsizetype cachedAlerts = 12;
+inline constexpr qsizetype cachedLabEvents = 12;
+
+// The run's identity, state and figures with only its last 16 metrics; the log tail, checkpoints,
+// hyperparameters, validation series, profiler figures and recorder data cleared.
+TrainingRun lightweightRun(const TrainingRun& run);
+
+// The timestamp, servers, agent statuses and event-store summaries with the runs made light; every
+// other list empty.
+AppSnapshot historySample(const AppSnapshot& snapshot);
+
+// The history sample's content plus the network summaries and the first 12 alerts and 12 lab events
+// (the newest, as the collector orders them newest first).
+AppSnapshot diskSnapshot(const AppSnapshot& snapshot);
+
+} // namespace SnapshotTrimming
+
+} // namespace kestrov
