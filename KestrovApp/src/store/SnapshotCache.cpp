@@ -34,6 +34,11 @@ SnapshotCache::SnapshotCache(QString path, MonotonicClock monotonic, Clock clock
 {
 }
 
+SnapshotCache::~SnapshotCache()
+{
+    ++m_writes->newest;
+}
+
 std::optional<AppSnapshot> SnapshotCache::load()
 {
     if (auto cached = SnapshotDiskStore::read(m_path))

@@ -30,6 +30,10 @@ public:
                            MonotonicClock monotonic = steadyClock(),
                            Clock clock = systemClock(),
                            QThreadPool* pool = QThreadPool::globalInstance());
+    // Writes that have not begun are dropped; one under way finishes.
+    ~SnapshotCache();
+    SnapshotCache(const SnapshotCache&) = delete;
+    SnapshotCache& operator=(const SnapshotCache&) = delete;
 
     // The cached snapshot, or none when there is no file or it does not read. A file that exists but
     // does not read is first moved aside to "<path>.damaged-<UTC time>", kept for a person to look at;

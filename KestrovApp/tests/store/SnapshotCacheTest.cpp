@@ -94,6 +94,22 @@ TEST_F(SnapshotCacheTest, AWriteOvertakenBeforeItBeganIsDroppedAndTheNewestLands
     EXPECT_EQ(SnapshotDiskStore::read(path())->timestamp, storeNow.addSecs(2));
 }
 
+TEST_F(SnapshotCacheTest, AWriteNotBegunWhenTheCacheGoesIsDropped)
+{
+    m_pool.setMaxThreadCount(1);
+    QSemaphore release;
+    m_pool.start([&release] { release.acquire(); });
+    std::optional<QFuture<Outcome>> pending;
+    {
+        SnapshotCache cache = this->cache();
+        pending = cache.writeIfDue(snapshotWithAlerts(0, 1));
+    }
+    release.release();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(await(*pending), Outcome::superseded);
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
 TEST_F(SnapshotCacheTest, AFailedWriteSaysSoAndKeepsTheFile)
 {
     SnapshotCache cache = this->cache();
