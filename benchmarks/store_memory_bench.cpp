@@ -4,7 +4,8 @@
 // share nothing). Figures:
 //   rss_mb_baseline              resident memory before the store is made (the Qt runtime)
 //   rss_mb_20x8_full_history     resident memory with the store, its snapshot and 240 samples (goal < 150)
-//   rss_mb_store                 the difference: what the store holds
+//   rss_mb_store                 the difference: what the store holds, with the allocator's free pages
+//   rss_mb_store_trimmed         the same once the allocator has given its free pages back (glibc only)
 //   scoped_view_ms               one scoping of the full snapshot to one user
 //   snapshot_copy_ms             baseline: one deep copy of the same snapshot's records
 //   visible_history_rescope_ms   scoping all 240 samples afresh (what every read cost without the cache)
@@ -23,6 +24,10 @@
 #include <QThreadPool>
 
 #include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace kestrov;
 using namespace kestrov::bench;
@@ -194,6 +199,10 @@ int main(int argc, char** argv)
         print("rss_mb_baseline", baseline);
         print("rss_mb_20x8_full_history", full);
         print("rss_mb_store", full - baseline);
+#ifdef __GLIBC__
+        malloc_trim(0);
+        print("rss_mb_store_trimmed", residentMB() - baseline);
+#endif
         std::printf("history_samples: %lld\n", static_cast<long long>(store.snapshotHistory().size()));
 
         const AppSnapshot snapshot = store.snapshot();

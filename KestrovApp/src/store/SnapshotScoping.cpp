@@ -3,6 +3,7 @@
 #include "text/TextRules.h"
 
 #include <QSet>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -23,8 +24,18 @@ bool mentions(QStringView text, QStringView needle)
 }
 
 // What ties a record to the user: the trimmed name, their processes and the runs related to them.
+// The name is looked for through one matcher, since run log tails are long texts.
 struct Owner {
+    explicit Owner(QStringView username)
+        : name(TextRules::trimmed(username).toString())
+        , nameMatcher(name, Qt::CaseInsensitive)
+    {
+    }
+
+    bool mentionsName(QStringView text) const { return nameMatcher.indexIn(text) >= 0; }
+
     QString name; // trimmed
+    QStringMatcher nameMatcher;
     QSet<qint64> pids;
     QStringList pidTexts;
     QStringList commands;
@@ -52,7 +63,7 @@ QList<ProcessStat> ownProcesses(const AppSnapshot& snapshot, Owner& owner)
 
 bool isRelatedRun(const TrainingRun& run, const Owner& owner)
 {
-    if (mentions(run.name, owner.name) || mentions(run.logTail, owner.name))
+    if (owner.mentionsName(run.name) || owner.mentionsName(run.logTail))
         return true;
     return !run.name.isEmpty()
         && std::ranges::any_of(owner.commands, [&](const QString& command) { return mentions(command, run.name); });
@@ -82,7 +93,7 @@ QList<KestrovAlert> relatedAlerts(const AppSnapshot& snapshot, const Owner& owne
     QList<KestrovAlert> related;
     for (const KestrovAlert& alert : snapshot.alerts) {
         const QString text = alert.title + u' ' + alert.message + u' ' + alert.runName.value_or(QString());
-        if (mentions(text, owner.name) || owner.mentionsRun(text) || mentionsProcess(text, owner))
+        if (owner.mentionsName(text) || owner.mentionsRun(text) || mentionsProcess(text, owner))
             related.append(alert);
     }
     return related;
@@ -95,7 +106,7 @@ bool isRelatedLabEvent(const LabEvent& event, const Owner& owner)
     if (event.processPID && owner.pids.contains(*event.processPID))
         return true;
     const QString text = event.title + u' ' + event.message + u' ' + event.command.value_or(QString());
-    return mentions(text, owner.name) || owner.mentionsRun(text);
+    return owner.mentionsName(text) || owner.mentionsRun(text);
 }
 
 QList<LabEvent> relatedLabEvents(const AppSnapshot& snapshot, const Owner& owner)
@@ -142,7 +153,7 @@ std::optional<NetworkSummary> scopedNetwork(const NetworkSummary& summary, const
     }
     QList<NetworkInsight> insights;
     std::ranges::copy_if(summary.insights, std::back_inserter(insights), [&](const NetworkInsight& insight) {
-        return mentions(insight.title + u' ' + insight.detail, owner.name);
+        return owner.mentionsName(QString(insight.title + u' ' + insight.detail));
     });
     if (connections.isEmpty() && insights.isEmpty())
         return std::nullopt;
@@ -180,8 +191,7 @@ QList<ServerSummary> recountedServers(const AppSnapshot& snapshot, const QList<T
 
 AppSnapshot scoped(const AppSnapshot& snapshot, const QString& username)
 {
-    Owner owner;
-    owner.name = TextRules::trimmed(username).toString();
+    Owner owner(username);
     if (owner.name.isEmpty())
         return snapshot;
 
