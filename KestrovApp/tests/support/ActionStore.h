@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,13 @@ T awaitFuture(const QFuture<T>& future, int milliseconds = 5000)
 
 class ActionStoreTest : public ::testing::Test {
 protected:
+    // Cache and passport writes still running finish before the folder goes.
+    ~ActionStoreTest() override
+    {
+        m_store.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
     // Writes the server list before the store is made, so the store starts with it.
     void useServers(const QList<ServerConfig>& servers)
     {
