@@ -42,10 +42,12 @@ QList<ServerConfig> longNamedServers()
                    QStringLiteral("maximiliana.vandenberghe-oyelaran"))};
 }
 
+// The alerts name the long-named account, since the sidebar counts only what that user may see.
 void addManyAlerts(AppSnapshot& snapshot)
 {
-    const KestrovAlert first = snapshot.alerts.value(0);
-    for (int i = 0; i < 127; ++i) {
+    KestrovAlert first = snapshot.alerts.value(0);
+    first.title = QStringLiteral("Job of maximiliana.vandenberghe-oyelaran stalled");
+    for (int i = 0; i < 128; ++i) {
         KestrovAlert alert = first;
         alert.id = QUuid::createUuidV5(first.id, QString::number(i));
         snapshot.alerts.append(alert);

@@ -108,30 +108,38 @@ void ODShellView::followStore(StoreField field)
 {
     switch (field) {
     case StoreField::snapshot:
-        // The store writes the snapshot first and the history sample after it, in one piece of work: the context
-        // is built once that work is done, once however many writes it made.
-        if (!m_contextPending) {
-            m_contextPending = true;
-            QMetaObject::invokeMethod(this, &ODShellView::rebuildContext, Qt::QueuedConnection);
-        }
+        scheduleContext();
         break;
     case StoreField::configuredServers:
+        // The monitored account follows the server list, and with it what the user's view holds.
         arrange();
         navigate(m_section);
+        scheduleContext();
         break;
     case StoreField::viewerRole:
         navigate(m_section);
+        scheduleContext();
         break;
     default:
         break;
     }
 }
 
+// The store writes the snapshot first and the history sample after it, in one piece of work: the context is
+// built once that work is done, once however many writes it made.
+void ODShellView::scheduleContext()
+{
+    if (m_contextPending)
+        return;
+    m_contextPending = true;
+    QMetaObject::invokeMethod(this, &ODShellView::rebuildContext, Qt::QueuedConnection);
+}
+
 void ODShellView::rebuildContext()
 {
     m_contextPending = false;
-    // The store's own snapshot and history until it offers the user's scoped view of them.
-    m_context = {m_store.snapshot(), m_store.snapshotHistory()};
+    // Screens show what the viewer may see: an administrator the whole lab, a user their own share of it.
+    m_context = {m_store.visibleSnapshot(), m_store.visibleSnapshotHistory()};
     // A hidden window's screen catches up when it shows again.
     if (!isVisible())
         return;

@@ -65,6 +65,7 @@ protected:
 
 private:
     void followStore(StoreField field);
+    void scheduleContext();
     void rebuildContext();
     // Puts the wizard or the shell on screen, as the server list and the wizard's own hold say.
     void arrange();

@@ -104,11 +104,23 @@ TEST_F(UiShell, EachNewSnapshotReachesTheVisibleScreenAsOneStageContext)
     ODShellView& shell = openShell();
     const AppSnapshot sample = SampleData::snapshot(3);
     world.answer(sample);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.stageContext().snapshot == sample; }, 2000));
-    EXPECT_EQ(shell.stageContext().history, world.app().store().snapshotHistory());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.stageContext().snapshot.timestamp == sample.timestamp; }, 2000));
+    EXPECT_EQ(shell.stageContext().snapshot, world.app().store().visibleSnapshot());
+    EXPECT_EQ(shell.stageContext().history, world.app().store().visibleSnapshotHistory());
     auto* heading = shell.contentSwitch()->screen()->findChild<ODScreenHeading*>();
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->value().subtitle, u"2 servers · 2 samples"_s) << "the placeholder shows what it was handed";
+}
+
+TEST_F(UiShell, ScreensAreHandedOnlyTheUsersShareOfTheLab)
+{
+    ODShellView& shell = openShell();
+    world.answer(SampleData::snapshot(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.stageContext().snapshot.servers.isEmpty(); }, 2000));
+    ASSERT_FALSE(world.app().store().snapshot().processes.isEmpty());
+    EXPECT_TRUE(shell.stageContext().snapshot.processes.isEmpty()) << "ana owns none of the sample's processes";
+    for (const AppSnapshot& sample : shell.stageContext().history)
+        EXPECT_TRUE(sample.processes.isEmpty());
 }
 
 TEST_F(UiShell, ChangingSectionDiscardsTheScreenAndComingBackBuildsItAfresh)

@@ -75,9 +75,15 @@ TEST_F(UiSidebar, ANewSnapshotBringsItsCountsToTheRows)
     ASSERT_NE(alerts, nullptr);
     EXPECT_EQ(alerts->value().badge, std::nullopt);
 
+    // The badge counts what the viewer sees: ana's alerts, not another account's.
     AppSnapshot snapshot = AppSnapshot::empty();
+    KestrovAlert own;
+    own.title = u"Job of ana stalled"_s;
     for (int i = 0; i < 3; ++i)
-        snapshot.alerts.append(KestrovAlert());
+        snapshot.alerts.append(own);
+    KestrovAlert other;
+    other.title = u"Job of kolbe stalled"_s;
+    snapshot.alerts.append(other);
     publish(snapshot);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alerts->value().badge.has_value(); }, 2000));
     EXPECT_EQ(alerts->value().badge->text, u"3"_s);
