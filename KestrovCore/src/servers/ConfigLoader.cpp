@@ -16,6 +16,9 @@ namespace kestrov::ConfigLoader {
 
 namespace {
 
+// Far more than any lab's list (an entry takes about 1.5 kB); a file larger than this is no list.
+constexpr qint64 largestFileBytes = qint64(8) << 20;
+
 // The list a change starts from. Whatever is in a file that does not load would be lost for good by
 // replacing it, so such a file refuses every change.
 std::expected<QList<ServerConfig>, QString> loadBeforeWriting(const QString& path)
@@ -99,18 +102,14 @@ QString defaultURL()
 
 std::expected<QList<ServerConfig>, QString> load(const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    const auto bytes = PrivateFile::readRegular(path, largestFileBytes);
+    if (!bytes && bytes.error().kind == FileReadError::Kind::missing)
         return QList<ServerConfig>();
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::unexpected(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
+    if (!bytes)
+        return std::unexpected(bytes.error().message);
 
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         return std::unexpected(QStringLiteral("%1 is not valid JSON: %2 at offset %3")
                                    .arg(path, parseError.errorString(), QString::number(parseError.offset)));

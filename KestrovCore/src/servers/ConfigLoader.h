@@ -20,7 +20,8 @@ namespace ConfigLoader {
 QString defaultURL();
 
 // The list in the file; a missing file is the empty list (and nothing is created). An unreadable
-// file, text that is not a JSON array, or one entry that is not a valid server fails the whole read.
+// file, anything but a regular file (a pipe or a link to a device fails at once), a file over 8 MB,
+// text that is not a JSON array, or one entry that is not a valid server fails the whole read.
 std::expected<QList<ServerConfig>, QString> load(const QString& path);
 
 // Writes the list. A file that exists but does not load is never replaced: the save fails, the file

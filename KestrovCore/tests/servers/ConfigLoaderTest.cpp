@@ -5,6 +5,7 @@
 #include "model/StableID.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kestrov;
 using kestrov::test::groupOrOthers;
@@ -200,6 +203,90 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                                            "[{\"name\": \"a\", \"host\": \"h\", \"port\": \"22\"}]",
                                            "[{\"name\": \"a\", \"host\": \"h\", \"tags\": [\"x\", null]}]",
                                            "[{\"name\": \"a\", \"host\": \"h\xff\"}]"));
+
+// What can stand at the path besides a list: each fails every call at once with the path and what
+// is wrong, and is left as it was.
+struct SpecialFileCase {
+    const char* name;
+    // Makes the thing at `path`; `folder` is a scratch folder beside it. False when it cannot.
+    bool (*make)(const QString& path, const QString& folder);
+    const char* reason;
+};
+
+void PrintTo(const SpecialFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SpecialServerList : public ServerListFile, public ::testing::WithParamInterface<SpecialFileCase> { };
+
+TEST_P(SpecialServerList, FailsAtOnceAndIsLeftAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(GetParam().make(path, folder()));
+    const QFileInfo before(path);
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto loaded = ConfigLoader::load(path);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), path + u' ' + QLatin1String(GetParam().reason));
+    EXPECT_FALSE(ConfigLoader::save({server("a", "h")}, path));
+    EXPECT_FALSE(ConfigLoader::upsert(server("a", "h"), path));
+    EXPECT_FALSE(ConfigLoader::remove(QUuid::createUuid(), path));
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    const QFileInfo after(path);
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+    EXPECT_EQ(after.size(), before.size());
+}
+
+const char notRegularReason[] = "is not a regular file (a folder, pipe, socket or device); it was not read";
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         SpecialServerList,
+                         ::testing::Values(SpecialFileCase{"pipe",
+                                                           [](const QString& path, const QString&) {
+                                                               return ::mkfifo(QFile::encodeName(path).constData(),
+                                                                               0600)
+                                                                   == 0;
+                                                           },
+                                                           notRegularReason},
+                                           SpecialFileCase{"linkToDevZero",
+                                                           [](const QString& path, const QString&) {
+                                                               return QFile::link(QStringLiteral("/dev/zero"), path);
+                                                           },
+                                                           notRegularReason},
+                                           SpecialFileCase{"tooLarge",
+                                                           [](const QString& path, const QString&) {
+                                                               QFile file(path);
+                                                               return file.open(QIODevice::WriteOnly)
+                                                                   && file.resize((qint64(8) << 20) + 1);
+                                                           },
+                                                           "is larger than 8388608 bytes; it was not read"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A list kept elsewhere and linked in is read, but a save never writes through the link: it would
+// change whatever file the link leads to.
+TEST_F(ServerListFile, ALinkToAListIsReadButNeverWrittenThrough)
+{
+    const QString elsewhere = folder() + QStringLiteral("/elsewhere.json");
+    ASSERT_TRUE(writeFile(elsewhere, "[{\"name\": \"a\", \"host\": \"h\"}]"));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+
+    const auto loaded = ConfigLoader::load(path);
+    ASSERT_TRUE(loaded) << loaded.error().toStdString();
+    EXPECT_EQ(names(*loaded), QStringList{QStringLiteral("a")});
+
+    const auto saved = ConfigLoader::upsert(server("b", "h"), path);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(
+        saved.error(),
+        QStringLiteral("Could not write %1: it is a link or not a regular file, and was left as it is").arg(path));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readAll(elsewhere), "[{\"name\": \"a\", \"host\": \"h\"}]");
+}
 
 TEST_F(ServerListFile, FolderInPlaceOfTheFileFailsEveryCall)
 {

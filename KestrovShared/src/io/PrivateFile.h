@@ -8,15 +8,38 @@
 
 namespace kestrov {
 
-// Whole-file writes of the user's private data (~/.kestrov and the like), and the folders they live in.
+// Why a whole file gave no bytes.
+struct FileReadError {
+    enum class Kind {
+        missing, // nothing at the path, or a link that leads nowhere
+        notRegular, // a folder, pipe, socket or device (also through a link): never read
+        tooLarge, // more bytes than the reader takes
+        unreadable, // the system refused the read; the message has its reason
+    };
+
+    Kind kind = Kind::unreadable;
+    QString message; // names the file and what is wrong with it
+
+    bool operator==(const FileReadError&) const = default;
+};
+
+// Whole-file reads and writes of the user's private data (~/.kestrov and the like), and the folders
+// they live in.
 namespace PrivateFile {
+
+// The whole content of the regular file at `path` (a link to one counts), at most `maxBytes`. Any
+// other kind of file is refused before a byte is read, so a pipe cannot hold the caller and a device
+// such as /dev/zero cannot fill its memory.
+std::expected<QByteArray, FileReadError> readRegular(const QString& path, qint64 maxBytes);
 
 // Read, write and enter for the owner, nothing for anyone else: the mode of every private folder (0700).
 inline constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 // Creates the missing parent folders with mode 0700, then replaces the file atomically with `data`
 // at mode 0600: a reader sees either the old or the new content, never a mixture. On any failure the
-// old file is left as it was and the error says what went wrong.
+// old file is left as it was and the error says what went wrong. A link, pipe, device or anything
+// else but a regular file at `path` is refused and left as it is: writing through a link would change
+// whatever file it leads to.
 std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& data);
 
 // Creates `path` and its missing parents with mode 0700; an existing folder keeps its mode.

@@ -11,6 +11,13 @@
 
 namespace kestrov::SnapshotDiskStore {
 
+namespace {
+
+// A cache larger than this is not read (nor written, so that what is written reads back).
+constexpr qint64 largestFileBytes = qint64(64) << 20;
+
+} // namespace
+
 QString defaultURL()
 {
     return QDir::homePath() + QStringLiteral("/.kestrov/latest.json");
@@ -18,15 +25,12 @@ QString defaultURL()
 
 std::optional<AppSnapshot> read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const auto bytes = PrivateFile::readRegular(path, largestFileBytes);
+    if (!bytes)
         return std::nullopt;
 
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return AppSnapshot::fromJson(document.object(), JsonContext{.dates = JsonDateForm::iso8601});
@@ -42,7 +46,12 @@ std::expected<void, QString> write(const AppSnapshot& snapshot, const QString& p
         return std::unexpected(
             QStringLiteral("Could not encode the snapshot: the number at %1 is not finite").arg(*where));
 
-    return PrivateFile::writeAtomically(path, JsonText::pretty(json));
+    const QByteArray bytes = JsonText::pretty(json);
+    if (bytes.size() > largestFileBytes)
+        return std::unexpected(
+            QStringLiteral("Could not write the snapshot: its %1 bytes are more than the cache holds")
+                .arg(bytes.size()));
+    return PrivateFile::writeAtomically(path, bytes);
 }
 
 } // namespace kestrov::SnapshotDiskStore

@@ -7,12 +7,16 @@
 #include "snapshot/SnapshotDiskStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 using namespace kestrov;
 using namespace kestrov::test;
@@ -161,6 +165,44 @@ TEST_F(SnapshotCacheFile, NoFileOrAFolderInItsPlaceReadsAsNone)
     EXPECT_EQ(SnapshotDiskStore::read(cachePath()), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(cachePath()));
     ASSERT_TRUE(QDir().mkpath(cachePath()));
+    EXPECT_EQ(SnapshotDiskStore::read(cachePath()), std::nullopt);
+}
+
+// A pipe or a link to an endless device at the cache's place: the program starts at once without the
+// cache, and no write replaces it or goes through the link.
+TEST_F(SnapshotCacheFile, APipeOrALinkReadsAsNoneAtOnceAndIsNeverWrittenThrough)
+{
+    const QString folder = home() + QStringLiteral("/.kestrov");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const AppSnapshot snapshot = SampleData::snapshot(1, clockAt(QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)));
+    const QString elsewhere = folder + QStringLiteral("/elsewhere.json");
+    ASSERT_TRUE(writeFile(elsewhere, "keep me"));
+    const auto makePipe = [&] { return ::mkfifo(QFile::encodeName(cachePath()).constData(), 0600) == 0; };
+    const auto linkTo = [&](const QString& target) { return [&, target] { return QFile::link(target, cachePath()); }; };
+    for (const auto& [name, make] : {std::pair<const char*, std::function<bool()>>{"pipe", makePipe},
+                                     {"link to /dev/zero", linkTo(QStringLiteral("/dev/zero"))},
+                                     {"link to a file", linkTo(elsewhere)}}) {
+        ASSERT_TRUE(make()) << name;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(SnapshotDiskStore::read(cachePath()), std::nullopt) << name;
+        EXPECT_LT(clock.elapsed(), 5000) << name;
+        const auto written = SnapshotDiskStore::write(snapshot, cachePath());
+        ASSERT_FALSE(written) << name;
+        EXPECT_EQ(written.error(),
+                  QStringLiteral("Could not write %1: it is a link or not a regular file, and was left as it is")
+                      .arg(cachePath()));
+        EXPECT_FALSE(QFileInfo(cachePath()).isFile() && !QFileInfo(cachePath()).isSymLink()) << name;
+        ASSERT_TRUE(QFile::remove(cachePath())) << name;
+    }
+    EXPECT_EQ(readAll(elsewhere), "keep me");
+}
+
+TEST_F(SnapshotCacheFile, AFileOverTheSizeLimitReadsAsNone)
+{
+    ASSERT_TRUE(writeFile(cachePath(), {}));
+    QFile file(cachePath());
+    ASSERT_TRUE(file.resize((qint64(64) << 20) + 1));
     EXPECT_EQ(SnapshotDiskStore::read(cachePath()), std::nullopt);
 }
 
