@@ -1,6 +1,9 @@
 #include "collection/ProcessClassification.h"
 
+#include <QRegularExpression>
+
 #include <initializer_list>
+#include <optional>
 
 namespace kestrov::ProcessClassification {
 
@@ -30,6 +33,24 @@ bool is(QStringView text, L value)
     return text.compare(value, Qt::CaseInsensitive) == 0;
 }
 
+// The server's time limit around every remote command ("timeout -k 2 <seconds> <shell> -c <command>",
+// see RemoteTimeLimit): the process that runs the command inside it, as ps shows that one.
+std::optional<ProcessStat> insideTimeLimit(const ProcessStat& process)
+{
+    if (!is(process.executable, L("timeout")))
+        return std::nullopt;
+    static const QRegularExpression wrapper(QStringLiteral("^timeout -k 2 \\d+ \\S+ -c ((\\S+).*)$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = wrapper.match(process.command);
+    if (!match.hasMatch())
+        return std::nullopt;
+    ProcessStat inner = process;
+    inner.command = match.captured(1);
+    const QString program = match.captured(2);
+    inner.executable = program.mid(program.lastIndexOf(u'/') + 1);
+    return inner;
+}
+
 } // namespace
 
 const QSet<QString>& systemOwners()
@@ -55,6 +76,8 @@ bool isSystemOwner(QStringView owner)
 
 bool isTelemetryHelperProcess(const ProcessStat& process)
 {
+    if (const std::optional<ProcessStat> inner = insideTimeLimit(process))
+        return isTelemetryHelperProcess(*inner);
     const QStringView exe = process.executable;
     const QStringView cmd = process.command;
 
@@ -77,7 +100,8 @@ bool isTelemetryHelperProcess(const ProcessStat& process)
         return true;
     if (is(exe, L("nvidia-smi")) && has(cmd, L("--query-")))
         return true;
-    if (is(exe, L("tail")) && has(cmd, L("tail -n 120")))
+    // The log section reads the log's last 64 kB, then its last 120 lines.
+    if (is(exe, L("tail")) && hasAny(cmd, {L("tail -n 120"), L("tail -c 65536 -- ")}))
         return true;
     if (is(exe, L("ss")) && hasAny(cmd, {L("ss -h -tunap"), L("ss -tunap")}))
         return true;

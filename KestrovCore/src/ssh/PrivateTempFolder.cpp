@@ -97,12 +97,12 @@ QString uniqueName(const QString& prefix, const QString& suffix)
     return prefix + uuidText(QUuid::createUuid()) + suffix;
 }
 
-QString readText(const QString& path)
+QString readText(const QString& path, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.read(maxBytes));
 }
 
 } // namespace kestrov::PrivateTempFolder

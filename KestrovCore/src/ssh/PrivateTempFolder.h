@@ -28,9 +28,10 @@ writeFile(const QString& name, const QByteArray& contents, QFile::Permissions pe
 // prefix + a new UUID in upper-case text + suffix: a file name no other call picks.
 QString uniqueName(const QString& prefix, const QString& suffix);
 
-// What an ssh child wrote to the file, as text: a bad UTF-8 sequence becomes U+FFFD, so that one cut
-// character does not cost the whole output; a file that cannot be read gives the empty text.
-QString readText(const QString& path);
+// The first `maxBytes` bytes an ssh child wrote to the file, as text: a bad UTF-8 sequence becomes
+// U+FFFD, so that one cut character does not cost the whole output; a file that cannot be read gives
+// the empty text.
+QString readText(const QString& path, qint64 maxBytes);
 
 } // namespace PrivateTempFolder
 

@@ -16,6 +16,7 @@ struct RunnerError {
         platform, // the system's own error text: files could not be prepared, the child could not start
         unusableServer, // a host, user or jump host that ssh would take for an option or a shell command
         controlPathTooLong, // the control socket would not fit the system's socket path limit
+        outputTooLarge, // the command wrote more than the runner takes, so it was stopped
     };
 
     Kind kind = Kind::platform;
@@ -29,6 +30,8 @@ struct RunnerError {
     {
         return {Kind::controlPathTooLong, std::nullopt, message};
     }
+
+    static RunnerError outputTooLarge(qint64 limitBytes);
 
     bool isSSH(SSHError::Kind sshKind) const { return sshError && sshError->kind == sshKind; }
 

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 namespace kestrov {
 
 namespace {
@@ -112,6 +115,13 @@ SSHChild::makeProcess(QObject* owner, const QStringList& arguments, Input input,
     // ssh and a control master it may leave behind must never compete for the program's terminal.
     if (input == Input::nullDevice)
         m_process->setStandardInputFile(QProcess::nullDevice());
+    // In the child, before ssh runs: async-signal-safe calls only. One byte over the limit is
+    // allowed, so that a full file tells "too large" apart from "exactly the limit".
+    m_process->setChildProcessModifier([] {
+        const rlimit limit{rlim_t(outputLimitBytes + 1), rlim_t(outputLimitBytes + 1)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    });
     if (password)
         m_process->setProcessEnvironment(
             AskpassScript::childEnvironment(QProcessEnvironment::systemEnvironment(), m_files->askpass, *password));
@@ -120,12 +130,21 @@ SSHChild::makeProcess(QObject* owner, const QStringList& arguments, Input input,
 
 QString SSHChild::outputText() const
 {
-    return PrivateTempFolder::readText(m_files->output);
+    return PrivateTempFolder::readText(m_files->output, outputLimitBytes);
 }
 
 QString SSHChild::errorText() const
 {
-    return PrivateTempFolder::readText(m_files->errors);
+    return PrivateTempFolder::readText(m_files->errors, outputLimitBytes);
+}
+
+bool SSHChild::isOverOutputLimit() const
+{
+    for (const QString& path : {m_files->output, m_files->errors}) {
+        if (!path.isEmpty() && QFileInfo(path).size() > outputLimitBytes)
+            return true;
+    }
+    return false;
 }
 
 void SSHChild::killAndReap(QObject* receiver)

@@ -60,6 +60,12 @@ public:
     // What the child reads: the null device (never the program's own terminal), or a pipe.
     enum class Input { nullDevice, pipe };
 
+    // The most a child's standard output or error may hold. The system refuses the child (and an ssh
+    // control master it starts, which writes the output of every command that rides it) any file
+    // write past it, and reports it as a failed write rather than killing the process, so that one
+    // flooding command cannot take the master's other commands down with it.
+    static constexpr qint64 outputLimitBytes = qint64(16) << 20;
+
     SSHChild(QString executable, QString filePrefix);
     ~SSHChild();
     SSHChild(const SSHChild&) = delete;
@@ -93,9 +99,12 @@ public:
     bool isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
     const std::shared_ptr<SSHChildFiles>& files() const { return m_files; }
 
-    // What the child wrote, as text (see PrivateTempFolder::readText).
+    // What the child wrote, as text (see PrivateTempFolder::readText), at most outputLimitBytes.
     QString outputText() const;
     QString errorText() const;
+
+    // Whether the child's standard output or error has grown past outputLimitBytes.
+    bool isOverOutputLimit() const;
 
     void removeFiles() { m_files->remove(); }
 

@@ -5,6 +5,7 @@
 #include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
 #include "ssh/ControlFolder.h"
+#include "ssh/RemoteTimeLimit.h"
 #include "ssh/SSHArgumentParts.h"
 #include "ssh/SSHChild.h"
 #include "text/TextRules.h"
@@ -23,6 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto terminateGrace = 1000ms;
+// How often a running child's output files are measured against the output limit. The system stops
+// the files at the limit itself; this only lets the call end soon after, not at its time-out.
+constexpr auto outputCheckInterval = 100ms;
 
 const QString testCommand = QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true");
 
@@ -33,6 +37,7 @@ struct Request {
     double timeoutSeconds = 0;
     std::optional<QString> passwordOverride;
     std::optional<QString> remoteInput;
+    SSHCommandRunner::ConnectionSharing sharing = SSHCommandRunner::ConnectionSharing::controlMaster;
 };
 
 RunnerError quitting()
@@ -81,28 +86,35 @@ public:
         m_grace.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &ChildRun::timedOut);
         connect(&m_grace, &QTimer::timeout, this, &ChildRun::graceOver);
+        connect(&m_outputCheck, &QTimer::timeout, this, &ChildRun::checkOutputSize);
     }
 
     void start()
     {
         if (const auto problem = m_child.check(m_request.server))
             return fail(runnerError(*problem));
-        if (const auto problem = SSHChild::prepareControlFolder(SSHCommandRunner::controlDirectory()))
-            return fail(runnerError(*problem));
+        if (m_request.sharing == SSHCommandRunner::ConnectionSharing::controlMaster) {
+            if (const auto problem = SSHChild::prepareControlFolder(SSHCommandRunner::controlDirectory()))
+                return fail(runnerError(*problem));
+        }
         const std::optional<QString> password
             = SSHChild::choosePassword(m_request.passwordOverride, m_savedPassword, m_request.server);
         if (const auto problem = m_child.makeFiles(SSHChild::Output::file, password.has_value()))
             return fail(runnerError(*problem));
 
+        const QString remoteCommand = RemoteTimeLimit::wrapped(m_request.command, m_request.timeoutSeconds);
         QProcess* process = m_child.makeProcess(
-            this, SSHCommandRunner::makeArguments(m_request.command, m_request.server, password.has_value()),
+            this,
+            SSHCommandRunner::makeArguments(remoteCommand, m_request.server, password.has_value(), m_request.sharing),
             m_request.remoteInput ? SSHChild::Input::pipe : SSHChild::Input::nullDevice, password);
         connect(process, &QProcess::started, this, &ChildRun::started);
         connect(process, &QProcess::finished, this, &ChildRun::ended);
         connect(process, &QProcess::errorOccurred, this, &ChildRun::failed);
         process->start();
-        if (!m_answer.isAnswered())
+        if (!m_answer.isAnswered()) {
             m_timer.start(timerInterval(m_request.timeoutSeconds));
+            m_outputCheck.start(outputCheckInterval);
+        }
     }
 
     // The program is going down: end the child at once and answer the caller.
@@ -133,6 +145,8 @@ private:
 
     void ended(int exitCode, QProcess::ExitStatus exitStatus)
     {
+        if (m_tooLarge || m_child.isOverOutputLimit())
+            return fail(RunnerError::outputTooLarge(SSHChild::outputLimitBytes));
         if (m_timedOut)
             return fail(RunnerError::ssh(SSHError::timeout()));
         // A child killed by a signal reports the signal's number, never 0.
@@ -144,6 +158,22 @@ private:
     void timedOut()
     {
         m_timedOut = true;
+        stopChild();
+    }
+
+    void checkOutputSize()
+    {
+        if (m_tooLarge || !m_child.isOverOutputLimit())
+            return;
+        m_tooLarge = true;
+        stopChild();
+    }
+
+    void stopChild()
+    {
+        m_outputCheck.stop();
+        if (m_grace.isActive())
+            return;
         m_child.process()->terminate();
         m_grace.start(terminateGrace);
     }
@@ -167,6 +197,7 @@ private:
             return;
         m_timer.stop();
         m_grace.stop();
+        m_outputCheck.stop();
         m_child.removeFiles();
         m_answer.answer(std::move(outcome));
         childThread().jobs.remove(this);
@@ -179,7 +210,9 @@ private:
     SSHChild m_child;
     QTimer m_timer;
     QTimer m_grace;
+    QTimer m_outputCheck;
     bool m_timedOut = false;
+    bool m_tooLarge = false;
 };
 
 SSHConnectionTestResult connectionTestResult(const QString& output, const ServerConfig& server)
@@ -223,8 +256,18 @@ QFuture<CommandOutput> SSHCommandRunner::runAsync(const QString& command,
                                                   const std::optional<QString>& passwordOverride,
                                                   const std::optional<QString>& remoteInput) const
 {
+    return launch(command, server, timeoutSeconds, passwordOverride, remoteInput, ConnectionSharing::controlMaster);
+}
+
+QFuture<CommandOutput> SSHCommandRunner::launch(const QString& command,
+                                                const ServerConfig& server,
+                                                double timeoutSeconds,
+                                                const std::optional<QString>& passwordOverride,
+                                                const std::optional<QString>& remoteInput,
+                                                ConnectionSharing sharing) const
+{
     const AnswerOnce<CommandOutput> answer;
-    Request request{m_executable, command, server, timeoutSeconds, passwordOverride, remoteInput};
+    Request request{m_executable, command, server, timeoutSeconds, passwordOverride, remoteInput, sharing};
     // The saved password is read on every call, also when an override is given.
     return launchWithSavedPassword(m_passwords, server, answer, CommandOutput(std::unexpected(quitting())),
                                    [request = std::move(request), answer](const std::optional<QString>& savedPassword) {
@@ -241,7 +284,8 @@ SSHCommandRunner::testConnectionAsync(const ServerConfig& server, const std::opt
     const qint64 timeout = server.connectTimeoutSeconds > std::numeric_limits<qint64>::max() - extraSeconds
         ? std::numeric_limits<qint64>::max()
         : server.connectTimeoutSeconds + extraSeconds;
-    return runAsync(testCommand, server, static_cast<double>(timeout), passwordOverride, std::nullopt)
+    return launch(testCommand, server, static_cast<double>(timeout), passwordOverride, std::nullopt,
+                  ConnectionSharing::ownConnection)
         .then(QtFuture::Launch::Sync, [server](const CommandOutput& output) -> ConnectionTestOutcome {
             if (!output)
                 return std::unexpected(output.error());
@@ -260,7 +304,10 @@ QString SSHCommandRunner::controlDirectory()
     return ControlFolder::inKestrovFolder(QStringLiteral("ssh-control"));
 }
 
-QStringList SSHCommandRunner::makeArguments(const QString& command, const ServerConfig& server, bool hasPassword)
+QStringList SSHCommandRunner::makeArguments(const QString& command,
+                                            const ServerConfig& server,
+                                            bool hasPassword,
+                                            ConnectionSharing sharing)
 {
     using namespace SSHArgumentParts;
     QStringList arguments;
@@ -268,9 +315,15 @@ QStringList SSHCommandRunner::makeArguments(const QString& command, const Server
     appendOption(arguments, connectTimeout(server));
     appendOption(arguments, QStringLiteral("ServerAliveInterval=10"));
     appendOption(arguments, QStringLiteral("ServerAliveCountMax=1"));
-    appendOption(arguments, QStringLiteral("ControlMaster=auto"));
-    appendOption(arguments, QStringLiteral("ControlPersist=60"));
-    appendOption(arguments, QStringLiteral("ControlPath=") + controlDirectory() + QStringLiteral("/%C"));
+    if (sharing == ConnectionSharing::controlMaster) {
+        appendOption(arguments, QStringLiteral("ControlMaster=auto"));
+        appendOption(arguments, QStringLiteral("ControlPersist=60"));
+        appendOption(arguments, QStringLiteral("ControlPath=") + controlDirectory() + QStringLiteral("/%C"));
+    } else {
+        // "ControlMaster=no" alone would still use a master's socket as a client.
+        appendOption(arguments, QStringLiteral("ControlMaster=no"));
+        appendOption(arguments, QStringLiteral("ControlPath=none"));
+    }
     appendOption(arguments, hostKeyChecking(server));
     if (hasPassword) {
         appendOption(arguments, QStringLiteral("NumberOfPasswordPrompts=1"));

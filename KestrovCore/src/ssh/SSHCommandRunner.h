@@ -18,7 +18,8 @@ using ConnectionTestOutcome = std::expected<SSHConnectionTestResult, RunnerError
 // after the last use); a saved password signs in through a one-shot askpass script that reads it
 // from the child's environment, never from a file or an argument. Standard output and error go to
 // files in a private folder, read once the child has ended; a child that outlives its time-out gets
-// SIGTERM, one second of grace, SIGINT and SIGKILL, and is reaped before the call fails.
+// SIGTERM, one second of grace, SIGINT and SIGKILL, and is reaped before the call fails. The server
+// ends the command on its side as well (RemoteTimeLimit), since ending ssh does not.
 //
 // Children are started and watched on one thread with its own event loop, shared by every runner of
 // the process: no thread waits per child, so fifty commands at once cost fifty ssh processes and no
@@ -27,6 +28,10 @@ using ConnectionTestOutcome = std::expected<SSHConnectionTestResult, RunnerError
 class SSHCommandRunner final : public TelemetryCommandRunning {
 public:
     static constexpr char defaultExecutable[] = "/usr/bin/ssh";
+
+    // Whether a child rides the destination's control master (opening it when there is none), or
+    // makes a connection of its own that signs in with the credentials it was given.
+    enum class ConnectionSharing { controlMaster, ownConnection };
 
     // The runner of the program: the desktop's password store, /usr/bin/ssh.
     SSHCommandRunner();
@@ -43,8 +48,9 @@ public:
                                     const std::optional<QString>& passwordOverride,
                                     const std::optional<QString>& remoteInput) const override;
 
-    // Signs in and reports the server's host name and whether nvidia-smi is on its PATH. Fails with
-    // the errors of runAsync; a successful answer never reports a failure itself.
+    // Signs in on a connection of its own, so that an open control master cannot vouch for a wrong
+    // password or a missing key, and reports the server's host name and whether nvidia-smi is on its
+    // PATH. Fails with the errors of runAsync; a successful answer never reports a failure itself.
     QFuture<ConnectionTestOutcome> testConnectionAsync(const ServerConfig& server,
                                                        const std::optional<QString>& passwordOverride) const;
     // The same, waiting for the answer: worker threads only.
@@ -55,9 +61,19 @@ public:
     static QString controlDirectory();
 
     // The ssh arguments of one command, password options included when hasPassword.
-    static QStringList makeArguments(const QString& command, const ServerConfig& server, bool hasPassword = false);
+    static QStringList makeArguments(const QString& command,
+                                     const ServerConfig& server,
+                                     bool hasPassword = false,
+                                     ConnectionSharing sharing = ConnectionSharing::controlMaster);
 
 private:
+    QFuture<CommandOutput> launch(const QString& command,
+                                  const ServerConfig& server,
+                                  double timeoutSeconds,
+                                  const std::optional<QString>& passwordOverride,
+                                  const std::optional<QString>& remoteInput,
+                                  ConnectionSharing sharing) const;
+
     KeychainPasswordStore m_passwords;
     QString m_executable;
 };

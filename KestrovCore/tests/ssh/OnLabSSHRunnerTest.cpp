@@ -6,12 +6,15 @@
 #include "secrets/InMemorySecretStore.h"
 #include "secrets/QtKeychainSecretStore.h"
 #include "ssh/SSHArgumentCheck.h"
+#include "ssh/SSHChild.h"
 #include "support/LabShell.h"
 #include "support/RunnerTestSupport.h"
+#include "text/ShellQuote.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTcpServer>
@@ -20,6 +23,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -295,6 +300,84 @@ TEST_F(OnLabSSHRunner, LaterCallsRideTheControlMasterOfTheFirst)
     EXPECT_EQ(kestrov::test::modeOf(SSHCommandRunner::controlDirectory()), 0700);
 }
 
+// ssh ending does not end a command without a terminal: the server's own time limit does, so a hung
+// tool leaves no copy behind pass after pass.
+class OnLabRemoteTimeLimit : public OnLabSSHRunner {
+protected:
+    // A sleep no other test runs, found by its exact command line.
+    const QString m_sleeper = QStringLiteral("sleep %1.%2")
+                                  .arg(3000 + QRandomGenerator::global()->bounded(1000))
+                                  .arg(QRandomGenerator::global()->bounded(1000000));
+
+    bool sleeping() const
+    {
+        const CommandOutput found = run(
+            QStringLiteral("pgrep -f -x ") + ShellQuote::quoted(m_sleeper) + QStringLiteral(" || true"), m_server);
+        return found && !found->trimmed().isEmpty();
+    }
+
+    // Runs the sleeper through `call` with a time-out of 3 s: it must run, time out, and be gone soon.
+    void expectGoneAfterTimeOut(const std::function<QFuture<CommandOutput>(const QString&)>& call) const
+    {
+        const auto within20Seconds = [](const std::function<bool()>& done) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!done() && clock.elapsed() < 20000)
+                QThread::msleep(250);
+            return done();
+        };
+        const QFuture<CommandOutput> answer = call(m_sleeper + QStringLiteral("; echo never"));
+        EXPECT_TRUE(within20Seconds([this] { return sleeping(); })) << "the command never ran";
+        EXPECT_EQ(waitForResult(answer), CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))));
+        EXPECT_TRUE(within20Seconds([this] { return !sleeping(); }))
+            << "\"" << m_sleeper.toStdString() << "\" still runs on the server";
+    }
+};
+
+TEST_F(OnLabRemoteTimeLimit, ATimedOutCommandIsGoneFromTheServerSoonAfter)
+{
+    expectGoneAfterTimeOut([this](const QString& command) { return m_runner.runAsync(command, m_server, 3); });
+}
+
+// A command that floods its output is stopped soon after the limit, well before its time-out, and
+// the other commands riding the same control master are not harmed.
+TEST_F(OnLabSSHRunner, AFloodingCommandIsStoppedAndTheMasterKeepsServingTheOthers)
+{
+    ASSERT_EQ(run(QStringLiteral("echo first"), m_server), CommandOutput(QStringLiteral("first\n")));
+    const QStringList sockets = m_folders.controlSockets();
+    ASSERT_EQ(sockets.size(), 1);
+    const QString master = masterStatus(sockets.first());
+
+    const QFuture<CommandOutput> beside = m_runner.runAsync(QStringLiteral("sleep 3; echo beside"), m_server, 120);
+    QElapsedTimer clock;
+    clock.start();
+    const CommandOutput flood = run(QStringLiteral("yes 'a line of a tool that floods its output'"), m_server, 120);
+    EXPECT_LT(clock.elapsed(), 60000);
+    ASSERT_FALSE(flood);
+    EXPECT_EQ(flood.error(), RunnerError::outputTooLarge(SSHChild::outputLimitBytes));
+    EXPECT_EQ(waitForResult(beside), CommandOutput(QStringLiteral("beside\n")));
+    EXPECT_EQ(run(QStringLiteral("echo after"), m_server), CommandOutput(QStringLiteral("after\n")));
+    EXPECT_EQ(masterStatus(sockets.first()), master) << "the flood cost the master";
+}
+
+// An open master lets any later command in; the connection test must not lean on it.
+TEST_F(OnLabSSHRunner, ConnectionTestSignsInOnItsOwnWhileAMasterIsOpen)
+{
+    ASSERT_EQ(run(QStringLiteral("echo first"), m_server), CommandOutput(QStringLiteral("first\n")));
+    ASSERT_EQ(m_folders.controlSockets().size(), 1);
+
+    ServerConfig keyless = m_server;
+    keyless.identityFile = QStringLiteral("/nonexistent/key");
+    const ConnectionTestOutcome refused = waitForResult(m_runner.testConnectionAsync(keyless, std::nullopt));
+    ASSERT_FALSE(refused) << "a missing key passed the connection test";
+    ASSERT_TRUE(refused.error().isSSH(SSHError::Kind::nonZeroExit)) << description(refused.error()).toStdString();
+    EXPECT_EQ(refused.error().sshError->status, 255);
+
+    const ConnectionTestOutcome signedIn = waitForResult(m_runner.testConnectionAsync(m_server, std::nullopt));
+    EXPECT_TRUE(signedIn) << description(signedIn.error()).toStdString();
+    EXPECT_EQ(m_folders.controlSockets().size(), 1) << "the connection test made a master";
+}
+
 TEST_F(OnLabSSHRunner, FiftyCommandsAtOnceAllAnswerWithTheirOwnOutput)
 {
     QList<QFuture<CommandOutput>> calls;
@@ -408,6 +491,20 @@ TEST_F(OnLabSSHRunnerPassword, WithoutAnyPasswordSSHFailsInsteadOfPrompting)
     ASSERT_TRUE(output.error().isSSH(SSHError::Kind::nonZeroExit)) << description(output.error()).toStdString();
     EXPECT_EQ(output.error().sshError->status, 255);
     EXPECT_THAT(output.error().sshError->standardError.toStdString(), ::testing::HasSubstr("Permission denied"));
+}
+
+TEST_F(OnLabSSHRunnerPassword, ConnectionTestWithAWrongPasswordFailsWhileAMasterIsOpen)
+{
+    ASSERT_EQ(waitForResult(m_runner.runAsync(QStringLiteral("id -un"), m_server, 30, m_password, std::nullopt)),
+              CommandOutput(userLine()));
+    ASSERT_EQ(m_folders.controlSockets().size(), 1);
+
+    const ConnectionTestOutcome wrong
+        = waitForResult(m_runner.testConnectionAsync(m_server, m_password + QStringLiteral("-wrong")));
+    ASSERT_FALSE(wrong) << "a wrong password passed the connection test";
+    EXPECT_TRUE(wrong.error().isSSH(SSHError::Kind::nonZeroExit)) << description(wrong.error()).toStdString();
+    const ConnectionTestOutcome right = waitForResult(m_runner.testConnectionAsync(m_server, m_password));
+    EXPECT_TRUE(right) << description(right.error()).toStdString();
 }
 
 TEST_F(OnLabSSHRunnerPassword, WrongPasswordFailsAfterOneAttempt)

@@ -6,6 +6,8 @@
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
 #include "ssh/AskpassScript.h"
+#include "ssh/RemoteTimeLimit.h"
+#include "ssh/SSHChild.h"
 #include "support/RunnerTestSupport.h"
 #include "support/SSHCases.h"
 
@@ -115,7 +117,9 @@ TEST_F(SSHRunnerChild, OutputIsReturnedFromAFileThatOnlyTheUserCanRead)
 {
     EXPECT_EQ(run(QStringLiteral("printf 'a line\\n'")), CommandOutput(QStringLiteral("a line\n")));
     const FakeSSHRecord r = record();
-    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(QStringLiteral("printf 'a line\\n'"), exampleServer()));
+    EXPECT_EQ(r.arguments,
+              SSHCommandRunner::makeArguments(RemoteTimeLimit::wrapped(QStringLiteral("printf 'a line\\n'"), 20),
+                                              exampleServer()));
     EXPECT_THAT(
         QFileInfo(r.value("stdout")).fileName().toStdString(),
         ::testing::MatchesRegex("kestrov-stdout-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.log"));
@@ -311,7 +315,9 @@ TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvi
     ASSERT_EQ(run(command, 20, optionalText(c.override), std::nullopt, server),
               CommandOutput(QStringLiteral("signed in\n")));
     const FakeSSHRecord r = record();
-    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(command, server, c.signsInWith.has_value()));
+    EXPECT_EQ(
+        r.arguments,
+        SSHCommandRunner::makeArguments(RemoteTimeLimit::wrapped(command, 20), server, c.signsInWith.has_value()));
     if (!c.signsInWith) {
         EXPECT_FALSE(r.has("askpass"));
         return;
@@ -376,8 +382,12 @@ TEST_P(SSHRunnerConnectionTest, ReadsHostNameAndNvidiaSmiFromTheOutput)
     const ConnectionTestOutcome result = waitForResult(runner().testConnectionAsync(server, std::nullopt));
     ASSERT_TRUE(result) << description(result.error()).toStdString();
     EXPECT_EQ(*result, GetParam().expected);
-    EXPECT_EQ(record().arguments.last(),
-              QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true"));
+    EXPECT_EQ(
+        record().arguments,
+        SSHCommandRunner::makeArguments(
+            RemoteTimeLimit::wrapped(QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true"),
+                                     static_cast<double>(GetParam().connectTimeout + 4)),
+            server, false, SSHCommandRunner::ConnectionSharing::ownConnection));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,6 +412,47 @@ INSTANTIATE_TEST_SUITE_P(
                                      {QStringLiteral("gpu"), QStringLiteral("node-b"),
                                       QStringLiteral("/opt/nv/bin/nvidia-smi"), withGPU}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SSHRunnerOwnConnection, NeitherOpensNorRidesAControlMaster)
+{
+    ScopedEnvironmentVariable home("HOME", "/home/alice");
+    const QStringList own
+        = sshOptions({"BatchMode=yes", "ConnectTimeout=8", "ServerAliveInterval=10", "ServerAliveCountMax=1",
+                      "ControlMaster=no", "ControlPath=none", "StrictHostKeyChecking=accept-new"})
+        + QStringList{QStringLiteral("-p"), QStringLiteral("22"), QStringLiteral("alice@gpu-1.lab"), command};
+    EXPECT_EQ(SSHCommandRunner::makeArguments(command, exampleServer(), false,
+                                              SSHCommandRunner::ConnectionSharing::ownConnection),
+              own);
+}
+
+// ---- Output limit ----
+
+TEST_F(SSHRunnerChild, OutputUpToTheLimitIsReturnedWholeAndOneByteMoreIsRefused)
+{
+    const auto ofSize = [](qint64 bytes) { return QStringLiteral("head -c %1 /dev/zero | tr '\\000' x").arg(bytes); };
+    const CommandOutput atLimit = run(ofSize(SSHChild::outputLimitBytes));
+    ASSERT_TRUE(atLimit) << description(atLimit.error()).toStdString();
+    EXPECT_EQ(atLimit->size(), SSHChild::outputLimitBytes);
+    EXPECT_EQ(run(ofSize(SSHChild::outputLimitBytes + 1)),
+              CommandOutput(std::unexpected(RunnerError::outputTooLarge(SSHChild::outputLimitBytes))));
+}
+
+// A flood on either stream ends the call long before its time-out (the files are gone afterwards;
+// TearDown checks).
+TEST_F(SSHRunnerChild, AFloodingCommandIsStoppedWithOutputTooLarge)
+{
+    for (const QString& flood : {QStringLiteral("yes"), QStringLiteral("yes >&2")}) {
+        QElapsedTimer clock;
+        clock.start();
+        const CommandOutput output = run(flood, 120);
+        EXPECT_LT(clock.elapsed(), 60000) << flood.toStdString();
+        ASSERT_FALSE(output) << flood.toStdString();
+        EXPECT_EQ(output.error().kind, RunnerError::Kind::outputTooLarge) << description(output.error()).toStdString();
+        EXPECT_EQ(description(output.error()),
+                  QStringLiteral("The command wrote more than 16 MB of output, so it was stopped and its output "
+                                 "dropped."));
+    }
+}
 
 TEST_F(SSHRunnerChild, ConnectionTestPassesTheRunnersErrorOn)
 {
