@@ -117,7 +117,7 @@ Work parseBundle(Work work)
     if (!gated(server, "gpuTelemetry"))
         work->gpus = NVIDIASMIParser::parseCSV(sectionText(sections, TelemetrySection::gpu));
     work->processes = readProcesses(server, sections, work->bundle.passToken, work->now);
-    work->logTail = sectionText(sections, TelemetrySection::log);
+    work->logTail = TrainingRuns::cappedLogTail(sectionText(sections, TelemetrySection::log));
     const QDateTime now = work->now;
     work->logSignals = TrainingLogParser::parse(work->logTail, [now] { return now; });
     work->sensors = readSensors(server, sections, now);

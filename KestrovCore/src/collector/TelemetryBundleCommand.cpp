@@ -2,6 +2,7 @@
 
 #include "collection/MarkerSections.h"
 #include "collector/TelemetrySection.h"
+#include "runs/TrainingRuns.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 
@@ -66,8 +67,12 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
     };
     const QString logPath
         = server.logPaths.isEmpty() ? QString() : TextRules::trimmed(server.logPaths.first()).toString();
-    if (!logPath.isEmpty())
-        lines << QStringLiteral("tail -n 120 ") + ShellQuote::quoted(logPath) + QStringLiteral(" 2>/dev/null || true");
+    if (!logPath.isEmpty()) {
+        // Only a regular file: a pipe at that path would hold the script until its time-out.
+        const QString quoted = ShellQuote::quoted(logPath);
+        lines << QStringLiteral("[ -f %1 ] && tail -c %2 -- %1 2>/dev/null | tail -n 120 || true")
+                     .arg(quoted, QString::number(TrainingRuns::logTailBytes));
+    }
     return lines.join(u'\n');
 }
 

@@ -23,6 +23,10 @@ namespace {
 constexpr double discoveryExtraSeconds = 4;
 constexpr double discoveryFloorSeconds = 8;
 constexpr qint64 smallestUsablePID = 2;
+// 64 recorder lines, each a JSON record that may carry a stack sample.
+constexpr qint64 recorderTailBytes = 256 * 1024;
+// The adopted side file names one path.
+constexpr qint64 adoptedPathBytes = 4096;
 
 constexpr QStringView userStart = u"__USER__";
 constexpr QStringView recorderStart = u"__RECORDER__";
@@ -102,8 +106,13 @@ bool warnsOfNaN(const ParsedLogSignals& logSignals)
 // account owns, is never a candidate, and the chosen file is checked again once opened (its owner),
 // so that swapping it for a link between the choice and the read gains nothing. Recorder files are
 // read only when the file opened lies in the owner's recorder folder.
+//
+// Every read is cut by bytes before lines: a file without line feeds is one line to "tail -n".
 QStringList scriptLines(const QString& pidList)
 {
+    const QString logBytes = QString::number(TrainingRuns::logTailBytes);
+    const QString recorderBytes = QString::number(recorderTailBytes);
+    const QString adoptedBytes = QString::number(adoptedPathBytes);
     return {
         QStringLiteral("set +e"),
         markerTokenLine(),
@@ -156,7 +165,8 @@ QStringList scriptLines(const QString& pidList)
         QStringLiteral("fi"),
         QStringLiteral("if [ -n \"$BEST\" ]; then"),
         QStringLiteral("{ [ -f /dev/fd/3 ] && [ \"$(stat -L -c %u /dev/fd/3 2>/dev/null)\" = \"$OWNER_UID\" ] && tail "
-                       "-n 200 <&3; } 2>/dev/null 3<\"$BEST\""),
+                       "-c ")
+            + logBytes + QStringLiteral(" <&3 | tail -n 200; } 2>/dev/null 3<\"$BEST\""),
         QStringLiteral("fi"),
         QStringLiteral("printf '\\n__ENDUSER__ %s\\n' \"$kestrov_mark\""),
         QStringLiteral("printf '__RECORDER__%s %s\\n' \"$PID\" \"$kestrov_mark\""),
@@ -166,14 +176,14 @@ QStringList scriptLines(const QString& pidList)
         QStringLiteral("RBEST=$(find \"$RDIR\" -maxdepth 1 -type f -name \"${PID}-*.log\" -printf '%T@ %p\\n' "
                        "2>/dev/null | sort -nr | head -1 | awk '{ $1=\"\"; sub(/^ /,\"\"); print }')"),
         QStringLiteral("if [ -n \"$RBEST\" ]; then"),
-        QStringLiteral("inrecorder \"$RBEST\" tail -n 64"),
+        QStringLiteral("inrecorder \"$RBEST\" tail -c ") + recorderBytes + QStringLiteral(" | tail -n 64"),
         QStringLiteral("fi"),
         QStringLiteral("fi"),
         QStringLiteral("printf '\\n__ENDRECORDER__ %s\\n' \"$kestrov_mark\""),
         QStringLiteral("printf '__ADOPTED__%s %s\\n' \"$PID\" \"$kestrov_mark\""),
         QStringLiteral("if [ -n \"$OWNER\" ] && [ -d \"$RDIR\" ] && [ -n \"$RREAL\" ]; then"),
         QStringLiteral("AF=$(find \"$RDIR\" -maxdepth 1 -type f -name \"${PID}-*.adopted\" 2>/dev/null | head -1)"),
-        QStringLiteral("[ -n \"$AF\" ] && inrecorder \"$AF\" cat"),
+        QStringLiteral("[ -n \"$AF\" ] && inrecorder \"$AF\" head -c ") + adoptedBytes,
         QStringLiteral("fi"),
         QStringLiteral("printf '\\n__ENDADOPTED__ %s\\n' \"$kestrov_mark\""),
         QStringLiteral("done"),
@@ -229,7 +239,7 @@ PerUserLogTails parsePerUserLogTails(const QString& output)
 
 TrainingRun updatedRun(const TrainingRun& run, qint64 pid, const PerUserLogTails& tails, const QDateTime& now)
 {
-    const QString logText = tails.user.value(pid);
+    const QString logText = TrainingRuns::cappedLogTail(tails.user.value(pid));
     const QString recorderText = tails.recorder.value(pid);
     const bool hasLog = !isBlank(logText);
     const bool hasRecorder = !isBlank(recorderText);

@@ -256,6 +256,20 @@ QList<TrainingRun> makePerUserRuns(const ServerConfig& server,
     return runs;
 }
 
+QString cappedLogTail(const QString& text)
+{
+    if (text.size() <= logTailCharacters)
+        return text;
+    qsizetype from = text.size() - logTailCharacters;
+    if (text.at(from).isLowSurrogate())
+        ++from;
+    const QStringView kept = QStringView(text).sliced(from);
+    const auto lineBreak = std::find_if(kept.begin(), kept.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    if (lineBreak != kept.end() && lineBreak + 1 != kept.end())
+        return QStringView(lineBreak + 1, kept.end()).toString();
+    return kept.toString();
+}
+
 std::optional<TrainingRun> makeRun(const ServerConfig& server,
                                    const QList<GPUStat>& gpus,
                                    const QString& logTail,

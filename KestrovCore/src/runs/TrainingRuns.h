@@ -25,6 +25,17 @@ namespace TrainingRuns {
 // removes it again once it has read the logs.
 inline constexpr QStringView anchorPIDKey = u"__anchor_pid__";
 
+// The most of a training log's end read from a server, in bytes. "tail -n" alone would send a whole
+// log that progress bars wrote with carriage returns and no line feed: to tail that is one line.
+inline constexpr qint64 logTailBytes = 64 * 1024;
+
+// The most of a log's end a run keeps as its tail, in characters, whatever sent it.
+inline constexpr qsizetype logTailCharacters = 32 * 1024;
+
+// The end of `text` within logTailCharacters. A cut text starts after the first line break of the
+// part kept, so that it does not open with half a line, unless that would leave nothing.
+QString cappedLogTail(const QString& text);
+
 // The framework text of every run made here.
 inline constexpr QStringView remoteFramework = u"Remote SSH";
 

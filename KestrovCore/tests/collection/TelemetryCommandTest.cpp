@@ -62,9 +62,13 @@ TEST(TelemetryBundleCommand, IsTheExactScriptWithTheFirstLogPathTrimmedAndQuoted
     EXPECT_EQ(telemetryBundleCommand(server({QStringLiteral(" \t\n")})), scriptWithoutLog);
     EXPECT_EQ(
         telemetryBundleCommand(server({QStringLiteral("  /srv/runs/train.log\n"), QStringLiteral("/second.log")})),
-        scriptWithoutLog + QStringLiteral("\ntail -n 120 '/srv/runs/train.log' 2>/dev/null || true"));
+        scriptWithoutLog
+            + QStringLiteral("\n[ -f '/srv/runs/train.log' ] && tail -c 65536 -- '/srv/runs/train.log' 2>/dev/null | "
+                             "tail -n 120 || true"));
     EXPECT_EQ(telemetryBundleCommand(server({QStringLiteral("/srv/bob's run.log")})),
-              scriptWithoutLog + QStringLiteral("\ntail -n 120 '/srv/bob'\\''s run.log' 2>/dev/null || true"));
+              scriptWithoutLog
+                  + QStringLiteral("\n[ -f '/srv/bob'\\''s run.log' ] && tail -c 65536 -- '/srv/bob'\\''s run.log' "
+                                   "2>/dev/null | tail -n 120 || true"));
     // A blank first path leaves the LOG section empty even when a second path follows.
     EXPECT_EQ(telemetryBundleCommand(server({QString(), QStringLiteral("/second.log")})), scriptWithoutLog);
 }

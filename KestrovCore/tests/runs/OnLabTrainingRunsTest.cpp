@@ -123,6 +123,19 @@ protected:
         return result.value(0);
     }
 
+    // The same bundle without its process tables: a server where nobody runs GPU work.
+    static TelemetryBundleResult withoutProcessTables(const TelemetryBundleResult& bundle)
+    {
+        const TelemetryBundle sections = parseTelemetryBundle(bundle.output);
+        TelemetryBundleResult quiet = bundle;
+        quiet.output.clear();
+        for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+            if (section.key() != TelemetrySection::processes && section.key() != TelemetrySection::gpuProcesses)
+                quiet.output += sectionMarker(section.key()) + u'\n' + section.value();
+        }
+        return quiet;
+    }
+
     KeychainPasswordStore m_passwords{std::make_shared<InMemorySecretStore>()};
     mutable PublicIPCache m_cache;
     ServerConfig m_root;
@@ -205,17 +218,9 @@ TEST_F(OnLabTrainingRuns, ServerWithoutUserRunsGetsTheServerLevelRunOfItsLog)
     const TelemetryBundleOutcome bundle = waitForResult(ServerCollection::collectTelemetryBundle(context(), server));
     ASSERT_TRUE(bundle);
 
-    // The same bundle without its process tables: a server where nobody runs GPU work.
-    const TelemetryBundle sections = parseTelemetryBundle(bundle->output);
-    TelemetryBundleResult quiet = *bundle;
-    quiet.output.clear();
-    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
-        if (section.key() != TelemetrySection::processes && section.key() != TelemetrySection::gpuProcesses)
-            quiet.output += sectionMarker(section.key()) + u'\n' + section.value();
-    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const ServerCollectionResult result = waitForResult(
-        ServerCollection::collectFromBundle(context(), server, quiet, now, readyFuture(ServerAccessData{})));
+    const ServerCollectionResult result = waitForResult(ServerCollection::collectFromBundle(
+        context(), server, withoutProcessTables(*bundle), now, readyFuture(ServerAccessData{})));
 
     ASSERT_EQ(result.runs.size(), 1);
     const TrainingRun& run = result.runs[0];
@@ -228,6 +233,49 @@ TEST_F(OnLabTrainingRuns, ServerWithoutUserRunsGetsTheServerLevelRunOfItsLog)
     ASSERT_EQ(result.summary.gpus.size(), 2);
     EXPECT_DOUBLE_EQ(run.gpuUtilization,
                      (result.summary.gpus[0].utilizationPercent + result.summary.gpus[1].utilizationPercent) / 2);
+}
+
+// 200 MB of progress bar written with carriage returns and no line feed: to "tail -n" one line.
+// The server sends the log's last 64 kB at most, and the run keeps at most its character cap.
+const QString progressFlood = u"yes 'step 5/100 [=====>    ] loss: 0.5' | tr '\\n' '\\r' | head -c 200000000"_s;
+
+TEST_F(OnLabTrainingRuns, AHugeProgressBarLogGivesABoundedBundleAndServerRun)
+{
+    const QString log = folder() + u"/progress.log"_s;
+    ASSERT_TRUE(shell(progressFlood + u" > "_s + ShellQuote::quoted(log) + u" && printf 'epoch 9 loss: 0.25\\r' >> "_s
+                      + ShellQuote::quoted(log)));
+    ServerConfig server = m_server;
+    server.logPaths = {log};
+    const TelemetryBundleOutcome bundle = waitForResult(ServerCollection::collectTelemetryBundle(context(), server));
+    ASSERT_TRUE(bundle) << description(bundle.error()).toStdString();
+    const QString logSection = parseTelemetryBundle(bundle->output).value(TelemetrySection::log);
+    EXPECT_LE(logSection.toUtf8().size(), TrainingRuns::logTailBytes + 2) << "the section and its line feeds";
+    EXPECT_GT(logSection.size(), TrainingRuns::logTailCharacters);
+
+    const ServerCollectionResult result = waitForResult(
+        ServerCollection::collectFromBundle(context(), server, withoutProcessTables(*bundle),
+                                            QDateTime::currentDateTimeUtc(), readyFuture(ServerAccessData{})));
+    ASSERT_EQ(result.runs.size(), 1);
+    const TrainingRun* run = &result.runs[0];
+    EXPECT_EQ(run->id, TrainingRuns::runID(server));
+    EXPECT_LE(run->logTail.size(), TrainingRuns::logTailCharacters);
+    EXPECT_TRUE(run->logTail.contains(u"epoch 9 loss: 0.25"_s));
+    EXPECT_EQ(run->currentLoss, 0.25);
+}
+
+TEST_F(OnLabTrainingRuns, AHugeProgressBarLogGivesABoundedUserRunTail)
+{
+    startTraining();
+    const QString log = folder() + u"/train.log"_s;
+    ASSERT_TRUE(shell(progressFlood + u" >> "_s + ShellQuote::quoted(log) + u" && printf 'step 99 loss: 0.125\\r' >> "_s
+                      + ShellQuote::quoted(log)));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QList<TrainingRun> runs = TrainingRuns::makePerUserRuns(m_server, {}, {standInRow()}, now);
+    ASSERT_EQ(runs.size(), 1);
+    const TrainingRun run = enriched(m_server, runs, now);
+    EXPECT_LE(run.logTail.size(), TrainingRuns::logTailCharacters);
+    EXPECT_TRUE(run.logTail.endsWith(u"step 99 loss: 0.125\r"_s));
+    EXPECT_EQ(run.currentLoss, 0.125);
 }
 
 TEST_F(OnLabTrainingRuns, DiscoveryUnderSudoDoesNotReadALinkToARootOnlyFile)

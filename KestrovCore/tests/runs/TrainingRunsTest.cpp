@@ -494,3 +494,27 @@ TEST(TrainingRuns, MetricStepIsTheSecondsModulo100000)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TrainingRunsLogTail, KeepsTheEndWithinTheCharacterCapFromALineStart)
+{
+    const qsizetype cap = TrainingRuns::logTailCharacters;
+    const QString line = QStringLiteral("step 5 loss: 0.5\r");
+    const QString progress = line.repeated(cap / line.size() + 10);
+    const QString endless = QString(u'x').repeated(cap + 5);
+    // An emoji (two UTF-16 units) whose low half would open the kept part.
+    const QString split = QStringLiteral("\U0001F600") + QString(u'y').repeated(cap - 1);
+
+    EXPECT_EQ(TrainingRuns::cappedLogTail(line), line);
+    EXPECT_EQ(TrainingRuns::cappedLogTail(endless.left(cap)), endless.left(cap));
+    const QString cut = TrainingRuns::cappedLogTail(progress);
+    EXPECT_LE(cut.size(), cap);
+    EXPECT_TRUE(cut.startsWith(u"step 5")) << "opens with a whole line";
+    EXPECT_TRUE(progress.endsWith(cut));
+    EXPECT_EQ(TrainingRuns::cappedLogTail(endless), endless.right(cap));
+    EXPECT_EQ(TrainingRuns::cappedLogTail(endless + u'\n'), (endless + u'\n').right(cap)) << "nothing after the break";
+    EXPECT_EQ(TrainingRuns::cappedLogTail(split), split.right(cap - 1));
+}
+
+} // namespace
