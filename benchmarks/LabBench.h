@@ -4,7 +4,9 @@
 // control masters they make are theirs to end), the lab's server record, CPU clocks and the
 // "name: value" output.
 #include "LabEnvironment.h"
+#include "collection/CollectionContext.h"
 #include "concurrent/MainThreadCheck.h"
+#include "secrets/InMemorySecretStore.h"
 #include "servers/ServerConfig.h"
 #include "ssh/SSHCommandRunner.h"
 
@@ -104,6 +106,17 @@ inline std::optional<double> masterCPUSeconds()
 inline void print(const char* name, double value, int decimals)
 {
     std::printf("%s: %s\n", name, qPrintable(QString::number(value, 'f', decimals)));
+}
+
+// A collection's context with a runner of its own and no saved passwords. The public-address lookup
+// of the SSH access step goes to a loopback port where nothing listens.
+inline CollectionContext labCollectionContext()
+{
+    const auto runner
+        = std::make_shared<SSHCommandRunner>(KeychainPasswordStore(std::make_shared<InMemorySecretStore>()));
+    CollectionContext context{runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
+    context.sshAccess.publicAddressEndpoint = QStringLiteral("http://127.0.0.1:9/");
+    return context;
 }
 
 // A home and a runtime folder of this run's own, and the lab's server as a record. Fails the run

@@ -32,7 +32,7 @@ double peakMemoryMB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-QString mustRun(const SSHCommandRunner& runner, const ServerConfig& server, const QString& command)
+QString mustRun(const TelemetryCommandRunning& runner, const ServerConfig& server, const QString& command)
 {
     const CommandOutput output = waitForResult(runner.runAsync(command, server, 120));
     if (!output)
@@ -83,17 +83,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const LabBench lab;
-    const auto runner
-        = std::make_shared<SSHCommandRunner>(KeychainPasswordStore(std::make_shared<InMemorySecretStore>()));
-    CollectionContext context{runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
-    context.sshAccess.publicAddressEndpoint = QStringLiteral("http://127.0.0.1:9/");
+    const CollectionContext context = labCollectionContext();
+    const TelemetryCommandRunning& runner = *context.runner;
     const RemoteTelemetryCollector collector(context);
 
     const QString folder = QStringLiteral("kestrov-bench-") + QUuid::createUuid().toString(QUuid::Id128);
-    const QString home = mustRun(*runner, lab.server(), QStringLiteral("mkdir -m 700 %1 && pwd").arg(folder)).trimmed();
+    const QString home = mustRun(runner, lab.server(), QStringLiteral("mkdir -m 700 %1 && pwd").arg(folder)).trimmed();
     const QString hugeLog = home + u'/' + folder + QStringLiteral("/progress.log");
     const QString smallLog = home + u'/' + folder + QStringLiteral("/small.log");
-    mustRun(*runner, lab.server(),
+    mustRun(runner, lab.server(),
             QStringLiteral("yes 'step 5/100 [=====>    ] loss: 0.5' | tr '\\n' '\\r' | head -c 200000000 > %1; "
                            "printf 'epoch 1 loss: 0.5\\n' > %2")
                 .arg(ShellQuote::quoted(hugeLog), ShellQuote::quoted(smallLog)));
@@ -116,14 +114,14 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    const CommandOutput flood = waitForResult(runner->runAsync(QStringLiteral("yes"), lab.server(), 120));
+    const CommandOutput flood = waitForResult(runner.runAsync(QStringLiteral("yes"), lab.server(), 120));
     const double floodSeconds = clock.nsecsElapsed() / 1e9;
     if (flood || flood.error().kind != RunnerError::Kind::outputTooLarge)
         fail(QStringLiteral("the flood was not stopped for its size"));
     const auto [bareLimitSeconds, bareLimitBytes]
         = bareSSH(lab.server(), QStringLiteral("head -c %1 /dev/zero").arg(SSHChild::outputLimitBytes));
 
-    mustRun(*runner, lab.server(), QStringLiteral("rm -rf ") + folder);
+    mustRun(runner, lab.server(), QStringLiteral("rm -rf ") + folder);
 
     print("pass_small_log_s", smallPass, 3);
     print("pass_200mb_progress_log_s", hugePass, 3);

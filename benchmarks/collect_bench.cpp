@@ -145,11 +145,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const LabBench lab;
-    const auto runner
-        = std::make_shared<SSHCommandRunner>(KeychainPasswordStore(std::make_shared<InMemorySecretStore>()));
-    CollectionContext context{runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
-    // The public-address lookup of the SSH access step goes to a loopback port where nothing listens.
-    context.sshAccess.publicAddressEndpoint = QStringLiteral("http://127.0.0.1:9/");
+    const CollectionContext context = labCollectionContext();
     const RemoteTelemetryCollector collector(context);
     const QList<ServerConfig> fifty = labRecords(lab.server(), 50);
 
