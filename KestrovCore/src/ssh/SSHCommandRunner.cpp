@@ -5,7 +5,6 @@
 #include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
 #include "ssh/ControlFolder.h"
-#include "ssh/RemoteTimeLimit.h"
 #include "ssh/SSHArgumentParts.h"
 #include "ssh/SSHChild.h"
 #include "text/TextRules.h"
@@ -102,10 +101,10 @@ public:
         if (const auto problem = m_child.makeFiles(SSHChild::Output::file, password.has_value()))
             return fail(runnerError(*problem));
 
-        const QString remoteCommand = RemoteTimeLimit::wrapped(m_request.command, m_request.timeoutSeconds);
         QProcess* process = m_child.makeProcess(
             this,
-            SSHCommandRunner::makeArguments(remoteCommand, m_request.server, password.has_value(), m_request.sharing),
+            SSHCommandRunner::makeArguments(m_request.command, m_request.server, password.has_value(),
+                                            m_request.sharing),
             m_request.remoteInput ? SSHChild::Input::pipe : SSHChild::Input::nullDevice, password);
         connect(process, &QProcess::started, this, &ChildRun::started);
         connect(process, &QProcess::finished, this, &ChildRun::ended);

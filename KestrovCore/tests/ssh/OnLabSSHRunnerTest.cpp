@@ -14,7 +14,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTcpServer>
@@ -23,8 +22,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -298,45 +295,6 @@ TEST_F(OnLabSSHRunner, LaterCallsRideTheControlMasterOfTheFirst)
     EXPECT_EQ(masterStatus(sockets.first()), master) << "a new master replaced the first";
 
     EXPECT_EQ(kestrov::test::modeOf(SSHCommandRunner::controlDirectory()), 0700);
-}
-
-// ssh ending does not end a command without a terminal: the server's own time limit does, so a hung
-// tool leaves no copy behind pass after pass.
-class OnLabRemoteTimeLimit : public OnLabSSHRunner {
-protected:
-    // A sleep no other test runs, found by its exact command line.
-    const QString m_sleeper = QStringLiteral("sleep %1.%2")
-                                  .arg(3000 + QRandomGenerator::global()->bounded(1000))
-                                  .arg(QRandomGenerator::global()->bounded(1000000));
-
-    bool sleeping() const
-    {
-        const CommandOutput found = run(
-            QStringLiteral("pgrep -f -x ") + ShellQuote::quoted(m_sleeper) + QStringLiteral(" || true"), m_server);
-        return found && !found->trimmed().isEmpty();
-    }
-
-    // Runs the sleeper through `call` with a time-out of 3 s: it must run, time out, and be gone soon.
-    void expectGoneAfterTimeOut(const std::function<QFuture<CommandOutput>(const QString&)>& call) const
-    {
-        const auto within20Seconds = [](const std::function<bool()>& done) {
-            QElapsedTimer clock;
-            clock.start();
-            while (!done() && clock.elapsed() < 20000)
-                QThread::msleep(250);
-            return done();
-        };
-        const QFuture<CommandOutput> answer = call(m_sleeper + QStringLiteral("; echo never"));
-        EXPECT_TRUE(within20Seconds([this] { return sleeping(); })) << "the command never ran";
-        EXPECT_EQ(waitForResult(answer), CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))));
-        EXPECT_TRUE(within20Seconds([this] { return !sleeping(); }))
-            << "\"" << m_sleeper.toStdString() << "\" still runs on the server";
-    }
-};
-
-TEST_F(OnLabRemoteTimeLimit, ATimedOutCommandIsGoneFromTheServerSoonAfter)
-{
-    expectGoneAfterTimeOut([this](const QString& command) { return m_runner.runAsync(command, m_server, 3); });
 }
 
 // A command that floods its output is stopped soon after the limit, well before its time-out, and

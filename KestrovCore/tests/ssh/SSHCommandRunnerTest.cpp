@@ -6,7 +6,6 @@
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
 #include "ssh/AskpassScript.h"
-#include "ssh/RemoteTimeLimit.h"
 #include "ssh/SSHChild.h"
 #include "support/RunnerTestSupport.h"
 #include "support/SSHCases.h"
@@ -117,9 +116,7 @@ TEST_F(SSHRunnerChild, OutputIsReturnedFromAFileThatOnlyTheUserCanRead)
 {
     EXPECT_EQ(run(QStringLiteral("printf 'a line\\n'")), CommandOutput(QStringLiteral("a line\n")));
     const FakeSSHRecord r = record();
-    EXPECT_EQ(r.arguments,
-              SSHCommandRunner::makeArguments(RemoteTimeLimit::wrapped(QStringLiteral("printf 'a line\\n'"), 20),
-                                              exampleServer()));
+    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(QStringLiteral("printf 'a line\\n'"), exampleServer()));
     EXPECT_THAT(
         QFileInfo(r.value("stdout")).fileName().toStdString(),
         ::testing::MatchesRegex("kestrov-stdout-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.log"));
@@ -315,9 +312,7 @@ TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvi
     ASSERT_EQ(run(command, 20, optionalText(c.override), std::nullopt, server),
               CommandOutput(QStringLiteral("signed in\n")));
     const FakeSSHRecord r = record();
-    EXPECT_EQ(
-        r.arguments,
-        SSHCommandRunner::makeArguments(RemoteTimeLimit::wrapped(command, 20), server, c.signsInWith.has_value()));
+    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(command, server, c.signsInWith.has_value()));
     if (!c.signsInWith) {
         EXPECT_FALSE(r.has("askpass"));
         return;
@@ -382,10 +377,11 @@ TEST_P(SSHRunnerConnectionTest, ReadsHostNameAndNvidiaSmiFromTheOutput)
     const ConnectionTestOutcome result = waitForResult(runner().testConnectionAsync(server, std::nullopt));
     ASSERT_TRUE(result) << description(result.error()).toStdString();
     EXPECT_EQ(*result, GetParam().expected);
-    EXPECT_EQ(
-        record().arguments,
-        SSHCommandRunner::makeArguments(
-            RemoteTimeLimit::wrapped(QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true"),
+    EXPECT_EQ(record().arguments,
+              SSHCommandRunner::makeArguments(
+                  QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true"), server, false,
+                  SSHCommandRunner::ConnectionSharing::ownConnection));
+    hostname; command -v nvidia-smi || true"),
                                      static_cast<double>(GetParam().connectTimeout + 4)),
             server, false, SSHCommandRunner::ConnectionSharing::ownConnection));
 }
