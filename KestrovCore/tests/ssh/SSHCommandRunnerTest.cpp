@@ -381,9 +381,6 @@ TEST_P(SSHRunnerConnectionTest, ReadsHostNameAndNvidiaSmiFromTheOutput)
               SSHCommandRunner::makeArguments(
                   QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true"), server, false,
                   SSHCommandRunner::ConnectionSharing::ownConnection));
-    hostname; command -v nvidia-smi || true"),
-                                     static_cast<double>(GetParam().connectTimeout + 4)),
-            server, false, SSHCommandRunner::ConnectionSharing::ownConnection));
 }
 
 INSTANTIATE_TEST_SUITE_P(
