@@ -18,7 +18,7 @@ const LogComponent log(logPlatform, "ApplicationService");
 
 const QString interfaceName = QStringLiteral("org.freedesktop.Application");
 
-// RequestName's flag and answer (D-Bus specification): fail rather than queue; became the owner.
+// RequestName's flag and answer as the bus daemon defines them: fail rather than queue; became the owner.
 constexpr uint doNotQueue = 4;
 constexpr uint primaryOwner = 1;
 
