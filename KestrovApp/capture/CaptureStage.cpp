@@ -42,6 +42,17 @@ QList<ServerConfig> longNamedServers()
                    QStringLiteral("maximiliana.vandenberghe-oyelaran"))};
 }
 
+// The screens show the viewer's share of the lab, and the demo lab's alerts name no one: one about the
+// pictures' own account gives the sidebar and the alert views something of theirs to show.
+void addViewersAlert(AppSnapshot& snapshot)
+{
+    KestrovAlert alert = snapshot.alerts.value(0);
+    alert.id = QUuid::createUuidV5(alert.id, QStringLiteral("nerith"));
+    alert.severity = AlertSeverity::warning;
+    alert.title = QStringLiteral("Notebook of nerith holding GPU memory");
+    snapshot.alerts.prepend(alert);
+}
+
 // The alerts name the long-named account, since the sidebar counts only what that user may see.
 void addManyAlerts(AppSnapshot& snapshot)
 {
@@ -78,7 +89,7 @@ CaptureStage::CaptureStage(QSize windowSize, const QString& themeID)
     // The type faces and the accent are in place before the first widget exists.
     startDesignSystem(m_preferences);
     m_desktopPalette = QApplication::palette();
-    m_store = makeStore(m_scratch.filePath(QStringLiteral("demo")), demoServers());
+    m_store = makeStore(m_scratch.filePath(QStringLiteral("demo")), demoServers(), addViewersAlert);
     m_window = makeWindow(*m_store);
 }
 
