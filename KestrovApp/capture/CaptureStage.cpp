@@ -78,6 +78,11 @@ void chainRefreshes(TelemetryStore& store, int left, AnswerOnce<bool> done, bool
 
 } // namespace
 
+QDateTime CaptureStage::moment()
+{
+    return captureMoment;
+}
+
 CaptureStage::CaptureStage(QSize windowSize, const QString& themeID)
     : m_size(windowSize)
     , m_preferences(m_scratch.filePath(QStringLiteral("preferences.conf")))

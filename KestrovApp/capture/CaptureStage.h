@@ -22,6 +22,8 @@ namespace kestrov {
 class CaptureStage {
 public:
     static constexpr int historySamples = 48;
+    // The moment every clock of the pictures reads.
+    static QDateTime moment();
 
     CaptureStage(QSize windowSize, const QString& themeID);
     ~CaptureStage();

@@ -1,6 +1,10 @@
 #include "ScreenCaptures.h"
 
 #include "CaptureStage.h"
+#include "design/surfaces/ODBackground.h"
+#include "screens/dashboard/ODDashKPIDetailSheet.h"
+#include "screens/dashboard/ODDashboardScreen.h"
+#include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "stage/RedesignSections.h"
 
@@ -68,7 +72,18 @@ QList<ScreenCapture> sidebar()
 // Sheets: one entry each, built over the stage's store and window, as the sheets are added.
 QList<ScreenCapture> sheets()
 {
-    return {};
+    QList<ScreenCapture> captures;
+    for (const ODDashKPIKind kind : ODDashKPIKinds::all) {
+        captures.append({QStringLiteral("sheet-kpi-") + ODDashKPIKinds::key(kind), [kind](CaptureStage& stage) {
+                             stage.window().show();
+                             auto* dashboard
+                                 = qobject_cast<ODDashboardScreen*>(stage.window().shell()->contentSwitch()->screen());
+                             dashboard->openKPI(kind);
+                             dashboard->sheet()->backdrop()->setClock([] { return CaptureStage::moment(); });
+                             return static_cast<QWidget*>(dashboard->sheet());
+                         }});
+    }
+    return captures;
 }
 
 } // namespace

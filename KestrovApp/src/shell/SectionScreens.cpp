@@ -1,5 +1,6 @@
 #include "shell/SectionScreens.h"
 
+#include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
 #include "screens/placeholder/ODWizardPlaceholder.h"
 
@@ -22,6 +23,7 @@ SectionScreen forSection(AppSection section)
     case AppSection::terminal:
         return placeholder(section, true);
     case AppSection::dashboard:
+        return {false, [](const ODScreenServices& services) { return new ODDashboardScreen(services); }};
     case AppSection::myActivity:
     case AppSection::runs:
     case AppSection::hardware:

@@ -109,7 +109,8 @@ TEST_F(UiShell, EachNewSnapshotReachesTheVisibleScreenAsOneStageContext)
     EXPECT_EQ(shell.stageContext().history, world.app().store().visibleSnapshotHistory());
     auto* heading = shell.contentSwitch()->screen()->findChild<ODScreenHeading*>();
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->value().subtitle, u"2 servers · 2 samples"_s) << "the placeholder shows what it was handed";
+    EXPECT_EQ(heading->value().subtitle, u"2 servers · gpu-lab-a, gpu-lab-b"_s)
+        << "the dashboard shows what it was handed";
 }
 
 TEST_F(UiShell, ScreensAreHandedOnlyTheUsersShareOfTheLab)

@@ -80,8 +80,13 @@ TextLine::Fitted ODKPITileView::fittedValue(const ODKPITile& tile, qreal width)
 
 int ODKPITileView::heightOf(const ODKPITile& tile)
 {
+    return heightOf(tile.hasBar());
+}
+
+int ODKPITileView::heightOf(bool withBar)
+{
     qreal height = padY + QFontMetricsF(captionFont()).height() + stackSpacing + valueLine().height + padY;
-    if (tile.hasBar())
+    if (withBar)
         height += stackSpacing + barPadding + barHeight;
     return int(std::ceil(height));
 }
@@ -105,29 +110,34 @@ void ODKPITileView::valueChanged()
 
 void ODKPITileView::paintComponent(QPainter& painter, const QRectF& box) const
 {
+    paint(painter, box, m_value, m_value.hasBar());
+}
+
+void ODKPITileView::paint(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar)
+{
     ODGlass{16, false}.paint(painter, ODGlass::insideEdge(box));
     const QRectF content = box.adjusted(padX, padY, -padX, -padY);
     const QFont caption = captionFont();
     const qreal captionHeight = QFontMetricsF(caption).height();
-    TextLine::draw(painter, QRectF(content.topLeft(), QSizeF(content.width(), captionHeight)), m_value.label.toUpper(),
+    TextLine::draw(painter, QRectF(content.topLeft(), QSizeF(content.width(), captionHeight)), tile.label.toUpper(),
                    caption, ODColor::textTertiary, Qt::AlignLeft | Qt::AlignTop);
 
     const ValueLine line = valueLine();
     const qreal lineTop = content.top() + captionHeight + stackSpacing;
     const QPointF baseline(content.left(), lineTop + line.ascent);
-    const TextLine::Fitted value = fittedValue(m_value, box.width());
-    Glow::drawText(painter, baseline, value.text, value.font, ODColor::withOpacity(m_value.color, 0.45), 9);
-    TextLine::drawAtBaseline(painter, baseline, value.text, value.font, m_value.color);
-    if (m_value.unit) {
+    const TextLine::Fitted value = fittedValue(tile, box.width());
+    Glow::drawText(painter, baseline, value.text, value.font, ODColor::withOpacity(tile.color, 0.45), 9);
+    TextLine::drawAtBaseline(painter, baseline, value.text, value.font, tile.color);
+    if (tile.unit) {
         const QPointF unitOrigin(baseline.x() + QFontMetricsF(value.font).horizontalAdvance(value.text) + unitSpacing,
                                  baseline.y());
-        TextLine::drawAtBaseline(painter, unitOrigin, *m_value.unit, unitFont(), ODColor::textDim);
+        TextLine::drawAtBaseline(painter, unitOrigin, *tile.unit, unitFont(), ODColor::textDim);
     }
-    if (m_value.hasBar()) {
+    if (withBar) {
         const QRectF bar(content.left(), lineTop + line.height + stackSpacing + barPadding, content.width(), barHeight);
-        const double fraction = ODBar::shownFraction(m_value.fraction / 100);
-        Glow::drawPath(painter, ContinuousShape::capsule(bar), ODColor::withOpacity(m_value.color, 0.35), 4);
-        ODBar::paint(painter, bar, fraction, m_value.color, ODColor::track);
+        const double fraction = ODBar::shownFraction(tile.fraction / 100);
+        Glow::drawPath(painter, ContinuousShape::capsule(bar), ODColor::withOpacity(tile.color, 0.35), 4);
+        ODBar::paint(painter, bar, fraction, tile.color, ODColor::track);
     }
 }
 

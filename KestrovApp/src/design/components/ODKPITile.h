@@ -37,6 +37,9 @@ public:
     static TextLine::Fitted fittedValue(const ODKPITile& tile, qreal width);
     // The tile's height: 12 pixels more with a bar than without.
     static int heightOf(const ODKPITile& tile);
+    static int heightOf(bool withBar);
+    // Draws a tile into `box`; `withBar` draws the bar's track even at no share (a tile whose bar glides).
+    static void paint(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,0 +1,91 @@
+#include "screens/dashboard/ODDashKPITileButton.h"
+
+#include "design/motion/MotionClock.h"
+#include "design/paint/ContinuousShape.h"
+
+#include <QPainter>
+
+namespace kestrov {
+
+ODDashKPITileButton::ODDashKPITileButton(QWidget* parent)
+    : ODControl(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(ODKPITileView::heightOf(true));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ODDashKPITileButton::setTile(const ODKPITile& tile)
+{
+    if (tile == m_tile && m_shown)
+        return;
+    // The first figures stand at once; later ones glide.
+    if (!m_shown)
+        m_fill.jumpTo(tile.fraction);
+    else if (tile.fraction != m_fill.target())
+        animate(m_fill, tile.fraction, glideMs);
+    m_shown = true;
+    m_tile = tile;
+    setToolTip(QStringLiteral("Open ") + tile.label + QStringLiteral(" trend"));
+    setAccessibleName(tile.label + u' ' + tile.value + (tile.unit ? u' ' + *tile.unit : QString()));
+    update();
+}
+
+void ODDashKPITileButton::animate(AnimatedValue& value, double target, int durationMs)
+{
+    const Motion motion
+        = durationMs == pressMs ? Motion::easeOut(durationMs / 1000.0) : Motion::easeInOut(durationMs / 1000.0);
+    value.setTarget(target, motion, MotionClock::now());
+    MotionClock::transitions().subscribe(this, [this] {
+        update();
+        const qint64 now = MotionClock::now();
+        if (!m_fill.isMoving(now) && !m_press.isMoving(now))
+            MotionClock::transitions().unsubscribe(this);
+    });
+    update();
+}
+
+bool ODDashKPITileButton::event(QEvent* event)
+{
+    const bool handled = ODControl::event(event);
+    // Follows the down state rather than the pressed and released signals: a press dragged off the tile and let go
+    // there ends without a release.
+    const double pressed = isDown() ? 1 : 0;
+    if (pressed != m_press.target())
+        animate(m_press, pressed, pressMs);
+    return handled;
+}
+
+QSize ODDashKPITileButton::sizeHint() const
+{
+    return {150, ODKPITileView::heightOf(true)};
+}
+
+QSize ODDashKPITileButton::minimumSizeHint() const
+{
+    return {32, ODKPITileView::heightOf(true)};
+}
+
+bool ODDashKPITileButton::hitButton(const QPoint& pos) const
+{
+    return ContinuousShape::roundedRect(QRectF(rect()), 16).contains(pos);
+}
+
+void ODDashKPITileButton::paintEvent(QPaintEvent*)
+{
+    const qint64 now = MotionClock::now();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double press = m_press.value(now);
+    const qreal scale = 1 - 0.015 * press;
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+    painter.setOpacity(1 - 0.1 * press);
+    ODKPITile shown = m_tile;
+    shown.fraction = m_fill.value(now);
+    ODKPITileView::paint(painter, QRectF(rect()), shown, true);
+}
+
+} // namespace kestrov

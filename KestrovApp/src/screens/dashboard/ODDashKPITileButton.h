@@ -1,0 +1,45 @@
+#pragma once
+
+#include "design/components/ODKPITile.h"
+#include "design/controls/ODControl.h"
+#include "design/motion/AnimatedValue.h"
+
+namespace kestrov {
+
+// One dashboard tile as a button: the tile on glass whose bar glides to a new share over 0.6 s, which shrinks to
+// 98.5 % and dims to 90 % while pressed. The whole rounded tile takes the click.
+class ODDashKPITileButton : public ODControl {
+    Q_OBJECT
+
+public:
+    static constexpr int glideMs = 600;
+    static constexpr int pressMs = 120;
+
+    explicit ODDashKPITileButton(QWidget* parent = nullptr);
+
+    const ODKPITile& tile() const { return m_tile; }
+    // Shows `tile`; a new share moves the bar from where it is shown now.
+    void setTile(const ODKPITile& tile);
+    // The bar's share (percent) and the press (0 to 1) as drawn at `now`.
+    double shownFraction(qint64 now) const { return m_fill.value(now); }
+    double shownPress(qint64 now) const { return m_press.value(now); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    void animate(AnimatedValue& value, double target, int durationMs);
+
+    ODKPITile m_tile;
+    AnimatedValue m_fill;
+    AnimatedValue m_press;
+    bool m_shown = false;
+};
+
+} // namespace kestrov

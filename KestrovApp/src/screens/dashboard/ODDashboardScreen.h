@@ -1,0 +1,59 @@
+#pragma once
+
+#include "screens/dashboard/ODDashKPIDetailSheet.h"
+#include "screens/dashboard/ODDashKPIKind.h"
+#include "stage/ODScreen.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QStackedLayout;
+
+namespace kestrov {
+
+class ODButton;
+class ODDashKPITileButton;
+class ODScreenHeading;
+
+// The lab at a glance: the heading with the servers watched and the snapshot's time, the five KPI tiles, and the
+// detail sheet of the tile last pressed, which follows every new snapshot until it is closed. Without any server
+// summary it shows an empty state instead.
+class ODDashboardScreen : public ODScreen {
+    Q_OBJECT
+
+public:
+    explicit ODDashboardScreen(const ODScreenServices& services, QWidget* parent = nullptr);
+
+    void setStageContext(const ODStageContext& context) override;
+
+    std::optional<ODDashKPIKind> selectedKPI() const { return m_selected; }
+    // Opens the detail sheet of `kind`, as pressing its tile does.
+    void openKPI(ODDashKPIKind kind);
+    ODDashKPIDetailSheet* sheet() const { return m_sheet; }
+    QList<ODDashKPITileButton*> tileButtons() const { return m_tiles; }
+    bool showsEmptyState() const;
+    ODScreenHeading* heading() const { return m_heading; }
+    // "Open Servers", present only when the window offers the servers section.
+    ODButton* openServersButton() const { return m_openServers; }
+
+private:
+    QWidget* makeOverview();
+    QWidget* makeEmptyState();
+    void showSheet();
+    void sheetClosed();
+    void discardSheet();
+
+    ODScreenServices m_services;
+    ODStageContext m_context;
+    QStackedLayout* m_pages = nullptr;
+    QWidget* m_overview = nullptr;
+    QWidget* m_empty = nullptr;
+    ODScreenHeading* m_heading = nullptr;
+    QList<ODDashKPITileButton*> m_tiles;
+    ODButton* m_openServers = nullptr;
+    std::optional<ODDashKPIKind> m_selected;
+    QPointer<ODDashKPIDetailSheet> m_sheet;
+};
+
+} // namespace kestrov

@@ -1,0 +1,120 @@
+#include "screens/sheet/ODDetailSheet.h"
+
+#include "design/surfaces/ODBackground.h"
+#include "design/surfaces/ODDivider.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace kestrov {
+
+namespace {
+
+QLabel* plainLabel(const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton* doneButton()
+{
+    auto* done = new QPushButton(QStringLiteral("Done"));
+    done->setFlat(true);
+    done->setCursor(Qt::PointingHandCursor);
+    done->setFont(ODFont::title(12, QFont::DemiBold));
+    done->setAutoDefault(false);
+    done->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; color: %1; }")
+                            .arg(ODColor::teal.name()));
+    return done;
+}
+
+} // namespace
+
+ODDetailSheet::ODDetailSheet(const Preferences& preferences, QWidget* parent)
+    : QDialog(parent)
+    , m_backdrop(new ODBackground(preferences, 1.0))
+    , m_title(plainLabel(ODFont::title(15, QFont::Bold), ODColor::text))
+    , m_subtitle(plainLabel(ODFont::title(11, QFont::Medium), ODColor::textTertiary))
+    , m_scroll(new QScrollArea)
+    , m_body(new QVBoxLayout)
+{
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(minimumSheetSize);
+    resize(idealSheetSize);
+
+    ODBackground* backdrop = m_backdrop;
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(backdrop);
+
+    auto* column = new QVBoxLayout(backdrop);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(20, 16, 20, 16);
+    heading->setSpacing(10);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    heading->addLayout(titles, 1);
+    QPushButton* done = doneButton();
+    heading->addWidget(done, 0, Qt::AlignTop);
+    connect(done, &QPushButton::clicked, this, &QDialog::reject);
+    column->addLayout(heading);
+    column->addWidget(new ODDivider);
+
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    content->setAutoFillBackground(false);
+    m_body->setParent(nullptr);
+    content->setLayout(m_body);
+    m_body->setContentsMargins(20, 20, 20, 20);
+    m_body->setSpacing(12);
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    column->addWidget(m_scroll, 1);
+}
+
+void ODDetailSheet::setHeading(const QString& title, const QString& subtitle)
+{
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
+    setWindowTitle(title);
+}
+
+QString ODDetailSheet::title() const
+{
+    return m_title->text();
+}
+
+QString ODDetailSheet::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void ODDetailSheet::done(int result)
+{
+    const bool wasVisible = isVisible();
+    QDialog::done(result);
+    if (wasVisible)
+        emit closed();
+}
+
+} // namespace kestrov

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kestrov {
+
+class ODBackground;
+class Preferences;
+
+// The frame every detail sheet shares: a title with one line under it and "Done" at the right, a hairline, then
+// a scroll area without scroll bars holding the sheet's content 20 pixels in from every edge, all over the
+// animated backdrop. At least 720 × 600, opened at 820 × 640. "Done", Escape and closing the window all call
+// `closed` once, and the sheet hides; its owner decides whether to delete it.
+class ODDetailSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr QSize minimumSheetSize{720, 600};
+    static constexpr QSize idealSheetSize{820, 640};
+
+    ODDetailSheet(const Preferences& preferences, QWidget* parent = nullptr);
+
+    void setHeading(const QString& title, const QString& subtitle);
+    QString title() const;
+    QString subtitle() const;
+    // The column the content goes in, 12 pixels between its parts.
+    QVBoxLayout* body() const { return m_body; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    ODBackground* backdrop() const { return m_backdrop; }
+
+signals:
+    void closed();
+
+protected:
+    void done(int result) override;
+
+private:
+    ODBackground* m_backdrop;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QScrollArea* m_scroll;
+    QVBoxLayout* m_body;
+};
+
+} // namespace kestrov

@@ -1,0 +1,164 @@
+#include "DashboardFixtures.h"
+#include "design/components/ODScreenHeading.h"
+#include "design/controls/ODButton.h"
+#include "design/motion/MotionClock.h"
+#include "design/tokens/ODColor.h"
+#include "screens/dashboard/ODDashKPIDetailSheet.h"
+#include "screens/dashboard/ODDashKPITileButton.h"
+#include "screens/dashboard/ODDashboardScreen.h"
+#include "shell/ShellWorld.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrov {
+namespace {
+
+using namespace dashboard_test;
+
+// The dashboard built as the content switch builds it, over a store it never reads, with a clock the test moves.
+class UiDashboard : public ::testing::Test {
+protected:
+    UiDashboard()
+    {
+        MotionClock::setTimeSource([this] { return now; });
+        screen = std::make_unique<ODDashboardScreen>(
+            ODScreenServices{world.app().store(), world.preferences, [this](AppSection s) { navigated.append(s); }});
+        screen->resize(1180, 780);
+    }
+    ~UiDashboard() override { MotionClock::setTimeSource({}); }
+
+    static ODStageContext context(QList<KestrovAlert> alerts, int historySize = 3)
+    {
+        ODStageContext ctx;
+        ctx.snapshot.timestamp = QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7), Qt::LocalTime);
+        ctx.snapshot.servers = {server("alpha", ServerConnectionState::connected, {gpu(0, 90), gpu(1, 10)})};
+        ctx.snapshot.alerts = std::move(alerts);
+        for (int i = 0; i < historySize; ++i)
+            ctx.history.append(ctx.snapshot);
+        return ctx;
+    }
+
+    test::ShellWorld world;
+    qint64 now = 1'000'000;
+    QList<AppSection> navigated;
+    std::unique_ptr<ODDashboardScreen> screen;
+};
+
+TEST_F(UiDashboard, HeadingAndTilesFollowTheSnapshot)
+{
+    screen->setStageContext(context({alert(AlertSeverity::warning)}));
+    EXPECT_FALSE(screen->showsEmptyState());
+    EXPECT_EQ(screen->heading()->value().subtitle, "1 server · alpha");
+    EXPECT_EQ(screen->heading()->value().trailing, "09:05:07 · all systems nominal");
+    EXPECT_EQ(screen->heading()->value().trailingColor, ODColor::tealSoft);
+    ASSERT_EQ(screen->tileButtons().size(), 5);
+    EXPECT_EQ(screen->tileButtons()[2]->tile().value, "1/2");
+    EXPECT_EQ(screen->tileButtons()[0]->toolTip(), "Open Lab Health trend");
+
+    screen->setStageContext(context({alert(AlertSeverity::critical)}));
+    EXPECT_EQ(screen->heading()->value().trailing, "09:05:07 · attention needed");
+    EXPECT_EQ(screen->heading()->value().trailingColor, ODColor::red);
+}
+
+TEST_F(UiDashboard, ABarGlidesToItsNewShareOverSixTenthsOfASecond)
+{
+    screen->setStageContext(context({}));
+    ODDashKPITileButton* health = screen->tileButtons()[0];
+    EXPECT_DOUBLE_EQ(health->shownFraction(now), 100);
+    screen->setStageContext(context({alert(AlertSeverity::critical)}));
+    EXPECT_DOUBLE_EQ(health->shownFraction(now), 100);
+    EXPECT_GT(health->shownFraction(now + 300), 85);
+    EXPECT_LT(health->shownFraction(now + 300), 100);
+    EXPECT_DOUBLE_EQ(health->shownFraction(now + 600), 85);
+}
+
+TEST_F(UiDashboard, PressingATileDimsItAndReleasingOutsideOpensNothing)
+{
+    screen->setStageContext(context({}));
+    screen->show();
+    ODDashKPITileButton* tile = screen->tileButtons()[1];
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    EXPECT_DOUBLE_EQ(tile->shownPress(now + ODDashKPITileButton::pressMs), 1);
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_DOUBLE_EQ(tile->shownPress(now + ODDashKPITileButton::pressMs), 0);
+    EXPECT_EQ(screen->selectedKPI(), std::nullopt);
+    EXPECT_EQ(screen->sheet(), nullptr);
+}
+
+TEST_F(UiDashboard, TileOpensItsSheetEscapeClosesItAndTheSameTileReopens)
+{
+    screen->setStageContext(context({alert(AlertSeverity::critical)}));
+    screen->show();
+    ODDashKPITileButton* tile = screen->tileButtons()[4];
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_EQ(screen->selectedKPI(), ODDashKPIKind::openAlerts);
+    ODDashKPIDetailSheet* sheet = screen->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->title(), "Open Alerts");
+    EXPECT_EQ(sheet->subtitle(), "Open alerts across all connected servers");
+    EXPECT_EQ(sheet->shownHeaderFigure(), "1 1 critical");
+    EXPECT_TRUE(sheet->showsChart());
+
+    QSignalSpy closed(sheet, &ODDetailSheet::closed);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(screen->selectedKPI(), std::nullopt);
+    EXPECT_EQ(screen->sheet(), nullptr);
+
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    EXPECT_EQ(screen->selectedKPI(), ODDashKPIKind::openAlerts);
+    ASSERT_NE(screen->sheet(), nullptr);
+    EXPECT_TRUE(screen->sheet()->isVisible());
+    screen->sheet()->reject();
+}
+
+TEST_F(UiDashboard, AnotherTileReplacesTheOpenSheet)
+{
+    screen->setStageContext(context({}));
+    screen->openKPI(ODDashKPIKind::gpusBusy);
+    const QPointer<ODDashKPIDetailSheet> first = screen->sheet();
+    screen->openKPI(ODDashKPIKind::powerDraw);
+    ASSERT_NE(screen->sheet(), nullptr);
+    EXPECT_EQ(screen->sheet()->kind(), ODDashKPIKind::powerDraw);
+    EXPECT_EQ(screen->sheet()->title(), "Power Draw");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    screen->sheet()->reject();
+}
+
+TEST_F(UiDashboard, AnOpenSheetFollowsANewSnapshot)
+{
+    screen->setStageContext(context({}, 1));
+    screen->openKPI(ODDashKPIKind::labHealth);
+    ODDashKPIDetailSheet* sheet = screen->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->shownHeaderFigure(), "100 /100");
+    EXPECT_FALSE(sheet->showsChart()); // one sample: the history is still gathering
+
+    screen->setStageContext(context({alert(AlertSeverity::warning)}, 2));
+    EXPECT_EQ(screen->sheet(), sheet);
+    EXPECT_EQ(sheet->shownHeaderFigure(), "95 /100");
+    EXPECT_TRUE(sheet->showsChart());
+    sheet->reject();
+}
+
+TEST_F(UiDashboard, WithoutServerSummariesTheEmptyStateShows)
+{
+    ODStageContext empty;
+    empty.snapshot.timestamp = QDateTime::currentDateTimeUtc();
+    screen->setStageContext(empty);
+    EXPECT_TRUE(screen->showsEmptyState());
+    if (ODButton* open = screen->openServersButton()) {
+        open->click();
+        EXPECT_EQ(navigated, QList<AppSection>({AppSection::servers}));
+    }
+    screen->setStageContext(context({}));
+    EXPECT_FALSE(screen->showsEmptyState());
+}
+
+} // namespace
+} // namespace kestrov
