@@ -8,6 +8,10 @@
 #include "shell/ODShellView.h"
 #include "stage/RedesignSections.h"
 
+#include <QVBoxLayout>
+
+#include <memory>
+
 #include <QApplication>
 #include <QPalette>
 
@@ -31,6 +35,23 @@ QList<ScreenCapture> windowStates()
 {
     return {
         {QStringLiteral("window-first-run"), [](CaptureStage& stage) { return &stage.windowWithoutServers(); }},
+        // Servers configured, none has reported yet: the dashboard's empty state, on a backdrop of its own since
+        // the stage's store keeps handing the window its demo snapshot.
+        {QStringLiteral("window-dashboard-no-summaries"),
+         [](CaptureStage& stage) {
+             static std::unique_ptr<ODBackground> page;
+             page = std::make_unique<ODBackground>(stage.preferences());
+             page->setClock([] { return CaptureStage::moment(); });
+             page->resize(stage.window().size());
+             auto* column = new QVBoxLayout(page.get());
+             column->setContentsMargins(24, 24, 24, 24);
+             auto* screen = new ODDashboardScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+             ODStageContext waiting;
+             waiting.snapshot.timestamp = CaptureStage::moment();
+             screen->setStageContext(waiting);
+             column->addWidget(screen);
+             return static_cast<QWidget*>(page.get());
+         }},
         {QStringLiteral("window-copilot-open"),
          [](CaptureStage& stage) {
              stage.window().shell()->setCopilotOpen(true);

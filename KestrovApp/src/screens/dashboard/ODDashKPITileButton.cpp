@@ -1,5 +1,6 @@
 #include "screens/dashboard/ODDashKPITileButton.h"
 
+#include "design/controls/ControlPaint.h"
 #include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
 
@@ -86,6 +87,8 @@ void ODDashKPITileButton::paintEvent(QPaintEvent*)
     ODKPITile shown = m_tile;
     shown.fraction = m_fill.value(now);
     ODKPITileView::paint(painter, QRectF(rect()), shown, true);
+    if (showsFocusRing())
+        ControlPaint::paintFocusRing(painter, ContinuousShape::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16));
 }
 
 } // namespace kestrov
