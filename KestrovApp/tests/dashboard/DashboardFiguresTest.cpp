@@ -1,8 +1,11 @@
 #include "screens/dashboard/DashboardFigures.h"
 #include "DashboardFixtures.h"
 #include "design/tokens/ODColor.h"
+#include "screens/dashboard/ODDashFrRow.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace kestrov {
 namespace {
@@ -167,6 +170,36 @@ TEST(DashboardFigures, SeriesPerKindOverTheHistory)
     EXPECT_EQ(DashboardFigures::range(activeRuns), std::nullopt);
     EXPECT_EQ(DashboardFigures::range(powerDraw), std::nullopt);
     EXPECT_EQ(DashboardFigures::range(openAlerts), std::nullopt);
+}
+
+TEST(ODDashFrRow, CardsShareTheRowByOnePointSixToOneAndTakeTheTallerHeight)
+{
+    // A card as tall as its text: 120 pixels at 400 wide or more, taller as it is squeezed.
+    const auto card = [](qreal natural) -> LayoutChild {
+        return [natural](const ProposedSize& p) {
+            const qreal width = p.width.value_or(400);
+            return QSizeF(width, width >= 400 ? natural : natural * 2);
+        };
+    };
+    const QList<LayoutChild> row = {card(120), card(90)};
+    const ODFrRow fr = dashCardRow();
+
+    const QList<qreal> widths = fr.widths(812, 2);
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_NEAR(widths[0], 492.3, 0.05);
+    EXPECT_NEAR(widths[1], 307.7, 0.05);
+    // The narrow card wraps to 180 at 307.7 and sets the height of both.
+    EXPECT_EQ(fr.sizeThatFits(ProposedSize{812, std::nullopt}, row), QSizeF(812, 180));
+    const QList<LayoutPlacement> placed = fr.placeSubviews(QRectF(0, 0, 812, 180), row);
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_NEAR(placed[1].origin.x(), 492.3 + 12, 0.05);
+    EXPECT_EQ(placed[0].proposal.height, 180);
+    EXPECT_EQ(placed[1].proposal.height, 180);
+
+    // No width is a width of 10; an infinite one gives the cards' natural widths and the gap.
+    EXPECT_EQ(fr.sizeThatFits(ProposedSize::unspecified(), row).width(), 10);
+    EXPECT_EQ(fr.sizeThatFits(ProposedSize{std::numeric_limits<qreal>::infinity(), std::nullopt}, row),
+              QSizeF(400 + 12 + 400, 120));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "screens/dashboard/ODDashKPITileButton.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "shell/ShellWorld.h"
+#include "stage/RedesignSections.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -152,7 +153,10 @@ TEST_F(UiDashboard, WithoutServerSummariesTheEmptyStateShows)
     empty.snapshot.timestamp = QDateTime::currentDateTimeUtc();
     screen->setStageContext(empty);
     EXPECT_TRUE(screen->showsEmptyState());
-    if (ODButton* open = screen->openServersButton()) {
+    // "Open Servers" only where the window offers that section: a button that leads nowhere would be dead.
+    ODButton* open = screen->openServersButton();
+    EXPECT_EQ(open != nullptr, RedesignSections::visible().contains(AppSection::servers));
+    if (open) {
         open->click();
         EXPECT_EQ(navigated, QList<AppSection>({AppSection::servers}));
     }
