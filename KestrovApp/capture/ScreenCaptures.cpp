@@ -2,18 +2,24 @@
 
 #include "CaptureStage.h"
 #include "design/surfaces/ODBackground.h"
+#include "design/tokens/ODColor.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "stage/RedesignSections.h"
+#include "views/SectionPanel.h"
+#include "views/WebPagePreview.h"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPromise>
 #include <QVBoxLayout>
 
 #include <memory>
-
-#include <QApplication>
-#include <QPalette>
 
 namespace kestrov {
 
@@ -107,11 +113,131 @@ QList<ScreenCapture> sheets()
     return captures;
 }
 
+// A window of its own on the canvas colour for the older shared views, which no screen shows yet; the main window
+// owns it.
+QWidget& viewsWindow(CaptureStage& stage, QSize size)
+{
+    auto* window = new QWidget(&stage.window(), Qt::Window);
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, ODColor::canvas);
+    window->setPalette(palette);
+    window->resize(size);
+    return *window;
+}
+
+QWidget* listBlock(const QStringList& rows)
+{
+    auto* block = new QWidget;
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const QString& row : rows) {
+        auto* label = new QLabel(row);
+        label->setTextFormat(Qt::PlainText);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, ODColor::textSecondary);
+        label->setPalette(palette);
+        layout->addWidget(label);
+    }
+    return block;
+}
+
+// Two cards side by side that line up, a card as tall as its content, and long titles.
+QWidget* showSectionPanels(CaptureStage& stage)
+{
+    QWidget& window = viewsWindow(stage, {960, 520});
+    auto* grid = new QGridLayout(&window);
+    grid->setContentsMargins(40, 30, 40, 40);
+    grid->setSpacing(28);
+    grid->addWidget(
+        new SectionPanel(QStringLiteral("Students"), QStringLiteral("Who used the lab this week"), true,
+                         listBlock({QStringLiteral("alice  ·  3 jobs  ·  41 GB"),
+                                    QStringLiteral("bob  ·  1 job  ·  12 GB"), QStringLiteral("carol  ·  idle")})),
+        0, 0);
+    grid->addWidget(new SectionPanel(QStringLiteral("GPU availability forecast"),
+                                     QStringLiteral("Free GPUs over the next hours"), true,
+                                     listBlock({QStringLiteral("Now: 5 of 16 free")})),
+                    0, 1);
+    grid->addWidget(
+        new SectionPanel(QStringLiteral("a very long section title that cannot fit on one line of this card"),
+                         QStringLiteral("A subtitle that runs over more than two lines is cut after the "
+                                        "second one, with an ellipsis at its end, so that the header keeps "
+                                        "its height whatever the text says about the section below it"),
+                         false, listBlock({QStringLiteral("Content as tall as it needs")})),
+        1, 0, Qt::AlignTop);
+    grid->addWidget(new SectionPanel(QStringLiteral("Queue"), QStringLiteral("Pending jobs"), false,
+                                     listBlock({QStringLiteral("none")})),
+                    1, 1, Qt::AlignTop);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return &window;
+}
+
+// Answers every request of a preview with `result`, or never when there is none.
+WebPageWebView::Fetch fixedFetch(std::optional<HttpResult> result)
+{
+    auto pending = std::make_shared<QPromise<HttpResult>>();
+    return [result, pending](const HttpRequest&) {
+        if (!result) {
+            pending->start();
+            return pending->future();
+        }
+        QPromise<HttpResult> promise;
+        promise.start();
+        promise.addResult(*result);
+        promise.finish();
+        return promise.future();
+    };
+}
+
+HttpResult pageAnswer(const QByteArray& body)
+{
+    return HttpResponse{.status = 200, .headers = {{"Content-Type", "text/html"}}, .body = body};
+}
+
+// The preview in each of its states, side by side.
+QWidget* showWebPagePreviews(CaptureStage& stage)
+{
+    QWidget& window = viewsWindow(stage, {1140, 620});
+    auto* grid = new QGridLayout(&window);
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setSpacing(20);
+    const QByteArray page = "<h1>JupyterHub</h1><p>Sign in with your lab account to reach your notebooks.</p>"
+                            "<ul><li>Lab servers: gpu1, gpu2</li><li>Help: lab-admins</li></ul>";
+    const std::pair<QString, std::optional<HttpResult>> previews[] = {
+        {QStringLiteral("203.0.113.9"), std::nullopt},
+        {QStringLiteral("203.0.113.10:8000"), pageAnswer(page)},
+        {QStringLiteral("[2001:db8::7]"), pageAnswer({})},
+        {QStringLiteral("198.51.100.23"),
+         std::unexpected(HttpTransportError::network(QStringLiteral("Connection refused")))},
+        {QStringLiteral("gpu-node.lab.example"), std::nullopt},
+        {QStringLiteral("192.0.2.44"), std::unexpected(HttpTransportError::timedOut())},
+    };
+    int index = 0;
+    for (const auto& [ip, answer] : previews) {
+        auto* preview = new WebPagePreview(ip, false, fixedFetch(answer));
+        preview->setMinimumSize(340, 260);
+        grid->addWidget(preview, index / 3, index % 3);
+        ++index;
+    }
+    return &window;
+}
+
+// The older shared views, which no screen shows yet.
+QList<ScreenCapture> olderViews()
+{
+    return {
+        {QStringLiteral("views-section-panels"), showSectionPanels},
+        {QStringLiteral("views-web-page-preview-states"), showWebPagePreviews},
+    };
+}
+
 } // namespace
 
 QList<ScreenCapture> screenCaptures()
 {
-    return sections() + windowStates() + sidebar() + sheets();
+    return sections() + windowStates() + sidebar() + sheets() + olderViews();
 }
 
 } // namespace kestrov

@@ -19,7 +19,7 @@ struct ScreenCapture {
 
 // Every picture, in the order they are taken: one per section the main window offers ("section-<key>"), then the
 // states of the window itself, the sidebar's and, as they are built, every sheet. The stage is reset to the dashboard
-// with the copilot closed before each one.
+// with the copilot closed before each one. Last come the older shared views, which no screen shows yet.
 QList<ScreenCapture> screenCaptures();
 
 } // namespace kestrov

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace kestrov {
+
+// Plain text wrapped at word boundaries to the width it is given and cut after `maximumLines` lines, the last
+// one ending in an ellipsis when text remains. It is as tall as the lines it shows.
+class LineLimitedText : public QWidget {
+    Q_OBJECT
+
+public:
+    LineLimitedText(const QFont& font, const QColor& color, int maximumLines, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+
+    // The lines shown at `width`.
+    QStringList lines(qreal width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont m_font;
+    QColor m_color;
+    int m_maximumLines;
+    QString m_text;
+};
+
+} // namespace kestrov
