@@ -29,6 +29,9 @@ WebPageWebView::WebPageWebView(Fetch fetch, QWidget* parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
+    // Lines break between words only, as a browser breaks them: breaking anywhere makes laying out a page of one
+    // endless word take minutes.
+    setWordWrapMode(QTextOption::WordWrap);
     // The page draws no background of its own, so the preview's shows through; text without a colour of its own
     // is light on it.
     QPalette palette = this->palette();

@@ -86,6 +86,21 @@ TEST(UiWebPagePreview, PageWithTextShowsInPlaceOfThePlaceholderAndFetchesNothing
     EXPECT_EQ(server.connections(), 1);
 }
 
+TEST(UiWebPagePreview, AHugePageIsReadOnlyUpToItsLimit)
+{
+    LoopbackPageServer server;
+    server.serve(
+        "/",
+        {.body
+         = QByteArray("<p>The lab is open from nine to five.</p>\n").repeated(3 * WebPageWebView::bodyLimit / 40)});
+    WebPagePreview preview(server.address(), false);
+
+    ASSERT_EQ(settle(preview, 10000), Kind::loaded);
+    const qsizetype shown = preview.findChild<WebPageWebView*>()->toPlainText().size();
+    EXPECT_GT(shown, WebPageWebView::bodyLimit / 2);
+    EXPECT_LE(shown, WebPageWebView::bodyLimit);
+}
+
 TEST(UiWebPagePreview, TenCharactersAreAnEmptyResponseElevenArePage)
 {
     LoopbackPageServer server;
@@ -130,7 +145,8 @@ TEST(UiWebPagePreview, SilentServerFailsAfterFiveSeconds)
     QTest::qWait(4000);
     EXPECT_EQ(preview.loadState().kind, Kind::loading);
     ASSERT_EQ(settle(preview, 4000), Kind::failed);
-    EXPECT_GE(clock.elapsed(), 4900);
+    // The network layer's time-out is a coarse timer, which may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 4750);
     EXPECT_EQ(preview.loadState().message, QStringLiteral("The request timed out."));
 }
 
