@@ -1,5 +1,6 @@
 #include "screens/sheet/ODDetailSheet.h"
 
+#include "design/controls/ControlPaint.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/surfaces/ODDivider.h"
 #include "design/tokens/ODColor.h"
@@ -13,17 +14,6 @@
 namespace kestrov {
 
 namespace {
-
-QLabel* plainLabel(const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QPushButton* doneButton()
 {
@@ -42,8 +32,8 @@ QPushButton* doneButton()
 ODDetailSheet::ODDetailSheet(const Preferences& preferences, QWidget* parent)
     : QDialog(parent)
     , m_backdrop(new ODBackground(preferences, 1.0))
-    , m_title(plainLabel(ODFont::title(15, QFont::Bold), ODColor::text))
-    , m_subtitle(plainLabel(ODFont::title(11, QFont::Medium), ODColor::textTertiary))
+    , m_title(ControlPaint::plainLabel({}, ODFont::title(15, QFont::Bold), ODColor::text))
+    , m_subtitle(ControlPaint::plainLabel({}, ODFont::title(11, QFont::Medium), ODColor::textTertiary))
     , m_scroll(new QScrollArea)
     , m_body(new QVBoxLayout)
 {
