@@ -34,6 +34,8 @@ AppSnapshot historySample(const AppSnapshot& snapshot)
         sample.runs.append(lightweightRun(run));
     sample.agentStatuses = snapshot.agentStatuses;
     sample.labEventStores = snapshot.labEventStores;
+    // The health and open-alert trends count them, and the user's view of a sample picks its own from them.
+    sample.alerts = snapshot.alerts;
     return sample;
 }
 

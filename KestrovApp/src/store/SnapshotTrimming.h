@@ -18,12 +18,12 @@ inline constexpr qsizetype cachedLabEvents = 12;
 // hyperparameters, validation series, profiler figures and recorder data cleared.
 TrainingRun lightweightRun(const TrainingRun& run);
 
-// The timestamp, servers, agent statuses and event-store summaries with the runs made light; every
-// other list empty.
+// The timestamp, servers, alerts, agent statuses and event-store summaries with the runs made light;
+// every other list empty.
 AppSnapshot historySample(const AppSnapshot& snapshot);
 
-// The history sample's content plus the network summaries and the first 12 alerts and 12 lab events
-// (the newest, as the collector orders them newest first).
+// The history sample's content with only the first 12 alerts, plus the network summaries and the
+// first 12 lab events (the newest, as the collector orders them newest first).
 AppSnapshot diskSnapshot(const AppSnapshot& snapshot);
 
 } // namespace SnapshotTrimming

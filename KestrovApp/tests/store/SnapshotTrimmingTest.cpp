@@ -86,6 +86,7 @@ TEST(SnapshotTrimming, TheSampleKeepsWhatTheTrendsReadAndTheCacheAlsoNetworkAndT
     sample.runs = {SnapshotTrimming::lightweightRun(full.runs.first())};
     sample.agentStatuses = full.agentStatuses;
     sample.labEventStores = full.labEventStores;
+    sample.alerts = full.alerts;
     EXPECT_EQ(SnapshotTrimming::historySample(full), sample);
 
     AppSnapshot cached = sample;

@@ -565,6 +565,28 @@ TEST_F(TelemetryStoreTest, TheHistoryKeepsLightSamplesAndTheUsersViewIsScopedOnc
         << "another user: the history is scoped again for them";
 }
 
+TEST_F(TelemetryStoreTest, TheUsersHistoryHoldsTheirAlertsSoTheAlertTrendsMatchTheSnapshot)
+{
+    writeServers({server(u"a"_s, u"ana"_s)});
+    AppSnapshot snapshot = withUsers(1);
+    for (const QString& user : {u"ana"_s, u"bo"_s}) {
+        KestrovAlert alert;
+        alert.id = QUuid::createUuid();
+        alert.severity = AlertSeverity::critical;
+        alert.title = u"GPU memory held"_s;
+        alert.message = u"used by "_s + user;
+        alert.timestamp = snapshot.timestamp;
+        snapshot.alerts << alert;
+    }
+    store().refresh(false);
+    answer(snapshot);
+
+    EXPECT_EQ(store().snapshotHistory().last().alerts, snapshot.alerts);
+    ASSERT_EQ(store().visibleSnapshot().alerts.size(), 1);
+    EXPECT_EQ(store().visibleSnapshotHistory().last().alerts, store().visibleSnapshot().alerts)
+        << "the user's sample keeps only their own alert, as their snapshot does";
+}
+
 TEST_F(TelemetryStoreTest, RefreshesWriteTheCacheAtMostEveryTwoSeconds)
 {
     writeServers({server(u"a"_s)});
