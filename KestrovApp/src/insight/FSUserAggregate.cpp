@@ -1,6 +1,7 @@
 #include "insight/FSUserAggregate.h"
 
 #include "design/tokens/SystemPalette.h"
+#include "fairshare/ExcludedAccounts.h"
 #include "text/CodePointOrder.h"
 #include "text/TextRules.h"
 
@@ -148,23 +149,6 @@ QString FSUserAggregate::primaryCommand() const
     return QStringLiteral("No command captured yet");
 }
 
-const QList<QString>& FSUserAggregate::excludedSystemAccounts()
-{
-    static const QList<QString> accounts{
-        QStringLiteral("root"),
-        QStringLiteral("daemon"),
-        QStringLiteral("messagebus"),
-        QStringLiteral("systemd-network"),
-        QStringLiteral("systemd-resolve"),
-        QStringLiteral("polkitd"),
-        QStringLiteral("syslog"),
-        QStringLiteral("_rpc"),
-        QStringLiteral("nvidia-persistenced"),
-        QStringLiteral("node_exporter"),
-    };
-    return accounts;
-}
-
 QList<FSUserAggregate> FSUserAggregate::fold(const AppSnapshot& snapshot)
 {
     QHash<QString, FSUserAggregate> records;
@@ -173,7 +157,7 @@ QList<FSUserAggregate> FSUserAggregate::fold(const AppSnapshot& snapshot)
             recordOf(records, row.username).merge(row);
     }
     for (const ProcessStat& process : snapshot.processes) {
-        if (process.kind == ProcessKind::system || excludedSystemAccounts().contains(process.owner))
+        if (process.kind == ProcessKind::system || ExcludedAccounts::containsExactly(process.owner))
             continue;
         recordOf(records, process.owner).ingest(process);
     }

@@ -55,13 +55,10 @@ struct FSUserAggregate {
 
     bool operator==(const FSUserAggregate&) const = default;
 
-    // The service accounts whose processes are the system's own and never a user's; compared exactly, so an
-    // account that differs only in letter case is a user.
-    static const QList<QString>& excludedSystemAccounts();
-
     // Every account of the snapshot: the usage rows of every summary in order, then every live process that
-    // is neither of kind system nor owned by an excluded account; most GPU memory first, then most training
-    // processes, most CPU, and the name in plain text order.
+    // is neither of kind system nor owned by a system account (spelled exactly so: "ROOT" is a user, and a
+    // usage row of "root" is kept); most GPU memory first, then most training processes, most CPU, and the
+    // name in plain text order.
     static QList<FSUserAggregate> fold(const AppSnapshot& snapshot);
 };
 
