@@ -1,22 +1,21 @@
 #pragma once
 
+#include "concurrent/NewestWrites.h"
 #include "fairshare/LedgerDocument.h"
 
 #include <QFuture>
 #include <QString>
 #include <QThreadPool>
 
-#include <memory>
-
 namespace kestrov {
 
-// Writes ledger documents to one file off the main thread, one write at a time and latest wins: a
-// save that a newer one has overtaken before it began encoding, or before it touched the file, is
-// dropped, so the file always ends with the newest document asked for. A failure is logged as
+// Writes ledger documents to one file off the main thread, one write at a time and latest wins (a
+// save overtaken before it began encoding, or before it touched the file, is dropped), so the file
+// always ends with the newest document asked for. A failure is logged as
 // "[FairShareLedger] save failed: " with its reason; the next save tries again.
 class LedgerWriter {
 public:
-    enum class Outcome { written, superseded, failed };
+    using Outcome = NewestWrites::Outcome;
 
     // Saves asked for run to their end even when the writer is gone first.
     explicit LedgerWriter(QString path, QThreadPool* pool = QThreadPool::globalInstance());
@@ -29,11 +28,8 @@ public:
     QFuture<Outcome> save(const LedgerDocument& document);
 
 private:
-    struct Writes;
-
     QString m_path;
-    QThreadPool* m_pool;
-    std::shared_ptr<Writes> m_writes;
+    NewestWrites m_writes;
 };
 
 } // namespace kestrov

@@ -1,14 +1,10 @@
 #include "store/SnapshotCache.h"
 
-#include "concurrent/AnswerOnce.h"
 #include "log/Log.h"
 #include "snapshot/SnapshotDiskStore.h"
 #include "store/SnapshotTrimming.h"
 
 #include <QFile>
-
-#include <atomic>
-#include <mutex>
 
 namespace kestrov {
 
@@ -18,25 +14,17 @@ const LogComponent log(logStore, "SnapshotCache");
 
 } // namespace
 
-// Shared with the write jobs, which may outlive the cache.
-struct SnapshotCache::Writes {
-    std::mutex writing; // one job touches the file at a time
-    std::atomic<quint64> newest{0};
-    std::atomic<bool> failing{false};
-};
-
 SnapshotCache::SnapshotCache(QString path, MonotonicClock monotonic, Clock clock, QThreadPool* pool)
     : m_path(std::move(path))
     , m_monotonic(std::move(monotonic))
     , m_clock(std::move(clock))
-    , m_pool(pool)
-    , m_writes(std::make_shared<Writes>())
+    , m_writes(pool)
 {
 }
 
 SnapshotCache::~SnapshotCache()
 {
-    ++m_writes->newest;
+    m_writes.dropPending();
 }
 
 std::optional<AppSnapshot> SnapshotCache::load()
@@ -63,28 +51,18 @@ std::optional<QFuture<SnapshotCache::WriteOutcome>> SnapshotCache::writeIfDue(co
         return std::nullopt;
     m_lastWrite = now;
 
-    AnswerOnce<WriteOutcome> answer;
-    const quint64 request = ++m_writes->newest;
-    m_pool->start([writes = m_writes, request, snapshot, path = m_path, answer] {
-        const std::lock_guard lock(writes->writing);
-        if (writes->newest != request) {
-            answer.answer(WriteOutcome::superseded);
-            return;
-        }
-        const AppSnapshot copy = SnapshotTrimming::diskSnapshot(snapshot);
-        if (writes->newest != request) {
-            answer.answer(WriteOutcome::superseded);
-            return;
-        }
-        const auto written = SnapshotDiskStore::write(copy, path);
-        // One line when writing starts to fail, not one every interval.
-        if (!written && !writes->failing.exchange(true))
-            log.warning() << "the snapshot cache is not written:" << written.error();
-        if (written)
-            writes->failing = false;
-        answer.answer(written ? WriteOutcome::written : WriteOutcome::failed);
+    return m_writes.start([snapshot, path = m_path, failing = m_failing]() -> NewestWrites::Write {
+        AppSnapshot copy = SnapshotTrimming::diskSnapshot(snapshot);
+        return [copy = std::move(copy), path, failing] {
+            const auto written = SnapshotDiskStore::write(copy, path);
+            // One line when writing starts to fail, not one every interval.
+            if (!written && !failing->exchange(true))
+                log.warning() << "the snapshot cache is not written:" << written.error();
+            if (written)
+                *failing = false;
+            return written.has_value();
+        };
     });
-    return answer.future();
 }
 
 } // namespace kestrov

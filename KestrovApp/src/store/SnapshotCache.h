@@ -1,5 +1,6 @@
 #pragma once
 
+#include "concurrent/NewestWrites.h"
 #include "model/AppSnapshot.h"
 #include "store/MonotonicClock.h"
 #include "time/Clock.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -23,7 +25,7 @@ class SnapshotCache {
 public:
     static constexpr std::chrono::milliseconds writeInterval{2000};
 
-    enum class WriteOutcome { written, superseded, failed };
+    using WriteOutcome = NewestWrites::Outcome;
 
     // `monotonic` times the interval; `clock` names a damaged file's copy.
     explicit SnapshotCache(QString path,
@@ -45,13 +47,12 @@ public:
     std::optional<QFuture<WriteOutcome>> writeIfDue(const AppSnapshot& snapshot);
 
 private:
-    struct Writes;
-
     QString m_path;
     MonotonicClock m_monotonic;
     Clock m_clock;
-    QThreadPool* m_pool;
-    std::shared_ptr<Writes> m_writes;
+    NewestWrites m_writes;
+    // Shared with the writes, which log only the first of a run of failures.
+    std::shared_ptr<std::atomic<bool>> m_failing = std::make_shared<std::atomic<bool>>(false);
     std::optional<std::chrono::milliseconds> m_lastWrite;
     bool m_writable = true;
 };
