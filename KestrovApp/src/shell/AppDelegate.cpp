@@ -5,8 +5,11 @@
 #include "platform/DBusApplicationService.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/OrivDanthURL.h"
+#include "platform/PopoverWindow.h"
+#include "platform/StatusItem.h"
 #include "shell/KestrovApp.h"
 #include "shell/NotificationCommands.h"
+#include "shell/popover/MenuBarStatusView.h"
 #include "store/LabDanthNotificationCategories.h"
 
 #include <QClipboard>
@@ -37,9 +40,12 @@ AppDelegate::AppDelegate(KestrovApp& app,
 {
 }
 
+AppDelegate::~AppDelegate() = default;
+
 void AppDelegate::launch(const QStringList& addresses)
 {
     configureNotifications();
+    installStatusItem();
     m_app.showMainWindow();
     hideAtStartIfAsked();
     for (const QString& address : addresses)
@@ -61,6 +67,30 @@ void AppDelegate::configureNotifications()
     // Answered on a later turn of the event loop, after the notifier has finished with the server's signal.
     connect(&m_notifier, &DesktopNotifier::responseReceived, this, &AppDelegate::handleNotificationResponse,
             Qt::QueuedConnection);
+}
+
+void AppDelegate::installStatusItem()
+{
+    m_popover = std::make_unique<PopoverWindow>();
+    m_popover->setContent(new MenuBarStatusView(m_app.store(), m_app.router(),
+                                                {.openMainWindow = [this] { m_app.showMainWindow(); },
+                                                 .dismiss = [this] { m_popover->dismiss(); },
+                                                 .quit = [this] { m_app.quitAction().trigger(); }}));
+    m_statusItem = std::make_unique<StatusItem>();
+    connect(m_statusItem.get(), &StatusItem::toggleRequested, this, &AppDelegate::togglePopover);
+    connect(&m_app, &KestrovApp::popoverToggleRequested, this, [this] { togglePopover(); });
+    m_statusItem->show();
+}
+
+void AppDelegate::togglePopover(const std::optional<QRect>& iconGeometry)
+{
+    if (m_popover)
+        m_popover->toggle(iconGeometry);
+}
+
+MenuBarStatusView* AppDelegate::popoverContent() const
+{
+    return m_popover ? qobject_cast<MenuBarStatusView*>(m_popover->content()) : nullptr;
 }
 
 void AppDelegate::hideAtStartIfAsked()

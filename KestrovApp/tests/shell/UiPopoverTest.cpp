@@ -1,0 +1,174 @@
+// The tray's popover, off screen: toggled by "Open Menubar Status", its section buttons and footer, and the order
+// in which a button writes the router and brings the main window forward.
+#include "QtPrinting.h"
+#include "shell/ShellWorld.h"
+
+#include "platform/PopoverWindow.h"
+#include "shell/AppDelegate.h"
+#include "shell/ODShellView.h"
+#include "shell/popover/MenuBarStatusView.h"
+#include "shell/popover/MenuButton.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class UiPopover : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // One plain server and one that controls inference services, read when the window first shows.
+        ServerConfig inference = test::ShellWorld::server(u"gpu-a"_s);
+        inference.inferenceManagerPath = u"/opt/models"_s;
+        world.writeServers({test::ShellWorld::server(u"gpu-b"_s), inference});
+        TelemetryStoreParts parts = world.parts();
+        parts.adminRoleHoldsForTests = true;
+        world.application = std::make_unique<KestrovApp>(world.preferences, world.notifier, std::move(parts));
+        delegate.emplace(world.app(), world.notifier, world.preferences, [] { return true; });
+        delegate->launch({});
+        world.app().mainWindow()->hide();
+    }
+
+    MenuButton* button(const char* name) const
+    {
+        return delegate->popoverContent()->findChild<MenuButton*>(QString::fromLatin1(name));
+    }
+    // Opens the popover and clicks one of its buttons.
+    void click(const char* name)
+    {
+        if (!popover().isVisible())
+            world.app().popoverAction().trigger();
+        ASSERT_TRUE(popover().isVisible());
+        ASSERT_NE(button(name), nullptr) << name;
+        QTest::mouseClick(button(name), Qt::LeftButton);
+    }
+    PopoverWindow& popover() const { return *delegate->popover(); }
+    bool windowShown() { return world.app().mainWindow()->isVisible(); }
+
+    test::ShellWorld world;
+    std::optional<AppDelegate> delegate;
+};
+
+TEST_F(UiPopover, OpenMenubarStatusTogglesThePopover)
+{
+    EXPECT_FALSE(popover().isVisible());
+    world.app().popoverAction().trigger();
+    EXPECT_TRUE(popover().isVisible());
+    EXPECT_EQ(popover().width(), MenuBarStatusView::width + 2);
+    world.app().popoverAction().trigger();
+    EXPECT_FALSE(popover().isVisible());
+    EXPECT_FALSE(windowShown()) << "toggling the popover leaves the main window alone";
+}
+
+TEST_F(UiPopover, OverviewWritesTheRouterBeforeItBringsTheWindowForward)
+{
+    world.app().router().setPendingSection(AppSection::usage);
+    std::optional<bool> windowShownWhenWritten;
+    QObject::connect(&world.app().router(), &AppRouter::pendingSectionChanged, [&] {
+        if (!windowShownWhenWritten)
+            windowShownWhenWritten = windowShown();
+    });
+    click("popoverOverview");
+    EXPECT_EQ(windowShownWhenWritten, false);
+    EXPECT_TRUE(windowShown());
+    EXPECT_FALSE(popover().isVisible());
+    // The shell applies the request and clears it.
+    EXPECT_EQ(world.app().mainWindow()->shell()->section(), AppSection::dashboard);
+}
+
+TEST_F(UiPopover, OpenBringsTheWindowForwardAndLeavesAPendingSection)
+{
+    QSignalSpy written(&world.app().router(), &AppRouter::pendingSectionChanged);
+    click("popoverOpen");
+    EXPECT_TRUE(windowShown());
+    EXPECT_FALSE(popover().isVisible());
+    EXPECT_EQ(written.size(), 0);
+}
+
+TEST_F(UiPopover, QuitAsksTheApplicationToQuit)
+{
+    QSignalSpy quit(&world.app().quitAction(), &QAction::triggered);
+    click("popoverQuit");
+    EXPECT_EQ(quit.size(), 1);
+    EXPECT_EQ(button("popoverQuit")->toolTip(), u"Quit ORIV Danth. The quarn kestrov-agent daemon keeps running."_s);
+}
+
+TEST_F(UiPopover, SectionButtonsShowForAnAdministratorWithAnInferenceServerOnly)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.app().store().configuredServers().size() == 2; }));
+    world.app().popoverAction().trigger();
+    EXPECT_TRUE(button("popoverOverview")->isVisible());
+    EXPECT_FALSE(button("popoverControls")->isVisible()) << "a user never sees them";
+    const int heightBefore = popover().height();
+
+    world.app().store().setViewerRole(ViewerRole::admin);
+    EXPECT_TRUE(button("popoverControls")->isVisible());
+    EXPECT_TRUE(button("popoverAIDanth")->isVisible());
+    // The open popover grows by the two rows.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return popover().height() == heightBefore + 2 * (MenuButton::controlHeight + 14);
+    })) << popover().height()
+        << " after " << heightBefore;
+    QTest::mouseClick(button("popoverAIDanth"), Qt::LeftButton);
+    EXPECT_TRUE(windowShown());
+}
+
+// Each button on its own router, with the program's answers logged: the router's request comes first, then the
+// main window, then the popover closes.
+TEST(UiMenuBarStatusView, ButtonsWriteTheRouterThenOpenTheWindowThenDismiss)
+{
+    test::ShellWorld world;
+    TelemetryStoreParts parts = world.parts();
+    parts.adminRoleHoldsForTests = true;
+    world.application = std::make_unique<KestrovApp>(world.preferences, world.notifier, std::move(parts));
+    world.app().store().setViewerRole(ViewerRole::admin);
+    AppRouter router;
+    QStringList log;
+    QObject::connect(&router, &AppRouter::pendingSectionChanged,
+                     [&] { log << u"section "_s + QString::number(int(*router.pendingSection())); });
+    QObject::connect(&router, &AppRouter::pendingInboundTriageIPChanged,
+                     [&] { log << u"triage "_s + router.pendingInboundTriageIP().value_or(u"-"_s); });
+    MenuBarStatusView view(world.app().store(), router,
+                           {.openMainWindow = [&] { log << u"open"_s; },
+                            .dismiss = [&] { log << u"dismiss"_s; },
+                            .quit = [&] { log << u"quit"_s; }});
+    view.show();
+    const auto section = [](AppSection s) { return u"section "_s + QString::number(int(s)); };
+    const struct {
+        const char* button;
+        QStringList expected;
+    } cases[] = {
+        {"popoverOverview", {section(AppSection::dashboard), u"open"_s, u"dismiss"_s}},
+        {"popoverOpen", {u"open"_s, u"dismiss"_s}},
+        {"popoverQuit", {u"quit"_s}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        QTest::mouseClick(view.findChild<MenuButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        EXPECT_EQ(log, c.expected) << c.button;
+    }
+    log.clear();
+    view.triage(u"203.0.113.7"_s);
+    EXPECT_EQ(log, (QStringList{section(AppSection::connectionMap), u"triage 203.0.113.7"_s, u"open"_s, u"dismiss"_s}));
+}
+
+TEST(MenuBarStatusViewRule, SectionButtonsOffered)
+{
+    ServerConfig plain = test::ShellWorld::server(u"a"_s);
+    ServerConfig inference = plain;
+    inference.inferenceManagerPath = u"/opt/models"_s;
+    ServerConfig blankPath = plain;
+    blankPath.inferenceManagerPath = u"  "_s;
+    EXPECT_TRUE(MenuBarStatusView::sectionButtonsOffered(ViewerRole::admin, {plain, inference}));
+    EXPECT_FALSE(MenuBarStatusView::sectionButtonsOffered(ViewerRole::admin, {plain, blankPath}));
+    EXPECT_FALSE(MenuBarStatusView::sectionButtonsOffered(ViewerRole::admin, {}));
+    EXPECT_FALSE(MenuBarStatusView::sectionButtonsOffered(ViewerRole::user, {inference}));
+}
+
+} // namespace
