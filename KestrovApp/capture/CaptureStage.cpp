@@ -6,6 +6,7 @@
 #include "sample/SampleData.h"
 #include "servers/ConfigLoader.h"
 #include "shell/ODShellView.h"
+#include "shell/popover/MenuBarStatusView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -161,6 +162,15 @@ MainWindow& CaptureStage::windowWithLongNames()
         m_longNamesStore->refresh(false);
     }
     return *m_longNamesWindow;
+}
+
+PopoverWindow& CaptureStage::popover()
+{
+    if (!m_popover) {
+        m_popover = std::make_unique<PopoverWindow>();
+        m_popover->setContent(new MenuBarStatusView(*m_store, m_router, {[] {}, [] {}, [] {}}));
+    }
+    return *m_popover;
 }
 
 void CaptureStage::reset()

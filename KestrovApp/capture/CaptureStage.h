@@ -2,6 +2,7 @@
 
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
+#include "platform/PopoverWindow.h"
 #include "secrets/InMemorySecretStore.h"
 #include "shell/AppRouter.h"
 #include "shell/MainWindow.h"
@@ -42,6 +43,9 @@ public:
     // use.
     MainWindow& windowWithLongNames();
 
+    // The tray's popover over the stage's store, its buttons answering nothing; made on first use.
+    PopoverWindow& popover();
+
     // Puts the main window back as it opens: the dashboard, the copilot closed, the desktop's own colours.
     void reset();
 
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<MainWindow> m_emptyWindow;
     std::unique_ptr<TelemetryStore> m_longNamesStore;
     std::unique_ptr<MainWindow> m_longNamesWindow;
+    std::unique_ptr<PopoverWindow> m_popover;
     QPalette m_desktopPalette;
 };
 

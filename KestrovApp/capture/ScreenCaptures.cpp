@@ -96,6 +96,16 @@ QList<ScreenCapture> sidebar()
     return captures;
 }
 
+// The tray's popover: its frame, section buttons and footer (the lab views go in above them).
+QList<ScreenCapture> popover()
+{
+    return {{QStringLiteral("popover-frame"), [](CaptureStage& stage) {
+                 PopoverWindow& window = stage.popover();
+                 window.popUp();
+                 return &window;
+             }}};
+}
+
 // Sheets: one entry each, built over the stage's store and window, as the sheets are added.
 QList<ScreenCapture> sheets()
 {
@@ -237,7 +247,7 @@ QList<ScreenCapture> olderViews()
 
 QList<ScreenCapture> screenCaptures()
 {
-    return sections() + windowStates() + sidebar() + sheets() + olderViews();
+    return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews();
 }
 
 } // namespace kestrov
