@@ -158,17 +158,4 @@ TEST(UiMenuBarStatusView, ButtonsWriteTheRouterThenOpenTheWindowThenDismiss)
     EXPECT_EQ(log, (QStringList{section(AppSection::connectionMap), u"triage 203.0.113.7"_s, u"open"_s, u"dismiss"_s}));
 }
 
-TEST(MenuBarStatusViewRule, SectionButtonsOffered)
-{
-    ServerConfig plain = test::ShellWorld::server(u"a"_s);
-    ServerConfig inference = plain;
-    inference.inferenceManagerPath = u"/opt/models"_s;
-    ServerConfig blankPath = plain;
-    blankPath.inferenceManagerPath = u"  "_s;
-    EXPECT_TRUE(MenuBarStatusView::sectionButtonsOffered(ViewerRole::admin, {plain, inference}));
-    EXPECT_FALSE(MenuBarStatusView::sectionButtonsOffered(ViewerRole::admin, {plain, blankPath}));
-    EXPECT_FALSE(MenuBarStatusView::sectionButtonsOffered(ViewerRole::admin, {}));
-    EXPECT_FALSE(MenuBarStatusView::sectionButtonsOffered(ViewerRole::user, {inference}));
-}
-
 } // namespace

@@ -2,13 +2,12 @@
 
 #include "design/tokens/SystemPalette.h"
 #include "shell/AppRouter.h"
+#include "shell/popover/MenuBarStatusModel.h"
 #include "shell/popover/MenuButton.h"
 #include "store/TelemetryStore.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace kestrov {
 
@@ -115,12 +114,6 @@ void MenuBarStatusView::triage(const QString& ip)
     showMainWindow();
 }
 
-bool MenuBarStatusView::sectionButtonsOffered(ViewerRole role, const QList<ServerConfig>& servers)
-{
-    return role == ViewerRole::admin
-        && std::ranges::any_of(servers, [](const ServerConfig& server) { return server.supportsInferenceControl(); });
-}
-
 void MenuBarStatusView::showMainWindow()
 {
     m_actions.openMainWindow();
@@ -129,7 +122,7 @@ void MenuBarStatusView::showMainWindow()
 
 void MenuBarStatusView::updateSectionButtons()
 {
-    const bool offered = sectionButtonsOffered(m_store.viewerRole(), m_store.configuredServers());
+    const bool offered = MenuBarStatusModel::sectionButtonsOffered(m_store.viewerRole(), m_store.configuredServers());
     m_controls->setVisible(offered);
     m_aiDanth->setVisible(offered);
 }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "servers/ServerConfig.h"
 #include "stage/AppSection.h"
-#include "store/ViewerRole.h"
 
-#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -45,10 +42,6 @@ public:
     void openSection(AppSection section);
     // The main window on the network map, with `ip` handed over for triage (the alert banner's request).
     void triage(const QString& ip);
-
-    // "Controls" and "AI Danth" are offered to an administrator only, and only when a configured server can
-    // control inference services.
-    static bool sectionButtonsOffered(ViewerRole role, const QList<ServerConfig>& servers);
 
 private:
     void showMainWindow();
