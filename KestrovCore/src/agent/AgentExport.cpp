@@ -1,5 +1,6 @@
 #include "agent/AgentExport.h"
 
+#include "agent/AgentPortOwnership.h"
 #include "agent/AgentResponse.h"
 #include "collection/TelemetryCommand.h"
 #include "text/ShellQuote.h"
@@ -50,21 +51,6 @@ QString exportPath(const ServerConfig& server)
     if (!joined.isEmpty() && QStringView(joined).isValidUtf16())
         path += QStringLiteral("&users=") + QString::fromLatin1(joined.toUtf8().toPercentEncoding(queryCharacters));
     return path;
-}
-
-// A shell condition, true when something listens on the loopback port and every TCP socket that
-// listens on it (IPv4 and IPv6, any address) belongs to root or a system account: a uid below the
-// server's first login uid (UID_MIN of /etc/login.defs, 1000 when it names none). Any account may
-// listen on a free port; only an account the system set up is the agent. /proc/net/tcp shows every
-// socket of the server to every account; a server without it never gets its port believed.
-QString portOwnedBySystem(qint64 port)
-{
-    const QString portHex = QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    return QStringLiteral("cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk -v port=") + portHex
-        + QStringLiteral(" -v first=\"$(awk '$1 == \"UID_MIN\" { v = $2 } END { print v }' /etc/login.defs "
-                         "2>/dev/null)\" 'BEGIN { if (first !~ /^[0-9]+$/) first = 1000 } "
-                         "$4 == \"0A\" && substr($2, index($2, \":\") + 1) == port { n++; if ($8 + 0 >= first + 0) "
-                         "other = 1 } END { exit (n == 0 || other) }'");
 }
 
 } // namespace

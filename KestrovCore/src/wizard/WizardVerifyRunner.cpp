@@ -1,5 +1,6 @@
 #include "wizard/WizardVerifyRunner.h"
 
+#include "agent/AgentPortOwnership.h"
 #include "text/ShellQuote.h"
 #include "wizard/WizardConnectivity.h"
 
@@ -46,20 +47,24 @@ QString WizardVerifyRunner::agentSocketPath(const ServerConfig& server)
 }
 
 // The socket path is quoted like every other value in a command line, so that a quote inside it
-// cannot end the quoting; an ordinary path reads exactly as between two plain single quotes.
+// cannot end the quoting; an ordinary path reads exactly as between two plain single quotes. The
+// port is asked only when a system account listens on it, as the collection asks it: any account may
+// listen on a free port, and its program must not pass for the agent. Otherwise the command fails
+// with status 1 and nothing on standard error.
 QString WizardVerifyRunner::agentHealthCommand(const ServerConfig& server)
 {
     return QStringLiteral("curl -fsS --max-time 3 --unix-socket ") + ShellQuote::quoted(agentSocketPath(server))
-        + QStringLiteral(" http://localhost/healthz 2>/dev/null || curl -fsS --max-time 3 http://127.0.0.1:")
-        + QString::number(server.agentPort) + QStringLiteral("/healthz");
+        + QStringLiteral(" http://localhost/healthz 2>/dev/null || { ") + portOwnedBySystem(server.agentPort)
+        + QStringLiteral(" && curl -fsS --max-time 3 http://127.0.0.1:") + QString::number(server.agentPort)
+        + QStringLiteral("/healthz; }");
 }
 
 QString WizardVerifyRunner::agentCapabilitiesCommand(const ServerConfig& server)
 {
     return QStringLiteral("curl -fsS --max-time 4 --unix-socket ") + ShellQuote::quoted(agentSocketPath(server))
-        + QStringLiteral(" 'http://localhost/v1/export?days=1' 2>/dev/null || curl -fsS --max-time 4 "
-                         "'http://127.0.0.1:")
-        + QString::number(server.agentPort) + QStringLiteral("/v1/export?days=1'");
+        + QStringLiteral(" 'http://localhost/v1/export?days=1' 2>/dev/null || { ") + portOwnedBySystem(server.agentPort)
+        + QStringLiteral(" && curl -fsS --max-time 4 'http://127.0.0.1:") + QString::number(server.agentPort)
+        + QStringLiteral("/v1/export?days=1'; }");
 }
 
 WizardCheckStatus WizardVerifyRunner::reachabilityStatus(const QString& host, qint64 port, bool reachable)

@@ -25,7 +25,8 @@ struct WizardVerifyRunner {
     QFuture<WizardCheckStatus> probeReachability(const QString& host, qint64 port) const;
     // The runner's connection test on the record, with its saved password if any.
     QFuture<WizardCheckStatus> probeSSHAuth(const ServerConfig& server) const;
-    // The agent's "/healthz" through curl on the server, on its Unix socket and then its port.
+    // The agent's "/healthz" through curl on the server, on its Unix socket and then, when every
+    // socket listening on it belongs to root or a system account, its loopback port.
     QFuture<WizardCheckStatus> probeAgentHealth(const ServerConfig& server) const;
     // The agent's "/v1/export?days=1" the same way: its version and whether it has identity and scoping.
     QFuture<WizardCheckStatus> probeAgentCapabilities(const ServerConfig& server) const;

@@ -223,6 +223,14 @@ protected:
                                          + QStringLiteral(" did not return a healthy /healthz response."));
     }
 
+    // The failure of a check whose command ended with status 1 and said nothing: so it ends when the
+    // port's listener is not believed to be the agent.
+    static WizardCheckStatus unreachable(const ServerConfig& server)
+    {
+        return WizardVerifyRunner::agentHealthStatus(
+            server, std::unexpected(RunnerError::ssh(SSHError::nonZeroExit(1, QString()))));
+    }
+
     static const inline WizardCheckStatus healthy
         = WizardCheckStatus::passed(QStringLiteral("Agent responded healthy (version 0.9.4-lab)."));
 };
@@ -234,9 +242,11 @@ TEST_F(OnLabWizardAgent, HealthOnTheSocket)
     EXPECT_EQ(agentRequestLines(), QStringList{QStringLiteral("socket /healthz")});
 }
 
+// The agent runs as root, as an administrator installs it: only then is its port believed.
 TEST_F(OnLabWizardAgent, HealthOnThePortWhenTheSocketIsMissing)
 {
-    ASSERT_TRUE(startAgent());
+    KESTROV_LAB_VALUE_OR_SKIP(sudoAccount, "KESTROV_LAB_NOPASSWD_USER");
+    ASSERT_TRUE(startAgentAsRoot(sudoAccount));
     EXPECT_EQ(health(agentOnPort()), healthy);
     EXPECT_EQ(agentRequestLines(), QStringList{QStringLiteral("port /healthz")});
 }
@@ -252,7 +262,8 @@ TEST_F(OnLabWizardAgent, HealthWithoutVersionPassesAsUnknown)
 // The port the failure names is the record's, also when the answer came from the socket.
 TEST_F(OnLabWizardAgent, UnhealthyRepliesFailNamingTheAgentPort)
 {
-    ASSERT_TRUE(startAgent());
+    KESTROV_LAB_VALUE_OR_SKIP(sudoAccount, "KESTROV_LAB_NOPASSWD_USER");
+    ASSERT_TRUE(startAgentAsRoot(sudoAccount));
     for (const QString& fixture :
          {QStringLiteral("healthz-not-ok.json"), QStringLiteral("array.json"), QStringLiteral("not-json.txt")}) {
         setAgentControl(QStringLiteral("healthz"), QStringLiteral("fixture"), fixture);
@@ -266,7 +277,8 @@ TEST_F(OnLabWizardAgent, UnhealthyRepliesFailNamingTheAgentPort)
 // port's curl error reaches the message.
 TEST_F(OnLabWizardAgent, ErrorStatusFailsWithCurlsErrorAfterTryingSocketAndPort)
 {
-    ASSERT_TRUE(startAgent());
+    KESTROV_LAB_VALUE_OR_SKIP(sudoAccount, "KESTROV_LAB_NOPASSWD_USER");
+    ASSERT_TRUE(startAgentAsRoot(sudoAccount));
     setAgentControl(QStringLiteral("healthz"), QStringLiteral("status"), QStringLiteral("503"));
     ServerConfig socketAndPort = m_server;
     socketAndPort.agentUnixSocket = m_agentSocket;
@@ -281,22 +293,42 @@ TEST_F(OnLabWizardAgent, ErrorStatusFailsWithCurlsErrorAfterTryingSocketAndPort)
     EXPECT_EQ(agentRequestLines(), (QStringList{QStringLiteral("socket /healthz"), QStringLiteral("port /healthz")}));
 }
 
+// Nobody listens on the port, so it is not asked: both checks fail as the command ended.
 TEST_F(OnLabWizardAgent, NoAgentOnSocketOrPortFails)
 {
     ServerConfig server = m_server;
     server.agentUnixSocket = folder() + QStringLiteral("/no-agent.sock");
     server.agentPort = kestrov::test::closedLoopbackPort();
-    const QString refused = QStringLiteral(": SSH exited with code 7: curl: (7) Failed to connect to 127.0.0.1 port ")
-        + QString::number(server.agentPort);
-    const WizardCheckStatus healthStatus = health(server);
-    EXPECT_TRUE(healthStatus.message().startsWith(QStringLiteral("Could not reach the telemetry agent on port ")
-                                                  + QString::number(server.agentPort) + refused))
-        << healthStatus.message().toStdString();
-    EXPECT_TRUE(healthStatus.isFailed());
-    const WizardCheckStatus exportStatus = capabilities(server);
-    EXPECT_TRUE(exportStatus.message().startsWith(QStringLiteral("Could not read the agent's capabilities") + refused))
-        << exportStatus.message().toStdString();
-    EXPECT_TRUE(exportStatus.isFailed());
+    EXPECT_EQ(health(server), unreachable(server));
+    EXPECT_EQ(capabilities(server),
+              WizardCheckStatus::failed(QStringLiteral("Could not read the agent's capabilities: SSH exited with "
+                                                       "code 1: ")));
+}
+
+// With the agent's socket absent, anyone may listen on the agent's loopback port: another account's
+// program there (here a stand-in agent answering healthy) is not believed and never asked, and the
+// check fails as for an agent that is not there. The user's own program neither.
+TEST_F(OnLabWizardAgent, AnotherAccountListeningOnTheAgentsPortFailsTheHealthCheck)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    const NeighbourProcess neighbour = startNeighbourProcess(
+        otherAccount(otherUser),
+        ShellQuote::quoted(m_program) + QStringLiteral(" start --dir agent --socket '' > port && p=$(cat agent/pid)"));
+    ASSERT_GT(neighbour.pid, 1);
+    const qint64 port
+        = remoteFile(neighbour.folder + QStringLiteral("/port")).value_or(QString()).trimmed().toLongLong();
+    ASSERT_GT(port, 0);
+    ServerConfig server = m_server;
+    server.agentUnixSocket = folder() + QStringLiteral("/no-agent.sock");
+    server.agentPort = port;
+
+    EXPECT_EQ(health(server), unreachable(server));
+    EXPECT_EQ(remoteFile(neighbour.folder + QStringLiteral("/agent/requests.log")).value_or(QString()), QString())
+        << "the neighbour's program was asked";
+
+    ASSERT_TRUE(startAgent());
+    EXPECT_EQ(health(agentOnPort()), unreachable(agentOnPort()));
+    EXPECT_TRUE(agentRequests().isEmpty());
 }
 
 // A quote in the socket path stays inside the path: the agent listening there is reached, and the
@@ -322,7 +354,8 @@ TEST_F(OnLabWizardAgent, ExportWithCapabilitiesOnTheSocket)
 
 TEST_F(OnLabWizardAgent, ExportWithoutCapabilitiesOnThePort)
 {
-    ASSERT_TRUE(startAgent());
+    KESTROV_LAB_VALUE_OR_SKIP(sudoAccount, "KESTROV_LAB_NOPASSWD_USER");
+    ASSERT_TRUE(startAgentAsRoot(sudoAccount));
     setAgentControl(QStringLiteral("export"), QStringLiteral("fixture"), QStringLiteral("export-plain.json"));
     EXPECT_EQ(capabilities(agentOnPort()),
               WizardCheckStatus::passed(QStringLiteral("Agent 0.9.4-lab responded (no identity/scoping capabilities "

@@ -2,6 +2,7 @@
 #include "support/WizardPrinting.h"
 
 #include "secrets/InMemorySecretStore.h"
+#include "text/ShellQuote.h"
 #include "wizard/WizardConnectivity.h"
 #include "wizard/WizardVerifyRunner.h"
 
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace kestrov;
 using kestrov::test::ShellProbe;
@@ -41,13 +43,57 @@ CommandOutput sshFailure()
 TEST(WizardAgentCommands, AreTheExactLinesForAnOrdinarySocket)
 {
     const ServerConfig server = agentServer(QStringLiteral("/var/run/agent.sock"), 9100);
+    const QString portOwnedBySystem = QStringLiteral(
+        "cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk -v port=238C -v first=\"$(awk '$1 == \"UID_MIN\" "
+        "{ v = $2 } END { print v }' /etc/login.defs 2>/dev/null)\" 'BEGIN { if (first !~ /^[0-9]+$/) first = "
+        "1000 } $4 == \"0A\" && substr($2, index($2, \":\") + 1) == port { n++; if ($8 + 0 >= first + 0) other = "
+        "1 } END { exit (n == 0 || other) }'");
     EXPECT_EQ(WizardVerifyRunner::agentHealthCommand(server),
               QStringLiteral("curl -fsS --max-time 3 --unix-socket '/var/run/agent.sock' http://localhost/healthz "
-                             "2>/dev/null || curl -fsS --max-time 3 http://127.0.0.1:9100/healthz"));
+                             "2>/dev/null || { ")
+                  + portOwnedBySystem + QStringLiteral(" && curl -fsS --max-time 3 http://127.0.0.1:9100/healthz; }"));
     EXPECT_EQ(WizardVerifyRunner::agentCapabilitiesCommand(server),
               QStringLiteral("curl -fsS --max-time 4 --unix-socket '/var/run/agent.sock' "
-                             "'http://localhost/v1/export?days=1' 2>/dev/null || curl -fsS --max-time 4 "
-                             "'http://127.0.0.1:9100/v1/export?days=1'"));
+                             "'http://localhost/v1/export?days=1' 2>/dev/null || { ")
+                  + portOwnedBySystem
+                  + QStringLiteral(" && curl -fsS --max-time 4 'http://127.0.0.1:9100/v1/export?days=1'; }"));
+}
+
+// With the socket refused, the port is asked only when every socket listening on it belongs to root
+// or a system account; otherwise the check's command fails without asking it, and prints nothing.
+TEST(WizardAgentCommands, AskThePortOnlyWhenASystemAccountListensOnIt)
+{
+    // /proc/net/tcp's heading and one socket listening on 127.0.0.1:9100 (0A) with the uid given.
+    const auto listeningAs = [](const char* uid) {
+        return QStringLiteral("  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+                              "timeout inode\n   0: 0100007F:238C 00000000:0000 0A 00000000:00000000 00:00000000 "
+                              "00000000 %1 0 4242 1 0 100 0 0 10 0\n")
+            .arg(QLatin1String(uid));
+    };
+    const QString socketRefused = QStringLiteral("case \" $* \" in *' --unix-socket '*) return 7 ;; esac\n"
+                                                 "printf '{\"ok\":true}'; return 0");
+    const ServerConfig server = agentServer(QStringLiteral("/var/run/agent.sock"), 9100);
+    for (const QString& command :
+         {WizardVerifyRunner::agentHealthCommand(server), WizardVerifyRunner::agentCapabilitiesCommand(server)}) {
+        for (const auto& [uid, asked] : {std::pair{"0", true}, std::pair{"999", true}, std::pair{"1000", false}}) {
+            ShellProbe probe;
+            const QString cat
+                = QStringLiteral("printf '%s' ") + ShellQuote::quoted(listeningAs(uid)) + QStringLiteral("; return 0");
+            ShellProbe::Outcome run
+                = probe.run(command, {QStringLiteral("curl"), QStringLiteral("cat")},
+                            {{QStringLiteral("curl"), socketRefused}, {QStringLiteral("cat"), cat}});
+            run.calls.removeIf([](const ShellProbe::Call& call) { return call.program == u"cat"; });
+            ASSERT_EQ(run.calls.size(), asked ? 2 : 1) << uid << ' ' << command.toStdString();
+            if (asked) {
+                EXPECT_TRUE(run.calls[1].arguments.last().startsWith(QStringLiteral("http://127.0.0.1:9100/")));
+                EXPECT_EQ(run.exitCode, 0) << uid;
+                EXPECT_EQ(run.output, QStringLiteral("{\"ok\":true}")) << uid;
+            } else {
+                EXPECT_EQ(run.exitCode, 1) << uid;
+                EXPECT_EQ(run.output + run.error, QString()) << uid;
+            }
+        }
+    }
 }
 
 TEST(WizardAgentCommands, EmptySocketIsTheDefaultAndBlanksAreKept)
