@@ -39,6 +39,20 @@ QString exportedVersion(const QJsonObject& document)
     return version.isString() ? version.toString() : QStringLiteral("unknown");
 }
 
+// The socket path is quoted like every other value in a command line, so that a quote inside it
+// cannot end the quoting; an ordinary path reads exactly as between two plain single quotes. The
+// port is asked only when a system account listens on it, as the collection asks it: any account may
+// listen on a free port, and its program must not pass for the agent. Otherwise the command fails
+// with status 1, saying why on standard error.
+QString socketThenPort(const ServerConfig& server, const QString& socketCurl, const QString& portCurl)
+{
+    return QStringLiteral("curl ") + socketCurl.arg(ShellQuote::quoted(WizardVerifyRunner::agentSocketPath(server)))
+        + QStringLiteral(" 2>/dev/null || if ") + portOwnedBySystem(server.agentPort) + QStringLiteral("; then curl ")
+        + portCurl.arg(server.agentPort) + QStringLiteral("; else printf '%s' ")
+        + ShellQuote::quoted(WizardVerifyRunner::portNotBelievedText(server.agentPort))
+        + QStringLiteral(" >&2; false; fi");
+}
+
 } // namespace
 
 QString WizardVerifyRunner::agentSocketPath(const ServerConfig& server)
@@ -46,25 +60,23 @@ QString WizardVerifyRunner::agentSocketPath(const ServerConfig& server)
     return server.agentUnixSocket.isEmpty() ? defaultAgentSocket : server.agentUnixSocket;
 }
 
-// The socket path is quoted like every other value in a command line, so that a quote inside it
-// cannot end the quoting; an ordinary path reads exactly as between two plain single quotes. The
-// port is asked only when a system account listens on it, as the collection asks it: any account may
-// listen on a free port, and its program must not pass for the agent. Otherwise the command fails
-// with status 1 and nothing on standard error.
+QString WizardVerifyRunner::portNotBelievedText(qint64 port)
+{
+    return QStringLiteral("The agent's socket did not answer, and no system service listens on 127.0.0.1:")
+        + QString::number(port) + u'.';
+}
+
 QString WizardVerifyRunner::agentHealthCommand(const ServerConfig& server)
 {
-    return QStringLiteral("curl -fsS --max-time 3 --unix-socket ") + ShellQuote::quoted(agentSocketPath(server))
-        + QStringLiteral(" http://localhost/healthz 2>/dev/null || { ") + portOwnedBySystem(server.agentPort)
-        + QStringLiteral(" && curl -fsS --max-time 3 http://127.0.0.1:") + QString::number(server.agentPort)
-        + QStringLiteral("/healthz; }");
+    return socketThenPort(server, QStringLiteral("-fsS --max-time 3 --unix-socket %1 http://localhost/healthz"),
+                          QStringLiteral("-fsS --max-time 3 http://127.0.0.1:%1/healthz"));
 }
 
 QString WizardVerifyRunner::agentCapabilitiesCommand(const ServerConfig& server)
 {
-    return QStringLiteral("curl -fsS --max-time 4 --unix-socket ") + ShellQuote::quoted(agentSocketPath(server))
-        + QStringLiteral(" 'http://localhost/v1/export?days=1' 2>/dev/null || { ") + portOwnedBySystem(server.agentPort)
-        + QStringLiteral(" && curl -fsS --max-time 4 'http://127.0.0.1:") + QString::number(server.agentPort)
-        + QStringLiteral("/v1/export?days=1'; }");
+    return socketThenPort(server,
+                          QStringLiteral("-fsS --max-time 4 --unix-socket %1 'http://localhost/v1/export?days=1'"),
+                          QStringLiteral("-fsS --max-time 4 'http://127.0.0.1:%1/v1/export?days=1'"));
 }
 
 WizardCheckStatus WizardVerifyRunner::reachabilityStatus(const QString& host, qint64 port, bool reachable)

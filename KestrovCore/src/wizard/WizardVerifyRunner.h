@@ -36,6 +36,8 @@ struct WizardVerifyRunner {
     // The command lines the agent checks run on the server.
     static QString agentHealthCommand(const ServerConfig& server);
     static QString agentCapabilitiesCommand(const ServerConfig& server);
+    // What the agent commands say when the socket fails and the port is not the agent's to ask.
+    static QString portNotBelievedText(qint64 port);
 
     // How each answer reads to the user.
     static WizardCheckStatus reachabilityStatus(const QString& host, qint64 port, bool reachable);

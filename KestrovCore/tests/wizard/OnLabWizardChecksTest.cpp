@@ -228,7 +228,9 @@ protected:
     static WizardCheckStatus unreachable(const ServerConfig& server)
     {
         return WizardVerifyRunner::agentHealthStatus(
-            server, std::unexpected(RunnerError::ssh(SSHError::nonZeroExit(1, QString()))));
+            server,
+            std::unexpected(
+                RunnerError::ssh(SSHError::nonZeroExit(1, WizardVerifyRunner::portNotBelievedText(server.agentPort)))));
     }
 
     static const inline WizardCheckStatus healthy
@@ -293,7 +295,7 @@ TEST_F(OnLabWizardAgent, ErrorStatusFailsWithCurlsErrorAfterTryingSocketAndPort)
     EXPECT_EQ(agentRequestLines(), (QStringList{QStringLiteral("socket /healthz"), QStringLiteral("port /healthz")}));
 }
 
-// Nobody listens on the port, so it is not asked: both checks fail as the command ended.
+// Nobody listens on the port, so it is not asked: both checks fail, saying so.
 TEST_F(OnLabWizardAgent, NoAgentOnSocketOrPortFails)
 {
     ServerConfig server = m_server;
@@ -302,7 +304,9 @@ TEST_F(OnLabWizardAgent, NoAgentOnSocketOrPortFails)
     EXPECT_EQ(health(server), unreachable(server));
     EXPECT_EQ(capabilities(server),
               WizardCheckStatus::failed(QStringLiteral("Could not read the agent's capabilities: SSH exited with "
-                                                       "code 1: ")));
+                                                       "code 1: The agent's socket did not answer, and no system "
+                                                       "service listens on 127.0.0.1:")
+                                        + QString::number(server.agentPort) + u'.'));
 }
 
 // With the agent's socket absent, anyone may listen on the agent's loopback port: another account's

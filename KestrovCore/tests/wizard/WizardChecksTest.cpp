@@ -48,19 +48,23 @@ TEST(WizardAgentCommands, AreTheExactLinesForAnOrdinarySocket)
         "{ v = $2 } END { print v }' /etc/login.defs 2>/dev/null)\" 'BEGIN { if (first !~ /^[0-9]+$/) first = "
         "1000 } $4 == \"0A\" && substr($2, index($2, \":\") + 1) == port { n++; if ($8 + 0 >= first + 0) other = "
         "1 } END { exit (n == 0 || other) }'");
+    const QString otherwise = QStringLiteral("else printf '%s' 'The agent'\\''s socket did not answer, and no system "
+                                             "service listens on 127.0.0.1:9100.' >&2; false; fi");
     EXPECT_EQ(WizardVerifyRunner::agentHealthCommand(server),
               QStringLiteral("curl -fsS --max-time 3 --unix-socket '/var/run/agent.sock' http://localhost/healthz "
-                             "2>/dev/null || { ")
-                  + portOwnedBySystem + QStringLiteral(" && curl -fsS --max-time 3 http://127.0.0.1:9100/healthz; }"));
+                             "2>/dev/null || if ")
+                  + portOwnedBySystem + QStringLiteral("; then curl -fsS --max-time 3 http://127.0.0.1:9100/healthz; ")
+                  + otherwise);
     EXPECT_EQ(WizardVerifyRunner::agentCapabilitiesCommand(server),
               QStringLiteral("curl -fsS --max-time 4 --unix-socket '/var/run/agent.sock' "
-                             "'http://localhost/v1/export?days=1' 2>/dev/null || { ")
+                             "'http://localhost/v1/export?days=1' 2>/dev/null || if ")
                   + portOwnedBySystem
-                  + QStringLiteral(" && curl -fsS --max-time 4 'http://127.0.0.1:9100/v1/export?days=1'; }"));
+                  + QStringLiteral("; then curl -fsS --max-time 4 'http://127.0.0.1:9100/v1/export?days=1'; ")
+                  + otherwise);
 }
 
 // With the socket refused, the port is asked only when every socket listening on it belongs to root
-// or a system account; otherwise the check's command fails without asking it, and prints nothing.
+// or a system account; otherwise the check's command fails without asking it, saying why.
 TEST(WizardAgentCommands, AskThePortOnlyWhenASystemAccountListensOnIt)
 {
     // /proc/net/tcp's heading and one socket listening on 127.0.0.1:9100 (0A) with the uid given.
@@ -90,7 +94,8 @@ TEST(WizardAgentCommands, AskThePortOnlyWhenASystemAccountListensOnIt)
                 EXPECT_EQ(run.output, QStringLiteral("{\"ok\":true}")) << uid;
             } else {
                 EXPECT_EQ(run.exitCode, 1) << uid;
-                EXPECT_EQ(run.output + run.error, QString()) << uid;
+                EXPECT_EQ(run.output, QString()) << uid;
+                EXPECT_EQ(run.error, WizardVerifyRunner::portNotBelievedText(9100)) << uid;
             }
         }
     }
