@@ -5,6 +5,7 @@
 #include "design/tokens/ODColor.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
+#include "screens/hardware/ODHardwareScreen.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "stage/RedesignSections.h"
@@ -37,26 +38,57 @@ QList<ScreenCapture> sections()
     return captures;
 }
 
+// A screen alone on a backdrop of its own, handed `context`: the stage's store keeps handing the window its demo
+// snapshot, so states the demo lab never shows are photographed this way. The page is as wide as the window and
+// grows taller where the screen needs it, as the stage would let it scroll.
+QWidget* onOwnBackdrop(CaptureStage& stage, ODScreen* screen, const ODStageContext& context)
+{
+    static std::unique_ptr<ODBackground> page;
+    page = std::make_unique<ODBackground>(stage.preferences());
+    page->setClock([] { return CaptureStage::moment(); });
+    page->resize(stage.window().size());
+    auto* column = new QVBoxLayout(page.get());
+    column->setContentsMargins(24, 24, 24, 24);
+    screen->setStageContext(context);
+    column->addWidget(screen);
+    const int width = page->width();
+    const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : 0;
+    page->resize(width, std::max(page->height(), needed));
+    return page.get();
+}
+
+// The hardware screen over the whole demo lab as collected, sensors included (the user's view of the lab has
+// none), with a third server that reports no GPU.
+QWidget* hardwareWithSensors(CaptureStage& stage)
+{
+    auto* screen = new ODHardwareScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+    screen->setClock([] { return CaptureStage::moment(); });
+    ODStageContext lab{stage.store().snapshot(), {}};
+    ServerSummary idle = lab.snapshot.servers.value(0);
+    idle.id = QUuid::createUuidV5(idle.id, QStringLiteral("cpu-only"));
+    idle.name = QStringLiteral("cpu-lab-c");
+    idle.gpus.clear();
+    lab.snapshot.servers.append(idle);
+    return onOwnBackdrop(stage, screen, lab);
+}
+
 QList<ScreenCapture> windowStates()
 {
     return {
         {QStringLiteral("window-first-run"), [](CaptureStage& stage) { return &stage.windowWithoutServers(); }},
-        // Servers configured, none has reported yet: the dashboard's empty state, on a backdrop of its own since
-        // the stage's store keeps handing the window its demo snapshot.
+        // Servers configured, none has reported yet: the dashboard's empty state.
         {QStringLiteral("window-dashboard-no-summaries"),
          [](CaptureStage& stage) {
-             static std::unique_ptr<ODBackground> page;
-             page = std::make_unique<ODBackground>(stage.preferences());
-             page->setClock([] { return CaptureStage::moment(); });
-             page->resize(stage.window().size());
-             auto* column = new QVBoxLayout(page.get());
-             column->setContentsMargins(24, 24, 24, 24);
              auto* screen = new ODDashboardScreen({stage.store(), stage.preferences(), [](AppSection) {}});
              ODStageContext waiting;
              waiting.snapshot.timestamp = CaptureStage::moment();
-             screen->setStageContext(waiting);
-             column->addWidget(screen);
-             return static_cast<QWidget*>(page.get());
+             return onOwnBackdrop(stage, screen, waiting);
+         }},
+        {QStringLiteral("window-hardware-with-sensors"), hardwareWithSensors},
+        {QStringLiteral("window-hardware-no-summaries"),
+         [](CaptureStage& stage) {
+             auto* screen = new ODHardwareScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+             return onOwnBackdrop(stage, screen, {});
          }},
         {QStringLiteral("window-copilot-open"),
          [](CaptureStage& stage) {

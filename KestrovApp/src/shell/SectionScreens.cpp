@@ -1,6 +1,7 @@
 #include "shell/SectionScreens.h"
 
 #include "screens/dashboard/ODDashboardScreen.h"
+#include "screens/hardware/ODHardwareScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
 #include "screens/placeholder/ODWizardPlaceholder.h"
 
@@ -24,9 +25,10 @@ SectionScreen forSection(AppSection section)
         return placeholder(section, true);
     case AppSection::dashboard:
         return {false, [](const ODScreenServices& services) { return new ODDashboardScreen(services); }};
+    case AppSection::hardware:
+        return {false, [](const ODScreenServices& services) { return new ODHardwareScreen(services); }};
     case AppSection::myActivity:
     case AppSection::runs:
-    case AppSection::hardware:
     case AppSection::processes:
     case AppSection::controls:
     case AppSection::aiDanth:

@@ -26,15 +26,20 @@ QSize ODDualBar::sizeHint() const
 
 void ODDualBar::paintComponent(QPainter& painter, const QRectF& box) const
 {
+    paint(painter, box, m_value);
+}
+
+void ODDualBar::paint(QPainter& painter, const QRectF& box, const Value& value)
+{
     const qreal width = std::max<qreal>(0, (box.width() - spacing) / 2);
     const QRectF read(box.left(), box.top(), width, barHeight);
     const QRectF write(box.left() + width + spacing, box.top(), width, barHeight);
     const QColor dimmed = ODColor::withOpacity(ODColor::track, 0.5);
     // The read track is the full gradient over the dimmed track.
     ODBar::paint(painter, read, 0, Qt::NoBrush, dimmed);
-    ODBar::paint(painter, read, ODBar::shownFraction(m_value.readFraction), ODColor::teal,
+    ODBar::paint(painter, read, ODBar::shownFraction(value.readFraction), ODColor::teal,
                  ODColor::tealGradient.brush(read));
-    ODBar::paint(painter, write, ODBar::shownFraction(m_value.writeFraction), ODColor::purple, dimmed);
+    ODBar::paint(painter, write, ODBar::shownFraction(value.writeFraction), ODColor::purple, dimmed);
 }
 
 } // namespace kestrov

@@ -25,6 +25,9 @@ public:
     explicit ODDualBar(QWidget* parent = nullptr);
     explicit ODDualBar(Value value, QWidget* parent = nullptr);
 
+    // Draws the two bars across the top of `box` (a view that paints its rows itself).
+    static void paint(QPainter& painter, const QRectF& box, const Value& value);
+
     QSize sizeHint() const override;
 
 protected:

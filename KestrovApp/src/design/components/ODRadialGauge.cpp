@@ -51,23 +51,28 @@ void ODRadialGauge::valueChanged()
 
 void ODRadialGauge::paintComponent(QPainter& painter, const QRectF& box) const
 {
-    const qreal diameter = finiteLength(m_value.diameter);
+    paint(painter, box, m_value);
+}
+
+void ODRadialGauge::paint(QPainter& painter, const QRectF& box, const Value& value)
+{
+    const qreal diameter = finiteLength(value.diameter);
     const QRectF circle(box.center() - QPointF(diameter / 2, diameter / 2), QSizeF(diameter, diameter));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(ODColor::track, finiteLength(m_value.lineWidth), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(ODColor::track, finiteLength(value.lineWidth), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(pen);
     painter.drawEllipse(circle);
-    const double fraction = shownFraction(m_value.fraction);
+    const double fraction = shownFraction(value.fraction);
     if (std::isfinite(fraction)) {
-        pen.setColor(m_value.tint);
+        pen.setColor(value.tint);
         painter.setPen(pen);
         // Qt counts angles in sixteenths of a degree, anticlockwise from three o'clock.
         painter.drawArc(circle, 90 * 16, -int(std::lround(fraction * 360 * 16)));
     }
-    painter.setPen(m_value.tint);
+    painter.setPen(value.tint);
     painter.setFont(ODFont::mono(13));
-    painter.drawText(circle, Qt::AlignCenter, m_value.label);
+    painter.drawText(circle, Qt::AlignCenter, value.label);
     painter.restore();
 }
 

@@ -30,6 +30,8 @@ public:
 
     // min(max(f, 0.003), 1); NaN for a share that is no number.
     static double shownFraction(double fraction);
+    // Draws a gauge of `value` centred in `box` (a card that paints its gauge itself).
+    static void paint(QPainter& painter, const QRectF& box, const Value& value);
 
     QSize sizeHint() const override;
 

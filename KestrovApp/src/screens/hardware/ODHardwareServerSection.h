@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/ServerSummary.h"
+
+#include <QWidget>
+
+namespace kestrov {
+
+class ODEyebrow;
+class ODGPUCard;
+class ODHardwareNoGPUNotice;
+class FillGridLayout;
+
+// One server on the hardware screen: its eyebrow line, then its GPUs as cards in at most two columns of at least
+// 220 pixels, in the server's own order, or the dashed notice when it reports none. Cards keep their state while
+// the server's GPU indexes stay the same.
+class ODHardwareServerSection : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ODHardwareServerSection(QWidget* parent = nullptr);
+
+    void setServer(const ServerSummary& server);
+    const ServerSummary& server() const { return m_server; }
+
+    ODEyebrow* eyebrow() const { return m_eyebrow; }
+    const QList<ODGPUCard*>& cards() const { return m_cards; }
+    bool showsNotice() const;
+
+signals:
+    // A GPU card was activated; `index` is the GPU's.
+    void openGPU(qint64 index);
+
+private:
+    void rebuildCards();
+
+    ServerSummary m_server;
+    ODEyebrow* m_eyebrow = nullptr;
+    QWidget* m_grid = nullptr;
+    FillGridLayout* m_gridLayout = nullptr;
+    ODHardwareNoGPUNotice* m_notice = nullptr;
+    QList<ODGPUCard*> m_cards;
+};
+
+} // namespace kestrov

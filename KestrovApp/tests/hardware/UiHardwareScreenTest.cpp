@@ -1,0 +1,232 @@
+#include "HardwareFixtures.h"
+#include "design/components/ODEyebrow.h"
+#include "design/components/ODScreenHeading.h"
+#include "design/motion/MotionClock.h"
+#include "screens/hardware/ODGPUCard.h"
+#include "screens/hardware/ODHardwareScreen.h"
+#include "screens/hardware/ODHardwareSensorsRow.h"
+#include "screens/hardware/ODHardwareServerSection.h"
+#include "screens/hardware/ODSensorsColumnView.h"
+#include "shell/ODContentSwitch.h"
+#include "shell/ODShellView.h"
+#include "shell/ShellWorld.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kestrov {
+namespace {
+
+using namespace hardware_test;
+
+// The hardware screen built as the content switch builds it, over a store that only counts its viewers, with a
+// clock the test moves.
+class UiHardwareScreen : public ::testing::Test {
+protected:
+    UiHardwareScreen()
+    {
+        MotionClock::setTimeSource([this] { return now; });
+        screen = std::make_unique<ODHardwareScreen>(services());
+        screen->resize(1000, 900);
+    }
+    ~UiHardwareScreen() override { MotionClock::setTimeSource({}); }
+
+    ODScreenServices services()
+    {
+        return {store(), world.preferences, [](AppSection) {}};
+    }
+    TelemetryStore& store() { return world.app().store(); }
+
+    static ODStageContext context(QList<ServerSummary> servers, QList<SystemSensors> sensorRecords = {})
+    {
+        ODStageContext ctx;
+        ctx.snapshot.servers = std::move(servers);
+        ctx.snapshot.sensors = std::move(sensorRecords);
+        return ctx;
+    }
+
+    test::ShellWorld world;
+    qint64 now = 1'000'000;
+    std::unique_ptr<ODHardwareScreen> screen;
+};
+
+TEST_F(UiHardwareScreen, ShowHideShowMinimiseAndDestroyKeepTheViewerCountBalanced)
+{
+    screen->setStageContext(context({server("node1", {gpu(0)})}));
+    EXPECT_EQ(store().liveHardwareViewers(), 0) << "built but not shown";
+    EXPECT_EQ(screen->heading()->value().trailing, "monitoring");
+
+    screen->show();
+    EXPECT_EQ(store().liveHardwareViewers(), 1);
+    EXPECT_EQ(screen->heading()->value().trailing, "live · 0.75s");
+    EXPECT_EQ(screen->heading()->value().trailingColor, ODColor::green);
+    screen->show();
+    EXPECT_EQ(store().liveHardwareViewers(), 1) << "showing a shown screen counts nothing";
+
+    screen->hide();
+    EXPECT_EQ(store().liveHardwareViewers(), 0);
+    EXPECT_EQ(screen->heading()->value().trailing, "monitoring");
+    screen->hide();
+    EXPECT_EQ(store().liveHardwareViewers(), 0);
+
+    screen->show();
+    EXPECT_EQ(store().liveHardwareViewers(), 1);
+    screen->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(store().liveHardwareViewers(), 0) << "minimised";
+    screen->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(store().liveHardwareViewers(), 1) << "restored";
+
+    // Another viewer's count is not taken away by this one leaving.
+    ODHardwareScreen other(services());
+    other.show();
+    EXPECT_EQ(store().liveHardwareViewers(), 2);
+    screen.reset();
+    EXPECT_EQ(store().liveHardwareViewers(), 1) << "destroyed while shown";
+    other.hide();
+    EXPECT_EQ(store().liveHardwareViewers(), 0);
+}
+
+TEST_F(UiHardwareScreen, TheShellCountsTheScreenOnlyWhileItsSectionIsShownInAShownWindow)
+{
+    world.writeServers({test::ShellWorld::server(QStringLiteral("node1"))});
+    world.app().store().refresh(false);
+    world.answer(context({server("node1", {gpu(0)})}).snapshot);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store().snapshot().servers.isEmpty(); }, 2000));
+    world.app().showMainWindow();
+    ODShellView& shell = *world.app().mainWindow()->shell();
+
+    shell.navigate(AppSection::hardware);
+    ASSERT_TRUE(qobject_cast<ODHardwareScreen*>(shell.contentSwitch()->screen()));
+    EXPECT_EQ(store().liveHardwareViewers(), 1);
+    world.app().mainWindow()->hide();
+    EXPECT_EQ(store().liveHardwareViewers(), 0) << "the window closed to the tray";
+    world.app().showMainWindow();
+    EXPECT_EQ(store().liveHardwareViewers(), 1);
+    shell.navigate(AppSection::dashboard);
+    EXPECT_EQ(store().liveHardwareViewers(), 0) << "the section left";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(store().liveHardwareViewers(), 0) << "the discarded screen counts out only once";
+}
+
+TEST_F(UiHardwareScreen, WithoutServersOnlyTheEmptyStateShows)
+{
+    screen->setStageContext(context({}, {sensors("node1", {{"Core 0", 40}}, {}, {})}));
+    screen->show();
+    EXPECT_TRUE(screen->showsEmptyState());
+    EXPECT_FALSE(screen->sensorsRow()->isVisible());
+    EXPECT_TRUE(screen->sections().isEmpty());
+}
+
+TEST_F(UiHardwareScreen, EachServerHasItsSectionOfCardsOrTheNotice)
+{
+    screen->setStageContext(context({server("alpha", {gpu(0), gpu(1), gpu(2)}), server("beta", {})}));
+    screen->show();
+    ASSERT_EQ(screen->sections().size(), 2);
+    ODHardwareServerSection* alpha = screen->sections()[0];
+    ODHardwareServerSection* beta = screen->sections()[1];
+    EXPECT_EQ(alpha->eyebrow()->value().text, "alpha · 3× NVIDIA A100");
+    EXPECT_EQ(alpha->cards().size(), 3);
+    EXPECT_FALSE(alpha->showsNotice());
+    EXPECT_EQ(beta->eyebrow()->value().text, "beta · no GPUs reporting");
+    EXPECT_TRUE(beta->showsNotice());
+    EXPECT_TRUE(beta->cards().isEmpty());
+    EXPECT_TRUE(screen->sensorsRow()->showsEmptyState());
+
+    // A new snapshot of the same GPUs updates the cards in place.
+    ODGPUCard* first = alpha->cards()[0];
+    GPUStat busier = gpu(0);
+    busier.utilizationPercent = 90;
+    screen->setStageContext(context({server("alpha", {busier, gpu(1), gpu(2)}), server("beta", {})}));
+    EXPECT_EQ(screen->sections()[0], alpha);
+    EXPECT_EQ(alpha->cards()[0], first);
+    EXPECT_EQ(first->gpu().utilizationPercent, 90);
+    EXPECT_DOUBLE_EQ(first->shownUtilization(now), 40) << "glides from the shown reading";
+    EXPECT_DOUBLE_EQ(first->shownUtilization(now + ODGPUCard::glideMs), 90);
+}
+
+TEST_F(UiHardwareScreen, CardsStandInTwoColumnsFromTwoMinimumWidthsOnAndOneBelow)
+{
+    const auto columns = [](const ODHardwareServerSection* section) {
+        QList<int> tops;
+        for (const ODGPUCard* card : section->cards())
+            tops.append(card->geometry().top());
+        return tops;
+    };
+    screen->setStageContext(context({server("alpha", {gpu(0), gpu(1), gpu(2)}), server("solo", {gpu(0)})}));
+    screen->resize(452, 1200);
+    screen->show();
+    QCoreApplication::processEvents();
+    ODHardwareServerSection* alpha = screen->sections()[0];
+    QList<int> tops = columns(alpha);
+    EXPECT_EQ(tops[0], tops[1]) << "two cards on the first row";
+    EXPECT_LT(tops[1], tops[2]);
+    EXPECT_EQ(alpha->cards()[2]->geometry().left(), alpha->cards()[0]->geometry().left());
+    EXPECT_EQ(alpha->cards()[0]->width(), 220);
+    const ODGPUCard* solo = screen->sections()[1]->cards()[0];
+    EXPECT_EQ(solo->width(), 452) << "one GPU takes the full width";
+
+    screen->resize(451, 1200);
+    QCoreApplication::processEvents();
+    tops = columns(alpha);
+    EXPECT_LT(tops[0], tops[1]);
+    EXPECT_LT(tops[1], tops[2]);
+}
+
+TEST_F(UiHardwareScreen, ClickingACardChoosesThatGPUOfThatServerByIdentifier)
+{
+    const ServerSummary a = server("twin", {gpu(0), gpu(1)}, "a");
+    const ServerSummary b = server("twin", {gpu(0), gpu(1)}, "b");
+    screen->setStageContext(context({a, b}));
+    screen->show();
+    QSignalSpy changed(screen.get(), &ODHardwareScreen::gpuDetailKeyChanged);
+    ODGPUCard* card = screen->sections()[1]->cards()[1];
+    EXPECT_EQ(card->toolTip(), "Open GPU 1 detail");
+
+    QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+    EXPECT_DOUBLE_EQ(card->shownPress(now + ODGPUCard::pressMs), 1);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(screen->gpuDetailKey(), (ODHardwareGPUKey{b.id, 1}));
+    ASSERT_TRUE(screen->selectedGPU());
+    EXPECT_EQ(screen->selectedGPU()->server.id, b.id) << "not the first server of that name";
+
+    screen->setStageContext(context({a}));
+    EXPECT_EQ(screen->selectedGPU(), std::nullopt) << "the server left";
+    screen->clearGPUDetail();
+    EXPECT_EQ(screen->gpuDetailKey(), std::nullopt);
+
+    // A press let go outside the card opens nothing.
+    ODGPUCard* other = screen->sections()[0]->cards()[0];
+    QTest::mousePress(other, Qt::LeftButton, {}, other->rect().center());
+    QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_EQ(screen->gpuDetailKey(), std::nullopt);
+}
+
+TEST_F(UiHardwareScreen, TheSensorsRowShowsThreeCardsWithTheirOwnEmptyLines)
+{
+    screen->setClock([] { return QDateTime::fromSecsSinceEpoch(1'700'000'005, Qt::UTC); });
+    screen->setStageContext(
+        context({server("node1", {gpu(0)})}, {sensors("node1", {}, {}, {0.5, 0.7, 0.9}, 1'700'000'000)}));
+    screen->show();
+    ODHardwareSensorsRow* row = screen->sensorsRow();
+    EXPECT_FALSE(row->showsEmptyState());
+    EXPECT_TRUE(row->columns()[0]->isEmpty());
+    EXPECT_EQ(row->columns()[0]->emptyText(), "No CPU temperature sensors reported");
+    EXPECT_TRUE(row->columns()[1]->isEmpty());
+    EXPECT_EQ(row->columns()[1]->emptyText(), "No disk I/O sensors reported");
+    EXPECT_FALSE(row->columns()[2]->isEmpty());
+    const auto heights = [&] {
+        QList<int> list;
+        for (const ODSensorsColumnView* column : row->columns())
+            list.append(column->parentWidget()->parentWidget()->height());
+        return list;
+    }();
+    EXPECT_TRUE(std::ranges::all_of(heights, [&](int h) { return h == heights[0]; })) << "the cards share a height";
+}
+
+} // namespace
+} // namespace kestrov
