@@ -71,16 +71,8 @@ TEST(HardwareFigures, TheDetailKeyFollowsTheServersIdentifierNotItsName)
     EXPECT_EQ(renamed->gpu.utilizationPercent, 99);
 }
 
-TEST(HardwareFigures, UtilisationAndTemperatureTintsChangeStrictlyAboveTheirBounds)
+TEST(HardwareFigures, TemperatureTintChangesStrictlyAboveItsBounds)
 {
-    const struct {
-        double utilization;
-        QColor tint;
-    } utilization[]
-        = {{85.5, ODColor::red},    {85, ODColor::teal},         {60.1, ODColor::teal},     {60, ODColor::purple},
-           {30.1, ODColor::purple}, {30, ODColor::textTertiary}, {0, ODColor::textTertiary}};
-    for (const auto& c : utilization)
-        EXPECT_EQ(HardwareFigures::utilizationTint(c.utilization), c.tint) << c.utilization;
     const struct {
         double celsius;
         QColor tint;

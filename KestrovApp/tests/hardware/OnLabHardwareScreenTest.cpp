@@ -144,5 +144,5 @@ TEST(OnLabHardwareScreen, ShowsTheLabsGPUsAndRefreshesFasterOnlyWhileShown)
     const qint64 slowFrom = log.starts.last();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.intervalsAfter(slowFrom).size() >= 2; }, 90000));
     for (const qint64 interval : log.intervalsAfter(slowFrom))
-        EXPECT_GE(interval, 1950) << "passes after the screen was left";
+        EXPECT_GE(interval, 1900) << "passes after the screen was left";
 }

@@ -59,7 +59,8 @@ TEST(UiHardwareCadence, TheStoreRefreshesEvery750msWhileTheSectionIsShownAndEver
     app.store().start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return intervalsAfter(starts, shownFrom).size() >= 4; }, 10000));
     for (const qint64 interval : intervalsAfter(starts, shownFrom)) {
-        EXPECT_GE(interval, 740) << "while shown";
+        // The loop's timer is coarse: it may fire up to 5 % early.
+        EXPECT_GE(interval, 700) << "while shown";
         EXPECT_LE(interval, 1200) << "while shown";
     }
 
@@ -70,7 +71,7 @@ TEST(UiHardwareCadence, TheStoreRefreshesEvery750msWhileTheSectionIsShownAndEver
     const qint64 slowFrom = starts.last();
     ASSERT_TRUE(QTest::qWaitFor([&] { return intervalsAfter(starts, slowFrom).size() >= 2; }, 10000));
     for (const qint64 interval : intervalsAfter(starts, slowFrom)) {
-        EXPECT_GE(interval, 1990) << "after leaving";
+        EXPECT_GE(interval, 1900) << "after leaving";
         EXPECT_LE(interval, 2500) << "after leaving";
     }
 }

@@ -146,6 +146,15 @@ TEST_F(UiHardwareScreen, EachServerHasItsSectionOfCardsOrTheNotice)
     EXPECT_EQ(first->gpu().utilizationPercent, 90);
     EXPECT_DOUBLE_EQ(first->shownUtilization(now), 40) << "glides from the shown reading";
     EXPECT_DOUBLE_EQ(first->shownUtilization(now + ODGPUCard::glideMs), 90);
+    EXPECT_DOUBLE_EQ(first->shownAppearance(now), 1) << "the first cards simply stand";
+
+    // A GPU that joins fades in; the others stand as they were.
+    screen->setStageContext(context({server("alpha", {busier, gpu(1), gpu(2), gpu(3)}), server("beta", {})}));
+    ASSERT_EQ(alpha->cards().size(), 4);
+    EXPECT_DOUBLE_EQ(alpha->cards()[0]->shownAppearance(now), 1);
+    EXPECT_DOUBLE_EQ(alpha->cards()[3]->shownAppearance(now), 0);
+    EXPECT_DOUBLE_EQ(alpha->cards()[3]->shownAppearance(now + ODGPUCard::appearMs), 1);
+    EXPECT_EQ(alpha->eyebrow()->value().text, "alpha · 4× NVIDIA A100");
 }
 
 TEST_F(UiHardwareScreen, CardsStandInTwoColumnsFromTwoMinimumWidthsOnAndOneBelow)

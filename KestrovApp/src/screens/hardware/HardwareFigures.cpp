@@ -47,17 +47,6 @@ std::optional<ODHardwareSelectedGPU> selectedGPU(const AppSnapshot& snapshot,
     return ODHardwareSelectedGPU{*server, *gpu};
 }
 
-QColor utilizationTint(double percent)
-{
-    if (percent > 85)
-        return ODColor::red;
-    if (percent > 60)
-        return ODColor::teal;
-    if (percent > 30)
-        return ODColor::purple;
-    return ODColor::textTertiary;
-}
-
 QColor temperatureTint(double celsius)
 {
     if (celsius > 75)

@@ -50,8 +50,6 @@ QString eyebrowText(const ServerSummary& server);
 std::optional<ODHardwareSelectedGPU> selectedGPU(const AppSnapshot& snapshot,
                                                  const std::optional<ODHardwareGPUKey>& key);
 
-// Red above 85 %, teal above 60, purple above 30, else the tertiary text colour.
-QColor utilizationTint(double percent);
 // Red above 75 °C, amber above 68, else green.
 QColor temperatureTint(double celsius);
 // Used over total memory, limited to 0...1; 0 without a total.

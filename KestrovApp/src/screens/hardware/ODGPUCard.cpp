@@ -10,6 +10,7 @@
 #include "design/surfaces/ODGlass.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "screens/dashboard/KPIBreakdowns.h"
 #include "screens/hardware/HardwareFigures.h"
 
 #include <QFontMetricsF>
@@ -103,10 +104,8 @@ void ODGPUCard::setGPU(const GPUStat& gpu)
         m_utilization.jumpTo(gpu.utilizationPercent);
         m_memory.jumpTo(memory);
     } else {
-        if (gpu.utilizationPercent != m_utilization.target())
-            animate(m_utilization, gpu.utilizationPercent, glideMs);
-        if (memory != m_memory.target())
-            animate(m_memory, memory, glideMs);
+        glide(m_utilization, gpu.utilizationPercent);
+        glide(m_memory, memory);
     }
     m_shown = true;
     m_gpu = gpu;
@@ -116,15 +115,28 @@ void ODGPUCard::setGPU(const GPUStat& gpu)
     update();
 }
 
-void ODGPUCard::animate(AnimatedValue& value, double target, int durationMs)
+void ODGPUCard::glide(AnimatedValue& value, double target)
 {
-    const Motion motion
-        = durationMs == pressMs ? Motion::easeOut(durationMs / 1000.0) : Motion::easeInOut(durationMs / 1000.0);
-    value.setTarget(target, motion, MotionClock::now());
+    if (target == value.target())
+        return;
+    value.setTarget(target, Motion::easeInOut(glideMs / 1000.0), MotionClock::now());
+    followMotion();
+}
+
+void ODGPUCard::appear()
+{
+    m_appearance.jumpTo(0);
+    m_appearance.setTarget(1, Motion::easeOut(appearMs / 1000.0), MotionClock::now());
+    followMotion();
+}
+
+void ODGPUCard::followMotion()
+{
     MotionClock::transitions().subscribe(this, [this] {
         update();
         const qint64 now = MotionClock::now();
-        if (!m_utilization.isMoving(now) && !m_memory.isMoving(now) && !m_press.isMoving(now))
+        if (!m_utilization.isMoving(now) && !m_memory.isMoving(now) && !m_press.isMoving(now)
+            && !m_appearance.isMoving(now))
             MotionClock::transitions().unsubscribe(this);
     });
     update();
@@ -134,9 +146,8 @@ bool ODGPUCard::event(QEvent* event)
 {
     const bool handled = ODControl::event(event);
     // The down state, not the pressed and released signals: a press dragged off the card ends without a release.
-    const double pressed = isDown() ? 1 : 0;
-    if (pressed != m_press.target())
-        animate(m_press, pressed, pressMs);
+    if (m_press.follow(isDown(), MotionClock::now()))
+        followMotion();
     return handled;
 }
 
@@ -150,13 +161,10 @@ void ODGPUCard::paintEvent(QPaintEvent*)
     const qint64 now = MotionClock::now();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double press = m_press.value(now);
-    const qreal scale = 1 - 0.015 * press;
-    const QPointF centre = QRectF(rect()).center();
-    painter.translate(centre);
-    painter.scale(scale, scale);
-    painter.translate(-centre);
-    painter.setOpacity(1 - 0.1 * press);
+    const double appearance = m_appearance.value(now);
+    painter.setOpacity(appearance);
+    painter.translate(0, -12 * (1 - appearance));
+    m_press.apply(painter, QRectF(rect()), now);
     ODGlass{radius, false}.paint(painter, ODGlass::insideEdge(QRectF(rect())));
     paintBody(painter, QRectF(rect()).adjusted(sidePadding, endPadding, -sidePadding, -endPadding), now);
     const qreal arrow = SymbolIcons::sideForPointSize(9);
@@ -173,7 +181,7 @@ void ODGPUCard::paintBody(QPainter& painter, const QRectF& box, qint64 now) cons
     // Header: the gauge and, centred beside it, the GPU's number over its p-state and fan.
     const QRectF gauge(box.left(), box.top(), gaugeDiameter, gaugeDiameter);
     ODRadialGauge::paint(painter, gauge,
-                         {utilization / 100, HardwareFigures::utilizationTint(m_gpu.utilizationPercent),
+                         {utilization / 100, KPIBreakdowns::utilizationColor(m_gpu.utilizationPercent),
                           HardwareFigures::utilizationLabel(m_gpu), gaugeDiameter, gaugeLine});
     const qreal titleHeight = lineHeight(titleFont());
     const qreal blockHeight = titleHeight + 3 + lineHeight(pstateFont());

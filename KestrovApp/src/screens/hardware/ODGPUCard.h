@@ -3,6 +3,7 @@
 #include "design/controls/ODControl.h"
 #include "design/motion/AnimatedValue.h"
 #include "model/GPUStat.h"
+#include "screens/hardware/ODHardwareTilePressStyle.h"
 
 namespace kestrov {
 
@@ -14,7 +15,8 @@ class ODGPUCard : public ODControl {
 
 public:
     static constexpr int glideMs = 220;
-    static constexpr int pressMs = 120;
+    static constexpr int pressMs = ODHardwareTilePressStyle::pressMs;
+    static constexpr int appearMs = 250;
 
     explicit ODGPUCard(QWidget* parent = nullptr);
 
@@ -24,7 +26,11 @@ public:
     // The utilisation (percent), memory share and press (0 to 1) as drawn at `now`.
     double shownUtilization(qint64 now) const { return m_utilization.value(now); }
     double shownMemory(qint64 now) const { return m_memory.value(now); }
-    double shownPress(qint64 now) const { return m_press.value(now); }
+    double shownPress(qint64 now) const { return m_press.shown(now); }
+
+    // Fades the card in while it moves down into place, for a GPU that joins a server's grid.
+    void appear();
+    double shownAppearance(qint64 now) const { return m_appearance.value(now); }
 
     // The card's fixed height, from its fonts.
     static int cardHeight();
@@ -39,13 +45,16 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
-    void animate(AnimatedValue& value, double target, int durationMs);
+    void glide(AnimatedValue& value, double target);
+    // Redraws on every frame until the readings and the press have stopped moving.
+    void followMotion();
     void paintBody(QPainter& painter, const QRectF& box, qint64 now) const;
 
     GPUStat m_gpu;
     AnimatedValue m_utilization;
     AnimatedValue m_memory;
-    AnimatedValue m_press;
+    ODHardwareTilePressStyle m_press;
+    AnimatedValue m_appearance{1};
     bool m_shown = false;
 };
 

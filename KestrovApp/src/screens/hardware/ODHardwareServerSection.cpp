@@ -49,14 +49,21 @@ ODHardwareServerSection::ODHardwareServerSection(QWidget* parent)
 
 void ODHardwareServerSection::setServer(const ServerSummary& server)
 {
-    const bool sameGPUs = indexes(server) == indexes(m_server) && m_cards.size() == server.gpus.size();
+    const QList<qint64> before = indexes(m_server);
+    const bool sameGPUs = indexes(server) == before && m_cards.size() == server.gpus.size();
+    const bool first = !m_shown;
+    m_shown = true;
     m_server = server;
     m_eyebrow->setValue({HardwareFigures::eyebrowText(server), std::nullopt, ODColor::teal});
     m_notice->setValue(server.name);
     if (!sameGPUs)
         rebuildCards();
-    for (qsizetype i = 0; i < m_cards.size(); ++i)
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
         m_cards[i]->setGPU(server.gpus[i]);
+        // The server's first GPUs simply stand; a GPU that joins later comes in.
+        if (!sameGPUs && !first && !before.contains(server.gpus[i].index))
+            m_cards[i]->appear();
+    }
     m_grid->setHidden(server.gpus.isEmpty());
     m_notice->setHidden(!server.gpus.isEmpty());
 }

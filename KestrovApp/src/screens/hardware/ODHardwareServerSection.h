@@ -13,7 +13,7 @@ class FillGridLayout;
 
 // One server on the hardware screen: its eyebrow line, then its GPUs as cards in at most two columns of at least
 // 220 pixels, in the server's own order, or the dashed notice when it reports none. Cards keep their state while
-// the server's GPU indexes stay the same.
+// the server's GPU indexes stay the same; a GPU that joins fades in from above over 0.25 s.
 class ODHardwareServerSection : public QWidget {
     Q_OBJECT
 
@@ -40,6 +40,7 @@ private:
     FillGridLayout* m_gridLayout = nullptr;
     ODHardwareNoGPUNotice* m_notice = nullptr;
     QList<ODGPUCard*> m_cards;
+    bool m_shown = false;
 };
 
 } // namespace kestrov

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "design/motion/AnimatedValue.h"
+
+#include <QRectF>
+
+class QPainter;
+
+namespace kestrov {
+
+// The press feedback of a tile that is one button: while it is held down the tile is drawn at 98.5 % of its size
+// about its centre and at 90 % opacity, easing there and back over 0.12 s. The dashboard's tiles press the same
+// way; they can draw through this too.
+class ODHardwareTilePressStyle {
+public:
+    static constexpr int pressMs = 120;
+
+    // Follows the button's down state at `now`; true when that starts a move the owner must redraw until it ends.
+    bool follow(bool down, qint64 now);
+    // 0 released to 1 pressed, as drawn at `now`.
+    double shown(qint64 now) const { return m_press.value(now); }
+    bool isMoving(qint64 now) const { return m_press.isMoving(now); }
+    // Scales and dims the painter for a tile drawn in `rect`.
+    void apply(QPainter& painter, const QRectF& rect, qint64 now) const;
+
+private:
+    AnimatedValue m_press;
+};
+
+} // namespace kestrov
