@@ -59,13 +59,14 @@ struct PassLog {
 
 struct LabApp {
     LabApp(const test::LabCollection& collection, const KeychainPasswordStore& passwords, PassLog& log)
-        : preferences(dir.filePath(u"preferences.conf"_s))
+        : log(log)
+        , preferences(dir.filePath(u"preferences.conf"_s))
     {
         preferences.setReduceMotion(true);
         TelemetryStoreParts parts;
-        parts.collect = [collect = collection.collect(), &log](const QList<ServerConfig>& servers) {
+        parts.collect = [this, collect = collection.collect(), &log](const QList<ServerConfig>& servers) {
             log.starts.append(log.clock.elapsed());
-            return collect(servers).then(QCoreApplication::instance(), [&log](AppSnapshot snapshot) {
+            return collect(servers).then(&passes, [&log](AppSnapshot snapshot) {
                 log.ends.append(log.clock.elapsed());
                 return snapshot;
             });
@@ -76,15 +77,19 @@ struct LabApp {
         parts.labStoryPath = dir.filePath(u"lab-story.jsonl"_s);
         app = std::make_unique<KestrovApp>(preferences, notifier, std::move(parts));
     }
+    // A pass still running writes into the collection's caches: it ends before the test's collection goes.
     ~LabApp()
     {
         app.reset();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return log.ends.size() >= log.starts.size(); }, 120000));
         QThreadPool::globalInstance()->waitForDone();
     }
 
+    PassLog& log;
     QTemporaryDir dir;
     Preferences preferences;
     InMemoryDesktopNotifier notifier;
+    QObject passes;
     std::unique_ptr<KestrovApp> app;
 };
 
