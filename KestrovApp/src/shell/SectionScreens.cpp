@@ -4,6 +4,7 @@
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
 #include "screens/placeholder/ODWizardPlaceholder.h"
+#include "screens/processes/ODProcessesScreen.h"
 
 namespace kestrov::SectionScreens {
 
@@ -27,9 +28,10 @@ SectionScreen forSection(AppSection section)
         return {false, [](const ODScreenServices& services) { return new ODDashboardScreen(services); }};
     case AppSection::hardware:
         return {false, [](const ODScreenServices& services) { return new ODHardwareScreen(services); }};
+    case AppSection::processes:
+        return {false, [](const ODScreenServices& services) { return new ODProcessesScreen(services); }};
     case AppSection::myActivity:
     case AppSection::runs:
-    case AppSection::processes:
     case AppSection::controls:
     case AppSection::aiDanth:
     case AppSection::usage:
