@@ -6,6 +6,7 @@
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
+#include "screens/processes/ODProcessesScreen.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "stage/RedesignSections.h"
@@ -275,11 +276,104 @@ QList<ScreenCapture> olderViews()
     };
 }
 
+// The processes table with more rows than a page, owners and names of every length, and each state of the kill
+// column: in flight, sent, rejected, refused with its reason, and no configured server. Requests are answered here,
+// never sent to the demo lab.
+ODStageContext busyProcessTable()
+{
+    const QStringList owners{QStringLiteral("nerith"), QStringLiteral("kolbe"), QStringLiteral("root"),
+                             QStringLiteral("maximiliana.vandenberghe-oyelaran")};
+    const QList<ProcessKind> kinds = allCases<ProcessKind>();
+    ODStageContext context;
+    context.snapshot.timestamp = CaptureStage::moment();
+    for (int i = 0; i < 27; ++i) {
+        ProcessStat p;
+        p.serverName = i == 6 ? QStringLiteral("gpu-lab-retired") : QStringLiteral("gpu-lab-a");
+        p.pid = 41000 + i * 37;
+        p.parentPID = 1;
+        p.owner = owners[i % owners.size()];
+        p.state = QStringLiteral("R");
+        p.kind = kinds[i % kinds.size()];
+        p.cpuPercent = i == 0 ? 1250 : 97.0 - i * 3.6;
+        p.memoryPercent = i * 1.7;
+        p.residentMemoryKB = 1048576 + i * 4096;
+        if (i % 3 == 0)
+            p.gpuMemoryMB = 2048.0 * (i + 1);
+        p.elapsed = i % 2 == 0 ? QStringLiteral("3-04:12:09") : QStringLiteral("12:09");
+        p.executable = i == 3 ? QStringLiteral("torch-distributed-elastic-agent-launcher") : QStringLiteral("python3");
+        p.command = i == 3
+            ? QStringLiteral("   /opt/conda/envs/llm/bin/python -m torch.distributed.run --nproc_per_node 8 "
+                             "train.py --config configs/llama-70b-long-context.yaml --resume")
+            : QStringLiteral("python3 train.py --epochs 40 --lr 3e-4");
+        p.capturedAt = CaptureStage::moment();
+        context.snapshot.processes.append(p);
+    }
+    return context;
+}
+
+QList<ScreenCapture> processes()
+{
+    const auto page = [](CaptureStage& stage, const ODStageContext& context, bool withRequests) {
+        static std::unique_ptr<ODBackground> backdrop;
+        static QList<std::shared_ptr<QPromise<RemoteProcessTerminationResult>>> running;
+        running.clear();
+        // As wide as the main window's stage, as tall as the table.
+        stage.window().shell()->navigate(AppSection::processes);
+        const int width = stage.window().shell()->contentSwitch()->width();
+        backdrop = std::make_unique<ODBackground>(stage.preferences());
+        backdrop->setClock([] { return CaptureStage::moment(); });
+        auto* column = new QVBoxLayout(backdrop.get());
+        column->setContentsMargins(24, 24, 24, 24);
+        const auto send = [](const ProcessStat& process, ODTerminationPath) {
+            RemoteProcessTerminationResult result;
+            result.status = process.pid % 2 == 0 ? RemoteProcessTerminationStatus::sent
+                                                 : RemoteProcessTerminationStatus::rejected;
+            running.append(std::make_shared<QPromise<RemoteProcessTerminationResult>>());
+            running.last()->start();
+            if (process.owner != u"kolbe") {
+                running.last()->addResult(result);
+                running.last()->finish();
+            }
+            return running.last()->future();
+        };
+        auto* screen = new ODProcessesScreen({stage.store(), stage.preferences(), [](AppSection) {}}, send);
+        screen->setStageContext(context);
+        if (withRequests) {
+            for (const int row : {1, 3, 4})
+                screen->performKill(context.snapshot.processes[row]);
+        }
+        column->addWidget(screen);
+        backdrop->resize(width, std::max(stage.window().height(), column->totalHeightForWidth(width)));
+        return static_cast<QWidget*>(backdrop.get());
+    };
+    return {
+        {QStringLiteral("screen-processes-busy"),
+         [page](CaptureStage& stage) { return page(stage, busyProcessTable(), true); }},
+        {QStringLiteral("screen-processes-no-match"),
+         [page](CaptureStage& stage) {
+             QWidget* window = page(stage, busyProcessTable(), false);
+             auto* shown = window->findChild<ODProcessesScreen*>();
+             shown->setFilter(ProcessKind::notebook);
+             ODStageContext withoutNotebooks = busyProcessTable();
+             withoutNotebooks.snapshot.processes.removeIf(
+                 [](const ProcessStat& p) { return p.kind == ProcessKind::notebook; });
+             shown->setStageContext(withoutNotebooks);
+             return window;
+         }},
+        {QStringLiteral("screen-processes-none"),
+         [page](CaptureStage& stage) {
+             ODStageContext empty;
+             empty.snapshot.timestamp = CaptureStage::moment();
+             return page(stage, empty, false);
+         }},
+    };
+}
+
 } // namespace
 
 QList<ScreenCapture> screenCaptures()
 {
-    return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews();
+    return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes();
 }
 
 } // namespace kestrov

@@ -20,9 +20,8 @@ QFont killFont()
 } // namespace
 
 ODProcessKillButton::ODProcessKillButton(QWidget* parent)
-    : QAbstractButton(parent)
+    : ODControl(parent)
 {
-    setFocusPolicy(Qt::TabFocus);
     setFont(killFont());
     setText(QStringLiteral("kill"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -53,7 +52,7 @@ void ODProcessKillButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(m_cell.outline, 1));
     painter.drawPath(outline);
     TextLine::draw(painter, QRectF(rect()), text(), font(), m_cell.color, Qt::AlignCenter);
-    if (hasFocus())
+    if (showsFocusRing())
         ControlPaint::paintFocusRing(painter, outline);
 }
 

@@ -2,13 +2,13 @@
 
 #include "screens/processes/ProcessRowFigures.h"
 
-#include <QAbstractButton>
+#include "design/controls/ODControl.h"
 
 namespace kestrov {
 
 // The "kill" button of a process row: the word in a rounded outline as wide as the column, red and enabled when the
 // viewer may end the process, dim and disabled when not. Its tooltip says why either way.
-class ODProcessKillButton : public QAbstractButton {
+class ODProcessKillButton : public ODControl {
     Q_OBJECT
 
 public:
@@ -19,9 +19,12 @@ public:
     const ODKillCell& cell() const { return m_cell; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     ODKillCell m_cell;

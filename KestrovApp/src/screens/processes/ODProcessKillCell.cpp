@@ -29,6 +29,8 @@ ODProcessKillCell::ODProcessKillCell(QWidget* parent)
     setAttribute(Qt::WA_NoMousePropagation);
     setFixedWidth(int(ODProcessColumns::killWidth));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Never shorter than the button, whose outline would lose its top and bottom.
+    setMinimumHeight(m_button->sizeHint().height());
     m_button->setObjectName(QStringLiteral("process-kill-button"));
     connect(m_button, &QAbstractButton::clicked, this, [this] {
         if (m_cell.enabled && m_onKill)

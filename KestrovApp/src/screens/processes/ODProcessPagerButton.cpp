@@ -22,10 +22,9 @@ QColor teal(double opacity)
 } // namespace
 
 ODProcessPagerButton::ODProcessPagerButton(const QString& symbol, QWidget* parent)
-    : QAbstractButton(parent)
+    : ODControl(parent)
     , m_symbol(symbol)
 {
-    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
 }
@@ -44,13 +43,13 @@ void ODProcessPagerButton::paintEvent(QPaintEvent*)
     const QRectF icon(QPointF(0, 0), QSizeF(side, side));
     SymbolIcons::paint(painter, m_symbol, icon.translated(QRectF(rect()).center() - icon.center()),
                        enabled ? ODColor::textData : ODColor::textDim, QFont::DemiBold);
-    if (hasFocus())
+    if (showsFocusRing())
         ControlPaint::paintFocusRing(painter, tile);
 }
 
 void ODProcessPagerButton::changeEvent(QEvent* event)
 {
-    QAbstractButton::changeEvent(event);
+    ODControl::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         update();
 }
