@@ -3,19 +3,14 @@
 // request, one that has already exited, and another account's process refused without a signal.
 #include "QtPrinting.h"
 
-#include "LabEnvironment.h"
 #include "screens/processes/ODProcessKillButton.h"
 #include "screens/processes/ODProcessKillCell.h"
 #include "screens/processes/ODProcessRow.h"
 #include "screens/processes/ODProcessesScreen.h"
-#include "support/ActionStore.h"
+#include "support/LabActionStore.h"
 
-#include "ssh/SSHCommandRunner.h"
 #include "termination/ProcessTermination.h"
-#include "text/ShellQuote.h"
-#include "text/TextRules.h"
 
-#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,46 +18,24 @@
 using namespace kestrov;
 using namespace Qt::StringLiterals;
 using kestrov::test::awaitFuture;
+using kestrov::test::processGone;
 using Reason = RemoteProcessTerminationFailureReason;
 using Status = RemoteProcessTerminationStatus;
 
 namespace {
 
-constexpr int remoteWait = 90000;
-// Only the signal command prints this marker.
-const QString signalMarker = u"__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__"_s;
+constexpr int remoteWait = test::labRemoteWait;
 
-bool processGone(qint64 pid)
-{
-    return !QFileInfo::exists(u"/proc/"_s + QString::number(pid));
-}
-
-class OnLabProcessesScreen : public test::ActionStoreTest {
+class OnLabProcessesScreen : public test::LabActionStoreTest {
 protected:
     void SetUp() override
     {
-        KESTROV_LAB_VALUE_OR_SKIP(host, "KESTROV_LAB_SSH_HOST");
-        KESTROV_LAB_VALUE_OR_SKIP(port, "KESTROV_LAB_SSH_PORT");
-        KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_SSH_USER");
-        KESTROV_LAB_VALUE_OR_SKIP(key, "KESTROV_LAB_SSH_KEY");
-        m_server.id = QUuid::createUuid();
-        m_server.name = u"kestrov-lab"_s;
-        m_server.host = host;
-        m_server.port = port.toLongLong();
-        m_server.user = user;
-        m_server.identityFile = key;
-        m_server.processLimit = 5000;
+        LabActionStoreTest::SetUp();
+        if (IsSkipped())
+            return;
         // A process above half a core counts as pressure on this server.
         m_server.wildProcessCPUThreshold = 50;
-        m_runner = std::make_shared<test::ScriptedRunner>(m_ssh);
-        useServers({m_server});
-        m_collect = [this](const QList<ServerConfig>& servers) {
-            CollectionContext context{m_runner, {}, KeychainPasswordStore(m_secrets), &m_addresses};
-            context.retentionMemory = &m_retention;
-            // The public-address lookup goes to a loopback port where nothing listens.
-            context.sshAccess.publicAddressEndpoint = u"http://127.0.0.1:9/"_s;
-            return RemoteTelemetryCollector(context).collect(servers);
-        };
+        collectForReal();
         m_screen = std::make_unique<ODProcessesScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
         m_screen->resize(1100, 900);
     }
@@ -70,38 +43,7 @@ protected:
     void TearDown() override
     {
         m_screen.reset();
-        for (const auto& [as, pid] : m_started)
-            shellAs(
-                as,
-                u"kill -KILL %1 2>/dev/null; rm -f %2; true"_s.arg(pid).arg(m_gpuApps + u'/' + QString::number(pid)));
-    }
-
-    CommandOutput shellAs(const ServerConfig& as, const QString& command) const
-    {
-        return awaitFuture(m_ssh->runAsync(command, as, 60), remoteWait);
-    }
-
-    // Starts `program` as the account, under a parent that waits for it so it is reaped the moment it ends.
-    qint64 start(const ServerConfig& as, const QString& program)
-    {
-        const CommandOutput pid = shellAs(
-            as,
-            u"f=$(mktemp) || exit 1; nohup bash -c '%1 </dev/zero >/dev/null & echo $! > \"$0\"; wait' \"$f\" "
-            ">/dev/null 2>&1 </dev/null & for i in $(seq 200); do [ -s \"$f\" ] && break; sleep 0.05; done; "
-            "cat \"$f\"; rm -f \"$f\""_s.arg(program));
-        const std::optional<qint64> number = pid ? TextRules::readInt64(pid->trimmed()) : std::nullopt;
-        if (!number)
-            return 0;
-        m_started.append({as, *number});
-        return *number;
-    }
-
-    // The stand-in nvidia-smi shows the process holding 4096 MiB on GPU 0: enough pressure to be eligible.
-    void holdGPUMemory(const ServerConfig& as, qint64 pid)
-    {
-        const CommandOutput registered
-            = shellAs(as, u"printf '0 4096' > "_s + ShellQuote::quoted(m_gpuApps + u'/' + QString::number(pid)));
-        ASSERT_TRUE(registered) << description(registered.error()).toStdString();
+        LabActionStoreTest::TearDown();
     }
 
     // Collects from the lab until `ready` holds for the row of `pid`, then shows the viewer's snapshot.
@@ -145,12 +87,6 @@ protected:
         return m_screen->requests().lastResult(process.id());
     }
 
-    std::shared_ptr<const SSHCommandRunner> m_ssh
-        = std::make_shared<SSHCommandRunner>(KeychainPasswordStore(std::make_shared<InMemorySecretStore>()));
-    ServerConfig m_server;
-    QString m_gpuApps = test::LabEnvironment::current().valueOr(u"KESTROV_LAB_GPU_APPS"_s, QString());
-    QList<std::pair<ServerConfig, qint64>> m_started;
-    RetentionAppendMemory m_retention;
     std::unique_ptr<ODProcessesScreen> m_screen;
 };
 
@@ -159,7 +95,7 @@ protected:
 TEST_F(OnLabProcessesScreen, ABusyProcessIsEndedFromItsRowAndLeavesTheTable)
 {
     // Two compressing threads keep the process's CPU share above the threshold also on a busy machine.
-    const qint64 pid = start(m_server, u"exec xz -T2 -0 -c"_s);
+    const qint64 pid = start(m_server, u"xz -T2 -0 -c </dev/zero"_s);
     ASSERT_GT(pid, 0);
     const std::optional<ProcessStat> row = collectUntil(pid, [](const ProcessStat& p) { return p.cpuPercent >= 50; });
     ASSERT_TRUE(row) << "pid " << pid << " never reached 50 % CPU in the lab's process table";
@@ -178,7 +114,7 @@ TEST_F(OnLabProcessesScreen, ABusyProcessIsEndedFromItsRowAndLeavesTheTable)
     EXPECT_EQ(result->status, Status::sent) << result->message.toStdString();
     EXPECT_EQ(shown->killCell()->cell().text, "sent");
     EXPECT_TRUE(processGone(pid));
-    EXPECT_EQ(m_runner->count(signalMarker), 1);
+    EXPECT_EQ(m_runner->count(test::signalCommandMarker), 1);
     EXPECT_EQ(collectionCount(), collections + 1);
     showStore();
     EXPECT_FALSE(screenRow(pid)) << "the refresh after the signal no longer lists the process";
@@ -186,7 +122,7 @@ TEST_F(OnLabProcessesScreen, ABusyProcessIsEndedFromItsRowAndLeavesTheTable)
 
 TEST_F(OnLabProcessesScreen, AnIdleProcessShowsADisabledButtonWithItsReason)
 {
-    const qint64 pid = start(m_server, u"exec sleep 600"_s);
+    const qint64 pid = start(m_server, u"sleep 600"_s);
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(collectUntil(pid, [](const ProcessStat&) { return true; }));
     ODProcessRow* shown = screenRow(pid);
@@ -198,15 +134,14 @@ TEST_F(OnLabProcessesScreen, AnIdleProcessShowsADisabledButtonWithItsReason)
               "pressure thresholds."_s.arg(pid));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(m_screen->requests().isTerminating(shown->process().id()));
-    EXPECT_EQ(m_runner->count(signalMarker), 0);
+    EXPECT_EQ(m_runner->count(test::signalCommandMarker), 0);
     EXPECT_FALSE(processGone(pid));
 }
 
 TEST_F(OnLabProcessesScreen, AProcessThatHasAlreadyExitedIsRejected)
 {
-    const qint64 pid = start(m_server, u"exec sleep 600"_s);
+    const qint64 pid = startSleeper(m_server);
     ASSERT_GT(pid, 0);
-    holdGPUMemory(m_server, pid);
     const std::optional<ProcessStat> row
         = collectUntil(pid, [](const ProcessStat& p) { return p.gpuMemoryMB.value_or(0) > 0; });
     ASSERT_TRUE(row);
@@ -223,7 +158,7 @@ TEST_F(OnLabProcessesScreen, AProcessThatHasAlreadyExitedIsRejected)
     EXPECT_EQ(result->failureReason, Reason::processNotFound);
     EXPECT_EQ(screenRow(pid)->killCell()->cell().text, "rejected");
     EXPECT_EQ(store().lastError(), std::optional(result->message));
-    EXPECT_EQ(m_runner->count(signalMarker), 0);
+    EXPECT_EQ(m_runner->count(test::signalCommandMarker), 0);
 }
 
 TEST_F(OnLabProcessesScreen, AnotherAccountsProcessIsRefusedWithoutASignal)
@@ -231,9 +166,8 @@ TEST_F(OnLabProcessesScreen, AnotherAccountsProcessIsRefusedWithoutASignal)
     KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
     ServerConfig other = m_server;
     other.user = otherUser;
-    const qint64 pid = start(other, u"exec sleep 600"_s);
+    const qint64 pid = startSleeper(other);
     ASSERT_GT(pid, 0);
-    holdGPUMemory(other, pid);
     // The viewer's own snapshot never lists another account's process, so its row is read as the collector reads
     // the row it is asked to signal.
     const ProcessTermination::CandidateOutcome read = awaitFuture(
@@ -256,6 +190,6 @@ TEST_F(OnLabProcessesScreen, AnotherAccountsProcessIsRefusedWithoutASignal)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, Status::rejected);
     EXPECT_EQ(result->failureReason, Reason::notProcessOwner);
-    EXPECT_EQ(m_runner->count(signalMarker), 0);
+    EXPECT_EQ(m_runner->count(test::signalCommandMarker), 0);
     EXPECT_FALSE(processGone(pid));
 }

@@ -3,15 +3,10 @@
 // without a signal, and the inference actions driving the lab's stand-in model manager.
 #include "QtPrinting.h"
 
-#include "LabEnvironment.h"
-#include "support/ActionStore.h"
+#include "support/LabActionStore.h"
 
-#include "ssh/SSHCommandRunner.h"
 #include "termination/ProcessTermination.h"
-#include "text/ShellQuote.h"
-#include "text/TextRules.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,37 +16,23 @@
 using namespace kestrov;
 using namespace Qt::StringLiterals;
 using kestrov::test::awaitFuture;
+using kestrov::test::processGone;
 using Reason = RemoteProcessTerminationFailureReason;
 using Status = RemoteProcessTerminationStatus;
 using Verification = RemoteProcessTerminationVerification;
 
 namespace {
 
-constexpr int remoteWait = 90000;
-// Only the signal command prints this marker.
-const QString signalMarker = u"__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__"_s;
+constexpr int remoteWait = test::labRemoteWait;
+const QString signalMarker = test::signalCommandMarker;
 
-bool processGone(qint64 pid)
-{
-    return !QFileInfo::exists(u"/proc/"_s + QString::number(pid));
-}
-
-class OnLabStoreActions : public test::ActionStoreTest {
+class OnLabStoreActions : public test::LabActionStoreTest {
 protected:
     void SetUp() override
     {
-        KESTROV_LAB_VALUE_OR_SKIP(host, "KESTROV_LAB_SSH_HOST");
-        KESTROV_LAB_VALUE_OR_SKIP(port, "KESTROV_LAB_SSH_PORT");
-        KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_SSH_USER");
-        KESTROV_LAB_VALUE_OR_SKIP(key, "KESTROV_LAB_SSH_KEY");
-        m_server.id = QUuid::createUuid();
-        m_server.name = u"kestrov-lab"_s;
-        m_server.host = host;
-        m_server.port = port.toLongLong();
-        m_server.user = user;
-        m_server.identityFile = key;
-        m_server.processLimit = 5000;
-        m_runner = std::make_shared<test::ScriptedRunner>(m_ssh);
+        LabActionStoreTest::SetUp();
+        if (IsSkipped())
+            return;
         const CommandOutput home = shell(u"mkdir -m 700 "_s + m_folderName + u" && pwd"_s);
         ASSERT_TRUE(home) << description(home.error()).toStdString();
         m_folder = home->trimmed() + u'/' + m_folderName;
@@ -59,55 +40,15 @@ protected:
 
     void TearDown() override
     {
-        for (const auto& [as, pid] : m_started)
-            shellAs(
-                as,
-                u"kill -KILL %1 2>/dev/null; rm -f %2; true"_s.arg(pid).arg(m_gpuApps + u'/' + QString::number(pid)));
+        LabActionStoreTest::TearDown();
         if (!m_folder.isEmpty())
             shell(u"rm -rf "_s + ShellQuote::quoted(m_folder));
     }
-
-    CommandOutput shellAs(const ServerConfig& as, const QString& command) const
-    {
-        return awaitFuture(m_ssh->runAsync(command, as, 60), remoteWait);
-    }
-    CommandOutput shell(const QString& command) const { return shellAs(m_server, command); }
 
     std::optional<QString> remoteFile(const QString& path) const
     {
         const CommandOutput content = shell(u"cat -- "_s + ShellQuote::quoted(path));
         return content ? std::optional(*content) : std::nullopt;
-    }
-
-    // A `sleep 600` of the account, whose parent waits for it so it is reaped the moment it ends, and
-    // which the stand-in nvidia-smi shows using 4096 MiB on GPU 0: enough pressure to be eligible.
-    qint64 startSleeper(const ServerConfig& as)
-    {
-        const CommandOutput pid = shellAs(
-            as,
-            u"f=$(mktemp) || exit 1; nohup bash -c 'sleep 600 & echo $! > \"$0\"; wait' \"$f\" >/dev/null 2>&1 "
-            "</dev/null & for i in $(seq 200); do [ -s \"$f\" ] && break; sleep 0.05; done; cat \"$f\"; rm -f \"$f\""_s);
-        const std::optional<qint64> number = pid ? TextRules::readInt64(pid->trimmed()) : std::nullopt;
-        if (!number)
-            return 0;
-        m_started.append({as, *number});
-        const CommandOutput registered
-            = shellAs(as, u"printf '0 4096' > "_s + ShellQuote::quoted(m_gpuApps + u'/' + QString::number(*number)));
-        EXPECT_TRUE(registered) << description(registered.error()).toStdString();
-        return *number;
-    }
-
-    // The store collects for real from the lab's server.
-    void collectForReal()
-    {
-        useServers({m_server});
-        m_collect = [this](const QList<ServerConfig>& servers) {
-            CollectionContext context{m_runner, {}, KeychainPasswordStore(m_secrets), &m_addresses};
-            context.retentionMemory = &m_retention;
-            // The public-address lookup goes to a loopback port where nothing listens.
-            context.sshAccess.publicAddressEndpoint = u"http://127.0.0.1:9/"_s;
-            return RemoteTelemetryCollector(context).collect(servers);
-        };
     }
 
     std::optional<ProcessStat> rowOf(qint64 pid) const
@@ -116,14 +57,8 @@ protected:
         return found == m_store->snapshot().processes.end() ? std::nullopt : std::optional(*found);
     }
 
-    std::shared_ptr<const SSHCommandRunner> m_ssh
-        = std::make_shared<SSHCommandRunner>(KeychainPasswordStore(std::make_shared<InMemorySecretStore>()));
-    ServerConfig m_server;
     QString m_folderName = u"kestrov-test-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString m_folder;
-    QString m_gpuApps = test::LabEnvironment::current().valueOr(u"KESTROV_LAB_GPU_APPS"_s, QString());
-    QList<std::pair<ServerConfig, qint64>> m_started;
-    RetentionAppendMemory m_retention;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "screens/processes/ODProcessesScreen.h"
 
 #include "design/components/ODEmptyState.h"
+#include "design/controls/ControlPaint.h"
 #include "design/controls/ODChip.h"
 #include "design/layout/ChipFlowLayout.h"
 #include "design/surfaces/ODCard.h"
@@ -18,17 +19,6 @@
 namespace kestrov {
 
 namespace {
-
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // Requests go to the store, which works out the requester's rights itself.
 ODProcessRequests::Send storeSender(TelemetryStore& store)
@@ -69,7 +59,7 @@ ODProcessesScreen::ODProcessesScreen(const ODScreenServices& services,
     content->setSpacing(0);
     content->addWidget(makeTable());
     content->addWidget(makePager());
-    m_footer = makeLabel({}, ODFont::mono(10), ODColor::textDim);
+    m_footer = ControlPaint::plainLabel({}, ODFont::mono(10), ODColor::textDim);
     m_footer->setObjectName(QStringLiteral("processes-footer"));
     m_footer->setContentsMargins(0, 10, 0, 0);
     content->addWidget(m_footer);
@@ -86,7 +76,8 @@ QWidget* ODProcessesScreen::makeHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 16);
     row->setSpacing(6);
-    QLabel* title = makeLabel(QStringLiteral("Processes"), ODFont::title(22, QFont::Bold), ODColor::text);
+    QLabel* title
+        = ControlPaint::plainLabel(QStringLiteral("Processes"), ODFont::title(22, QFont::Bold), ODColor::text);
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(title, 0, Qt::AlignTop);
     row->addSpacing(12);
@@ -131,7 +122,7 @@ QWidget* ODProcessesScreen::makePager()
     auto* row = new QHBoxLayout(m_pager);
     row->setContentsMargins(0, 10, 0, 0);
     row->setSpacing(12);
-    m_range = makeLabel({}, ODFont::mono(10), ODColor::textTertiary);
+    m_range = ControlPaint::plainLabel({}, ODFont::mono(10), ODColor::textTertiary);
     m_range->setObjectName(QStringLiteral("processes-range"));
     row->addWidget(m_range);
     row->addStretch(1);
@@ -139,7 +130,7 @@ QWidget* ODProcessesScreen::makePager()
     m_previous->setObjectName(QStringLiteral("processes-previous"));
     connect(m_previous, &QAbstractButton::clicked, this, [this] { storePage(m_shown.previous()); });
     row->addWidget(m_previous);
-    m_pageText = makeLabel({}, ODFont::mono(10.5), ODColor::textData);
+    m_pageText = ControlPaint::plainLabel({}, ODFont::mono(10.5), ODColor::textData);
     m_pageText->setObjectName(QStringLiteral("processes-page"));
     m_pageText->setAlignment(Qt::AlignCenter);
     m_pageText->setMinimumWidth(78);

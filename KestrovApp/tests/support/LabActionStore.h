@@ -1,0 +1,122 @@
+#pragma once
+
+// The store's tests of its remote actions against the lab's server: the server as a configured record, the real
+// SSH runner behind the counting runner, collections for real, and processes started as the lab's accounts and
+// ended when the test is over.
+#include "LabEnvironment.h"
+#include "support/ActionStore.h"
+
+#include "ssh/SSHCommandRunner.h"
+#include "text/ShellQuote.h"
+#include "text/TextRules.h"
+
+#include <QFileInfo>
+
+namespace kestrov::test {
+
+inline constexpr int labRemoteWait = 90000;
+// Only the process-signal command prints this marker.
+inline const QString signalCommandMarker = QStringLiteral("__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__");
+
+inline bool processGone(qint64 pid)
+{
+    return !QFileInfo::exists(QStringLiteral("/proc/") + QString::number(pid));
+}
+
+class LabActionStoreTest : public ActionStoreTest {
+protected:
+    void SetUp() override
+    {
+        const LabEnvironment& lab = LabEnvironment::current();
+        const auto host = lab.value(QStringLiteral("KESTROV_LAB_SSH_HOST"));
+        const auto port = lab.value(QStringLiteral("KESTROV_LAB_SSH_PORT"));
+        const auto user = lab.value(QStringLiteral("KESTROV_LAB_SSH_USER"));
+        const auto key = lab.value(QStringLiteral("KESTROV_LAB_SSH_KEY"));
+        if (!host || !port || !user || !key)
+            GTEST_SKIP() << "test lab not available: KESTROV_LAB_SSH_* is not set (run testlab/up)";
+        m_server.id = QUuid::createUuid();
+        m_server.name = QStringLiteral("kestrov-lab");
+        m_server.host = *host;
+        m_server.port = port->toLongLong();
+        m_server.user = *user;
+        m_server.identityFile = *key;
+        m_server.processLimit = 5000;
+        m_runner = std::make_shared<ScriptedRunner>(m_ssh);
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [as, pid] : m_started)
+            shellAs(as, QStringLiteral("kill -KILL %1 2>/dev/null; rm -f %2; true").arg(pid).arg(gpuAppFile(pid)));
+    }
+
+    CommandOutput shellAs(const ServerConfig& as, const QString& command) const
+    {
+        return awaitFuture(m_ssh->runAsync(command, as, 60), labRemoteWait);
+    }
+    CommandOutput shell(const QString& command) const { return shellAs(m_server, command); }
+
+    // Starts `program` (a shell command line) as the account, under a parent that waits for it so it is reaped
+    // the moment it ends; 0 when it could not be started.
+    qint64 start(const ServerConfig& as, const QString& program)
+    {
+        const CommandOutput pid
+            = shellAs(as,
+                      QStringLiteral("f=$(mktemp) || exit 1; nohup bash -c '%1 & echo $! > \"$0\"; "
+                                     "wait' \"$f\" >/dev/null 2>&1 </dev/null & for i in $(seq 200); do [ -s \"$f\" ] "
+                                     "&& break; sleep 0.05; done; cat \"$f\"; rm -f \"$f\"")
+                          .arg(program));
+        const std::optional<qint64> number = pid ? TextRules::readInt64(pid->trimmed()) : std::nullopt;
+        if (!number)
+            return 0;
+        m_started.append({as, *number});
+        return *number;
+    }
+
+    // The lab's stand-in nvidia-smi then shows the process using 4096 MiB on GPU 0: enough pressure to be
+    // eligible for termination.
+    void holdGPUMemory(const ServerConfig& as, qint64 pid) const
+    {
+        const CommandOutput registered
+            = shellAs(as, QStringLiteral("printf '0 4096' > ") + ShellQuote::quoted(gpuAppFile(pid)));
+        EXPECT_TRUE(registered) << description(registered.error()).toStdString();
+    }
+
+    // A `sleep 600` of the account that holds GPU memory.
+    qint64 startSleeper(const ServerConfig& as)
+    {
+        const qint64 pid = start(as, QStringLiteral("sleep 600"));
+        if (pid > 0)
+            holdGPUMemory(as, pid);
+        return pid;
+    }
+
+    // The store's server list is the lab's server, and its collections read it for real.
+    void collectForReal()
+    {
+        useServers({m_server});
+        m_collect = [this](const QList<ServerConfig>& servers) {
+            CollectionContext context{m_runner, {}, KeychainPasswordStore(m_secrets), &m_addresses};
+            context.retentionMemory = &m_retention;
+            // The public-address lookup goes to a loopback port where nothing listens.
+            context.sshAccess.publicAddressEndpoint = QStringLiteral("http://127.0.0.1:9/");
+            return RemoteTelemetryCollector(context).collect(servers);
+        };
+    }
+
+    std::shared_ptr<const SSHCommandRunner> m_ssh
+        = std::make_shared<SSHCommandRunner>(KeychainPasswordStore(std::make_shared<InMemorySecretStore>()));
+    ServerConfig m_server;
+    RetentionAppendMemory m_retention;
+
+private:
+    QString gpuAppFile(qint64 pid) const
+    {
+        return LabEnvironment::current().valueOr(QStringLiteral("KESTROV_LAB_GPU_APPS"), QString()) + u'/'
+            + QString::number(pid);
+    }
+
+    QList<std::pair<ServerConfig, qint64>> m_started;
+};
+
+} // namespace kestrov::test
