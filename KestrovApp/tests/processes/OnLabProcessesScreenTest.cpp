@@ -9,8 +9,6 @@
 #include "screens/processes/ODProcessesScreen.h"
 #include "support/LabActionStore.h"
 
-#include "termination/ProcessTermination.h"
-
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -170,12 +168,9 @@ TEST_F(OnLabProcessesScreen, AnotherAccountsProcessIsRefusedWithoutASignal)
     ASSERT_GT(pid, 0);
     // The viewer's own snapshot never lists another account's process, so its row is read as the collector reads
     // the row it is asked to signal.
-    const ProcessTermination::CandidateOutcome read = awaitFuture(
-        ProcessTermination::collectSignalCandidateProcess(
-            CollectionContext{m_ssh, {}, KeychainPasswordStore(m_secrets), &m_addresses}, pid, m_server, false),
-        remoteWait);
-    ASSERT_TRUE(read && *read);
-    const ProcessStat row = **read;
+    const std::optional<ProcessStat> read = readRow(pid);
+    ASSERT_TRUE(read);
+    const ProcessStat row = *read;
     ASSERT_EQ(row.owner, otherUser);
     ODStageContext context;
     context.snapshot.processes = {row};

@@ -5,8 +5,6 @@
 
 #include "support/LabActionStore.h"
 
-#include "termination/ProcessTermination.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,16 +92,13 @@ TEST_F(OnLabStoreActions, AnotherAccountsProcessIsRefusedWithoutASignalAndKeepsR
     other.user = otherUser;
     const qint64 pid = startSleeper(other);
     ASSERT_GT(pid, 0);
-    const ProcessTermination::CandidateOutcome row = awaitFuture(
-        ProcessTermination::collectSignalCandidateProcess(
-            CollectionContext{m_ssh, {}, KeychainPasswordStore(m_secrets), &m_addresses}, pid, m_server, false),
-        remoteWait);
-    ASSERT_TRUE(row && *row);
-    ASSERT_EQ((*row)->owner, otherUser);
+    const std::optional<ProcessStat> row = readRow(pid);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->owner, otherUser);
     store().setViewerRole(ViewerRole::admin);
 
     const RemoteProcessTerminationResult result
-        = awaitFuture(store().terminateProcess(**row, RemoteProcessSignal::kill), remoteWait);
+        = awaitFuture(store().terminateProcess(*row, RemoteProcessSignal::kill), remoteWait);
 
     EXPECT_EQ(result.status, Status::rejected);
     EXPECT_EQ(result.failureReason, Reason::notProcessOwner);

@@ -7,6 +7,7 @@
 #include "support/ActionStore.h"
 
 #include "ssh/SSHCommandRunner.h"
+#include "termination/ProcessTermination.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 
@@ -89,6 +90,17 @@ protected:
         if (pid > 0)
             holdGPUMemory(as, pid);
         return pid;
+    }
+
+    // The row of `pid` on the lab's server as the collector reads a row it is asked to signal; none when it is
+    // not there.
+    std::optional<ProcessStat> readRow(qint64 pid)
+    {
+        const ProcessTermination::CandidateOutcome read = awaitFuture(
+            ProcessTermination::collectSignalCandidateProcess(
+                CollectionContext{m_ssh, {}, KeychainPasswordStore(m_secrets), &m_addresses}, pid, m_server, false),
+            labRemoteWait);
+        return read && *read ? std::optional(**read) : std::nullopt;
     }
 
     // The store's server list is the lab's server, and its collections read it for real.
