@@ -5,6 +5,7 @@
 
 #include "screens/processes/ODProcessKillButton.h"
 #include "screens/processes/ODProcessKillCell.h"
+#include "screens/processes/ODProcessPagerButton.h"
 #include "screens/processes/ODProcessRow.h"
 #include "screens/processes/ODProcessesScreen.h"
 #include "support/LabActionStore.h"
@@ -68,13 +69,20 @@ protected:
         return found == snapshot.processes.end() ? std::nullopt : std::optional(*found);
     }
 
+    // The row of `pid`, turning the pages as a user would: other tests' processes of the lab account may come first.
     ODProcessRow* screenRow(qint64 pid) const
     {
-        for (ODProcessRow* row : m_screen->rows()) {
-            if (row->process().pid == pid)
-                return row;
+        while (m_screen->shownPage().canGoBack())
+            QTest::mouseClick(m_screen->previousButton(), Qt::LeftButton);
+        while (true) {
+            for (ODProcessRow* row : m_screen->rows()) {
+                if (row->process().pid == pid)
+                    return row;
+            }
+            if (!m_screen->shownPage().canGoForward())
+                return nullptr;
+            QTest::mouseClick(m_screen->nextButton(), Qt::LeftButton);
         }
-        return nullptr;
     }
 
     // Waits for the outcome of the request for `process` and returns it.
