@@ -1,8 +1,9 @@
 // Prints what one full repaint of the dashboard costs, at 1180 × 780 on the offscreen raster, over the demo lab's
 // snapshot with a full history window:
-//   dashboard_paint_ms: milliseconds to render the whole screen (heading and five tiles) into an image;
+//   dashboard_paint_ms: milliseconds to render the whole screen (heading, five tiles and four cards) into an image;
 //   bare_fill_ms: milliseconds to fill the same image with the canvas colour, the floor any repaint pays;
-//   dashboard_update_ms: milliseconds to hand the screen a new stage context (figures recomputed, tiles restyled).
+//   dashboard_update_ms: milliseconds to hand the screen a new stage context (figures recomputed, tiles and cards
+//   restyled).
 
 #include "BenchTiming.h"
 #include "design/DesignSystem.h"

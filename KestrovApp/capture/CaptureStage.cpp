@@ -177,6 +177,7 @@ void CaptureStage::reset()
 {
     QApplication::setPalette(m_desktopPalette);
     m_window->shell()->setCopilotOpen(false);
+    m_window->resize(m_size);
     m_window->shell()->navigate(AppSection::dashboard);
 }
 

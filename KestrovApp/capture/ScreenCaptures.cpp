@@ -91,6 +91,34 @@ QList<ScreenCapture> windowStates()
              auto* screen = new ODHardwareScreen({stage.store(), stage.preferences(), [](AppSection) {}});
              return onOwnBackdrop(stage, screen, {});
          }},
+        // The whole dashboard, both rows of cards included, in a window tall enough to hold it.
+        {QStringLiteral("window-dashboard-full"),
+         [](CaptureStage& stage) {
+             stage.window().resize(stage.window().width(), 1240);
+             return &stage.window();
+         }},
+        // A lab whose servers report no GPU, no run, no event and no network data: every card's empty state.
+        {QStringLiteral("window-dashboard-quiet-lab"),
+         [](CaptureStage& stage) {
+             static std::unique_ptr<ODBackground> page;
+             page = std::make_unique<ODBackground>(stage.preferences());
+             page->setClock([] { return CaptureStage::moment(); });
+             page->resize(stage.window().width(), 1000);
+             auto* column = new QVBoxLayout(page.get());
+             column->setContentsMargins(24, 24, 24, 24);
+             auto* screen = new ODDashboardScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+             ODStageContext quiet;
+             quiet.snapshot.timestamp = CaptureStage::moment();
+             ServerSummary server;
+             server.id = QUuid::createUuidV5(QUuid(), QStringLiteral("gpu-lab-c"));
+             server.name = QStringLiteral("gpu-lab-c");
+             server.state = ServerConnectionState::degraded;
+             quiet.snapshot.servers = {server};
+             screen->setStageContext(quiet);
+             column->addWidget(screen);
+             column->addStretch(1);
+             return static_cast<QWidget*>(page.get());
+         }},
         {QStringLiteral("window-copilot-open"),
          [](CaptureStage& stage) {
              stage.window().shell()->setCopilotOpen(true);

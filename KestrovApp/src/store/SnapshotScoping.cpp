@@ -40,6 +40,7 @@ struct Owner {
     QStringList pidTexts;
     QStringList commands;
     QStringList runNames; // related runs' names, none empty
+    QSet<QUuid> knownRuns; // related in the full snapshots they were seen in
 
     bool mentionsRun(QStringView text) const
     {
@@ -63,7 +64,7 @@ QList<ProcessStat> ownProcesses(const AppSnapshot& snapshot, Owner& owner)
 
 bool isRelatedRun(const TrainingRun& run, const Owner& owner)
 {
-    if (owner.mentionsName(run.name) || owner.mentionsName(run.logTail))
+    if (owner.knownRuns.contains(run.id) || owner.mentionsName(run.name) || owner.mentionsName(run.logTail))
         return true;
     return !run.name.isEmpty()
         && std::ranges::any_of(owner.commands, [&](const QString& command) { return mentions(command, run.name); });
@@ -189,9 +190,10 @@ QList<ServerSummary> recountedServers(const AppSnapshot& snapshot, const QList<T
 
 } // namespace
 
-AppSnapshot scoped(const AppSnapshot& snapshot, const QString& username)
+AppSnapshot scoped(const AppSnapshot& snapshot, const QString& username, const QSet<QUuid>& knownRuns)
 {
     Owner owner(username);
+    owner.knownRuns = knownRuns;
     if (owner.name.isEmpty())
         return snapshot;
 

@@ -401,7 +401,7 @@ QList<AppSnapshot> TelemetryStore::visibleSnapshotHistory() const
 {
     if (m_viewerRole == ViewerRole::admin)
         return m_snapshotHistory.samples();
-    return m_userView.history(m_snapshotHistory, monitorUsername());
+    return m_userView.history(m_snapshotHistory, m_snapshot, monitorUsername());
 }
 
 } // namespace kestrov

@@ -1,4 +1,5 @@
 #include "DashboardFixtures.h"
+#include "design/components/ODEmptyState.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/controls/ODButton.h"
 #include "design/motion/MotionClock.h"
@@ -6,6 +7,12 @@
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashKPITileButton.h"
 #include "screens/dashboard/ODDashboardScreen.h"
+#include "screens/dashboard/cards/ODDashEventFeedCard.h"
+#include "screens/dashboard/cards/ODDashFeedList.h"
+#include "screens/dashboard/cards/ODDashGPUBars.h"
+#include "screens/dashboard/cards/ODDashGPUConstellationCard.h"
+#include "screens/dashboard/cards/ODDashNetworkCard.h"
+#include "screens/dashboard/cards/ODDashThroughputCard.h"
 #include "shell/ShellWorld.h"
 #include "stage/RedesignSections.h"
 
@@ -162,6 +169,81 @@ TEST_F(UiDashboard, WithoutServerSummariesTheEmptyStateShows)
     }
     screen->setStageContext(context({}));
     EXPECT_FALSE(screen->showsEmptyState());
+}
+
+LabEvent feedEvent(const QString& id, qint64 second)
+{
+    LabEvent e;
+    e.id = id;
+    e.timestamp = QDateTime::fromSecsSinceEpoch(1'700'000'000 + second, Qt::UTC);
+    e.message = QStringLiteral("event ") + id;
+    return e;
+}
+
+TEST_F(UiDashboard, TheMapLinkSwitchesToTheNetworkMap)
+{
+    screen->setStageContext(context({}));
+    screen->show();
+    QTest::mouseClick(screen->networkCard()->mapLink(), Qt::LeftButton);
+    EXPECT_EQ(navigated, QList<AppSection>{AppSection::connectionMap});
+}
+
+TEST_F(UiDashboard, TheCardsOfARowLineUpTopAndBottom)
+{
+    ODStageContext ctx = context({});
+    for (int i = 0; i < 8; ++i)
+        ctx.snapshot.labEvents.append(feedEvent(QString::number(i), i));
+    screen->setStageContext(ctx);
+    // As tall as it asks to be at its width, as the shell's scrolling stage makes it.
+    screen->show();
+    QCoreApplication::processEvents();
+    screen->resize(1180, screen->heightForWidth(1180));
+    QCoreApplication::processEvents();
+    const auto placed = [this](QWidget* card) { return QRect(card->mapTo(screen.get(), QPoint()), card->size()); };
+    const QRect gpus = placed(screen->constellationCard());
+    const QRect feed = placed(screen->eventFeedCard());
+    EXPECT_EQ(gpus.top(), feed.top());
+    EXPECT_EQ(gpus.height(), feed.height());
+    EXPECT_NEAR(gpus.width() / double(feed.width()), 1.6, 0.01);
+    EXPECT_EQ(placed(screen->throughputCard()).height(), placed(screen->networkCard()).height());
+    EXPECT_EQ(placed(screen->throughputCard()).top(), gpus.bottom() + 1 + 14);
+}
+
+TEST_F(UiDashboard, ANewEventSlidesInAtTheTopAndTheRowsThatStayKeepTheirIdentity)
+{
+    ODStageContext ctx = context({});
+    ctx.snapshot.labEvents = {feedEvent("a", 1), feedEvent("b", 0)};
+    screen->setStageContext(ctx);
+    screen->show();
+    ctx.snapshot.labEvents.prepend(feedEvent("n", 2));
+    screen->setStageContext(ctx);
+    const QList<KeyedTransition::Item> rows = screen->eventFeedCard()->list()->rows(now);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].key, "n");
+    EXPECT_DOUBLE_EQ(rows[0].presence, 0);
+    EXPECT_DOUBLE_EQ(rows[1].presence, 1) << "the row that stays is not inserted again";
+    EXPECT_DOUBLE_EQ(rows[1].place, 0) << "it moves down from where it stood";
+    const QList<KeyedTransition::Item> settled = screen->eventFeedCard()->list()->rows(now + 250);
+    EXPECT_DOUBLE_EQ(settled[0].presence, 1);
+    EXPECT_GT(settled[1].place, 0);
+}
+
+TEST_F(UiDashboard, AThirdServersBarsFadeInAndTheEmptyStatesShowWithoutData)
+{
+    ODStageContext ctx = context({});
+    ctx.snapshot.servers.append(server("beta", ServerConnectionState::connected, {gpu(0, 50)}));
+    screen->setStageContext(ctx);
+    screen->show();
+    EXPECT_TRUE(screen->eventFeedCard()->emptyState()->isVisibleTo(screen.get()));
+    EXPECT_TRUE(screen->throughputCard()->emptyState()->isVisibleTo(screen.get()));
+    ctx.snapshot.servers.append(server("gamma", ServerConnectionState::connected, {gpu(0, 95), gpu(1, 5)}));
+    screen->setStageContext(ctx);
+    const QList<ODDashGPUBars::Shown> bars = screen->constellationCard()->bars()->shown(now);
+    ASSERT_EQ(bars.size(), 5);
+    EXPECT_DOUBLE_EQ(bars[0].presence, 1);
+    EXPECT_DOUBLE_EQ(bars[3].presence, 0);
+    EXPECT_DOUBLE_EQ(screen->constellationCard()->bars()->shown(now + 250)[4].presence, 1);
+    EXPECT_EQ(screen->constellationCard()->bars()->value().servers.last(), "gamma · 2× NVIDIA A100");
 }
 
 } // namespace

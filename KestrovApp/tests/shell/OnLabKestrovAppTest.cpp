@@ -3,6 +3,9 @@
 #include "shell/ShellWorld.h"
 #include "support/LabCollection.h"
 
+#include "screens/dashboard/ODDashboardScreen.h"
+#include "screens/dashboard/cards/ODDashGPUBars.h"
+#include "screens/dashboard/cards/ODDashGPUConstellationCard.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 
@@ -38,4 +41,14 @@ TEST(OnLabKestrovApp, LiveDataFromTheLabArrivesInTheShell)
     ASSERT_TRUE(QTest::qWaitFor(labServerShown, 120000));
     EXPECT_FALSE(shell.stageContext().snapshot.servers.first().gpus.isEmpty());
     EXPECT_EQ(shell.contentSwitch()->screen()->objectName(), u"screen-dashboard"_s);
+
+    // The dashboard's constellation stands one bar for each of the lab's stand-in GPUs.
+    auto* dashboard = qobject_cast<ODDashboardScreen*>(shell.contentSwitch()->screen());
+    ASSERT_NE(dashboard, nullptr);
+    const QList<GPUStat> gpus = shell.stageContext().snapshot.servers.first().gpus;
+    const ODDashGPUBarsValue shown = dashboard->constellationCard()->bars()->value();
+    ASSERT_EQ(shown.bars.size(), gpus.size());
+    EXPECT_EQ(shown.bars.first().label, u"K·"_s + QString::number(gpus.first().index));
+    EXPECT_EQ(shown.servers,
+              QStringList{u"kestrov-lab · "_s + QString::number(gpus.size()) + u"× "_s + gpus.first().name});
 }

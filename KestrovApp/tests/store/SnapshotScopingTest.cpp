@@ -4,8 +4,10 @@
 #include "StoreRecords.h"
 
 #include "sample/SampleData.h"
+#include "store/SnapshotHistory.h"
 #include "store/SnapshotScoping.h"
 #include "store/SnapshotTrimming.h"
+#include "store/UserView.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +180,39 @@ TEST_F(SnapshotScoping, AHistorySampleKeepsOnlyRunsNamedAfterTheUser)
 {
     const AppSnapshot view = scoped(SnapshotTrimming::historySample(full), u"ana"_s);
     EXPECT_EQ(runNames(view), QStringList{u"ana · bert"_s}) << "a sample has no log tail and no process";
+}
+
+TEST_F(SnapshotScoping, ASampleKeepsTheRunsKnownToBeTheUsersFromTheFullSnapshot)
+{
+    const QSet<QUuid> known{full.runs[1].id, full.runs[2].id};
+    const AppSnapshot view = scoped(SnapshotTrimming::historySample(full), u"ana"_s, known);
+    EXPECT_EQ(runNames(view), (QStringList{u"ana · bert"_s, u"node-a training"_s, u"resnet-sweep"_s}));
+    EXPECT_EQ(view.servers[0].activeRuns, 2);
+    EXPECT_EQ(view.servers[1].activeRuns, 1);
+}
+
+// The user's view of the history keeps every run the view of the full snapshot showed, so a run tied to the user
+// by its log or the user's own command has its trend too.
+TEST_F(SnapshotScoping, TheUsersHistoryKeepsTheRunsTheirViewOfTheSnapshotShows)
+{
+    SnapshotHistory history;
+    history.record(full);
+    history.record(full);
+    UserView view;
+    const QStringList shown = runNames(view.snapshot(full, u"ana"_s));
+    ASSERT_EQ(shown, (QStringList{u"ana · bert"_s, u"node-a training"_s, u"resnet-sweep"_s}));
+    const QList<AppSnapshot> samples = view.history(history, full, u"ana"_s);
+    ASSERT_EQ(samples.size(), 2);
+    for (const AppSnapshot& sample : samples)
+        EXPECT_EQ(runNames(sample), shown);
+
+    // A newer sample whose run no longer names the user in its log keeps the run the user was shown.
+    AppSnapshot later = full;
+    later.runs[1].logTail = u"epoch 4"_s;
+    history.record(later);
+    view.snapshotChanged();
+    EXPECT_EQ(runNames(view.history(history, later, u"ana"_s).last()), shown);
+
+    // Another user's view starts afresh and sees only what ties the samples to them.
+    EXPECT_EQ(runNames(view.history(history, later, u"bo"_s).first()), QStringList{u"bo · gpt"_s});
 }

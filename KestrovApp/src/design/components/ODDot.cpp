@@ -47,19 +47,23 @@ void ODDot::valueChanged()
 
 void ODDot::paintComponent(QPainter& painter, const QRectF& box) const
 {
-    const qreal size = dotSize(m_value.size);
-    const QPointF centre = box.center();
+    paint(painter, box.center(), m_value);
+}
+
+void ODDot::paint(QPainter& painter, const QPointF& centre, const Value& value)
+{
+    const qreal size = dotSize(value.size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    if (m_value.glow && size > 0) {
+    if (value.glow && size > 0) {
         QRadialGradient halo(centre, glowReach * size);
-        halo.setColorAt(0.2 / glowReach, ODColor::withOpacity(m_value.color, 0.6));
-        halo.setColorAt(1, ODColor::withOpacity(m_value.color, 0));
+        halo.setColorAt(0.2 / glowReach, ODColor::withOpacity(value.color, 0.6));
+        halo.setColorAt(1, ODColor::withOpacity(value.color, 0));
         painter.setBrush(halo);
         painter.drawEllipse(centre, glowReach * size, glowReach * size);
     }
-    painter.setBrush(m_value.color);
+    painter.setBrush(value.color);
     painter.drawEllipse(centre, size / 2, size / 2);
     painter.restore();
 }

@@ -27,6 +27,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // Draws a dot of `value` centred on `centre`, its halo included (for components that paint dots themselves).
+    static void paint(QPainter& painter, const QPointF& centre, const Value& value);
+
 protected:
     void valueChanged() override;
     void paintComponent(QPainter& painter, const QRectF& box) const override;

@@ -128,12 +128,12 @@ QSizeF GeometryLayout::measure(const QLayoutItem& item, const ProposedSize& prop
     const qreal width = proposal.width && std::isfinite(*proposal.width)
         ? within(*proposal.width, minimum.width(), maximum.width())
         : qreal(hint.width());
-    qreal height = hint.height();
     if (proposal.height && std::isfinite(*proposal.height))
-        height = within(*proposal.height, minimum.height(), maximum.height());
-    else if (item.hasHeightForWidth())
-        height = item.heightForWidth(rounded(width));
-    return {width, height};
+        return {width, within(*proposal.height, minimum.height(), maximum.height())};
+    // Left to choose, a child never asks for less than its minimum: it would be given that much anyway, and a row
+    // that shares its height would then come out shorter than its tallest child.
+    const qreal wanted = item.hasHeightForWidth() ? item.heightForWidth(rounded(width)) : hint.height();
+    return {width, std::max(wanted, qreal(minimum.height()))};
 }
 
 QList<QLayoutItem*> GeometryLayout::visibleItems() const

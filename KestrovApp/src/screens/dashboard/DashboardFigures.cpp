@@ -11,7 +11,7 @@ namespace kestrov {
 
 QString ODDashGPUEntry::id() const
 {
-    return server.id.toString(QUuid::WithoutBraces) + u'-' + QString::number(gpu.index);
+    return server.id.toString(QUuid::WithoutBraces).toUpper() + u'-' + QString::number(gpu.index);
 }
 
 namespace DashboardFigures {

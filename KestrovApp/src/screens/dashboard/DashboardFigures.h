@@ -10,7 +10,7 @@
 
 namespace kestrov {
 
-// One GPU of one server; its id is the server's identifier, "-" and the GPU's index.
+// One GPU of one server; its id is the server's identifier (upper-case), "-" and the GPU's index.
 struct ODDashGPUEntry {
     ServerSummary server;
     GPUStat gpu;

@@ -4,10 +4,16 @@
 #include "design/components/ODScreenHeading.h"
 #include "design/controls/ODButton.h"
 #include "design/layout/FillGridLayout.h"
+#include "design/layout/FractionRowLayout.h"
 #include "design/tokens/ODColor.h"
 #include "screens/dashboard/DashboardFigures.h"
+#include "screens/dashboard/ODDashFrRow.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashKPITileButton.h"
+#include "screens/dashboard/cards/ODDashEventFeedCard.h"
+#include "screens/dashboard/cards/ODDashGPUConstellationCard.h"
+#include "screens/dashboard/cards/ODDashNetworkCard.h"
+#include "screens/dashboard/cards/ODDashThroughputCard.h"
 #include "stage/RedesignSections.h"
 
 #include <QStackedLayout>
@@ -50,8 +56,27 @@ QWidget* ODDashboardScreen::makeOverview()
     }
     column->addWidget(row);
     column->addSpacing(14);
+    m_constellation = new ODDashGPUConstellationCard;
+    m_feed = new ODDashEventFeedCard;
+    column->addWidget(cardRow(m_constellation, m_feed));
+    column->addSpacing(14);
+    m_throughput = new ODDashThroughputCard;
+    m_network = new ODDashNetworkCard(m_services.navigate);
+    column->addWidget(cardRow(m_throughput, m_network));
     column->addStretch(1);
     return page;
+}
+
+QWidget* ODDashboardScreen::cardRow(QWidget* wide, QWidget* narrow)
+{
+    auto* row = new QWidget;
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
+    auto* layout = new FractionRowLayout(dashCardRow(), row);
+    layout->addWidget(wide);
+    layout->addWidget(narrow);
+    return row;
 }
 
 QWidget* ODDashboardScreen::makeEmptyState()
@@ -95,6 +120,10 @@ void ODDashboardScreen::setStageContext(const ODStageContext& context)
     const QList<ODDashKPIItem> items = DashboardFigures::kpiItems(snapshot);
     for (qsizetype i = 0; i < items.size(); ++i)
         m_tiles[i]->setTile(items[i].tile);
+    m_constellation->setContext(context);
+    m_feed->setContext(context);
+    m_throughput->setContext(context);
+    m_network->setContext(context);
     if (m_selected)
         showSheet();
 }

@@ -13,12 +13,17 @@ class QStackedLayout;
 namespace kestrov {
 
 class ODButton;
+class ODDashEventFeedCard;
+class ODDashGPUConstellationCard;
 class ODDashKPITileButton;
+class ODDashNetworkCard;
+class ODDashThroughputCard;
 class ODScreenHeading;
 
-// The lab at a glance: the heading with the servers watched and the snapshot's time, the five KPI tiles, and the
-// detail sheet of the tile last pressed, which follows every new snapshot until it is closed. Without any server
-// summary it shows an empty state instead.
+// The lab at a glance: the heading with the servers watched and the snapshot's time, the five KPI tiles, two rows
+// of cards (the GPU constellation beside the live event feed, training throughput beside the network perimeter),
+// and the detail sheet of the tile last pressed, which follows every new snapshot until it is closed. Without any
+// server summary it shows an empty state instead.
 class ODDashboardScreen : public ODScreen {
     Q_OBJECT
 
@@ -36,10 +41,15 @@ public:
     ODScreenHeading* heading() const { return m_heading; }
     // "Open Servers", present only when the window offers the servers section.
     ODButton* openServersButton() const { return m_openServers; }
+    ODDashGPUConstellationCard* constellationCard() const { return m_constellation; }
+    ODDashEventFeedCard* eventFeedCard() const { return m_feed; }
+    ODDashThroughputCard* throughputCard() const { return m_throughput; }
+    ODDashNetworkCard* networkCard() const { return m_network; }
 
 private:
     QWidget* makeOverview();
     QWidget* makeEmptyState();
+    static QWidget* cardRow(QWidget* wide, QWidget* narrow);
     void showSheet();
     void sheetClosed();
     void discardSheet();
@@ -52,6 +62,10 @@ private:
     ODScreenHeading* m_heading = nullptr;
     QList<ODDashKPITileButton*> m_tiles;
     ODButton* m_openServers = nullptr;
+    ODDashGPUConstellationCard* m_constellation = nullptr;
+    ODDashEventFeedCard* m_feed = nullptr;
+    ODDashThroughputCard* m_throughput = nullptr;
+    ODDashNetworkCard* m_network = nullptr;
     std::optional<ODDashKPIKind> m_selected;
     QPointer<ODDashKPIDetailSheet> m_sheet;
 };

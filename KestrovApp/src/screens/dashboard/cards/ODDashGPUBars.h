@@ -1,0 +1,56 @@
+#pragma once
+
+#include "design/motion/KeyedTransition.h"
+#include "design/paint/ODValueView.h"
+#include "screens/dashboard/cards/GPUConstellationFigures.h"
+
+#include <QHash>
+
+namespace kestrov {
+
+struct ODDashGPUBarsValue {
+    QList<GPUConstellationFigures::Bar> bars;
+    QStringList servers; // one line per server
+    bool operator==(const ODDashGPUBarsValue&) const = default;
+};
+
+// The constellation's bars, one per GPU sharing the width, all standing on one baseline, and the servers' lines
+// under a hairline. A GPU that comes fades and slides in from the top while the others move aside over 0.25 s;
+// a bar's height and colour follow its utilisation over 0.6 s.
+class ODDashGPUBars : public ODValueView<ODDashGPUBarsValue> {
+    Q_OBJECT
+
+public:
+    using Value = ODDashGPUBarsValue;
+
+    explicit ODDashGPUBars(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // What is drawn at `now`, keyed by the bar's identity: its presence and left edge, and the utilisation shown.
+    struct Shown {
+        QString key;
+        double presence = 1;
+        double left = 0;
+        double utilization = 0;
+    };
+    QList<Shown> shown(qint64 now) const;
+
+protected:
+    void valueChanged() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintComponent(QPainter& painter, const QRectF& box) const override;
+
+private:
+    qreal cellWidth(qreal width) const;
+    void place(const Motion& motion);
+    void paintBar(QPainter& painter, const QRectF& cell, const GPUConstellationFigures::Bar& bar, double u) const;
+    void paintServers(QPainter& painter, const QRectF& row) const;
+
+    KeyedTransition m_transition;
+    QHash<QString, GPUConstellationFigures::Bar> m_bars; // by distinct key, leaving ones included
+    QHash<QString, AnimatedValue> m_utilization;
+    qreal m_placedWidth = -1;
+};
+
+} // namespace kestrov
