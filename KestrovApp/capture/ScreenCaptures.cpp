@@ -3,6 +3,7 @@
 #include "CaptureStage.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
+#include "sample/SampleData.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
@@ -115,6 +116,25 @@ QList<ScreenCapture> windowStates()
              server.state = ServerConnectionState::degraded;
              quiet.snapshot.servers = {server};
              screen->setStageContext(quiet);
+             column->addWidget(screen);
+             column->addStretch(1);
+             return static_cast<QWidget*>(page.get());
+         }},
+        // The whole demo lab as an administrator sees it: every run, event and socket, the throughput charted.
+        {QStringLiteral("window-dashboard-whole-lab"),
+         [](CaptureStage& stage) {
+             static std::unique_ptr<ODBackground> page;
+             page = std::make_unique<ODBackground>(stage.preferences());
+             page->setClock([] { return CaptureStage::moment(); });
+             page->resize(stage.window().width(), 800);
+             auto* column = new QVBoxLayout(page.get());
+             column->setContentsMargins(24, 24, 24, 24);
+             auto* screen = new ODDashboardScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+             ODStageContext lab;
+             for (qint64 tick = 0; tick < 40; ++tick)
+                 lab.history.append(SampleData::snapshot(tick, [] { return CaptureStage::moment(); }));
+             lab.snapshot = lab.history.last();
+             screen->setStageContext(lab);
              column->addWidget(screen);
              column->addStretch(1);
              return static_cast<QWidget*>(page.get());
