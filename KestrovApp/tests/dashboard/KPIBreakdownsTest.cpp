@@ -82,7 +82,7 @@ TEST(KPIBreakdowns, BusyGPUsSortedStablyWithStateAndBandColour)
         EXPECT_EQ(section.rows[i].state, expected[i].state);
         EXPECT_EQ(section.rows[i].color, expected[i].color);
     }
-    EXPECT_EQ(section.rows[0].id, s.servers[0].id.toString(QUuid::WithoutBraces) + "-2");
+    EXPECT_EQ(section.rows[0].id, s.servers[0].id.toString(QUuid::WithoutBraces).toUpper() + "-2");
     EXPECT_EQ(KPIBreakdowns::gpusBusy(AppSnapshot()).emptyText, "No GPU telemetry");
 }
 
