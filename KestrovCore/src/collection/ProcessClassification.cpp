@@ -1,6 +1,9 @@
 #include "collection/ProcessClassification.h"
 
+#include <QRegularExpression>
+
 #include <initializer_list>
+#include <optional>
 
 namespace kestrov::ProcessClassification {
 
@@ -30,6 +33,25 @@ bool is(QStringView text, L value)
     return text.compare(value, Qt::CaseInsensitive) == 0;
 }
 
+// The server's time limit around a remote command (see RemoteTimeLimit): "timeout -k 2 <seconds>
+// <shell> -c <command>" around what the account runs, "timeout -k 2 <seconds> bash -lc ..." around
+// what root runs. The process inside it, as ps shows that one.
+std::optional<ProcessStat> insideTimeLimit(const ProcessStat& process)
+{
+    if (!is(process.executable, L("timeout")))
+        return std::nullopt;
+    static const QRegularExpression wrapper(QStringLiteral("^timeout -k 2 \\d+ (?:\\S+ -c )?((\\S+).*)$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = wrapper.match(process.command);
+    if (!match.hasMatch())
+        return std::nullopt;
+    ProcessStat inner = process;
+    inner.command = match.captured(1);
+    const QString program = match.captured(2);
+    inner.executable = program.mid(program.lastIndexOf(u'/') + 1);
+    return inner;
+}
+
 } // namespace
 
 const QSet<QString>& systemOwners()
@@ -55,6 +77,8 @@ bool isSystemOwner(QStringView owner)
 
 bool isTelemetryHelperProcess(const ProcessStat& process)
 {
+    if (const std::optional<ProcessStat> inner = insideTimeLimit(process))
+        return isTelemetryHelperProcess(*inner);
     const QStringView exe = process.executable;
     const QStringView cmd = process.command;
 

@@ -1,6 +1,7 @@
 #include "collection/TelemetryCommand.h"
 
 #include "concurrent/ReadyFuture.h"
+#include "ssh/RemoteTimeLimit.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 
@@ -14,13 +15,13 @@ double remoteTimeoutSeconds(const ServerConfig& server, double extraSeconds, dou
     return std::max(static_cast<double>(server.connectTimeoutSeconds) + extraSeconds, floorSeconds);
 }
 
-QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSudoPassword)
+QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSudoPassword, double timeoutSeconds)
 {
     const QString shell = QStringLiteral("bash -lc ") + ShellQuote::quoted(script);
     if (!sudoEnabled)
         return shell;
     return QStringLiteral("sudo ") + (hasSudoPassword ? QStringLiteral("-S") : QStringLiteral("-n"))
-        + QStringLiteral(" -p '' ") + shell;
+        + QStringLiteral(" -p '' ") + RemoteTimeLimit::rootWords(timeoutSeconds) + u' ' + shell;
 }
 
 QFuture<std::optional<QString>> telemetrySudoPassword(const KeychainPasswordStore& passwords,
@@ -44,15 +45,16 @@ QFuture<CommandOutput> runTelemetryCommand(const CollectionContext& context,
                                            double timeoutSeconds)
 {
     if (!server.sudoEnabled)
-        return context.runner->runAsync(telemetryCommandLine(script, false, false), server, timeoutSeconds);
+        return context.runner->runAsync(telemetryCommandLine(script, false, false, timeoutSeconds), server,
+                                        timeoutSeconds);
     return telemetrySudoPassword(context.passwords, server)
         .then(QtFuture::Launch::Sync,
               [runner = context.runner, script, server, timeoutSeconds](const std::optional<QString>& password) {
                   std::optional<QString> input;
                   if (password)
                       input = *password + u'\n';
-                  return runner->runAsync(telemetryCommandLine(script, true, password.has_value()), server,
-                                          timeoutSeconds, input);
+                  return runner->runAsync(telemetryCommandLine(script, true, password.has_value(), timeoutSeconds),
+                                          server, timeoutSeconds, input);
               })
         .unwrap();
 }

@@ -21,9 +21,11 @@ namespace kestrov {
 double remoteTimeoutSeconds(const ServerConfig& server, double extraSeconds, double floorSeconds);
 
 // The command line that runs `script` in a login shell: "bash -lc <script quoted>", and with sudo
-// enabled "sudo -S -p '' bash -lc ..." when a sudo password goes to its standard input, else
-// "sudo -n -p '' bash -lc ...", which fails at once where sudo would ask for a password.
-QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSudoPassword);
+// enabled "sudo -S -p '' <root's time limit> bash -lc ..." when a sudo password goes to its standard
+// input, else "sudo -n -p '' ...", which fails at once where sudo would ask for a password. Root's
+// time limit (RemoteTimeLimit::rootWords) ends what root runs after `timeoutSeconds`, as the runner's
+// limit ends what the account runs.
+QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSudoPassword, double timeoutSeconds);
 
 // The sudo password of a server, first match wins: its own sudo password, trimmed, when not blank;
 // none when it does not use its SSH password for sudo; the SSH password saved in `passwords`, as

@@ -104,17 +104,13 @@ std::optional<SSHChildSetupError> SSHChild::makeFiles(Output output, bool withPa
     return std::nullopt;
 }
 
-QProcess*
-SSHChild::makeProcess(QObject* owner, const QStringList& arguments, Input input, const std::optional<QString>& password)
+QProcess* SSHChild::makeProcess(QObject* owner, const QStringList& arguments, const std::optional<QString>& password)
 {
     m_process = new QProcess(owner);
     m_process->setProgram(m_executable);
     m_process->setArguments(arguments);
     m_process->setStandardOutputFile(m_files->output.isEmpty() ? QProcess::nullDevice() : m_files->output);
     m_process->setStandardErrorFile(m_files->errors);
-    // ssh and a control master it may leave behind must never compete for the program's terminal.
-    if (input == Input::nullDevice)
-        m_process->setStandardInputFile(QProcess::nullDevice());
     // In the child, before ssh runs: async-signal-safe calls only. One byte over the limit is
     // allowed, so that a full file tells "too large" apart from "exactly the limit".
     m_process->setChildProcessModifier([] {

@@ -57,8 +57,6 @@ class SSHChild {
 public:
     // Where the child's standard output goes: a file read once it has ended, or the null device.
     enum class Output { file, discarded };
-    // What the child reads: the null device (never the program's own terminal), or a pipe.
-    enum class Input { nullDevice, pipe };
 
     // The most a child's standard output or error may hold. The system refuses the child (and an ssh
     // control master it starts, which writes the output of every command that rides it) any file
@@ -90,10 +88,10 @@ public:
     std::optional<SSHChildSetupError> makeFiles(Output output, bool withPassword);
 
     // The process, a child of `owner`, set up but not started: the executable with `arguments`, its
-    // output and error as makeFiles() prepared them, its input as asked, and with a password the
+    // output and error as makeFiles() prepared them, its input a pipe of its own (ssh and a control
+    // master it may leave behind never read the program's terminal), and with a password the
     // environment that signs in through the askpass script.
-    QProcess*
-    makeProcess(QObject* owner, const QStringList& arguments, Input input, const std::optional<QString>& password);
+    QProcess* makeProcess(QObject* owner, const QStringList& arguments, const std::optional<QString>& password);
 
     QProcess* process() const { return m_process; }
     bool isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }

@@ -5,6 +5,7 @@
 #include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
 #include "ssh/ControlFolder.h"
+#include "ssh/RemoteTimeLimit.h"
 #include "ssh/SSHArgumentParts.h"
 #include "ssh/SSHChild.h"
 #include "text/TextRules.h"
@@ -101,11 +102,14 @@ public:
         if (const auto problem = m_child.makeFiles(SSHChild::Output::file, password.has_value()))
             return fail(runnerError(*problem));
 
-        QProcess* process = m_child.makeProcess(
-            this,
-            SSHCommandRunner::makeArguments(m_request.command, m_request.server, password.has_value(),
-                                            m_request.sharing),
-            m_request.remoteInput ? SSHChild::Input::pipe : SSHChild::Input::nullDevice, password);
+        const RemoteTimeLimit::RemoteCommand remote
+            = RemoteTimeLimit::limited(m_request.command, m_request.timeoutSeconds, m_request.remoteInput);
+        m_input = remote.input;
+        QProcess* process
+            = m_child.makeProcess(this,
+                                  SSHCommandRunner::makeArguments(remote.commandLine, m_request.server,
+                                                                  password.has_value(), m_request.sharing),
+                                  password);
         connect(process, &QProcess::started, this, &ChildRun::started);
         connect(process, &QProcess::finished, this, &ChildRun::ended);
         connect(process, &QProcess::errorOccurred, this, &ChildRun::failed);
@@ -126,9 +130,7 @@ public:
 private:
     void started()
     {
-        if (!m_request.remoteInput)
-            return;
-        m_child.process()->write(m_request.remoteInput->toUtf8());
+        m_child.process()->write(m_input);
         m_child.process()->closeWriteChannel();
     }
 
@@ -207,6 +209,7 @@ private:
     const std::optional<QString> m_savedPassword;
     const AnswerOnce<CommandOutput> m_answer;
     SSHChild m_child;
+    QByteArray m_input;
     QTimer m_timer;
     QTimer m_grace;
     QTimer m_outputCheck;
@@ -303,7 +306,7 @@ QString SSHCommandRunner::controlDirectory()
     return ControlFolder::inKestrovFolder(QStringLiteral("ssh-control"));
 }
 
-QStringList SSHCommandRunner::makeArguments(const QString& command,
+QStringList SSHCommandRunner::makeArguments(const QString& commandLine,
                                             const ServerConfig& server,
                                             bool hasPassword,
                                             ConnectionSharing sharing)
@@ -328,7 +331,7 @@ QStringList SSHCommandRunner::makeArguments(const QString& command,
         appendOption(arguments, QStringLiteral("NumberOfPasswordPrompts=1"));
         appendOption(arguments, preferredAuthentications());
     }
-    arguments << keyAndJumpHost(server) << portAndDestination(server) << command;
+    arguments << keyAndJumpHost(server) << portAndDestination(server) << commandLine;
     return arguments;
 }
 

@@ -18,7 +18,9 @@ using ConnectionTestOutcome = std::expected<SSHConnectionTestResult, RunnerError
 // after the last use); a saved password signs in through a one-shot askpass script that reads it
 // from the child's environment, never from a file or an argument. Standard output and error go to
 // files in a private folder, read once the child has ended; a child that outlives its time-out gets
-// SIGTERM, one second of grace, SIGINT and SIGKILL, and is reaped before the call fails.
+// SIGTERM, one second of grace, SIGINT and SIGKILL, and is reaped before the call fails. The server
+// ends the command on its side as well (RemoteTimeLimit), since ending ssh does not; the command
+// reaches it on ssh's standard input, ahead of the command's own input.
 //
 // Children are started and watched on one thread with its own event loop, shared by every runner of
 // the process: no thread waits per child, so fifty commands at once cost fifty ssh processes and no
@@ -59,8 +61,9 @@ public:
     // ~/.kestrov/ssh-control, home expanded here (ssh never sees the tilde).
     static QString controlDirectory();
 
-    // The ssh arguments of one command, password options included when hasPassword.
-    static QStringList makeArguments(const QString& command,
+    // The ssh arguments that run `commandLine` (RemoteTimeLimit's, for a command of runAsync), password
+    // options included when hasPassword.
+    static QStringList makeArguments(const QString& commandLine,
                                      const ServerConfig& server,
                                      bool hasPassword = false,
                                      ConnectionSharing sharing = ConnectionSharing::controlMaster);

@@ -146,7 +146,7 @@ public:
         QProcess* process = m_child.makeProcess(this,
                                                 SSHTunnel::makeArguments(m_request.server, m_port, m_request.remoteHost,
                                                                          m_request.remotePort, password.has_value()),
-                                                SSHChild::Input::pipe, password);
+                                                password);
         connect(process, &QProcess::finished, this, &TunnelRun::ended);
         connect(process, &QProcess::errorOccurred, this, &TunnelRun::failedToStart);
 

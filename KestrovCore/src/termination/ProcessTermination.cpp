@@ -136,7 +136,7 @@ QFuture<CommandOutput> runSignalScript(const CollectionContext& context,
 {
     if (requesterIsAdmin)
         return runTelemetryCommand(context, script, server, timeoutSeconds);
-    return context.runner->runAsync(telemetryCommandLine(script, false, false), server, timeoutSeconds);
+    return context.runner->runAsync(telemetryCommandLine(script, false, false, timeoutSeconds), server, timeoutSeconds);
 }
 
 QFuture<CandidateOutcome> collectSignalCandidateProcess(const CollectionContext& context,

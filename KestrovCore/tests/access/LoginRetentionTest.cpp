@@ -212,7 +212,7 @@ TEST(RetentionScript, AHostilePayloadReachesTheShellByteForByteThroughBothQuotin
     const QString echo = script.sliced(from, to - from) + u"\nprintf '%s' \"$PAYLOAD\""_s;
     ShellProbe probe;
 
-    const ShellProbe::Outcome outcome = probe.run(telemetryCommandLine(echo, false, false), {});
+    const ShellProbe::Outcome outcome = probe.run(telemetryCommandLine(echo, false, false, 8), {});
 
     EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
     QStringList expected;
@@ -238,7 +238,9 @@ TEST(RetentionChunks, KeepEveryCommandLineUnderTheArgumentLimit)
     QList<RetentionLine> joined;
     for (const QList<RetentionLine>& chunk : chunks) {
         EXPECT_FALSE(chunk.isEmpty());
-        const QString command = telemetryCommandLine(retentionScript(chunk, defaultRetentionCapBytes), true, true);
+        // Root's time limit at its longest.
+        const QString command = telemetryCommandLine(retentionScript(chunk, defaultRetentionCapBytes), true, true,
+                                                     std::numeric_limits<double>::max());
         EXPECT_LT(command.toUtf8().size(), argumentLimit);
         joined += chunk;
     }
@@ -373,7 +375,7 @@ TEST_F(RetentionStep, AppendsOnlyNotableEventsThatAreNewOrChanged)
     const FakeRunner::Call call = m_runner->calls().value(0);
     EXPECT_EQ(call.command,
               telemetryCommandLine(retentionScript({{failed.id, jsonOf(failed)}, {invalid.id, jsonOf(invalid)}}, 4096),
-                                   false, false));
+                                   false, false, 8));
     EXPECT_EQ(call.timeoutSeconds, 8.0);
 
     // The same log window again: nothing to append, the folder is still trimmed and measured.

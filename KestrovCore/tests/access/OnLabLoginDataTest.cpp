@@ -8,6 +8,7 @@
 #include "access/LoginRetention.h"
 #include "access/SSHAccessCollector.h"
 #include "access/SSHAuthLogParser.h"
+#include "collection/TelemetryCommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -411,6 +412,44 @@ TEST_F(OnLabLoginRetention, SystemFolderKeepsEachEventOnceInPrivateDayFilesAndEv
     EXPECT_EQ(emptied->dayFileCount, 0);
     EXPECT_EQ(emptied->oldestDay, std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(dayFile));
+}
+
+// The longest chunk the budget allows, of raw lines of nothing but quotes (each quote 13 bytes of the
+// command line), through sudo and both time limits: its payload reaches root's login shell whole.
+TEST_F(OnLabLoginRetention, TheLongestChunkReachesRootsShellWhole)
+{
+    // Small lines, so that one chunk fills its budget to within one of them.
+    QList<RetentionLine> lines;
+    for (int i = 0; i < 200; ++i) {
+        SSHAuthEvent e;
+        e.type = u"failed"_s;
+        e.remoteIP = u"198.18.%1.%2"_s.arg(i / 100).arg(i % 100);
+        e.id = e.type + u'-' + e.remoteIP;
+        e.rawLine = QString(100 + i % 50, u'\'');
+        lines.append({e.id, retentionLine(e).value()});
+    }
+    QList<RetentionLine> chunk;
+    QString script;
+    for (const QList<RetentionLine>& candidate : retentionChunks(lines)) {
+        const QString candidateScript = retentionScript(candidate, defaultRetentionCapBytes);
+        if (candidateScript.size() > script.size()) {
+            chunk = candidate;
+            script = candidateScript;
+        }
+    }
+    ASSERT_GT(telemetryCommandLine(script, true, false, 30).toUtf8().size(), 62 * 1024);
+    // The script's own payload line, then who runs it and the payload printed back.
+    const qsizetype from = script.indexOf(u"\nPAYLOAD="_s) + 1;
+    const qsizetype to = script.indexOf(u"\nif [ -n \"$PAYLOAD\" ]"_s);
+    const QString echo = script.sliced(from, to - from) + u"\nid -un; printf '%s' \"$PAYLOAD\""_s;
+
+    const CommandOutput output = waitForResult(runTelemetryCommand(context(), echo, m_sudoServer, 30));
+
+    ASSERT_TRUE(output) << description(output.error()).toStdString();
+    QStringList expected;
+    for (const RetentionLine& line : chunk)
+        expected << line.json;
+    EXPECT_EQ(*output, u"root\n"_s + expected.join(u'\n'));
 }
 
 TEST_F(OnLabLoginRetention, HomeFolderWithoutSudoAndDeniedWhenNeitherFolderCanBeWritten)

@@ -238,7 +238,7 @@ TEST_F(SSHAccessStep, LooksTheAddressUpAtMostEvery900Seconds)
 
     const SSHAccessResult first = collect();
 
-    EXPECT_EQ(lastCommand(), telemetryCommandLine(sshAccessScript(true, m_settings), false, false));
+    EXPECT_EQ(lastCommand(), telemetryCommandLine(sshAccessScript(true, m_settings), false, false, 8));
     EXPECT_EQ(m_runner->calls()[0].timeoutSeconds, 8.0);
     EXPECT_EQ(first.serverIP, u"203.0.113.77");
     EXPECT_EQ(first.status, u"ok");
@@ -251,14 +251,14 @@ TEST_F(SSHAccessStep, LooksTheAddressUpAtMostEvery900Seconds)
     m_now = m_now.addSecs(899);
     m_answer = u"__KESTROV_SSHAUTH__\n"_s;
     const SSHAccessResult second = collect();
-    EXPECT_EQ(lastCommand(), telemetryCommandLine(sshAccessScript(false, m_settings), false, false));
+    EXPECT_EQ(lastCommand(), telemetryCommandLine(sshAccessScript(false, m_settings), false, false, 8));
     EXPECT_EQ(second.serverIP, u"203.0.113.77");
     EXPECT_EQ(second.status, u"empty");
     EXPECT_TRUE(second.events.isEmpty());
 
     m_now = m_now.addSecs(1);
     collect();
-    EXPECT_EQ(lastCommand(), telemetryCommandLine(sshAccessScript(true, m_settings), false, false));
+    EXPECT_EQ(lastCommand(), telemetryCommandLine(sshAccessScript(true, m_settings), false, false, 8));
 }
 
 TEST_F(SSHAccessStep, AnAnswerThatIsNoAddressIsNeitherStoredNorReported)
@@ -307,7 +307,7 @@ TEST_F(SSHAccessStep, RunsThroughSudoWithTheLongerTimeOutOfASlowServer)
     const SSHAccessResult result = collect();
 
     ASSERT_EQ(m_runner->calls().size(), 1);
-    EXPECT_EQ(m_runner->calls()[0].command, telemetryCommandLine(sshAccessScript(true, m_settings), true, true));
+    EXPECT_EQ(m_runner->calls()[0].command, telemetryCommandLine(sshAccessScript(true, m_settings), true, true, 14));
     EXPECT_EQ(m_runner->calls()[0].remoteInput, u"pw\n"_s);
     EXPECT_EQ(m_runner->calls()[0].timeoutSeconds, 14.0);
     EXPECT_EQ(result.status, u"ok");

@@ -676,7 +676,7 @@ TEST_P(AgentExportFallBack, OnlyUnreachableRunsTheScript)
         const QList<QString> scripts = commandsMatching(u"__KESTROV_SECTION_GPU__"_s);
         EXPECT_EQ(scripts,
                   QList<QString>{telemetryCommandLine(
-                      telemetryBundleCommand(server, kestrov::test::passTokenOf(scripts.value(0))), false, false)});
+                      telemetryBundleCommand(server, kestrov::test::passTokenOf(scripts.value(0))), false, false, 12)});
         EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
         EXPECT_EQ(snapshot.servers[0].gpus.value(0).name, u"NVIDIA RTX A6000");
         EXPECT_TRUE(snapshot.alerts.isEmpty());

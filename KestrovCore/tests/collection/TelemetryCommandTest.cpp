@@ -9,6 +9,7 @@
 #include "collector/TelemetrySection.h"
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
+#include "ssh/RemoteTimeLimit.h"
 
 #include <QDir>
 
@@ -111,10 +112,15 @@ TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
 TEST(TelemetryCommandLine, WrapsTheQuotedScriptInALoginShellWithOrWithoutSudo)
 {
     const QString script = QStringLiteral("echo 'a'");
-    EXPECT_EQ(telemetryCommandLine(script, false, false), u"bash -lc 'echo '\\''a'\\'''");
-    EXPECT_EQ(telemetryCommandLine(script, false, true), u"bash -lc 'echo '\\''a'\\'''");
-    EXPECT_EQ(telemetryCommandLine(script, true, true), u"sudo -S -p '' bash -lc 'echo '\\''a'\\'''");
-    EXPECT_EQ(telemetryCommandLine(script, true, false), u"sudo -n -p '' bash -lc 'echo '\\''a'\\'''");
+    EXPECT_EQ(telemetryCommandLine(script, false, false, 12), u"bash -lc 'echo '\\''a'\\'''");
+    EXPECT_EQ(telemetryCommandLine(script, false, true, 12), u"bash -lc 'echo '\\''a'\\'''");
+    // What root runs has a time limit of its own: the account's cannot end it.
+    const QString rootLimit = QStringLiteral(R"(/bin/sh -c 'command -v timeout >/dev/null 2>&1 && )"
+                                             R"(exec timeout -k 2 13 "$@"; exec "$@"' kestrov-time-limit )");
+    EXPECT_EQ(telemetryCommandLine(script, true, true, 12),
+              QStringLiteral("sudo -S -p '' ") + rootLimit + QStringLiteral("bash -lc 'echo '\\''a'\\'''"));
+    EXPECT_EQ(telemetryCommandLine(script, true, false, 12),
+              QStringLiteral("sudo -n -p '' ") + rootLimit + QStringLiteral("bash -lc 'echo '\\''a'\\'''"));
 }
 
 TEST(RemoteTimeout, IsTheConnectTimeOutPlusTheExtraWithAFloor)
@@ -210,9 +216,13 @@ TEST(RunTelemetryCommand, SendsTheSudoPasswordAndOneLineFeedOnlyWhenThereIsOne)
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0].command, u"bash -lc 'id -un'");
     EXPECT_EQ(calls[0].remoteInput, std::nullopt);
-    EXPECT_EQ(calls[1].command, u"sudo -S -p '' bash -lc 'id -un'");
+    EXPECT_EQ(calls[1].command,
+              QStringLiteral("sudo -S -p '' ") + RemoteTimeLimit::rootWords(14.5)
+                  + QStringLiteral(" bash -lc 'id -un'"));
     EXPECT_EQ(calls[1].remoteInput, QStringLiteral("pa ss'$\n"));
-    EXPECT_EQ(calls[2].command, u"sudo -n -p '' bash -lc 'id -un'");
+    EXPECT_EQ(calls[2].command,
+              QStringLiteral("sudo -n -p '' ") + RemoteTimeLimit::rootWords(14.5)
+                  + QStringLiteral(" bash -lc 'id -un'"));
     EXPECT_EQ(calls[2].remoteInput, std::nullopt);
     for (const FakeRunner::Call& call : calls) {
         EXPECT_EQ(call.timeoutSeconds, 14.5);
@@ -247,7 +257,7 @@ TEST(TelemetryBundleCommand, RealShellsRunItAndAHostileLogPathStaysAFileName)
         log += "step " + QByteArray::number(i) + " | loss 0.5\n";
     ASSERT_TRUE(test::writeFile(hostile, log));
 
-    const QString line = telemetryCommandLine(telemetryBundleCommand(server({hostile})), false, false);
+    const QString line = telemetryCommandLine(telemetryBundleCommand(server({hostile})), false, false, 12);
     const ShellProbe::Outcome outcome = probe.run(line, {});
 
     EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();

@@ -141,16 +141,17 @@ TEST_F(Collector, RunsTheBundleScriptOfEveryEnabledServerOnly)
     const QList<FakeRunner::Call> all = m_runner->calls();
     EXPECT_EQ(std::count_if(all.cbegin(), all.cend(),
                             [](const FakeRunner::Call& call) {
-                                return call.command == telemetryCommandLine(networkScript(), false, false);
+                                return call.command
+                                    == telemetryCommandLine(networkScript(), false, false, call.timeoutSeconds);
                             }),
               2);
     ASSERT_EQ(calls.size(), 2);
     std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.server.name < b.server.name; });
     EXPECT_EQ(calls[0].command,
-              telemetryCommandLine(telemetryBundleCommand(on, passTokenOf(calls[0].command)), false, false));
+              telemetryCommandLine(telemetryBundleCommand(on, passTokenOf(calls[0].command)), false, false, 12));
     EXPECT_EQ(calls[0].timeoutSeconds, 12.0);
     EXPECT_EQ(calls[1].command,
-              telemetryCommandLine(telemetryBundleCommand(slow, passTokenOf(calls[1].command)), false, false));
+              telemetryCommandLine(telemetryBundleCommand(slow, passTokenOf(calls[1].command)), false, false, 38));
     EXPECT_NE(passTokenOf(calls[0].command), passTokenOf(calls[1].command));
     EXPECT_EQ(calls[1].timeoutSeconds, 38.0);
     EXPECT_EQ(calls[1].remoteInput, std::nullopt);
@@ -286,9 +287,9 @@ TEST_P(CollectorGate, AppliesToTheScriptFallBackOfAnAgentServer)
         EXPECT_EQ(agentCalls[0].command, agentExportCommand(server));
     }
     ASSERT_EQ(bundleCalls().size(), 1);
-    EXPECT_EQ(
-        bundleCalls()[0].command,
-        telemetryCommandLine(telemetryBundleCommand(server, passTokenOf(bundleCalls()[0].command)), false, false));
+    EXPECT_EQ(bundleCalls()[0].command,
+              telemetryCommandLine(telemetryBundleCommand(server, passTokenOf(bundleCalls()[0].command)), false, false,
+                                   bundleCalls()[0].timeoutSeconds));
     ASSERT_EQ(snapshot.servers.size(), 1);
     EXPECT_EQ(snapshot.servers[0].gpus.size(), GetParam().gpus);
     EXPECT_EQ(snapshot.servers[0].state,
@@ -317,12 +318,13 @@ TEST_F(Collector, SudoServerRunsTheBundleThroughSudoWithItsPasswordOnStandardInp
 
     ASSERT_EQ(bundleCalls().size(), 1);
     EXPECT_EQ(bundleCalls()[0].command,
-              telemetryCommandLine(telemetryBundleCommand(server, passTokenOf(bundleCalls()[0].command)), true, true));
+              telemetryCommandLine(telemetryBundleCommand(server, passTokenOf(bundleCalls()[0].command)), true, true,
+                                   bundleCalls()[0].timeoutSeconds));
     EXPECT_EQ(bundleCalls()[0].remoteInput, u"pw\n"_s);
     QList<FakeRunner::Call> network = m_runner->calls();
     network.removeIf([](const FakeRunner::Call& call) { return !call.command.contains(u"__KESTROV_NETWORK_IP__"_s); });
     ASSERT_EQ(network.size(), 1);
-    EXPECT_EQ(network[0].command, telemetryCommandLine(networkScript(), true, true));
+    EXPECT_EQ(network[0].command, telemetryCommandLine(networkScript(), true, true, network[0].timeoutSeconds));
     EXPECT_EQ(network[0].remoteInput, u"pw\n"_s);
     // The log discovery of ada's run goes through sudo with the same password.
     const QList<FakeRunner::Call> calls = m_runner->calls();
@@ -331,7 +333,8 @@ TEST_F(Collector, SudoServerRunsTheBundleThroughSudoWithItsPasswordOnStandardInp
     });
     ASSERT_NE(discovery, calls.cend());
     EXPECT_EQ(discovery->command,
-              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242}), true, true));
+              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242}), true, true,
+                                   discovery->timeoutSeconds));
     EXPECT_EQ(discovery->remoteInput, u"pw\n"_s);
 }
 

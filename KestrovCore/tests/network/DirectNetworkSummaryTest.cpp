@@ -181,7 +181,7 @@ TEST_F(CollectDirectNetworkSummary, RunsTheScriptInALoginShellWithTheNetworkTime
         EXPECT_EQ(summary->serverName, u"node7");
         EXPECT_EQ(summary->connections.value(5).username, u"ada"_s);
         const FakeRunner::Call call = m_runner->calls().last();
-        EXPECT_EQ(call.command, telemetryCommandLine(networkScript(), false, false));
+        EXPECT_EQ(call.command, telemetryCommandLine(networkScript(), false, false, timeout));
         EXPECT_EQ(call.timeoutSeconds, timeout) << "connect time-out " << connect;
         EXPECT_EQ(call.remoteInput, std::nullopt);
     }
@@ -193,13 +193,15 @@ TEST_F(CollectDirectNetworkSummary, SudoServerRunsTheScriptThroughSudo)
     server.sudoEnabled = true;
     server.sudoPassword = u"s3cret"_s;
     ASSERT_TRUE(collect(server));
-    EXPECT_EQ(m_runner->calls().last().command, telemetryCommandLine(networkScript(), true, true));
+    EXPECT_EQ(m_runner->calls().last().command,
+              telemetryCommandLine(networkScript(), true, true, m_runner->calls().last().timeoutSeconds));
     EXPECT_EQ(m_runner->calls().last().remoteInput, u"s3cret\n"_s);
 
     server.sudoPassword.reset();
     server.sudoUsesSSHPassword = false;
     ASSERT_TRUE(collect(server));
-    EXPECT_EQ(m_runner->calls().last().command, telemetryCommandLine(networkScript(), true, false));
+    EXPECT_EQ(m_runner->calls().last().command,
+              telemetryCommandLine(networkScript(), true, false, m_runner->calls().last().timeoutSeconds));
 }
 
 TEST_F(CollectDirectNetworkSummary, RunnerErrorIsPassedOnUnchanged)

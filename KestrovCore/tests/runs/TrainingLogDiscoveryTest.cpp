@@ -381,7 +381,7 @@ TEST_F(Discovery, OneCommandForAllPidsWithTheDiscoveryTimeOut)
     const QList<FakeRunner::Call> calls = m_runner->calls();
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0].command,
-              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242, 5151}), false, false));
+              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242, 5151}), false, false, 8));
     EXPECT_EQ(calls[0].timeoutSeconds, 8.0);
     EXPECT_EQ(calls[1].timeoutSeconds, 14.0);
 }
@@ -395,7 +395,8 @@ TEST_F(Discovery, SudoServerRunsTheDiscoveryThroughSudoWithItsPassword)
     const QList<FakeRunner::Call> calls = m_runner->calls();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].command,
-              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242}), true, true));
+              telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242}), true, true,
+                                   calls[0].timeoutSeconds));
     EXPECT_EQ(calls[0].remoteInput, u"s3cret\n"_s);
 }
 

@@ -2,6 +2,7 @@
 #include "ssh/SSHCommandRunner.h"
 
 #include "LabEnvironment.h"
+#include "collection/TelemetryCommand.h"
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
 #include "secrets/QtKeychainSecretStore.h"
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTcpServer>
@@ -22,6 +24,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -295,6 +299,66 @@ TEST_F(OnLabSSHRunner, LaterCallsRideTheControlMasterOfTheFirst)
     EXPECT_EQ(masterStatus(sockets.first()), master) << "a new master replaced the first";
 
     EXPECT_EQ(kestrov::test::modeOf(SSHCommandRunner::controlDirectory()), 0700);
+}
+
+// ssh ending does not end a command without a terminal: the server's own time limit does, so a hung
+// tool leaves no copy behind pass after pass.
+class OnLabRemoteTimeLimit : public OnLabSSHRunner {
+protected:
+    // A sleep no other test runs, found by its exact command line.
+    const QString m_sleeper = QStringLiteral("sleep %1.%2")
+                                  .arg(3000 + QRandomGenerator::global()->bounded(1000))
+                                  .arg(QRandomGenerator::global()->bounded(1000000));
+
+    // Whether the sleeper runs on the server as `owner`.
+    bool sleeping(const QString& owner) const
+    {
+        const CommandOutput found
+            = run(QStringLiteral("pgrep -u ") + ShellQuote::quoted(owner) + QStringLiteral(" -f -x ")
+                      + ShellQuote::quoted(m_sleeper) + QStringLiteral(" || true"),
+                  m_server);
+        return found && !found->trimmed().isEmpty();
+    }
+
+    // Runs the sleeper through `call` with a time-out of 3 s: it must run as `owner`, time out, and
+    // be gone soon.
+    void expectGoneAfterTimeOut(const QString& owner,
+                                const std::function<QFuture<CommandOutput>(const QString&)>& call) const
+    {
+        const auto within20Seconds = [](const std::function<bool()>& done) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!done() && clock.elapsed() < 20000)
+                QThread::msleep(250);
+            return done();
+        };
+        const QFuture<CommandOutput> answer = call(m_sleeper + QStringLiteral("; echo never"));
+        EXPECT_TRUE(within20Seconds([&] { return sleeping(owner); })) << "the command never ran";
+        EXPECT_EQ(waitForResult(answer), CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))));
+        EXPECT_TRUE(within20Seconds([&] { return !sleeping(owner); }))
+            << "\"" << m_sleeper.toStdString() << "\" still runs on the server";
+    }
+};
+
+TEST_F(OnLabRemoteTimeLimit, ATimedOutCommandIsGoneFromTheServerSoonAfter)
+{
+    expectGoneAfterTimeOut(m_server.user,
+                           [this](const QString& command) { return m_runner.runAsync(command, m_server, 3); });
+}
+
+// Root's command, which the account's limit cannot end, started as the collector starts it: sudo
+// reading its password from the standard input that followed the command.
+TEST_F(OnLabRemoteTimeLimit, ATimedOutCommandUnderSudoIsGoneFromTheServerSoonAfter)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_PASSWORD_USER");
+    KESTROV_LAB_VALUE_OR_SKIP(password, "KESTROV_LAB_PASSWORD");
+    ServerConfig sudoServer = m_server;
+    sudoServer.user = user;
+    sudoServer.sudoEnabled = true;
+    expectGoneAfterTimeOut(QStringLiteral("root"), [&](const QString& command) {
+        return m_runner.runAsync(telemetryCommandLine(command, true, true, 3), sudoServer, 3, std::nullopt,
+                                 password + u'\n');
+    });
 }
 
 // A command that floods its output is stopped soon after the limit, well before its time-out, and

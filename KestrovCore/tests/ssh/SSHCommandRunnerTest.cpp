@@ -6,6 +6,7 @@
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
 #include "ssh/AskpassScript.h"
+#include "ssh/RemoteTimeLimit.h"
 #include "ssh/SSHChild.h"
 #include "support/RunnerTestSupport.h"
 #include "support/SSHCases.h"
@@ -116,7 +117,10 @@ TEST_F(SSHRunnerChild, OutputIsReturnedFromAFileThatOnlyTheUserCanRead)
 {
     EXPECT_EQ(run(QStringLiteral("printf 'a line\\n'")), CommandOutput(QStringLiteral("a line\n")));
     const FakeSSHRecord r = record();
-    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(QStringLiteral("printf 'a line\\n'"), exampleServer()));
+    EXPECT_EQ(r.arguments,
+              SSHCommandRunner::makeArguments(
+                  RemoteTimeLimit::limited(QStringLiteral("printf 'a line\\n'"), 20, std::nullopt).commandLine,
+                  exampleServer()));
     EXPECT_THAT(
         QFileInfo(r.value("stdout")).fileName().toStdString(),
         ::testing::MatchesRegex("kestrov-stdout-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.log"));
@@ -128,14 +132,16 @@ TEST_F(SSHRunnerChild, OutputIsReturnedFromAFileThatOnlyTheUserCanRead)
     EXPECT_EQ(modeOf(m_folders.home() + QStringLiteral("/.kestrov")), 0700);
 }
 
-TEST_F(SSHRunnerChild, WithoutRemoteInputStandardInputIsTheNullDevice)
+// ssh reads the command from a pipe of its own, never the program's terminal; the command finds its
+// input ended right after it.
+TEST_F(SSHRunnerChild, WithoutRemoteInputTheCommandReadsNothing)
 {
     EXPECT_EQ(run(QStringLiteral("cat; echo end")), CommandOutput(QStringLiteral("end\n")));
-    EXPECT_EQ(record().value("stdin"), QStringLiteral("/dev/null"));
+    EXPECT_THAT(record().value("stdin").toStdString(), ::testing::StartsWith("pipe:"));
     // Also when a password makes ssh ask through the askpass script.
     EXPECT_EQ(run(QStringLiteral("cat; echo end"), 20, QStringLiteral("secret")),
               CommandOutput(QStringLiteral("end\n")));
-    EXPECT_EQ(record().value("stdin"), QStringLiteral("/dev/null"));
+    EXPECT_THAT(record().value("stdin").toStdString(), ::testing::StartsWith("pipe:"));
 }
 
 TEST_F(SSHRunnerChild, RemoteInputArrivesOnAPipeAsUTF8)
@@ -312,7 +318,9 @@ TEST_P(SSHRunnerPassword, ComesFromTheFirstSourceThatHasOneAndOnlyThroughTheEnvi
     ASSERT_EQ(run(command, 20, optionalText(c.override), std::nullopt, server),
               CommandOutput(QStringLiteral("signed in\n")));
     const FakeSSHRecord r = record();
-    EXPECT_EQ(r.arguments, SSHCommandRunner::makeArguments(command, server, c.signsInWith.has_value()));
+    EXPECT_EQ(r.arguments,
+              SSHCommandRunner::makeArguments(RemoteTimeLimit::limited(command, 20, std::nullopt).commandLine, server,
+                                              c.signsInWith.has_value()));
     if (!c.signsInWith) {
         EXPECT_FALSE(r.has("askpass"));
         return;
@@ -377,10 +385,13 @@ TEST_P(SSHRunnerConnectionTest, ReadsHostNameAndNvidiaSmiFromTheOutput)
     const ConnectionTestOutcome result = waitForResult(runner().testConnectionAsync(server, std::nullopt));
     ASSERT_TRUE(result) << description(result.error()).toStdString();
     EXPECT_EQ(*result, GetParam().expected);
-    EXPECT_EQ(record().arguments,
-              SSHCommandRunner::makeArguments(
-                  QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true"), server, false,
-                  SSHCommandRunner::ConnectionSharing::ownConnection));
+    EXPECT_EQ(
+        record().arguments,
+        SSHCommandRunner::makeArguments(
+            RemoteTimeLimit::limited(QStringLiteral("printf 'kestrov-ok\\n'; hostname; command -v nvidia-smi || true"),
+                                     static_cast<double>(GetParam().connectTimeout + 4), std::nullopt)
+                .commandLine,
+            server, false, SSHCommandRunner::ConnectionSharing::ownConnection));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include "concurrent/WaitForResult.h"
 #include "parsers/ProcessStatParser.h"
 #include "secrets/InMemorySecretStore.h"
+#include "ssh/RemoteTimeLimit.h"
 #include "termination/ProcessTermination.h"
 
 #include <QSet>
@@ -276,7 +277,9 @@ TEST_F(Termination, AdministratorWithoutARowGoesThroughSudoWithTheFloorTimeOuts)
     const QList<FakeRunner::Call> calls = m_runner->calls();
     ASSERT_EQ(calls.size(), 2);
     for (const FakeRunner::Call& call : calls) {
-        EXPECT_TRUE(call.command.startsWith(u"sudo -S -p '' bash -lc '"_s)) << call.command.toStdString();
+        EXPECT_TRUE(call.command.startsWith(u"sudo -S -p '' "_s + RemoteTimeLimit::rootWords(call.timeoutSeconds)
+                                            + u" bash -lc '"_s))
+            << call.command.toStdString();
         EXPECT_EQ(call.remoteInput, u"secret\n"_s);
     }
     EXPECT_TRUE(calls[1].command.contains(u"kill -KILL 4242 "_s));
