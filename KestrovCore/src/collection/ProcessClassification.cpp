@@ -33,14 +33,14 @@ bool is(QStringView text, L value)
     return text.compare(value, Qt::CaseInsensitive) == 0;
 }
 
-// The server's time limit around a remote command (see RemoteTimeLimit): "timeout -k 2 <seconds>
-// <shell> -c <command>" around what the account runs, "timeout -k 2 <seconds> bash -lc ..." around
-// what root runs. The process inside it, as ps shows that one.
+// The server's time limit around a remote command (see RemoteTimeLimit): "<dir>/timeout -k 2
+// <seconds> <shell> -c <command>" around what the account runs, "<dir>/timeout -k 2 <seconds> bash
+// -lc ..." around what root runs. The process inside it, as ps shows that one.
 std::optional<ProcessStat> insideTimeLimit(const ProcessStat& process)
 {
     if (!is(process.executable, L("timeout")))
         return std::nullopt;
-    static const QRegularExpression wrapper(QStringLiteral("^timeout -k 2 \\d+ (?:\\S+ -c )?((\\S+).*)$"),
+    static const QRegularExpression wrapper(QStringLiteral("^(?:\\S*/)?timeout -k 2 \\d+ (?:\\S+ -c )?((\\S+).*)$"),
                                             QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = wrapper.match(process.command);
     if (!match.hasMatch())

@@ -11,10 +11,15 @@ namespace {
 
 constexpr qint64 longestSeconds = 999'999'999;
 
+// Where the reader looks for its own tools after the session's PATH, which may be bare. The command
+// itself keeps the session's PATH.
+constexpr char toolPath[] = "PATH=\"$PATH:/usr/bin:/bin\"";
+
 // Runs the positional parameters, under timeout where there is one.
 QString execLimited(double timeoutSeconds)
 {
-    return QStringLiteral("command -v timeout >/dev/null 2>&1 && exec timeout -k 2 %1 \"$@\"; exec \"$@\"")
+    return QStringLiteral("limit=$(%1; command -v timeout) && exec \"$limit\" -k 2 %2 \"$@\"; exec \"$@\"")
+        .arg(QLatin1String(toolPath))
         .arg(remoteSeconds(timeoutSeconds));
 }
 
@@ -29,15 +34,16 @@ qint64 remoteSeconds(double timeoutSeconds)
 // The account's shell may be fish or csh, so the reader runs in /bin/sh, given as one single-quoted
 // word without backslashes that every shell reads alike. dd with "fullblock" reads exactly the
 // command's bytes and leaves the rest of the input to the command; the "." after them keeps the
-// command's own trailing line feeds from the shell's stripping, and is missing when dd failed.
+// command's own trailing line feeds from the shell's stripping. A failed read fails the command.
 RemoteCommand limited(const QString& command, double timeoutSeconds, const std::optional<QString>& input)
 {
     // dd refuses "bs=0": an empty command is sent as one line feed, which runs nothing either.
     const QByteArray script = command.isEmpty() ? QByteArrayLiteral("\n") : command.toUtf8();
     const QString reader
-        = QStringLiteral("script=$(dd bs=%1 count=1 iflag=fullblock 2>/dev/null && echo .) "
+        = QStringLiteral("script=$(%1; dd bs=%2 count=1 iflag=fullblock 2>/dev/null && echo .) "
                          "|| { echo \"The command could not be read on the server.\" >&2; exit 125; }; "
                          "set -- \"${SHELL:-/bin/sh}\" -c \"${script%.}\"; ")
+              .arg(QLatin1String(toolPath))
               .arg(script.size());
     return {QStringLiteral("exec /bin/sh -c '") + reader + execLimited(timeoutSeconds) + u'\'',
             script + input.value_or(QString()).toUtf8()};

@@ -29,14 +29,15 @@ struct RemoteCommand {
 // "timeout -k 2 <remoteSeconds>": SIGTERM to the command's whole process group when the time is up,
 // SIGKILL two seconds later. The command reaches the server on standard input, read to its exact
 // length, so it is never quoted once more (a command near the system's 128 KiB limit on one argument
-// stays under it) and `input` follows it unchanged for the command to read. Where the server has no
-// timeout on its PATH the command runs as before, unbounded.
+// stays under it) and `input` follows it unchanged for the command to read. The reader finds dd and
+// timeout on the session's PATH, else in /usr/bin or /bin, and leaves the command the session's PATH;
+// where the server has no timeout the command runs as before, unbounded.
 RemoteCommand limited(const QString& command, double timeoutSeconds, const std::optional<QString>& input);
 
 // The words that run the rest of a command line under the same time limit, for a command that root
 // runs through sudo: the account's limit cannot end it, since sudo passes on no signal sent from its
-// own process group, and the account may not signal root's processes itself. Without timeout on
-// root's PATH the rest runs unbounded.
+// own process group, and the account may not signal root's processes itself. timeout is looked for
+// as the reader looks for it; without one the rest runs unbounded.
 QString rootWords(double timeoutSeconds);
 
 } // namespace RemoteTimeLimit

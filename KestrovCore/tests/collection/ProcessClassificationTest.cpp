@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The server's time limit around a command is what the command inside it is.
         HelperCase{"timeout", "timeout -k 2 13 /bin/bash -c bash -lc printf '\\n%s\\n' '__KESTROV_SECTION_GPU__'",
                    true},
-        HelperCase{"timeout", "timeout -k 2 9 /usr/bin/zsh -c w -h -s", true},
-        HelperCase{"timeout", "timeout -k 2 13 bash -lc echo __KESTROV_SECTION_GPU__", true},
+        HelperCase{"timeout", "/usr/bin/timeout -k 2 9 /usr/bin/zsh -c w -h -s", true},
+        HelperCase{"timeout", "/bin/timeout -k 2 13 bash -lc echo __KESTROV_SECTION_GPU__", true},
         HelperCase{"timeout", "timeout -k 2 9 /bin/sh -c /usr/bin/python3 train.py", false},
         HelperCase{"timeout", "timeout 9 w -h -s", false},
         HelperCase{"ss", "ss -H -tunap", true},

@@ -115,8 +115,8 @@ TEST(TelemetryCommandLine, WrapsTheQuotedScriptInALoginShellWithOrWithoutSudo)
     EXPECT_EQ(telemetryCommandLine(script, false, false, 12), u"bash -lc 'echo '\\''a'\\'''");
     EXPECT_EQ(telemetryCommandLine(script, false, true, 12), u"bash -lc 'echo '\\''a'\\'''");
     // What root runs has a time limit of its own: the account's cannot end it.
-    const QString rootLimit = QStringLiteral(R"(/bin/sh -c 'command -v timeout >/dev/null 2>&1 && )"
-                                             R"(exec timeout -k 2 13 "$@"; exec "$@"' kestrov-time-limit )");
+    const QString rootLimit = QStringLiteral(R"(/bin/sh -c 'limit=$(PATH="$PATH:/usr/bin:/bin"; command -v timeout) )"
+                                             R"(&& exec "$limit" -k 2 13 "$@"; exec "$@"' kestrov-time-limit )");
     EXPECT_EQ(telemetryCommandLine(script, true, true, 12),
               QStringLiteral("sudo -S -p '' ") + rootLimit + QStringLiteral("bash -lc 'echo '\\''a'\\'''"));
     EXPECT_EQ(telemetryCommandLine(script, true, false, 12),

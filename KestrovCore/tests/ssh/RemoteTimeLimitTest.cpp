@@ -3,6 +3,7 @@
 // time is ended with everything it started.
 #include "ssh/RemoteTimeLimit.h"
 
+#include "TestFiles.h"
 #include "support/RunnerTestSupport.h"
 
 #include <QElapsedTimer>
@@ -75,17 +76,18 @@ bool linkTools(const QTemporaryDir& folder, std::initializer_list<const char*> t
     return true;
 }
 
-TEST(RemoteTimeLimit, TheCommandAndItsInputArriveUnchangedWithAndWithoutTimeoutOnThePath)
+// A bare session PATH (the reader's own tools are then taken from /usr/bin) stays the command's.
+TEST(RemoteTimeLimit, TheCommandAndItsInputArriveUnchangedWithAFullAndABarePath)
 {
     QTemporaryDir bare;
     ASSERT_TRUE(bare.isValid());
-    // Only what the reader and the command below need: a server whose PATH lacks timeout.
-    ASSERT_TRUE(linkTools(bare, {"cat", "printf", "dd"}));
+    ASSERT_TRUE(linkTools(bare, {"cat", "printf"}));
     // Trailing line feeds, quotes, a shell variable and text that is not ASCII.
-    const QString command = QStringLiteral("printf '%s|' \"it's\" '$HOME' \"$0\" 'ü'; cat; exit 3\n\n");
+    const QString command = QStringLiteral("printf '%s|' \"it's\" '$HOME' \"$0\" 'ü' \"$PATH\"; cat; exit 3\n\n");
     for (const QString& path : {systemPath, bare.path()}) {
         const ShellRun result = runLimited(command, 20, path, QStringLiteral("sudo-password\nmore ü"));
-        EXPECT_EQ(result.output, QStringLiteral("it's|$HOME|/bin/bash|ü|sudo-password\nmore ü")) << path.toStdString();
+        EXPECT_EQ(result.output, QStringLiteral("it's|$HOME|/bin/bash|ü|%1|sudo-password\nmore ü").arg(path))
+            << result.errors.toStdString();
         EXPECT_EQ(result.exitCode, 3) << path.toStdString();
     }
     const ShellRun empty = runLimited(QString(), 20, systemPath);
@@ -115,6 +117,9 @@ TEST(RemoteTimeLimit, ACommandThatCannotBeReadFailsWithoutRunning)
     QTemporaryDir bare;
     ASSERT_TRUE(bare.isValid());
     ASSERT_TRUE(linkTools(bare, {"printf", "touch"}));
+    // A dd found before the system's, which fails as one without "fullblock" would.
+    ASSERT_TRUE(kestrov::test::writeFile(bare.filePath(QStringLiteral("dd")), "#!/bin/sh\nexit 1\n"));
+    ASSERT_TRUE(QFile::setPermissions(bare.filePath(QStringLiteral("dd")), QFile::ReadOwner | QFile::ExeOwner));
     const QString marker = bare.filePath(QStringLiteral("ran"));
     const ShellRun result = runLimited(QStringLiteral("touch '%1'").arg(marker), 20, bare.path());
     EXPECT_EQ(result.exitCode, 125);
@@ -144,8 +149,8 @@ TEST(RemoteTimeLimit, EndsTheCommandAndItsChildrenWhenTheTimeIsUp)
     EXPECT_TRUE(kestrov::test::processGone(child)) << "the background sleep outlived the time";
 }
 
-// Root's limit, run here by the account itself: the rest of the line runs under it, and without
-// timeout on the PATH unbounded.
+// Root's limit, run here by the account itself: the rest of the line runs under it, with a full or a
+// bare PATH.
 TEST(RemoteTimeLimit, RootWordsRunTheRestOfTheLineUnderTheLimit)
 {
     QTemporaryDir bare;
