@@ -4,8 +4,8 @@
 #include "platform/InMemoryDesktopNotifier.h"
 #include "platform/PopoverWindow.h"
 #include "secrets/InMemorySecretStore.h"
-#include "shell/AppRouter.h"
 #include "shell/MainWindow.h"
+#include "stage/AppRouter.h"
 #include "store/TelemetryStore.h"
 
 #include <QFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/AppRouter.h"
 #include "shell/MainWindow.h"
+#include "stage/AppRouter.h"
 #include "store/TelemetryStore.h"
 
 #include <QAction>

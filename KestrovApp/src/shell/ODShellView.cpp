@@ -2,11 +2,11 @@
 
 #include "design/settings/Preferences.h"
 #include "design/surfaces/ODBackground.h"
-#include "shell/AppRouter.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODCopilotSlot.h"
 #include "shell/ODSidebar.h"
 #include "shell/SectionScreens.h"
+#include "stage/AppRouter.h"
 #include "stage/RedesignSections.h"
 #include "store/TelemetryStore.h"
 

@@ -2,11 +2,11 @@
 #include "DashboardFixtures.h"
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
-#include "screens/dashboard/cards/EventFeedFigures.h"
-#include "screens/dashboard/cards/GPUConstellationFigures.h"
-#include "screens/dashboard/cards/ODDashGlowChart.h"
-#include "screens/dashboard/cards/PerimeterFigures.h"
-#include "screens/dashboard/cards/ThroughputFigures.h"
+#include "screens/dashboard/EventFeedFigures.h"
+#include "screens/dashboard/GPUConstellationFigures.h"
+#include "screens/dashboard/ODDashGlowChart.h"
+#include "screens/dashboard/PerimeterFigures.h"
+#include "screens/dashboard/ThroughputFigures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,9 +3,9 @@
 #include "shell/ShellWorld.h"
 #include "support/LabCollection.h"
 
+#include "screens/dashboard/ODDashGPUBars.h"
+#include "screens/dashboard/ODDashGPUConstellationCard.h"
 #include "screens/dashboard/ODDashboardScreen.h"
-#include "screens/dashboard/cards/ODDashGPUBars.h"
-#include "screens/dashboard/cards/ODDashGPUConstellationCard.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 

@@ -7,13 +7,13 @@
 #include "design/layout/FractionRowLayout.h"
 #include "design/tokens/ODColor.h"
 #include "screens/dashboard/DashboardFigures.h"
+#include "screens/dashboard/ODDashEventFeedCard.h"
 #include "screens/dashboard/ODDashFrRow.h"
+#include "screens/dashboard/ODDashGPUConstellationCard.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashKPITileButton.h"
-#include "screens/dashboard/cards/ODDashEventFeedCard.h"
-#include "screens/dashboard/cards/ODDashGPUConstellationCard.h"
-#include "screens/dashboard/cards/ODDashNetworkCard.h"
-#include "screens/dashboard/cards/ODDashThroughputCard.h"
+#include "screens/dashboard/ODDashNetworkCard.h"
+#include "screens/dashboard/ODDashThroughputCard.h"
 #include "stage/RedesignSections.h"
 
 #include <QStackedLayout>

@@ -1,9 +1,9 @@
 #include "shell/popover/MenuBarStatusView.h"
 
 #include "design/tokens/SystemPalette.h"
-#include "shell/AppRouter.h"
 #include "shell/popover/MenuBarStatusModel.h"
 #include "shell/popover/MenuButton.h"
+#include "stage/AppRouter.h"
 #include "store/TelemetryStore.h"
 
 #include <QHBoxLayout>

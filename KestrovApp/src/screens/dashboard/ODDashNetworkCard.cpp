@@ -1,11 +1,11 @@
-#include "screens/dashboard/cards/ODDashNetworkCard.h"
+#include "screens/dashboard/ODDashNetworkCard.h"
 
 #include "design/components/ODEyebrow.h"
 #include "design/controls/ODButton.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/dashboard/ODDashNetStat.h"
-#include "screens/dashboard/cards/PerimeterFigures.h"
+#include "screens/dashboard/PerimeterFigures.h"
 #include "views/LineLimitedText.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/dashboard/cards/ThroughputFigures.h"
+#include "screens/dashboard/ThroughputFigures.h"
 
 #include "design/tokens/ODColor.h"
 #include "runs/TrainingSignal.h"

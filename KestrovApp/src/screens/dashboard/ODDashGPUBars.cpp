@@ -1,4 +1,4 @@
-#include "screens/dashboard/cards/ODDashGPUBars.h"
+#include "screens/dashboard/ODDashGPUBars.h"
 
 #include "design/motion/MotionClock.h"
 #include "design/paint/Glow.h"

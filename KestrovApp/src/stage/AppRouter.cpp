@@ -1,4 +1,4 @@
-#include "shell/AppRouter.h"
+#include "stage/AppRouter.h"
 
 namespace kestrov {
 

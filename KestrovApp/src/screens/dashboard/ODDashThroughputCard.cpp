@@ -1,10 +1,10 @@
-#include "screens/dashboard/cards/ODDashThroughputCard.h"
+#include "screens/dashboard/ODDashThroughputCard.h"
 
 #include "design/components/ODEmptyState.h"
 #include "design/components/ODEyebrow.h"
 #include "design/tokens/ODColor.h"
-#include "screens/dashboard/cards/ODDashGlowChart.h"
-#include "screens/dashboard/cards/ThroughputFigures.h"
+#include "screens/dashboard/ODDashGlowChart.h"
+#include "screens/dashboard/ThroughputFigures.h"
 
 namespace kestrov {
 

@@ -1,4 +1,4 @@
-#include "screens/dashboard/cards/GPUConstellationFigures.h"
+#include "screens/dashboard/GPUConstellationFigures.h"
 
 #include "design/format/ODFmt.h"
 #include "screens/dashboard/KPIBreakdowns.h"

@@ -2,7 +2,7 @@
 
 #include "design/motion/KeyedTransition.h"
 #include "design/paint/ODValueView.h"
-#include "screens/dashboard/cards/GPUConstellationFigures.h"
+#include "screens/dashboard/GPUConstellationFigures.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "screens/dashboard/cards/EventFeedFigures.h"
+#include "screens/dashboard/EventFeedFigures.h"
 
 #include "screens/dashboard/KPIBreakdowns.h"
 

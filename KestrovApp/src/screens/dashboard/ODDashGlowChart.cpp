@@ -1,4 +1,4 @@
-#include "screens/dashboard/cards/ODDashGlowChart.h"
+#include "screens/dashboard/ODDashGlowChart.h"
 
 #include "design/paint/Glow.h"
 #include "design/tokens/ODColor.h"

@@ -1,10 +1,10 @@
-#include "screens/dashboard/cards/ODDashGPUConstellationCard.h"
+#include "screens/dashboard/ODDashGPUConstellationCard.h"
 
 #include "design/components/ODEmptyState.h"
 #include "design/components/ODEyebrow.h"
 #include "design/tokens/ODColor.h"
-#include "screens/dashboard/cards/GPUConstellationFigures.h"
-#include "screens/dashboard/cards/ODDashGPUBars.h"
+#include "screens/dashboard/GPUConstellationFigures.h"
+#include "screens/dashboard/ODDashGPUBars.h"
 
 namespace kestrov {
 

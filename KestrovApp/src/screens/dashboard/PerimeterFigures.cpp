@@ -1,4 +1,4 @@
-#include "screens/dashboard/cards/PerimeterFigures.h"
+#include "screens/dashboard/PerimeterFigures.h"
 
 #include "threat/ODNMThreat.h"
 

@@ -1,4 +1,4 @@
-#include "screens/dashboard/cards/ODDashFeedList.h"
+#include "screens/dashboard/ODDashFeedList.h"
 
 #include "design/components/ODDot.h"
 #include "design/format/ODFmt.h"
@@ -6,7 +6,7 @@
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
-#include "screens/dashboard/cards/EventFeedFigures.h"
+#include "screens/dashboard/EventFeedFigures.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

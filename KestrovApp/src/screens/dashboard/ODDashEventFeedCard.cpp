@@ -1,9 +1,9 @@
-#include "screens/dashboard/cards/ODDashEventFeedCard.h"
+#include "screens/dashboard/ODDashEventFeedCard.h"
 
 #include "design/components/ODEmptyState.h"
 #include "design/components/ODEyebrow.h"
-#include "screens/dashboard/cards/EventFeedFigures.h"
-#include "screens/dashboard/cards/ODDashFeedList.h"
+#include "screens/dashboard/EventFeedFigures.h"
+#include "screens/dashboard/ODDashFeedList.h"
 
 namespace kestrov {
 
