@@ -23,8 +23,10 @@ void ODDashKPITileButton::setTile(const ODKPITile& tile)
     // The first figures stand at once; later ones glide.
     if (!m_shown)
         m_fill.jumpTo(tile.fraction);
-    else if (tile.fraction != m_fill.target())
-        animate(m_fill, tile.fraction, glideMs);
+    else if (tile.fraction != m_fill.target()) {
+        m_fill.setTarget(tile.fraction, Motion::easeInOut(glideMs / 1000.0), MotionClock::now());
+        redrawWhileMoving();
+    }
     m_shown = true;
     m_tile = tile;
     setToolTip(QStringLiteral("Open ") + tile.label + QStringLiteral(" trend"));
@@ -32,11 +34,8 @@ void ODDashKPITileButton::setTile(const ODKPITile& tile)
     update();
 }
 
-void ODDashKPITileButton::animate(AnimatedValue& value, double target, int durationMs)
+void ODDashKPITileButton::redrawWhileMoving()
 {
-    const Motion motion
-        = durationMs == pressMs ? Motion::easeOut(durationMs / 1000.0) : Motion::easeInOut(durationMs / 1000.0);
-    value.setTarget(target, motion, MotionClock::now());
     MotionClock::transitions().subscribe(this, [this] {
         update();
         const qint64 now = MotionClock::now();
@@ -51,9 +50,8 @@ bool ODDashKPITileButton::event(QEvent* event)
     const bool handled = ODControl::event(event);
     // Follows the down state rather than the pressed and released signals: a press dragged off the tile and let go
     // there ends without a release.
-    const double pressed = isDown() ? 1 : 0;
-    if (pressed != m_press.target())
-        animate(m_press, pressed, pressMs);
+    if (m_press.follow(isDown(), MotionClock::now()))
+        redrawWhileMoving();
     return handled;
 }
 
@@ -77,13 +75,7 @@ void ODDashKPITileButton::paintEvent(QPaintEvent*)
     const qint64 now = MotionClock::now();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double press = m_press.value(now);
-    const qreal scale = 1 - 0.015 * press;
-    const QPointF centre = QRectF(rect()).center();
-    painter.translate(centre);
-    painter.scale(scale, scale);
-    painter.translate(-centre);
-    painter.setOpacity(1 - 0.1 * press);
+    m_press.apply(painter, QRectF(rect()), now);
     ODKPITile shown = m_tile;
     shown.fraction = m_fill.value(now);
     ODKPITileView::paint(painter, QRectF(rect()), shown, true);

@@ -2,6 +2,7 @@
 
 #include "design/components/ODKPITile.h"
 #include "design/controls/ODControl.h"
+#include "design/controls/ODTilePressStyle.h"
 #include "design/motion/AnimatedValue.h"
 
 namespace kestrov {
@@ -13,7 +14,7 @@ class ODDashKPITileButton : public ODControl {
 
 public:
     static constexpr int glideMs = 600;
-    static constexpr int pressMs = 120;
+    static constexpr int pressMs = ODTilePressStyle::pressMs;
 
     explicit ODDashKPITileButton(QWidget* parent = nullptr);
 
@@ -22,7 +23,7 @@ public:
     void setTile(const ODKPITile& tile);
     // The bar's share (percent) and the press (0 to 1) as drawn at `now`.
     double shownFraction(qint64 now) const { return m_fill.value(now); }
-    double shownPress(qint64 now) const { return m_press.value(now); }
+    double shownPress(qint64 now) const { return m_press.shown(now); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,11 +35,12 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
-    void animate(AnimatedValue& value, double target, int durationMs);
+    // Redraws on every motion tick until the bar and the press stand still.
+    void redrawWhileMoving();
 
     ODKPITile m_tile;
     AnimatedValue m_fill;
-    AnimatedValue m_press;
+    ODTilePressStyle m_press;
     bool m_shown = false;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "design/controls/ODControl.h"
+#include "design/controls/ODTilePressStyle.h"
 #include "design/motion/AnimatedValue.h"
 #include "model/GPUStat.h"
-#include "screens/hardware/ODHardwareTilePressStyle.h"
 
 namespace kestrov {
 
@@ -15,7 +15,7 @@ class ODGPUCard : public ODControl {
 
 public:
     static constexpr int glideMs = 220;
-    static constexpr int pressMs = ODHardwareTilePressStyle::pressMs;
+    static constexpr int pressMs = ODTilePressStyle::pressMs;
     static constexpr int appearMs = 250;
 
     explicit ODGPUCard(QWidget* parent = nullptr);
@@ -53,7 +53,7 @@ private:
     GPUStat m_gpu;
     AnimatedValue m_utilization;
     AnimatedValue m_memory;
-    ODHardwareTilePressStyle m_press;
+    ODTilePressStyle m_press;
     AnimatedValue m_appearance{1};
     bool m_shown = false;
 };

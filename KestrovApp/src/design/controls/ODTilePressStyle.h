@@ -9,9 +9,9 @@ class QPainter;
 namespace kestrov {
 
 // The press feedback of a tile that is one button: while it is held down the tile is drawn at 98.5 % of its size
-// about its centre and at 90 % opacity, easing there and back over 0.12 s. The dashboard's tiles press the same
-// way; they can draw through this too.
-class ODHardwareTilePressStyle {
+// about its centre and at 90 % opacity, easing there and back over 0.12 s. The dashboard's and the hardware
+// screen's tiles press this way.
+class ODTilePressStyle {
 public:
     static constexpr int pressMs = 120;
 

@@ -1,4 +1,4 @@
-#include "screens/hardware/ODHardwareTilePressStyle.h"
+#include "design/controls/ODTilePressStyle.h"
 
 #include "design/motion/Motion.h"
 
@@ -6,7 +6,7 @@
 
 namespace kestrov {
 
-bool ODHardwareTilePressStyle::follow(bool down, qint64 now)
+bool ODTilePressStyle::follow(bool down, qint64 now)
 {
     const double target = down ? 1 : 0;
     if (target == m_press.target())
@@ -15,7 +15,7 @@ bool ODHardwareTilePressStyle::follow(bool down, qint64 now)
     return true;
 }
 
-void ODHardwareTilePressStyle::apply(QPainter& painter, const QRectF& rect, qint64 now) const
+void ODTilePressStyle::apply(QPainter& painter, const QRectF& rect, qint64 now) const
 {
     const double press = shown(now);
     const qreal scale = 1 - 0.015 * press;
