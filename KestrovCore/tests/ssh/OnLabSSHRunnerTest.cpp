@@ -20,6 +20,7 @@
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gmock/gmock.h>
@@ -28,6 +29,7 @@
 #include <functional>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kestrov;
@@ -310,40 +312,53 @@ protected:
                                   .arg(3000 + QRandomGenerator::global()->bounded(1000))
                                   .arg(QRandomGenerator::global()->bounded(1000000));
 
-    // Whether the sleeper runs on the server as `owner`.
-    bool sleeping(const QString& owner) const
+    // Whether the sleeper runs on the server as `owner`; nothing when the server could not be asked.
+    std::optional<bool> sleeping(const QString& owner) const
     {
         const CommandOutput found
             = run(QStringLiteral("pgrep -u ") + ShellQuote::quoted(owner) + QStringLiteral(" -f -x ")
                       + ShellQuote::quoted(m_sleeper) + QStringLiteral(" || true"),
                   m_server);
-        return found && !found->trimmed().isEmpty();
+        if (!found)
+            return std::nullopt;
+        return !found->trimmed().isEmpty();
     }
 
-    // Runs the sleeper through `call` with a time-out of 3 s: it must run as `owner`, time out, and
-    // be gone soon.
-    void expectGoneAfterTimeOut(const QString& owner,
+    // Runs the sleeper through `call` on `server` with a time-out of 4 s: it must run, time out, and be
+    // gone from the server soon. The command leaves a mark in a folder of this machine, where the lab's
+    // server runs, before it sleeps, so that it ran is known afterwards, however slowly a busy machine
+    // answers; the master is opened first, so the time-out is spent on the command, not on signing in.
+    void expectGoneAfterTimeOut(const ServerConfig& server,
+                                const QString& owner,
                                 const std::function<QFuture<CommandOutput>(const QString&)>& call) const
     {
-        const auto within20Seconds = [](const std::function<bool()>& done) {
-            QElapsedTimer clock;
-            clock.start();
-            while (!done() && clock.elapsed() < 20000)
-                QThread::msleep(250);
-            return done();
-        };
-        const QFuture<CommandOutput> answer = call(m_sleeper + QStringLiteral("; echo never"));
-        EXPECT_TRUE(within20Seconds([&] { return sleeping(owner); })) << "the command never ran";
+        QTemporaryDir marks;
+        ASSERT_TRUE(marks.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(marks.path()).constData(), 0777),
+                  0); // the server's account writes the mark
+        const QString mark = marks.filePath(QStringLiteral("ran"));
+        ASSERT_EQ(run(QStringLiteral("true"), server), CommandOutput(QString()));
+
+        const QFuture<CommandOutput> answer = call(QStringLiteral(": > ") + ShellQuote::quoted(mark)
+                                                   + QStringLiteral("; ") + m_sleeper + QStringLiteral("; echo never"));
         EXPECT_EQ(waitForResult(answer), CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout()))));
-        EXPECT_TRUE(within20Seconds([&] { return !sleeping(owner); }))
-            << "\"" << m_sleeper.toStdString() << "\" still runs on the server";
+        ASSERT_TRUE(QFile::exists(mark)) << "the command never ran";
+
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<bool> stillSleeping;
+        while (stillSleeping != false && clock.elapsed() < 20000) {
+            QThread::msleep(250);
+            stillSleeping = sleeping(owner);
+        }
+        EXPECT_EQ(stillSleeping, false) << "\"" << m_sleeper.toStdString() << "\" still runs on the server";
     }
 };
 
 TEST_F(OnLabRemoteTimeLimit, ATimedOutCommandIsGoneFromTheServerSoonAfter)
 {
-    expectGoneAfterTimeOut(m_server.user,
-                           [this](const QString& command) { return m_runner.runAsync(command, m_server, 3); });
+    expectGoneAfterTimeOut(m_server, m_server.user,
+                           [this](const QString& command) { return m_runner.runAsync(command, m_server, 4); });
 }
 
 // Root's command, which the account's limit cannot end, started as the collector starts it: sudo
@@ -355,8 +370,8 @@ TEST_F(OnLabRemoteTimeLimit, ATimedOutCommandUnderSudoIsGoneFromTheServerSoonAft
     ServerConfig sudoServer = m_server;
     sudoServer.user = user;
     sudoServer.sudoEnabled = true;
-    expectGoneAfterTimeOut(QStringLiteral("root"), [&](const QString& command) {
-        return m_runner.runAsync(telemetryCommandLine(command, true, true, 3), sudoServer, 3, std::nullopt,
+    expectGoneAfterTimeOut(sudoServer, QStringLiteral("root"), [&](const QString& command) {
+        return m_runner.runAsync(telemetryCommandLine(command, true, true, 4), sudoServer, 4, std::nullopt,
                                  password + u'\n');
     });
 }
