@@ -162,6 +162,10 @@ TEST_F(OnLabDesktop, OpenActionAndClickRaiseTheHiddenWindow)
 
 TEST_F(OnLabDesktop, ASecondLaunchWithARunAddressSelectsThatRunAndExits)
 {
+    // With a server configured, the store's passes wait on collections this test never answers: a pass
+    // over no servers would publish an empty snapshot every two seconds and drop the run's selection
+    // again whenever the second start takes longer than that.
+    world.writeServers({ShellWorld::server(u"gpu1"_s)});
     serve();
     delegate().launch({});
     window().hide();

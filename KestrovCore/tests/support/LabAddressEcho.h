@@ -24,8 +24,8 @@ public:
         answer("203.0.113.77\n");
         delay(0);
         m_process.start(python, {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromUtf8(script), m_dir.path()});
-        if (!m_process.waitForReadyRead(15000))
-            return;
+        // python's start alone can take many seconds on a machine busy with a parallel test run.
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(60000)) { }
         m_port = m_process.readLine().trimmed().toInt();
     }
 
