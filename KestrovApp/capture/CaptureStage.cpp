@@ -66,6 +66,32 @@ void addManyAlerts(AppSnapshot& snapshot)
     }
 }
 
+// A busy afternoon for the long-named account, which sees its own share only: every demo process is its, an inbound
+// burst from a public address and a stalled job are about it, and its command is longer than a row.
+void addBusyAccount(AppSnapshot& snapshot)
+{
+    const QString account = QStringLiteral("maximiliana.vandenberghe-oyelaran");
+    for (ProcessStat& process : snapshot.processes)
+        process.owner = account;
+    if (!snapshot.processes.isEmpty())
+        snapshot.processes.first().command
+            = QStringLiteral("python -m torch.distributed.run --nproc_per_node=4 train_diffusion.py "
+                             "--config configs/very/long/path/to/the/experiment.yaml --resume");
+    KestrovAlert burst = snapshot.alerts.value(0);
+    burst.id = QUuid::createUuidV5(burst.id, QStringLiteral("burst"));
+    burst.severity = AlertSeverity::critical;
+    burst.title = QStringLiteral("SSH password burst on ") + account;
+    burst.message = QStringLiteral("412 failed logins from 203.0.113.7:51234 in the last ten minutes, still going; "
+                                   "the address is not in the lab's allow list.");
+    KestrovAlert stalled = burst;
+    stalled.id = QUuid::createUuidV5(burst.id, QStringLiteral("stalled"));
+    stalled.severity = AlertSeverity::warning;
+    stalled.title = QStringLiteral("Job of ") + account + QStringLiteral(" stalled");
+    stalled.message = QStringLiteral("No log line for 25 minutes while the GPU stays at 100 %.");
+    snapshot.alerts.prepend(stalled);
+    snapshot.alerts.prepend(burst);
+}
+
 void chainRefreshes(TelemetryStore& store, int left, AnswerOnce<bool> done, bool allPublished = true)
 {
     if (left == 0) {
@@ -142,14 +168,29 @@ QFuture<bool> CaptureStage::warmUp()
     return done.future();
 }
 
-MainWindow& CaptureStage::windowWithoutServers()
+TelemetryStore& CaptureStage::emptyStore()
 {
-    if (!m_emptyWindow) {
+    if (!m_emptyStore) {
         m_emptyStore = makeStore(m_scratch.filePath(QStringLiteral("empty")), {});
-        m_emptyWindow = makeWindow(*m_emptyStore);
         // Its first refresh gives the store's own message for a missing server list.
         m_emptyStore->refresh(false);
     }
+    return *m_emptyStore;
+}
+
+TelemetryStore& CaptureStage::busyStore()
+{
+    if (!m_busyStore) {
+        m_busyStore = makeStore(m_scratch.filePath(QStringLiteral("busy")), longNamedServers(), addBusyAccount);
+        m_busyStore->refresh(false);
+    }
+    return *m_busyStore;
+}
+
+MainWindow& CaptureStage::windowWithoutServers()
+{
+    if (!m_emptyWindow)
+        m_emptyWindow = makeWindow(emptyStore());
     return *m_emptyWindow;
 }
 
@@ -164,13 +205,17 @@ MainWindow& CaptureStage::windowWithLongNames()
     return *m_longNamesWindow;
 }
 
-PopoverWindow& CaptureStage::popover()
+PopoverWindow& CaptureStage::popover(PopoverLab lab)
 {
-    if (!m_popover) {
-        m_popover = std::make_unique<PopoverWindow>();
-        m_popover->setContent(new MenuBarStatusView(*m_store, m_router, {[] {}, [] {}, [] {}}));
+    std::unique_ptr<PopoverWindow>& window = m_popovers[std::size_t(lab)];
+    if (!window) {
+        TelemetryStore& store = lab == PopoverLab::busy ? busyStore()
+            : lab == PopoverLab::empty                  ? emptyStore()
+                                                        : *m_store;
+        window = std::make_unique<PopoverWindow>();
+        window->setContent(new MenuBarStatusView(store, m_router, {[] {}, [] {}, [] {}, {}}, moment));
     }
-    return *m_popover;
+    return *window;
 }
 
 void CaptureStage::reset()

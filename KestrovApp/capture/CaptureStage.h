@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -43,8 +44,11 @@ public:
     // use.
     MainWindow& windowWithLongNames();
 
-    // The tray's popover over the stage's store, its buttons answering nothing; made on first use.
-    PopoverWindow& popover();
+    // The labs the tray's popover is pictured over: the stage's demo lab; the demo lab with an alert naming a
+    // public address (a triage banner) and a long-named account; a lab without any server.
+    enum class PopoverLab { demo, busy, empty };
+    // The tray's popover over that lab's store, its buttons answering nothing; made on first use.
+    PopoverWindow& popover(PopoverLab lab = PopoverLab::demo);
 
     // Puts the main window back as it opens: the dashboard, the copilot closed, the desktop's own colours.
     void reset();
@@ -53,6 +57,8 @@ private:
     std::unique_ptr<TelemetryStore>
     makeStore(const QString& folder, const QList<ServerConfig>& servers, std::function<void(AppSnapshot&)> adjust = {});
     std::unique_ptr<MainWindow> makeWindow(TelemetryStore& store);
+    TelemetryStore& emptyStore();
+    TelemetryStore& busyStore();
 
     QSize m_size;
     QTemporaryDir m_scratch;
@@ -67,7 +73,8 @@ private:
     std::unique_ptr<MainWindow> m_emptyWindow;
     std::unique_ptr<TelemetryStore> m_longNamesStore;
     std::unique_ptr<MainWindow> m_longNamesWindow;
-    std::unique_ptr<PopoverWindow> m_popover;
+    std::unique_ptr<TelemetryStore> m_busyStore;
+    std::array<std::unique_ptr<PopoverWindow>, 3> m_popovers;
     QPalette m_desktopPalette;
 };
 

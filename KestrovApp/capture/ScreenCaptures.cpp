@@ -10,6 +10,9 @@
 #include "screens/processes/ODProcessesScreen.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
+#include "shell/popover/MenuBarStatusView.h"
+#include "shell/popover/MenuLivePlotPanel.h"
+#include "shell/popover/MenuPopoverViews.h"
 #include "stage/RedesignSections.h"
 #include "views/SectionPanel.h"
 #include "views/WebPagePreview.h"
@@ -177,14 +180,28 @@ QList<ScreenCapture> sidebar()
     return captures;
 }
 
-// The tray's popover: its frame, section buttons and footer (the lab views go in above them).
+// The tray's popover over the demo lab, a busy lab (a triage banner, long names) and a lab without servers, on
+// each of its live panel's tabs.
 QList<ScreenCapture> popover()
 {
-    return {{QStringLiteral("popover-frame"), [](CaptureStage& stage) {
-                 PopoverWindow& window = stage.popover();
-                 window.popUp();
-                 return &window;
-             }}};
+    using Lab = CaptureStage::PopoverLab;
+    const std::pair<QString, Lab> labs[] = {{QStringLiteral("demo"), Lab::demo},
+                                            {QStringLiteral("busy"), Lab::busy},
+                                            {QStringLiteral("empty"), Lab::empty}};
+    QList<ScreenCapture> captures;
+    for (const auto& [labName, lab] : labs) {
+        for (const MenuLivePanelMode mode : MenuLivePanelModes::all()) {
+            const QString name = QStringLiteral("popover-") + labName + u'-' + MenuLivePanelModes::rawValue(mode);
+            captures.append({name, [lab, mode](CaptureStage& stage) {
+                                 PopoverWindow& window = stage.popover(lab);
+                                 window.popUp();
+                                 auto* status = qobject_cast<MenuBarStatusView*>(window.content());
+                                 qobject_cast<MenuPopoverViews*>(status->content())->livePanel()->setSelectedMode(mode);
+                                 return static_cast<QWidget*>(&window);
+                             }});
+        }
+    }
+    return captures;
 }
 
 // Sheets: one entry each, built over the stage's store and window, as the sheets are added.

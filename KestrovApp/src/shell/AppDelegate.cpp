@@ -7,6 +7,7 @@
 #include "platform/OrivDanthURL.h"
 #include "platform/PopoverWindow.h"
 #include "platform/StatusItem.h"
+#include "platform/TerminalSSHLauncher.h"
 #include "shell/KestrovApp.h"
 #include "shell/NotificationCommands.h"
 #include "shell/popover/MenuBarStatusView.h"
@@ -72,10 +73,13 @@ void AppDelegate::configureNotifications()
 void AppDelegate::installStatusItem()
 {
     m_popover = std::make_unique<PopoverWindow>();
-    m_popover->setContent(new MenuBarStatusView(m_app.store(), m_app.router(),
-                                                {.openMainWindow = [this] { m_app.showMainWindow(); },
-                                                 .dismiss = [this] { m_popover->dismiss(); },
-                                                 .quit = [this] { m_app.quitAction().trigger(); }}));
+    m_popover->setContent(new MenuBarStatusView(
+        m_app.store(), m_app.router(),
+        {.openMainWindow = [this] { m_app.showMainWindow(); },
+         .dismiss = [this] { m_popover->dismiss(); },
+         .quit = [this] { m_app.quitAction().trigger(); },
+         // A failure beeps and is logged by the launcher itself.
+         .openTerminal = [](const ServerConfig& server) { (void)TerminalSSHLauncher().open(server); }}));
     m_statusItem = std::make_unique<StatusItem>();
     connect(m_statusItem.get(), &StatusItem::toggleRequested, this, &AppDelegate::togglePopover);
     connect(&m_app, &KestrovApp::popoverToggleRequested, this, [this] { togglePopover(); });

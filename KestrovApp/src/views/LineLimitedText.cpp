@@ -34,23 +34,28 @@ void LineLimitedText::setText(const QString& text)
 
 QStringList LineLimitedText::lines(qreal width) const
 {
+    return wrap(m_text, m_font, width, m_maximumLines);
+}
+
+QStringList LineLimitedText::wrap(const QString& text, const QFont& font, qreal width, int maximumLines)
+{
     QStringList out;
-    if (m_text.isEmpty() || width <= 0)
+    if (text.isEmpty() || width <= 0)
         return out;
-    QTextLayout layout(m_text, m_font);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        if (out.size() + 1 == m_maximumLines) {
+        if (out.size() + 1 == maximumLines) {
             // The last line allowed takes everything left, cut to fit.
-            const QString rest = m_text.mid(line.textStart()).simplified();
-            out.append(TextLine::elided(rest, m_font, width, Qt::ElideRight));
+            const QString rest = text.mid(line.textStart()).simplified();
+            out.append(TextLine::elided(rest, font, width, Qt::ElideRight));
             break;
         }
-        out.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+        out.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
     return out;

@@ -21,6 +21,8 @@ public:
 
     // The lines shown at `width`.
     QStringList lines(qreal width) const;
+    // `text` in `font` wrapped to `width`, at most `maximumLines` lines, the last cut with an ellipsis.
+    static QStringList wrap(const QString& text, const QFont& font, qreal width, int maximumLines);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -1,13 +1,16 @@
 // The tray's popover, off screen: toggled by "Open Menubar Status", its section buttons and footer, and the order
 // in which a button writes the router and brings the main window forward.
 #include "QtPrinting.h"
+#include "insight/SnapshotFixture.h"
 #include "shell/ShellWorld.h"
 
 #include "platform/PopoverWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/ODShellView.h"
+#include "shell/popover/MenuAlertBanner.h"
 #include "shell/popover/MenuBarStatusView.h"
 #include "shell/popover/MenuButton.h"
+#include "shell/popover/MenuPopoverViews.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -119,6 +122,24 @@ TEST_F(UiPopover, SectionButtonsShowForAnAdministratorWithAnInferenceServerOnly)
     EXPECT_TRUE(windowShown());
 }
 
+TEST_F(UiPopover, ABannerWithAPublicAddressShowsTheNetworkMapInTheWindow)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.app().store().configuredServers().size() == 2; }));
+    world.app().popoverAction().trigger();
+    world.app().store().refresh(false);
+    world.answer(test::snapshotFixture(R"({"servers": [{"name": "gpu-a"}],
+        "alerts": [{"title": "SSH burst against ana", "message": "from [203.0.113.7]!", "severity": "warning"}]})"));
+    MenuAlertBanner* banner = delegate->popoverContent()->findChild<MenuAlertBanner*>();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }));
+    ASSERT_FALSE(windowShown());
+
+    QTest::mouseClick(banner, Qt::LeftButton);
+    EXPECT_TRUE(windowShown());
+    EXPECT_FALSE(popover().isVisible());
+    EXPECT_EQ(world.app().mainWindow()->shell()->section(), AppSection::connectionMap);
+}
+
 // Each button on its own router, with the program's answers logged: the router's request comes first, then the
 // main window, then the popover closes.
 TEST(UiMenuBarStatusView, ButtonsWriteTheRouterThenOpenTheWindowThenDismiss)
@@ -137,7 +158,8 @@ TEST(UiMenuBarStatusView, ButtonsWriteTheRouterThenOpenTheWindowThenDismiss)
     MenuBarStatusView view(world.app().store(), router,
                            {.openMainWindow = [&] { log << u"open"_s; },
                             .dismiss = [&] { log << u"dismiss"_s; },
-                            .quit = [&] { log << u"quit"_s; }});
+                            .quit = [&] { log << u"quit"_s; },
+                            .openTerminal = [&](const ServerConfig&) { log << u"ssh"_s; }});
     view.show();
     const auto section = [](AppSection s) { return u"section "_s + QString::number(int(s)); };
     const struct {

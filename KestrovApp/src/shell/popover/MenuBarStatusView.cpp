@@ -3,6 +3,7 @@
 #include "design/tokens/SystemPalette.h"
 #include "shell/popover/MenuBarStatusModel.h"
 #include "shell/popover/MenuButton.h"
+#include "shell/popover/MenuPopoverViews.h"
 #include "stage/AppRouter.h"
 #include "store/TelemetryStore.h"
 
@@ -32,7 +33,8 @@ MenuButton* sectionButton(const QString& text,
 
 } // namespace
 
-MenuBarStatusView::MenuBarStatusView(TelemetryStore& store, AppRouter& router, Actions actions, QWidget* parent)
+MenuBarStatusView::MenuBarStatusView(
+    TelemetryStore& store, AppRouter& router, Actions actions, Clock clock, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_router(router)
@@ -86,6 +88,13 @@ MenuBarStatusView::MenuBarStatusView(TelemetryStore& store, AppRouter& router, A
             updateSectionButtons();
     });
     updateSectionButtons();
+
+    setContent(new MenuPopoverViews(
+        m_store, std::move(clock), [this](const QString& ip) { triage(ip); },
+        [this](const ServerConfig& server) {
+            if (m_actions.openTerminal)
+                m_actions.openTerminal(server);
+        }));
 }
 
 void MenuBarStatusView::setContent(QWidget* content)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "design/paint/ODValueView.h"
+#include "shell/popover/MenuNewsItem.h"
+
+#include <QList>
+
+namespace kestrov {
+
+// The "Brief" tab of the popover's live panel: one 44-high row per news item (a tinted symbol tile, the title
+// shrinking to 0.75 before it is cut, the detail cut in the middle), 7 apart, 8 from the edges. The items come
+// cut to four, which fit the tab's 218 in 213.
+class MenuLatestNewsPanel : public ODValueView<QList<MenuNewsItem>> {
+    Q_OBJECT
+
+public:
+    static constexpr qreal rowHeight = 44;
+    static constexpr qreal rowSpacing = 7;
+    static constexpr qreal inset = 8;
+
+    explicit MenuLatestNewsPanel(QWidget* parent = nullptr);
+
+    // Where row `index` lies in a panel `width` wide.
+    static QRectF rowRect(qsizetype index, qreal width);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintComponent(QPainter& painter, const QRectF& box) const override;
+};
+
+} // namespace kestrov
