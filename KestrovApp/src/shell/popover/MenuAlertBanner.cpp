@@ -71,7 +71,7 @@ void MenuAlertBanner::setAlert(const KestrovAlert& alert)
         return;
     m_alert = alert;
     m_address = MenuAlertBannerModel::triageAddress(alert);
-    setToolTip(MenuAlertBannerModel::helpText(alert).toHtmlEscaped());
+    setToolTip(MenuPaint::plainToolTip(MenuAlertBannerModel::helpText(alert)));
     setAccessibleName(alert.title);
     updateGeometry();
     update();

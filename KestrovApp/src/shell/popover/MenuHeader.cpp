@@ -50,7 +50,7 @@ void MenuHeader::setValues(const QColor& statusColor,
     m_serverLine = serverLine;
     m_server = server;
     m_pill->setLook(modeText, statusColor, server.has_value());
-    m_pill->setToolTip(pillHelp.toHtmlEscaped());
+    m_pill->setToolTip(MenuPaint::plainToolTip(pillHelp));
     placePill();
     update();
 }

@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace kestrov::MenuPaint {
 
@@ -43,6 +44,11 @@ void symbol(
 qreal lineHeight(const QFont& font)
 {
     return QFontMetricsF(font).height();
+}
+
+QString plainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 } // namespace kestrov::MenuPaint

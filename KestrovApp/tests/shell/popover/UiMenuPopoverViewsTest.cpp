@@ -11,6 +11,7 @@
 #include "shell/popover/MenuGPUOverview.h"
 #include "shell/popover/MenuLivePlotPanel.h"
 #include "shell/popover/MenuModePill.h"
+#include "shell/popover/MenuPaint.h"
 #include "shell/popover/MenuPopoverViews.h"
 #include "shell/popover/MenuTabButton.h"
 #include "store/TelemetryStore.h"
@@ -187,4 +188,12 @@ TEST(UiMenuPopoverViews, TheHeaderPillOpensATerminalOnTheActiveRecordOnly)
     EXPECT_EQ(disabled->toolTip(), u"No SSH server configured"_s);
     QTest::mouseClick(disabled, Qt::LeftButton);
     EXPECT_TRUE(bare.log.isEmpty());
+}
+
+TEST(MenuPaint, ToolTipsShowMarkupAsWritten)
+{
+    EXPECT_EQ(MenuPaint::plainToolTip(u"Open ssh ana@gpu-1.lab:22 in Terminal"_s),
+              u"Open ssh ana@gpu-1.lab:22 in Terminal"_s);
+    const QString markup = MenuPaint::plainToolTip(u"Open ssh <b>ana</b>@gpu-1.lab:22 in Terminal"_s);
+    EXPECT_TRUE(markup.contains(u"&lt;b&gt;ana&lt;/b&gt;"_s)) << markup.toStdString();
 }
