@@ -1,7 +1,6 @@
 // The application against the test lab: its real collector over SSH fills the shell with the lab server.
 #include "LabEnvironment.h"
-#include "shell/ShellWorld.h"
-#include "support/LabCollection.h"
+#include "shell/LabShellWorld.h"
 
 #include "screens/dashboard/ODDashGPUBars.h"
 #include "screens/dashboard/ODDashGPUConstellationCard.h"
@@ -9,7 +8,6 @@
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,16 +18,7 @@ using namespace Qt::StringLiterals;
 TEST(OnLabKestrovApp, LiveDataFromTheLabArrivesInTheShell)
 {
     KESTROV_LAB_VALUE_OR_SKIP(serversJson, "KESTROV_LAB_SERVERS_JSON");
-    test::ShellWorld world;
-    ASSERT_TRUE(QFile::copy(serversJson, world.serversPath()));
-    const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
-    const test::LabCollection collection(passwords);
-    TelemetryStoreParts parts = world.parts();
-    parts.collect = collection.collect();
-    parts.passwords = passwords;
-    parts.monotonic = steadyClock();
-    world.application = std::make_unique<KestrovApp>(world.preferences, world.notifier, std::move(parts));
-
+    test::LabShellWorld world(serversJson);
     world.app().showMainWindow();
     ODShellView& shell = *world.app().mainWindow()->shell();
     EXPECT_FALSE(shell.showsWizard());

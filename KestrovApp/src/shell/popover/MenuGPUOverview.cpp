@@ -71,12 +71,8 @@ void paintRow(QPainter& painter, const QRectF& row, const FleetGPU& entry)
 } // namespace
 
 MenuGPUOverview::MenuGPUOverview(QWidget* parent)
-    : ODValueView({}, parent)
+    : MenuPanelView(QStringLiteral("popoverGPUOverview"), parent)
 {
-    setObjectName(QStringLiteral("popoverGPUOverview"));
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 }
 
 QRectF MenuGPUOverview::rowRect(qsizetype index, qreal width)
@@ -92,11 +88,6 @@ int MenuGPUOverview::heightForWidth(int) const
     if (rows == 0)
         return int(std::ceil(headingHeight()));
     return int(std::ceil(headingHeight() + spacing + rows * rowHeight + (rows - 1) * spacing));
-}
-
-QSize MenuGPUOverview::sizeHint() const
-{
-    return {300, heightForWidth(300)};
 }
 
 QSize MenuGPUOverview::minimumSizeHint() const
@@ -118,7 +109,7 @@ bool MenuGPUOverview::event(QEvent* event)
         QToolTip::hideText();
         return true;
     }
-    return ODValueView::event(event);
+    return MenuPanelView::event(event);
 }
 
 void MenuGPUOverview::paintComponent(QPainter& painter, const QRectF& box) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "design/paint/ODValueView.h"
 #include "insight/FleetGPU.h"
+#include "shell/popover/MenuPanelView.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ struct MenuGPUOverviewValue {
 // The popover's "GPU Fleet" section: a heading with the fleet's device count, then one 30-high row per shown GPU
 // in two columns 6 apart: "#<index>", a utilisation bar (green above 70 %), the utilisation and the power draw.
 // Its owner hides it while none of the shown GPUs is in use. Hovering a row names its server and GPU.
-class MenuGPUOverview : public ODValueView<MenuGPUOverviewValue> {
+class MenuGPUOverview : public MenuPanelView<MenuGPUOverviewValue> {
     Q_OBJECT
 
 public:
@@ -31,9 +31,7 @@ public:
     // Where the row of entry `index` lies in a section `width` wide.
     static QRectF rowRect(qsizetype index, qreal width);
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -43,12 +43,8 @@ void paintCell(QPainter& painter, const QRectF& cell, const MenuCapacityCell& va
 } // namespace
 
 MenuIdleCapacitySnapshot::MenuIdleCapacitySnapshot(QWidget* parent)
-    : ODValueView({}, parent)
+    : MenuPanelView(QStringLiteral("popoverCapacityPanel"), parent)
 {
-    setObjectName(QStringLiteral("popoverCapacityPanel"));
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 }
 
 QRectF MenuIdleCapacitySnapshot::cellRect(qsizetype index, qreal width)
@@ -62,11 +58,6 @@ int MenuIdleCapacitySnapshot::heightForWidth(int) const
 {
     const auto rows = qreal((m_value.size() + 1) / 2);
     return int(std::ceil(2 * inset + rows * cellHeight + std::max<qreal>(rows - 1, 0) * spacing));
-}
-
-QSize MenuIdleCapacitySnapshot::sizeHint() const
-{
-    return {300, heightForWidth(300)};
 }
 
 void MenuIdleCapacitySnapshot::paintComponent(QPainter& painter, const QRectF& box) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "design/paint/ODValueView.h"
 #include "shell/popover/MenuCapacityModel.h"
+#include "shell/popover/MenuPanelView.h"
 
 #include <QList>
 
@@ -10,7 +10,7 @@ namespace kestrov {
 // The "Capacity" tab of the popover's live panel: the six capacity tiles in two equal columns, 8 apart and 8 from
 // the edges, each 61 high: a tinted symbol tile beside the figure (shrinking to 0.75 before it is cut), the title
 // and the detail. Three rows need 215 of the tab's 218.
-class MenuIdleCapacitySnapshot : public ODValueView<QList<MenuCapacityCell>> {
+class MenuIdleCapacitySnapshot : public MenuPanelView<QList<MenuCapacityCell>> {
     Q_OBJECT
 
 public:
@@ -23,9 +23,7 @@ public:
     // Where cell `index` lies in a grid `width` wide (left to right, top to bottom).
     static QRectF cellRect(qsizetype index, qreal width);
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;

@@ -39,12 +39,8 @@ void paintRow(QPainter& painter, const QRectF& row, const MenuNewsItem& item)
 } // namespace
 
 MenuLatestNewsPanel::MenuLatestNewsPanel(QWidget* parent)
-    : ODValueView({}, parent)
+    : MenuPanelView(QStringLiteral("popoverNewsPanel"), parent)
 {
-    setObjectName(QStringLiteral("popoverNewsPanel"));
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 }
 
 QRectF MenuLatestNewsPanel::rowRect(qsizetype index, qreal width)
@@ -56,11 +52,6 @@ int MenuLatestNewsPanel::heightForWidth(int) const
 {
     const auto rows = qreal(m_value.size());
     return int(std::ceil(2 * inset + rows * rowHeight + std::max<qreal>(rows - 1, 0) * rowSpacing));
-}
-
-QSize MenuLatestNewsPanel::sizeHint() const
-{
-    return {300, heightForWidth(300)};
 }
 
 void MenuLatestNewsPanel::paintComponent(QPainter& painter, const QRectF& box) const

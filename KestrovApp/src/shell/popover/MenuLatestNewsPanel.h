@@ -1,7 +1,7 @@
 #pragma once
 
-#include "design/paint/ODValueView.h"
 #include "shell/popover/MenuNewsItem.h"
+#include "shell/popover/MenuPanelView.h"
 
 #include <QList>
 
@@ -10,7 +10,7 @@ namespace kestrov {
 // The "Brief" tab of the popover's live panel: one 44-high row per news item (a tinted symbol tile, the title
 // shrinking to 0.75 before it is cut, the detail cut in the middle), 7 apart, 8 from the edges. The items come
 // cut to four, which fit the tab's 218 in 213.
-class MenuLatestNewsPanel : public ODValueView<QList<MenuNewsItem>> {
+class MenuLatestNewsPanel : public MenuPanelView<QList<MenuNewsItem>> {
     Q_OBJECT
 
 public:
@@ -23,9 +23,7 @@ public:
     // Where row `index` lies in a panel `width` wide.
     static QRectF rowRect(qsizetype index, qreal width);
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;

@@ -92,12 +92,8 @@ void paintRow(QPainter& painter, const QRectF& row, const FSUserAggregate& user)
 } // namespace
 
 MenuUsersSnapshot::MenuUsersSnapshot(QWidget* parent)
-    : ODValueView({}, parent)
+    : MenuPanelView(QStringLiteral("popoverUsersPanel"), parent)
 {
-    setObjectName(QStringLiteral("popoverUsersPanel"));
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 }
 
 qreal MenuUsersSnapshot::rowHeight()
@@ -123,11 +119,6 @@ int MenuUsersSnapshot::heightForWidth(int) const
     if (rows == 0)
         return 0;
     return int(std::ceil(2 * inset + rows * rowHeight() + (rows - 1) * rowSpacing));
-}
-
-QSize MenuUsersSnapshot::sizeHint() const
-{
-    return {300, heightForWidth(300)};
 }
 
 void MenuUsersSnapshot::paintComponent(QPainter& painter, const QRectF& box) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "design/paint/ODValueView.h"
 #include "insight/FSUserAggregate.h"
+#include "shell/popover/MenuPanelView.h"
 
 #include <QList>
 
@@ -11,7 +11,7 @@ namespace kestrov {
 // row each with the session badge, the name and its session chip, the first command (cut in the middle), and the
 // process count over the resident memory; or the empty state while nobody can be attributed. Further accounts are
 // not shown and nothing says that there are more.
-class MenuUsersSnapshot : public ODValueView<QList<FSUserAggregate>> {
+class MenuUsersSnapshot : public MenuPanelView<QList<FSUserAggregate>> {
     Q_OBJECT
 
 public:
@@ -27,9 +27,7 @@ public:
     static QString processText(const FSUserAggregate& user);
     static QString memoryText(const FSUserAggregate& user);
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;

@@ -1,7 +1,6 @@
 // The popover against the test lab: the real collector over SSH fills its header and GPU list with the lab server.
 #include "LabEnvironment.h"
-#include "shell/ShellWorld.h"
-#include "support/LabCollection.h"
+#include "shell/LabShellWorld.h"
 
 #include "shell/AppRouter.h"
 #include "shell/popover/MenuBarStatusView.h"
@@ -9,7 +8,6 @@
 #include "shell/popover/MenuHeader.h"
 #include "shell/popover/MenuPopoverViews.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,15 +18,7 @@ using namespace Qt::StringLiterals;
 TEST(OnLabMenuPopover, ShowsTheLabServerAndItsGPUs)
 {
     KESTROV_LAB_VALUE_OR_SKIP(serversJson, "KESTROV_LAB_SERVERS_JSON");
-    test::ShellWorld world;
-    ASSERT_TRUE(QFile::copy(serversJson, world.serversPath()));
-    const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
-    const test::LabCollection collection(passwords);
-    TelemetryStoreParts parts = world.parts();
-    parts.collect = collection.collect();
-    parts.passwords = passwords;
-    parts.monotonic = steadyClock();
-    world.application = std::make_unique<KestrovApp>(world.preferences, world.notifier, std::move(parts));
+    test::LabShellWorld world(serversJson);
     world.app().showMainWindow();
 
     AppRouter router;
