@@ -100,6 +100,13 @@ TEST(UiMenuPopoverViews, DrawsOnlyWhileShownAndKeepsTheSelectedTabAcrossRefreshe
     EXPECT_EQ(world.live().selectedMode(), MenuLivePanelMode::users) << "refreshes leave the tab alone";
     EXPECT_TRUE(world.tab("users")->isChecked());
     EXPECT_FALSE(world.tab("telemetry")->isChecked());
+
+    world.view->hide();
+    world.publish(calm);
+    EXPECT_TRUE(world.views().feed().model().bannerAlert) << "a closed popover keeps its last picture";
+    world.view->show();
+    EXPECT_FALSE(world.views().feed().model().bannerAlert);
+    EXPECT_FALSE(world.views().banner()->isVisible());
 }
 
 TEST(UiMenuPopoverViews, TheGPUListAndTheBannerFollowTheSnapshot)
