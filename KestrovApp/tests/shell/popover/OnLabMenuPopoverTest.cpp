@@ -2,11 +2,11 @@
 #include "LabEnvironment.h"
 #include "shell/LabShellWorld.h"
 
-#include "shell/AppRouter.h"
 #include "shell/popover/MenuBarStatusView.h"
 #include "shell/popover/MenuGPUOverview.h"
 #include "shell/popover/MenuHeader.h"
 #include "shell/popover/MenuPopoverViews.h"
+#include "stage/AppRouter.h"
 
 #include <QTest>
 

@@ -6,7 +6,6 @@
 #include "shell/ShellWorld.h"
 #include "support/AwaitResult.h"
 
-#include "shell/AppRouter.h"
 #include "shell/popover/MenuBarStatusView.h"
 #include "shell/popover/MenuGPUOverview.h"
 #include "shell/popover/MenuLivePlotPanel.h"
@@ -14,6 +13,7 @@
 #include "shell/popover/MenuPaint.h"
 #include "shell/popover/MenuPopoverViews.h"
 #include "shell/popover/MenuTabButton.h"
+#include "stage/AppRouter.h"
 #include "store/TelemetryStore.h"
 
 #include <QTest>
