@@ -77,7 +77,7 @@ struct LabApp {
         parts.labStoryPath = dir.filePath(u"lab-story.jsonl"_s);
         app = std::make_unique<KestrovApp>(preferences, notifier, std::move(parts));
     }
-    // A pass still running writes into the collection's caches: it ends before the test's collection goes.
+    // A pass still running ends, and the cache writes after it, before the test's folder goes.
     ~LabApp()
     {
         app.reset();

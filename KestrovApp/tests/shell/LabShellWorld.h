@@ -22,8 +22,6 @@ struct LabShellWorld : ShellWorld {
         labParts.monotonic = steadyClock();
         application = std::make_unique<KestrovApp>(preferences, notifier, std::move(labParts));
     }
-    // The store goes before the collection it collects through.
-    ~LabShellWorld() { application.reset(); }
 
     const KeychainPasswordStore passwords;
     const LabCollection collection;
