@@ -4,6 +4,7 @@
 #include "design/components/ODScreenHeading.h"
 #include "design/surfaces/ODCard.h"
 #include "design/tokens/ODColor.h"
+#include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareSensorsRow.h"
 #include "screens/hardware/ODHardwareServerSection.h"
 #include "stage/RedesignSections.h"
@@ -79,10 +80,15 @@ void ODHardwareScreen::setStageContext(const ODStageContext& context)
     const bool empty = context.snapshot.servers.isEmpty();
     m_empty->setHidden(!empty);
     m_content->setHidden(empty);
-    if (empty)
-        return;
-    syncSections();
-    m_sensors->setSensors(context.snapshot.sensors, m_clock());
+    if (!empty) {
+        syncSections();
+        m_sensors->setSensors(context.snapshot.sensors, m_clock());
+    }
+    // A GPU that left the snapshot takes its sheet and the choice with it.
+    if (m_gpuDetailKey && !selectedGPU())
+        clearGPUDetail();
+    else
+        syncSheet();
 }
 
 void ODHardwareScreen::syncSections()
@@ -120,6 +126,7 @@ std::optional<ODHardwareSelectedGPU> ODHardwareScreen::selectedGPU() const
 void ODHardwareScreen::openGPU(const QUuid& serverID, qint64 index)
 {
     m_gpuDetailKey = ODHardwareGPUKey{serverID, index};
+    syncSheet();
     emit gpuDetailKeyChanged();
 }
 
@@ -128,7 +135,35 @@ void ODHardwareScreen::clearGPUDetail()
     if (!m_gpuDetailKey)
         return;
     m_gpuDetailKey.reset();
+    discardSheet();
     emit gpuDetailKeyChanged();
+}
+
+void ODHardwareScreen::syncSheet()
+{
+    const std::optional<ODHardwareSelectedGPU> selected = selectedGPU();
+    if (!selected) {
+        discardSheet();
+        return;
+    }
+    if (!m_sheet) {
+        m_sheet = new ODGPUDetailSheet(m_services.preferences, this);
+        connect(m_sheet, &ODDetailSheet::closed, this, &ODHardwareScreen::clearGPUDetail);
+    }
+    m_sheet->setInput({selected->server, selected->gpu, m_context.snapshot.processes, m_context.history});
+    if (!m_sheet->isVisible())
+        m_sheet->show();
+}
+
+void ODHardwareScreen::discardSheet()
+{
+    if (!m_sheet)
+        return;
+    m_sheet->disconnect(this);
+    m_sheet->hide();
+    // Deleted later: it may be inside its own close handler.
+    m_sheet->deleteLater();
+    m_sheet = nullptr;
 }
 
 void ODHardwareScreen::updateHeading()

@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace kestrov {
 
 class ODCard;
+class ODGPUDetailSheet;
 class ODHardwareSensorsRow;
 class ODHardwareServerSection;
 class ODScreenHeading;
@@ -31,7 +32,8 @@ public:
     // The GPU whose detail is chosen, resolved in the newest snapshot; none once it or its server is gone.
     const std::optional<ODHardwareGPUKey>& gpuDetailKey() const { return m_gpuDetailKey; }
     std::optional<ODHardwareSelectedGPU> selectedGPU() const;
-    // Chooses a GPU's detail, as clicking its card does; clearGPUDetail() forgets the choice.
+    // Chooses a GPU's detail, as clicking its card does, and opens its sheet; clearGPUDetail() forgets the choice
+    // and closes the sheet, as does a snapshot without the GPU.
     void openGPU(const QUuid& serverID, qint64 index);
     void clearGPUDetail();
 
@@ -43,6 +45,8 @@ public:
     const QList<ODHardwareServerSection*>& sections() const { return m_sections; }
     ODHardwareSensorsRow* sensorsRow() const { return m_sensors; }
     bool isCountedAsViewer() const { return m_counted; }
+    // The open GPU sheet; none while no GPU is chosen.
+    ODGPUDetailSheet* gpuSheet() const { return m_sheet; }
 
 signals:
     void gpuDetailKeyChanged();
@@ -55,6 +59,8 @@ private:
     void updateHeading();
     void syncSections();
     void leaveViewers();
+    void syncSheet();
+    void discardSheet();
 
     ODScreenServices m_services;
     ODStageContext m_context;
@@ -66,6 +72,7 @@ private:
     QList<ODHardwareServerSection*> m_sections;
     ODHardwareSensorsRow* m_sensors = nullptr;
     std::optional<ODHardwareGPUKey> m_gpuDetailKey;
+    ODGPUDetailSheet* m_sheet = nullptr;
     bool m_counted = false;
 };
 

@@ -8,6 +8,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/processes/ODProcessColumnHeader.h"
+#include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessPagerButton.h"
 #include "screens/processes/ODProcessRow.h"
 #include "store/TelemetryStore.h"
@@ -67,6 +68,7 @@ ODProcessesScreen::ODProcessesScreen(const ODScreenServices& services,
     column->addStretch(1);
 
     connect(m_requests, &ODProcessRequests::changed, this, &ODProcessesScreen::renderRows);
+    connect(m_requests, &ODProcessRequests::changed, this, &ODProcessesScreen::syncSheet);
     render();
 }
 
@@ -146,6 +148,11 @@ void ODProcessesScreen::setStageContext(const ODStageContext& context)
 {
     m_context = context;
     render();
+    // A process that left the snapshot takes its sheet and the choice with it.
+    if (m_detailProcessID && !detailProcess())
+        clearDetail();
+    else
+        syncSheet();
 }
 
 std::optional<RemoteProcessTerminationEligibility> ODProcessesScreen::eligibility(const ProcessStat& process) const
@@ -181,6 +188,47 @@ std::optional<ProcessStat> ODProcessesScreen::detailProcess() const
     const auto found = std::ranges::find_if(
         processes, [&](const ProcessStat& process) { return process.id() == *m_detailProcessID; });
     return found == processes.end() ? std::nullopt : std::optional(*found);
+}
+
+void ODProcessesScreen::openDetail(const QString& id)
+{
+    m_detailProcessID = id;
+    syncSheet();
+}
+
+void ODProcessesScreen::clearDetail()
+{
+    m_detailProcessID.reset();
+    discardSheet();
+}
+
+void ODProcessesScreen::syncSheet()
+{
+    const std::optional<ProcessStat> process = detailProcess();
+    if (!process) {
+        discardSheet();
+        return;
+    }
+    if (!m_sheet) {
+        m_sheet = new ODProcessDetailSheet(m_services.preferences, this);
+        connect(m_sheet, &ODDetailSheet::closed, this, &ODProcessesScreen::clearDetail);
+    }
+    const QString id = process->id();
+    m_sheet->setInput(
+        {*process, eligibility(*process), m_requests->isTerminating(id), m_requests->lastResult(id), m_clock()});
+    if (!m_sheet->isVisible())
+        m_sheet->show();
+}
+
+void ODProcessesScreen::discardSheet()
+{
+    if (!m_sheet)
+        return;
+    m_sheet->disconnect(this);
+    m_sheet->hide();
+    // Deleted later: it may be inside its own close handler.
+    m_sheet->deleteLater();
+    m_sheet = nullptr;
 }
 
 bool ODProcessesScreen::showsNoProcesses() const
@@ -260,7 +308,7 @@ void ODProcessesScreen::renderRows()
         if (!row)
             row = new ODProcessRow;
         row->setInput({process, m_requests->isTerminating(id), m_requests->lastResult(id), eligibility(process),
-                       [this, process] { performKill(process); }, [this, id] { m_detailProcessID = id; }});
+                       [this, process] { performKill(process); }, [this, id] { openDetail(id); }});
         kept.insert(id, row);
         m_rowOrder.append(row);
     }

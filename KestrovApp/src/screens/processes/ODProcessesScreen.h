@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -18,6 +19,7 @@ namespace kestrov {
 class ChipFlowLayout;
 class ODChip;
 class ODEmptyState;
+class ODProcessDetailSheet;
 class ODProcessPagerButton;
 class ODProcessRow;
 
@@ -52,6 +54,13 @@ public:
     std::optional<QString> detailProcessID() const { return m_detailProcessID; }
     // The process whose detail was asked for, while the snapshot still has it.
     std::optional<ProcessStat> detailProcess() const;
+    // Opens the detail sheet of the process with identity `id`, as a click on its row does; clearDetail() closes it
+    // and forgets the choice, as does a snapshot without the process.
+    void openDetail(const QString& id);
+    void clearDetail();
+    ODProcessDetailSheet* detailSheet() const { return m_sheet; }
+    // Replaces the clock that ages the sheet's "captured" fact (captures).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     ODProcessRequests& requests() const { return *m_requests; }
 
     bool showsNoProcesses() const;
@@ -73,6 +82,8 @@ private:
     void render();
     void renderChips();
     void renderRows();
+    void syncSheet();
+    void discardSheet();
 
     ODScreenServices m_services;
     ODStageContext m_context;
@@ -81,6 +92,8 @@ private:
     std::optional<QString> m_detailProcessID;
     ODProcessPage m_shown;
     QPointer<ODProcessRequests> m_requests;
+    ODProcessDetailSheet* m_sheet = nullptr;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 
     ChipFlowLayout* m_chipFlow = nullptr;
     QList<ODChip*> m_chips;

@@ -6,6 +6,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,10 @@ ODDetailSheet::ODDetailSheet(const Preferences& preferences, QWidget* parent)
     , m_body(new QVBoxLayout)
 {
     setWindowModality(Qt::WindowModal);
+    // The title keeps to one line whatever its length: the sheet, not the text, decides the width.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->installEventFilter(this);
     setMinimumSize(minimumSheetSize);
     resize(idealSheetSize);
 
@@ -84,14 +89,40 @@ ODDetailSheet::ODDetailSheet(const Preferences& preferences, QWidget* parent)
 
 void ODDetailSheet::setHeading(const QString& title, const QString& subtitle)
 {
-    m_title->setText(title);
+    m_fullTitle = title;
     m_subtitle->setText(subtitle);
     setWindowTitle(title);
+    fitTitle();
+}
+
+void ODDetailSheet::setTitleElision(Qt::TextElideMode mode)
+{
+    m_elision = mode;
+    fitTitle();
 }
 
 QString ODDetailSheet::title() const
 {
+    return m_fullTitle;
+}
+
+QString ODDetailSheet::shownTitle() const
+{
     return m_title->text();
+}
+
+bool ODDetailSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_title && event->type() == QEvent::Resize)
+        fitTitle();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ODDetailSheet::fitTitle()
+{
+    // Before the first layout the label has no width yet; the title shows whole until then.
+    const int width = m_title->width() > 1 ? m_title->width() : QWIDGETSIZE_MAX;
+    m_title->setText(m_title->fontMetrics().elidedText(m_fullTitle, m_elision, width));
 }
 
 QString ODDetailSheet::subtitle() const

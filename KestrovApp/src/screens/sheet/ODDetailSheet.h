@@ -25,7 +25,11 @@ public:
     ODDetailSheet(const Preferences& preferences, QWidget* parent = nullptr);
 
     void setHeading(const QString& title, const QString& subtitle);
+    // Where a title too long for its line is shortened; at its end unless a sheet asks otherwise.
+    void setTitleElision(Qt::TextElideMode mode);
+    // The title as given, and as its line shows it.
     QString title() const;
+    QString shownTitle() const;
     QString subtitle() const;
     // The column the content goes in, 12 pixels between its parts.
     QVBoxLayout* body() const { return m_body; }
@@ -37,13 +41,18 @@ signals:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitTitle();
+
     ODBackground* m_backdrop;
     QLabel* m_title;
     QLabel* m_subtitle;
     QScrollArea* m_scroll;
     QVBoxLayout* m_body;
+    QString m_fullTitle;
+    Qt::TextElideMode m_elision = Qt::ElideRight;
 };
 
 } // namespace kestrov
