@@ -1,8 +1,10 @@
 #include "HardwareFixtures.h"
 #include "design/components/ODEyebrow.h"
+#include "design/components/ODKPIRow.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/motion/MotionClock.h"
 #include "screens/hardware/ODGPUCard.h"
+#include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/hardware/ODHardwareSensorsRow.h"
 #include "screens/hardware/ODHardwareServerSection.h"
@@ -235,6 +237,52 @@ TEST_F(UiHardwareScreen, TheSensorsRowShowsThreeCardsWithTheirOwnEmptyLines)
         return list;
     }();
     EXPECT_TRUE(std::ranges::all_of(heights, [&](int h) { return h == heights[0]; })) << "the cards share a height";
+}
+
+TEST_F(UiHardwareScreen, TheGPUSheetFollowsNewSnapshotsClosesOnceOnEscapeAndWhenItsGPULeaves)
+{
+    GPUStat long_ = gpu(1,
+                        QStringLiteral("NVIDIA H100 80GB HBM3 Tensor Core Accelerator with a very long marketing "
+                                       "name of many, many more words than any title line could ever hold"));
+    const ServerSummary node = server("node1", {gpu(0), long_});
+    screen->setStageContext(context({node}));
+    screen->show();
+    screen->openGPU(node.id, 1);
+    ODGPUDetailSheet* sheet = screen->gpuSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->title(), "GPU 1 · " + long_.name);
+    EXPECT_TRUE(sheet->shownTitle().startsWith("GPU 1 · NVIDIA")) << sheet->shownTitle().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->shownTitle().contains(u'…'); }, 2000))
+        << "a long model is shortened in the middle: " << sheet->shownTitle().toStdString();
+    EXPECT_TRUE(sheet->shownTitle().endsWith("hold"));
+    EXPECT_EQ(sheet->gauges()->tiles()[0].value, "40");
+    EXPECT_FALSE(sheet->trendShowsChart(0)) << "no history yet";
+
+    GPUStat hotter = long_;
+    hotter.utilizationPercent = 92;
+    ODStageContext next = context({server("node1", {gpu(0), hotter})});
+    next.history = {next.snapshot, next.snapshot};
+    screen->setStageContext(next);
+    EXPECT_EQ(screen->gpuSheet(), sheet) << "the same sheet follows the snapshot";
+    EXPECT_EQ(sheet->gauges()->tiles()[0].value, "92");
+    EXPECT_EQ(sheet->gauges()->tiles()[0].color, ODColor::red);
+    EXPECT_TRUE(sheet->trendShowsChart(0));
+
+    QSignalSpy changed(screen.get(), &ODHardwareScreen::gpuDetailKeyChanged);
+    QSignalSpy closed(sheet, &ODDetailSheet::closed);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(screen->gpuDetailKey(), std::nullopt);
+    EXPECT_EQ(screen->gpuSheet(), nullptr);
+
+    screen->openGPU(node.id, 1);
+    ASSERT_TRUE(screen->gpuSheet());
+    screen->setStageContext(context({server("node1", {gpu(0)})}));
+    EXPECT_EQ(screen->gpuSheet(), nullptr) << "the GPU left the snapshot";
+    EXPECT_EQ(screen->gpuDetailKey(), std::nullopt);
 }
 
 } // namespace

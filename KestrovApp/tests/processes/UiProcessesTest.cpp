@@ -1,6 +1,8 @@
 #include "ProcessFixtures.h"
 #include "design/controls/ODChip.h"
+#include "design/tokens/ODColor.h"
 #include "screens/processes/ODProcessDataCells.h"
+#include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessKillButton.h"
 #include "screens/processes/ODProcessKillCell.h"
 #include "screens/processes/ODProcessPagerButton.h"
@@ -12,6 +14,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -247,6 +250,43 @@ TEST_F(UiProcesses, AnotherOwnersProcessTakesTheGeneralPathAndIsNotEligible)
     screen->performKill(other);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].second, ODTerminationPath::general);
+}
+
+TEST_F(UiProcesses, TheDetailSheetFollowsTheRequestAndClosesOnceOrWhenItsProcessLeaves)
+{
+    ProcessStat target = busy(7);
+    target.command = QStringLiteral("  python train.py --epochs 90\n--resume  ");
+    show({target, busy(3)});
+    click(row(0)->dataCells(), QPoint(20, row(0)->dataCells()->height() / 2));
+    ODProcessDetailSheet* sheet = screen->detailSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->subtitle(), "pid 7 · alpha");
+    EXPECT_EQ(sheet->commandLabel()->text(), "python train.py --epochs 90\n--resume");
+    EXPECT_TRUE(sheet->commandLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(sheet->shownStatus().text, "eligible");
+
+    // The sheet is modal: the request comes from the row's action, as its button would send it.
+    screen->performKill(target);
+    EXPECT_EQ(sheet->shownStatus(), (ODProcessEligibilityStatus{"terminating…", ODColor::amber}));
+    answer(0, Status::sent);
+    EXPECT_EQ(sheet->shownStatus(), (ODProcessEligibilityStatus{"sent", ODColor::green}));
+    EXPECT_EQ(sheet->eligibilityMessage(), "Eligible for process termination: CPU 95% >= 50%.")
+        << "the card keeps describing the eligibility, not the outcome";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->shownStatus().text == "eligible"; }, 3000));
+
+    QSignalSpy closed(sheet, &ODDetailSheet::closed);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(screen->detailProcessID());
+    EXPECT_EQ(screen->detailSheet(), nullptr);
+
+    screen->openDetail(target.id());
+    ASSERT_TRUE(screen->detailSheet());
+    show({busy(3)});
+    EXPECT_EQ(screen->detailSheet(), nullptr) << "the process left the snapshot";
+    EXPECT_FALSE(screen->detailProcessID());
 }
 
 } // namespace
