@@ -6,7 +6,9 @@
 #include "sample/SampleData.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
+#include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareScreen.h"
+#include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
@@ -25,6 +27,7 @@
 #include <QPromise>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace kestrov {
@@ -218,6 +221,33 @@ QList<ScreenCapture> sheets()
                              return static_cast<QWidget*>(dashboard->sheet());
                          }});
     }
+    // The first GPU of the demo lab's first server, over the window's history.
+    captures.append({QStringLiteral("sheet-gpu"), [](CaptureStage& stage) {
+                         stage.window().show();
+                         stage.window().shell()->navigate(AppSection::hardware);
+                         auto* hardware
+                             = qobject_cast<ODHardwareScreen*>(stage.window().shell()->contentSwitch()->screen());
+                         const ServerSummary server = stage.store().snapshot().servers.value(0);
+                         hardware->openGPU(server.id, server.gpus.value(0).index);
+                         hardware->gpuSheet()->backdrop()->setClock([] { return CaptureStage::moment(); });
+                         return static_cast<QWidget*>(hardware->gpuSheet());
+                     }});
+    // The process of the viewer's table holding the most GPU memory, or its first.
+    captures.append({QStringLiteral("sheet-process"), [](CaptureStage& stage) {
+                         stage.window().show();
+                         stage.window().shell()->navigate(AppSection::processes);
+                         auto* processes
+                             = qobject_cast<ODProcessesScreen*>(stage.window().shell()->contentSwitch()->screen());
+                         processes->setClock([] { return CaptureStage::moment(); });
+                         const QList<ProcessStat> shown = processes->shownPage().rows;
+                         const auto most = std::ranges::max_element(
+                             shown, {}, [](const ProcessStat& p) { return p.gpuMemoryMB.value_or(-1); });
+                         processes->openDetail(most == shown.end() ? QString() : most->id());
+                         if (!processes->detailSheet())
+                             return static_cast<QWidget*>(&stage.window());
+                         processes->detailSheet()->backdrop()->setClock([] { return CaptureStage::moment(); });
+                         return static_cast<QWidget*>(processes->detailSheet());
+                     }});
     return captures;
 }
 

@@ -91,6 +91,7 @@ QWidget* ODGPUDetailSheet::makeTrendRow()
         trend.gathering->setAlignment(Qt::AlignCenter);
         trend.gathering->setMinimumHeight(chartHeight);
         trend.chart->setFixedHeight(chartHeight);
+        trend.body->setFixedHeight(chartHeight);
         trend.chart->setMotion(Motion::easeInOut(0.6));
         trend.body->addWidget(trend.gathering);
         trend.body->addWidget(trend.chart);
