@@ -8,25 +8,14 @@
 #include "screens/dashboard/DashboardFigures.h"
 #include "screens/dashboard/ODDashBreakdownList.h"
 #include "screens/dashboard/ODDashNetStat.h"
+#include "screens/sheet/SheetParts.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace kestrov {
 
 namespace {
-
-QWidget* column(QList<QWidget*> parts, int spacing = 0)
-{
-    auto* widget = new QWidget;
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* part : parts)
-        layout->addWidget(part);
-    return widget;
-}
 
 ODDashBreakdownStyle styleOf(ODDashKPIKind kind)
 {
@@ -85,7 +74,7 @@ QWidget* ODDashKPIDetailSheet::makeTrendCard()
     m_trendBody->addWidget(m_progress);
     m_trendBody->addWidget(m_chart);
     auto* card = new ODCard(17, false);
-    card->setContent(column({m_trendHeader, m_trendBody}));
+    card->setContent(SheetParts::column({m_trendHeader, m_trendBody}));
     return card;
 }
 
@@ -96,7 +85,7 @@ QWidget* ODDashKPIDetailSheet::makeBreakdown()
     auto* eyebrow = new ODEyebrow;
     const KPIBreakdowns::Section empty = sectionOf(m_kind, AppSnapshot(), {});
     eyebrow->setValue({empty.title, std::nullopt, ODColor::teal});
-    listCard->setContent(column({eyebrow, m_list}));
+    listCard->setContent(SheetParts::column({eyebrow, m_list}));
     if (m_kind != ODDashKPIKind::activeRuns)
         return listCard;
 
@@ -111,7 +100,7 @@ QWidget* ODDashKPIDetailSheet::makeBreakdown()
     row->addStretch(1);
     auto* figuresCard = new ODCard(17, false);
     figuresCard->setContent(figures);
-    return column({figuresCard, listCard}, 12);
+    return SheetParts::column({figuresCard, listCard}, 12);
 }
 
 QString ODDashKPIDetailSheet::headerFigure(const ODKPITile& tile)

@@ -136,7 +136,7 @@ bool ODDashboardScreen::showsEmptyState() const
 void ODDashboardScreen::openKPI(ODDashKPIKind kind)
 {
     if (m_sheet && m_sheet->kind() != kind)
-        discardSheet();
+        ODDetailSheet::discard(m_sheet, this);
     m_selected = kind;
     if (!m_context.snapshot.servers.isEmpty())
         showSheet();
@@ -158,18 +158,7 @@ void ODDashboardScreen::showSheet()
 void ODDashboardScreen::sheetClosed()
 {
     m_selected.reset();
-    discardSheet();
-}
-
-void ODDashboardScreen::discardSheet()
-{
-    if (!m_sheet)
-        return;
-    m_sheet->disconnect(this);
-    m_sheet->hide();
-    // Deleted later: it may be inside its own close handler.
-    m_sheet->deleteLater();
-    m_sheet = nullptr;
+    ODDetailSheet::discard(m_sheet, this);
 }
 
 } // namespace kestrov

@@ -52,7 +52,6 @@ private:
     static QWidget* cardRow(QWidget* wide, QWidget* narrow);
     void showSheet();
     void sheetClosed();
-    void discardSheet();
 
     ODScreenServices m_services;
     ODStageContext m_context;

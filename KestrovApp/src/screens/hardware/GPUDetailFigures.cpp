@@ -2,6 +2,7 @@
 
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
+#include "screens/dashboard/KPIBreakdowns.h"
 #include "screens/hardware/HardwareFigures.h"
 #include "text/NumberText.h"
 #include "text/TextRules.h"
@@ -16,17 +17,6 @@ namespace {
 double clamp01(double value)
 {
     return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
-}
-
-QColor utilizationTint(double percent)
-{
-    if (percent > 85)
-        return ODColor::red;
-    if (percent > 60)
-        return ODColor::teal;
-    if (percent > 30)
-        return ODColor::purple;
-    return ODColor::textTertiary;
 }
 
 double powerRatio(const GPUStat& gpu)
@@ -85,7 +75,7 @@ QList<ODKPITile> tiles(const GPUStat& gpu)
     const double drawShare = gpu.powerLimitW > 0 ? gpu.powerDrawW / gpu.powerLimitW : 0;
     QList<ODKPITile> tiles{
         {QStringLiteral("Utilization"), ODFmt::percent(gpu.utilizationPercent), QStringLiteral("%"),
-         utilizationTint(gpu.utilizationPercent), gpu.utilizationPercent},
+         KPIBreakdowns::utilizationColor(gpu.utilizationPercent), gpu.utilizationPercent},
         {QStringLiteral("VRAM"), HardwareFigures::vramText(gpu), std::nullopt, ODColor::purple,
          HardwareFigures::memoryFraction(gpu) * 100},
         {QStringLiteral("Temperature"), celsiusText(gpu.temperatureC), std::nullopt,
@@ -145,18 +135,10 @@ QString throttleMessage(const GPUStat& gpu)
     return QStringLiteral("No throttle signal — temperature and power both have headroom.");
 }
 
-double vramPercent(const GPUStat& gpu)
-{
-    if (!(gpu.memoryTotalMB > 0))
-        return 0;
-    const double ratio = gpu.memoryUsedMB / gpu.memoryTotalMB;
-    return ratio > 0 ? std::min(ratio, 1.0) * 100 : 0;
-}
-
 QList<ODGPUInsight> insights(const GPUStat& gpu)
 {
     const bool elevated = isHot(gpu) || isNearPowerLimit(gpu);
-    const double vram = vramPercent(gpu);
+    const double vram = HardwareFigures::memoryFraction(gpu) * 100;
     const QColor vramTint = vram > 90 ? ODColor::red : vram > 70 ? ODColor::amber : ODColor::green;
     const QString perWatt = gpu.powerDrawW > 0
         ? fixedDecimalText(gpu.utilizationPercent / gpu.powerDrawW, 2) + QStringLiteral(" %/W")

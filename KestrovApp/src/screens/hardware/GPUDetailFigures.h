@@ -71,8 +71,6 @@ bool isHot(const GPUStat& gpu);
 // Drawing at least 95 % of a positive power limit (anything above the limit counts).
 bool isNearPowerLimit(const GPUStat& gpu);
 QString throttleMessage(const GPUStat& gpu);
-// Used over total memory in percent, capped at 100; 0 without a total or for a ratio that is no number.
-double vramPercent(const GPUStat& gpu);
 // Throttle risk, VRAM pressure and utilisation per watt.
 QList<ODGPUInsight> insights(const GPUStat& gpu);
 

@@ -135,7 +135,7 @@ void ODHardwareScreen::clearGPUDetail()
     if (!m_gpuDetailKey)
         return;
     m_gpuDetailKey.reset();
-    discardSheet();
+    ODDetailSheet::discard(m_sheet, this);
     emit gpuDetailKeyChanged();
 }
 
@@ -143,7 +143,7 @@ void ODHardwareScreen::syncSheet()
 {
     const std::optional<ODHardwareSelectedGPU> selected = selectedGPU();
     if (!selected) {
-        discardSheet();
+        ODDetailSheet::discard(m_sheet, this);
         return;
     }
     if (!m_sheet) {
@@ -153,17 +153,6 @@ void ODHardwareScreen::syncSheet()
     m_sheet->setInput({selected->server, selected->gpu, m_context.snapshot.processes, m_context.history});
     if (!m_sheet->isVisible())
         m_sheet->show();
-}
-
-void ODHardwareScreen::discardSheet()
-{
-    if (!m_sheet)
-        return;
-    m_sheet->disconnect(this);
-    m_sheet->hide();
-    // Deleted later: it may be inside its own close handler.
-    m_sheet->deleteLater();
-    m_sheet = nullptr;
 }
 
 void ODHardwareScreen::updateHeading()

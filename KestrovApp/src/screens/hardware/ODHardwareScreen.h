@@ -60,7 +60,6 @@ private:
     void syncSections();
     void leaveViewers();
     void syncSheet();
-    void discardSheet();
 
     ODScreenServices m_services;
     ODStageContext m_context;

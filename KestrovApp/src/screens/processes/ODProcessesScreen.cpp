@@ -199,14 +199,14 @@ void ODProcessesScreen::openDetail(const QString& id)
 void ODProcessesScreen::clearDetail()
 {
     m_detailProcessID.reset();
-    discardSheet();
+    ODDetailSheet::discard(m_sheet, this);
 }
 
 void ODProcessesScreen::syncSheet()
 {
     const std::optional<ProcessStat> process = detailProcess();
     if (!process) {
-        discardSheet();
+        ODDetailSheet::discard(m_sheet, this);
         return;
     }
     if (!m_sheet) {
@@ -218,17 +218,6 @@ void ODProcessesScreen::syncSheet()
         {*process, eligibility(*process), m_requests->isTerminating(id), m_requests->lastResult(id), m_clock()});
     if (!m_sheet->isVisible())
         m_sheet->show();
-}
-
-void ODProcessesScreen::discardSheet()
-{
-    if (!m_sheet)
-        return;
-    m_sheet->disconnect(this);
-    m_sheet->hide();
-    // Deleted later: it may be inside its own close handler.
-    m_sheet->deleteLater();
-    m_sheet = nullptr;
 }
 
 bool ODProcessesScreen::showsNoProcesses() const

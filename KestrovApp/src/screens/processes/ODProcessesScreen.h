@@ -83,7 +83,6 @@ private:
     void renderChips();
     void renderRows();
     void syncSheet();
-    void discardSheet();
 
     ODScreenServices m_services;
     ODStageContext m_context;

@@ -36,6 +36,20 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     ODBackground* backdrop() const { return m_backdrop; }
 
+    // Hides a sheet its owner is done with, cuts its signals to the owner and deletes it later, since the owner may
+    // be inside the sheet's own close handler; the owner's pointer is left empty.
+    template <typename Pointer>
+    static void discard(Pointer& sheet, QObject* owner)
+    {
+        ODDetailSheet* done = sheet;
+        sheet = nullptr;
+        if (!done)
+            return;
+        done->disconnect(owner);
+        done->hide();
+        done->deleteLater();
+    }
+
 signals:
     void closed();
 
