@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPromise>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -207,6 +208,19 @@ QList<ScreenCapture> popover()
     return captures;
 }
 
+// A detail sheet as tall as its content, so the picture shows the cards below the fold too.
+QWidget* unrolled(ODDetailSheet* sheet)
+{
+    sheet->backdrop()->setClock([] { return CaptureStage::moment(); });
+    QWidget* content = sheet->scrollArea()->widget();
+    const int width = sheet->scrollArea()->viewport()->width();
+    const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    const int hidden = wanted - sheet->scrollArea()->viewport()->height();
+    if (hidden > 0)
+        sheet->resize(sheet->width(), sheet->height() + hidden);
+    return sheet;
+}
+
 // Sheets: one entry each, built over the stage's store and window, as the sheets are added.
 QList<ScreenCapture> sheets()
 {
@@ -229,8 +243,7 @@ QList<ScreenCapture> sheets()
                              = qobject_cast<ODHardwareScreen*>(stage.window().shell()->contentSwitch()->screen());
                          const ServerSummary server = stage.store().snapshot().servers.value(0);
                          hardware->openGPU(server.id, server.gpus.value(0).index);
-                         hardware->gpuSheet()->backdrop()->setClock([] { return CaptureStage::moment(); });
-                         return static_cast<QWidget*>(hardware->gpuSheet());
+                         return unrolled(hardware->gpuSheet());
                      }});
     // The process of the viewer's table holding the most GPU memory, or its first.
     captures.append({QStringLiteral("sheet-process"), [](CaptureStage& stage) {
@@ -245,8 +258,7 @@ QList<ScreenCapture> sheets()
                          processes->openDetail(most == shown.end() ? QString() : most->id());
                          if (!processes->detailSheet())
                              return static_cast<QWidget*>(&stage.window());
-                         processes->detailSheet()->backdrop()->setClock([] { return CaptureStage::moment(); });
-                         return static_cast<QWidget*>(processes->detailSheet());
+                         return unrolled(processes->detailSheet());
                      }});
     return captures;
 }
@@ -406,6 +418,86 @@ ODStageContext busyProcessTable()
     return context;
 }
 
+// The sheets' sparse and long states: a GPU with a long model name, none of the optional readings, one sample of
+// history and no process holding GPU memory; a process with a long command whose request is in flight, and one
+// whose request was refused.
+QList<ScreenCapture> sheetStates()
+{
+    QList<ScreenCapture> captures;
+    captures.append({QStringLiteral("sheet-gpu-sparse"), [](CaptureStage& stage) {
+                         ServerSummary server;
+                         server.name = QStringLiteral("gpu-lab-with-a-rather-long-host-name.cs.example.edu");
+                         GPUStat gpu;
+                         gpu.index = 7;
+                         gpu.name = QStringLiteral(
+                             "NVIDIA H100 80GB HBM3 Engineering Sample Rev B, PCIe, passive cooling, firmware "
+                             "96.00.5E.00.01, lab asset KST-0042-EXPERIMENTAL");
+                         gpu.utilizationPercent = 3;
+                         gpu.memoryTotalMB = 81559;
+                         gpu.temperatureC = 34;
+                         gpu.powerDrawW = 61;
+                         server.gpus = {gpu};
+                         AppSnapshot only;
+                         only.servers = {server};
+                         auto* sheet = new ODGPUDetailSheet(stage.preferences(), &stage.window());
+                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, {only}});
+                         sheet->show();
+                         return unrolled(sheet);
+                     }});
+    // A steady GPU: utilisation between 40 and 45 keeps to the middle of its fixed scale, while temperature between
+    // 60 and 62 fills its chart; below, every holder of GPU memory on the server, largest first.
+    captures.append({QStringLiteral("sheet-gpu-holders"), [](CaptureStage& stage) {
+                         ServerSummary server;
+                         server.name = QStringLiteral("gpu-lab-a");
+                         GPUStat gpu;
+                         gpu.name = QStringLiteral("NVIDIA A100-SXM4-80GB");
+                         gpu.memoryTotalMB = 81559;
+                         gpu.powerLimitW = 700;
+                         QList<AppSnapshot> history;
+                         for (int i = 0; i < 24; ++i) {
+                             gpu.utilizationPercent = 40 + i % 6;
+                             gpu.temperatureC = 60 + i % 3;
+                             gpu.powerDrawW = 300 + 10 * (i % 5);
+                             gpu.memoryUsedMB = 61000;
+                             server.gpus = {gpu};
+                             history.append(AppSnapshot{});
+                             history.last().servers = {server};
+                         }
+                         auto* sheet = new ODGPUDetailSheet(stage.preferences(), &stage.window());
+                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, history});
+                         sheet->show();
+                         return unrolled(sheet);
+                     }});
+    const ProcessStat longest = busyProcessTable().snapshot.processes[3];
+    captures.append({QStringLiteral("sheet-process-in-flight"), [longest](CaptureStage& stage) {
+                         auto* sheet = new ODProcessDetailSheet(stage.preferences(), &stage.window());
+                         RemoteProcessTerminationEligibility eligible;
+                         eligible.isEligible = true;
+                         eligible.message = QStringLiteral("You own this process.");
+                         sheet->setInput({longest, eligible, true, std::nullopt, CaptureStage::moment()});
+                         sheet->show();
+                         return unrolled(sheet);
+                     }});
+    captures.append({QStringLiteral("sheet-process-refused"), [longest](CaptureStage& stage) {
+                         auto* sheet = new ODProcessDetailSheet(stage.preferences(), &stage.window());
+                         RemoteProcessTerminationEligibility refused;
+                         refused.rejectionReason = RemoteProcessTerminationFailureReason::notProcessOwner;
+                         refused.message = QStringLiteral("Only the owner of this process or an administrator may "
+                                                          "signal it.");
+                         RemoteProcessTerminationResult result;
+                         result.failureReason = RemoteProcessTerminationFailureReason::notProcessOwner;
+                         result.serverName = longest.serverName;
+                         result.pid = longest.pid;
+                         result.message = refused.message;
+                         ProcessStat process = longest;
+                         process.gpuMemoryMB.reset();
+                         sheet->setInput({process, refused, false, result, CaptureStage::moment()});
+                         sheet->show();
+                         return unrolled(sheet);
+                     }});
+    return captures;
+}
+
 QList<ScreenCapture> processes()
 {
     const auto page = [](CaptureStage& stage, const ODStageContext& context, bool withRequests) {
@@ -468,7 +560,7 @@ QList<ScreenCapture> processes()
 
 QList<ScreenCapture> screenCaptures()
 {
-    return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes();
+    return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates();
 }
 
 } // namespace kestrov

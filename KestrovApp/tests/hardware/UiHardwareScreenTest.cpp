@@ -9,6 +9,7 @@
 #include "screens/hardware/ODHardwareSensorsRow.h"
 #include "screens/hardware/ODHardwareServerSection.h"
 #include "screens/hardware/ODSensorsColumnView.h"
+#include "screens/sheet/ElidedLabel.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "shell/ShellWorld.h"
@@ -283,6 +284,37 @@ TEST_F(UiHardwareScreen, TheGPUSheetFollowsNewSnapshotsClosesOnceOnEscapeAndWhen
     screen->setStageContext(context({server("node1", {gpu(0)})}));
     EXPECT_EQ(screen->gpuSheet(), nullptr) << "the GPU left the snapshot";
     EXPECT_EQ(screen->gpuDetailKey(), std::nullopt);
+}
+
+TEST_F(UiHardwareScreen, TheGPUSheetsProcessRowsKeepTheirColumnsApartAndShortenALongOwner)
+{
+    const ServerSummary node = server("node1", {gpu(0)});
+    ODStageContext ctx = context({node});
+    ProcessStat holder;
+    holder.serverName = QStringLiteral("node1");
+    holder.pid = 4242;
+    holder.owner = QStringLiteral("maximiliana.vandenberghe-oyelaran");
+    holder.command = QStringLiteral("python3 train.py --epochs 40");
+    holder.gpuMemoryMB = 2048;
+    ctx.snapshot.processes = {holder};
+    screen->setStageContext(ctx);
+    screen->show();
+    screen->openGPU(node.id, 0);
+    ODGPUDetailSheet* sheet = screen->gpuSheet();
+    ASSERT_TRUE(sheet);
+
+    const auto cell = [&](const QString& full) {
+        const QList<ElidedLabel*> labels = sheet->findChildren<ElidedLabel*>();
+        const auto found = std::ranges::find(labels, full, &ElidedLabel::fullText);
+        return found == labels.end() ? nullptr : *found;
+    };
+    ElidedLabel* owner = cell(holder.owner);
+    ElidedLabel* command = cell(holder.command);
+    ASSERT_TRUE(owner && command);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owner->text().endsWith(u'…'); }, 2000)) << owner->text().toStdString();
+    EXPECT_EQ(owner->width(), 84);
+    EXPECT_GT(command->x(), owner->geometry().right()) << "the command starts right of its owner";
+    EXPECT_EQ(command->text(), holder.command);
 }
 
 } // namespace

@@ -46,6 +46,8 @@ QWidget* processRow(const ODGPUProcessLine& line)
     QLabel* pid = processCell(ODColor::textTertiary, 56, Qt::AlignLeft);
     pid->setText(line.pid);
     auto* owner = new ElidedLabel(Qt::ElideRight, ODFont::mono(10.5), ODColor::textData);
+    // Held at its width: the shortening label's own policy would leave it no room beside the command.
+    owner->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     owner->setFixedWidth(84);
     owner->setFullText(line.owner);
     auto* command = new ElidedLabel(Qt::ElideRight, ODFont::mono(10.5), ODColor::textTertiary);
