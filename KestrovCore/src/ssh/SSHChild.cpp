@@ -33,10 +33,8 @@ std::expected<QString, QString> makeLogFile(const QString& prefix)
 
 } // namespace
 
-void SSHChildFiles::remove()
+void SSHChildFiles::remove() const
 {
-    if (m_removed.exchange(true))
-        return;
     for (const QString& path : {output, errors, askpass}) {
         if (!path.isEmpty())
             QFile::remove(path);

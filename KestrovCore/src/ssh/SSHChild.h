@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -33,18 +32,17 @@ struct SSHChildSetupError {
 };
 
 // The temporary files of one ssh child: standard output, standard error and the askpass script, each
-// only when made. Removing them is safe from any thread and happens once; a file that is gone reads
-// as the empty text.
+// only when made. Removing them is safe from any thread and may be repeated: starting the child opens
+// its output and error files by name and makes them again when they are gone, so a removal on another
+// thread while the child starts is followed by one on the child's own thread once it has started. A
+// file that is gone reads as the empty text.
 class SSHChildFiles {
 public:
     QString output;
     QString errors;
     QString askpass;
 
-    void remove();
-
-private:
-    std::atomic<bool> m_removed{false};
+    void remove() const;
 };
 
 // One background ssh child, a remote command's or a tunnel's, from the checks before it to the

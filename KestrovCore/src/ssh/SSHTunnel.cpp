@@ -249,7 +249,8 @@ private:
         deleteWhenDone();
     }
 
-    // Out of the tunnel: the child, when still running, is asked to terminate and the files go.
+    // Out of the tunnel: the child, when still running, is asked to terminate and the files go, also
+    // when stop() removed them already: a child started meanwhile has made its error file again.
     void letGo()
     {
         if (m_shared->current == this)

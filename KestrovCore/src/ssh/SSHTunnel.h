@@ -28,7 +28,8 @@ using TunnelStart = std::expected<qint64, TunnelError>;
 // from any thread, at any time and any number of times, and never waits for that thread: when it
 // returns, the temporary files are gone and no start asked for before it can come up; the child is
 // asked to terminate (SIGTERM; ssh ends at once and its thread reaps it) on the tunnel's thread right
-// after. Destroying the object stops it the same way.
+// after, which removes the files once more (a child that was starting just then makes its error file
+// again). Destroying the object stops it the same way.
 //
 // Only the newest start counts: starting again stops the earlier child first, and a start that stop()
 // or a newer start overtakes answers `stopped`, whether its child was running yet or not.
