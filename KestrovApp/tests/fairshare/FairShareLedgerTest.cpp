@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ protected:
 
     std::unique_ptr<FairShareLedger> ledger()
     {
-        return std::make_unique<FairShareLedger>(m_path, [this] { return m_now; });
+        return std::make_unique<FairShareLedger>(
+            m_path, [this] { return m_now; }, &m_saves);
     }
 
     // The file once the ledger's newest save has ended.
@@ -64,6 +66,9 @@ protected:
     QTemporaryDir m_root;
     QString m_path = m_root.filePath(QStringLiteral("home/.kestrov/fairshare-ledger.json"));
     QDateTime m_now = newYear2025;
+    // Saves outlive their ledger; this pool goes first and waits for them, so that none fails on the
+    // folder gone and logs into the next test.
+    QThreadPool m_saves;
 };
 
 TEST_F(FairShareLedgerFile, StartsEmptyAtItsOwnCreationMoment)
