@@ -74,7 +74,7 @@ QFuture<ApplicationRole> DBusApplicationService::claim()
         return role.future();
     }
     const QDBusMessage request = busDaemonCall(QStringLiteral("RequestName"), {m_applicationID, doNotQueue});
-    onDBusReply(m_bus.asyncCall(request), this, [this, role](const QDBusPendingReply<uint>& reply) {
+    onDBusReply(m_bus, request, this, [this, role](const QDBusPendingReply<uint>& reply) {
         if (reply.isValid() && reply.value() == primaryOwner) {
             m_serving = true;
             role.answer(ApplicationRole::primary);
@@ -95,12 +95,13 @@ QFuture<std::expected<void, QString>> DBusApplicationService::forward(const QStr
                                                        open ? QStringLiteral("Open") : QStringLiteral("Activate"));
     call.setArguments(open ? QVariantList{uris, QVariantMap()} : QVariantList{QVariantMap()});
     AnswerOnce<std::expected<void, QString>> answered;
-    onDBusReply(m_bus.asyncCall(call, forwardTimeoutMs), this, [answered](const QDBusPendingCall& reply) {
+    const auto handle = [answered](const QDBusPendingCall& reply) {
         if (reply.isError())
             answered.answer(std::unexpected(reply.error().message()));
         else
             answered.answer(std::expected<void, QString>());
-    });
+    };
+    onDBusReply(m_bus, call, this, handle, forwardTimeoutMs);
     return answered.future();
 }
 
@@ -120,7 +121,7 @@ void DBusApplicationService::answerSameUser(Act act)
     setDelayedReply(true);
     const QDBusMessage call = message();
     const QDBusMessage whoIs = busDaemonCall(QStringLiteral("GetConnectionUnixUser"), {call.service()});
-    onDBusReply(m_bus.asyncCall(whoIs), this, [this, call, act](const QDBusPendingReply<uint>& uid) {
+    onDBusReply(m_bus, whoIs, this, [this, call, act](const QDBusPendingReply<uint>& uid) {
         if (!uid.isValid() || uid.value() != ::getuid()) {
             log.warning() << "refused a call from another user's program:" << call.service();
             m_bus.send(call.createErrorReply(QDBusError::AccessDenied,

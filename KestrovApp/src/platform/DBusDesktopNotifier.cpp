@@ -94,7 +94,7 @@ void DBusDesktopNotifier::withCapabilities(CapabilitiesHandler handler)
     // Asking also starts a server that the bus can activate.
     const QDBusMessage call
         = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
-    onDBusReply(m_bus.asyncCall(call), this, [this](const QDBusPendingReply<QStringList>& reply) {
+    onDBusReply(m_bus, call, this, [this](const QDBusPendingReply<QStringList>& reply) {
         answerCapabilities(reply.isValid() ? std::optional(reply.value()) : std::nullopt);
     });
 }
@@ -117,7 +117,8 @@ void DBusDesktopNotifier::notify(const NotificationRequest& request,
     call.replacesId = m_idByRequest.value(request.identifier, 0);
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     message.setArguments(call.arguments());
-    onDBusReply(m_bus.asyncCall(message), this, [this, request, added](const QDBusPendingReply<uint>& reply) {
+    // The id is remembered before any action the server reports after answering is handled.
+    onDBusReply(m_bus, message, this, [this, request, added](const QDBusPendingReply<uint>& reply) {
         if (reply.isError()) {
             added.answer(NotificationAdd(std::unexpected(
                 DesktopNotifierError{DesktopNotifierError::Kind::serviceFailed, reply.error().message()})));

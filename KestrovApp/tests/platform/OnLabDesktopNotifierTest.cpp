@@ -154,6 +154,26 @@ TEST_F(OnLabDesktopNotifier, TheApplicationsOwnEventsArriveWithTheirUserInfo)
     EXPECT_EQ(response.userInfo.value(u"serverName"_s), u"gpu-01"_s);
 }
 
+// The server's answer to Notify and the user's action right after it both come in while the
+// application is busy (here: in calls that do not return to the event loop). The action must still find
+// its notification, however the two are queued for the application.
+TEST_F(OnLabDesktopNotifier, AnActionThatComesWhileTheApplicationIsBusyIsNotLost)
+{
+    ASSERT_EQ(awaitResult(desktop->authorizationStatus()), NotificationAuthorization::authorized);
+    QSignalSpy responses(&*desktop, &DesktopNotifier::responseReceived);
+    for (int round = 0; round < 20; ++round) {
+        const QString identifier = u"kestrov.busy-"_s + QString::number(round);
+        const QFuture<NotificationAdd> added = desktop->add(simpleRequest(identifier));
+        // Calls on the notifier's own connection: their answers come after the one to Notify.
+        const QJsonArray calls = bus->calls();
+        ASSERT_EQ(calls.size(), round + 1);
+        bus->invokeAction(calls.last()[u"id"_s].toInt(), u"kestrov.open"_s);
+        ASSERT_TRUE(responses.wait(waitMs)) << "round " << round;
+        EXPECT_EQ(responses.takeFirst().at(0).value<NotificationResponse>().requestIdentifier, identifier);
+        EXPECT_EQ(awaitResult(added), NotificationAdd());
+    }
+}
+
 TEST_F(OnLabDesktopNotifier, ARepeatedRequestReplacesItsNotificationOnScreen)
 {
     ASSERT_EQ(awaitResult(desktop->add(simpleRequest(u"kestrov.same"_s))), NotificationAdd());
