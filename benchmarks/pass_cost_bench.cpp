@@ -1,0 +1,202 @@
+// What watching one server costs per steady-state pass, against the test lab: the wall time and the
+// CPU (this process, its ssh children and the control master) of one collection pass over one
+// server record, the ssh children the pass starts and which steps start them, and as the bare
+// baseline of the same run, one plain ssh command (`true`) over the same control master, and one
+// command through the runner. Passes run one after another, each once the last has ended (first
+// argument: passes to measure, 20 unless told). Needs the lab (eval "$(testlab/up)"); prints one
+// "name: value" line per figure.
+#include "LabBench.h"
+#include "collector/RemoteTelemetryCollector.h"
+#include "concurrent/WaitForResult.h"
+#include "model/StableID.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+
+#include <array>
+#include <optional>
+
+using namespace kestrov;
+using namespace kestrov::bench;
+
+namespace {
+
+// The steps of a pass that run a remote command, told apart by a text only their script holds
+// (the bundle first: it may carry the others' sections).
+enum class Step { bundle, agentExport, network, access, retention, discovery, other };
+constexpr std::array stepNames{"bundle", "agent_export", "network", "access", "retention", "discovery", "other"};
+
+Step stepOf(const QString& command)
+{
+    static const std::array<std::pair<Step, QString>, 6> marks{{
+        {Step::bundle, QStringLiteral("---DPRE---")},
+        {Step::access, QStringLiteral("__KESTROV_SSHAUTH__")},
+        {Step::retention, QStringLiteral("__KESTROV_RETENTION__")},
+        {Step::discovery, QStringLiteral("__ENDUSER__")},
+        {Step::agentExport, QStringLiteral("/v1/export")},
+        {Step::network, QStringLiteral("ip -brief address")},
+    }};
+    for (const auto& [step, mark] : marks) {
+        if (command.contains(mark))
+            return step;
+    }
+    return Step::other;
+}
+
+// Counts the remote commands, each one ssh child, by step on their way to the real runner.
+class CountingRunner final : public TelemetryCommandRunning {
+public:
+    explicit CountingRunner(std::shared_ptr<const TelemetryCommandRunning> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    using TelemetryCommandRunning::run;
+    using TelemetryCommandRunning::runAsync;
+
+    QFuture<CommandOutput> runAsync(const QString& command,
+                                    const ServerConfig& server,
+                                    double timeoutSeconds,
+                                    const std::optional<QString>& passwordOverride,
+                                    const std::optional<QString>& remoteInput) const override
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            ++m_counts[static_cast<size_t>(stepOf(command))];
+        }
+        return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
+    }
+
+    std::array<int, stepNames.size()> counts() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_counts;
+    }
+
+private:
+    std::shared_ptr<const TelemetryCommandRunning> m_inner;
+    mutable QMutex m_mutex;
+    mutable std::array<int, stepNames.size()> m_counts{};
+};
+
+// Wall and CPU seconds of `times` runs of `work`, one after another.
+struct Cost {
+    double wallMedianSeconds = 0;
+    double ownSeconds = 0;
+    double childrenSeconds = 0;
+    double masterSeconds = 0;
+};
+
+template <typename Work>
+Cost measure(int times, Work work)
+{
+    QList<double> walls;
+    const double ownBefore = cpuSeconds(RUSAGE_SELF);
+    const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const std::optional<double> masterBefore = masterCPUSeconds();
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        walls << clock.nsecsElapsed() / 1e9;
+    }
+    const std::optional<double> masterAfter = masterCPUSeconds();
+    if (!masterBefore || !masterAfter)
+        fail(QStringLiteral("no single control master in %1").arg(SSHCommandRunner::controlDirectory()));
+    return {median(walls), (cpuSeconds(RUSAGE_SELF) - ownBefore) / times,
+            (cpuSeconds(RUSAGE_CHILDREN) - childrenBefore) / times, (*masterAfter - *masterBefore) / times};
+}
+
+void checkedPass(const RemoteTelemetryCollector& collector, const ServerConfig& server)
+{
+    const AppSnapshot snapshot = waitForResult(collector.collect({server}));
+    if (snapshot.servers.size() != 1 || snapshot.servers.first().state != ServerConnectionState::connected)
+        fail(QStringLiteral("the lab's server was not read"));
+}
+
+// One plain ssh command over the control master, started by a minimal spawner.
+void bareSSH(const QString& socket)
+{
+    QProcess ssh;
+    ssh.setStandardInputFile(QProcess::nullDevice());
+    ssh.start(QStringLiteral("/usr/bin/ssh"),
+              {QStringLiteral("-o"), QStringLiteral("ControlPath=") + socket, QStringLiteral("-o"),
+               QStringLiteral("ControlMaster=no"), QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
+               QStringLiteral("kestrov-bench"), QStringLiteral("true")});
+    if (!ssh.waitForFinished(10000) || ssh.exitStatus() != QProcess::NormalExit || ssh.exitCode() != 0)
+        fail(QStringLiteral("a bare ssh over the master failed: ") + QString::fromUtf8(ssh.readAllStandardError()));
+}
+
+double milliseconds(double seconds)
+{
+    return seconds * 1000.0;
+}
+
+void printCost(const QString& prefix, const Cost& cost)
+{
+    print(qPrintable(prefix + QStringLiteral("_wall_ms")), milliseconds(cost.wallMedianSeconds), 1);
+    print(qPrintable(prefix + QStringLiteral("_own_cpu_ms")), milliseconds(cost.ownSeconds), 2);
+    print(qPrintable(prefix + QStringLiteral("_children_cpu_ms")), milliseconds(cost.childrenSeconds), 2);
+    print(qPrintable(prefix + QStringLiteral("_master_cpu_ms")), milliseconds(cost.masterSeconds), 2);
+}
+
+double total(const Cost& cost)
+{
+    return cost.ownSeconds + cost.childrenSeconds + cost.masterSeconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int passes = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 20;
+    const LabBench lab;
+    const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
+    const auto runner = std::make_shared<SSHCommandRunner>(passwords);
+    const auto counting = std::make_shared<CountingRunner>(runner);
+    CollectionContext context{counting, {}, passwords};
+    // The public-address lookup of the SSH access step goes to a loopback port where nothing listens.
+    context.sshAccess.publicAddressEndpoint = QStringLiteral("http://127.0.0.1:9/");
+    const RemoteTelemetryCollector collector(context);
+    ServerConfig server = lab.server();
+    server.id = StableID::uuid(QStringLiteral("pass-cost-bench:") + server.name);
+
+    // The master opens with the first pass, and the first passes catch up on the access history;
+    // the figures are for the steady state after them.
+    for (int i = 0; i < 3; ++i)
+        checkedPass(collector, server);
+    const QStringList sockets = controlSockets();
+    if (sockets.size() != 1)
+        fail(QStringLiteral("no single control master in %1").arg(SSHCommandRunner::controlDirectory()));
+
+    const auto countsBefore = counting->counts();
+    const Cost pass = measure(passes, [&] { checkedPass(collector, server); });
+    const auto countsAfter = counting->counts();
+    const Cost bare = measure(passes, [&] { bareSSH(sockets.first()); });
+    const Cost oneCommand = measure(passes, [&] {
+        if (!runner->run(QStringLiteral("true"), server, 10))
+            fail(QStringLiteral("a runner command failed"));
+    });
+
+    int children = 0;
+    for (size_t s = 0; s < stepNames.size(); ++s)
+        children += countsAfter[s] - countsBefore[s];
+    print("passes", passes, 0);
+    print("ssh_children_per_server_per_pass", double(children) / passes, 2);
+    for (size_t s = 0; s < stepNames.size(); ++s) {
+        const QString name = QStringLiteral("ssh_children_per_pass_") + QLatin1String(stepNames[s]);
+        print(qPrintable(name), double(countsAfter[s] - countsBefore[s]) / passes, 2);
+    }
+    printCost(QStringLiteral("pass"), pass);
+    print("pass_cpu_ms_per_server", milliseconds(total(pass)), 2);
+    printCost(QStringLiteral("bare_ssh"), bare);
+    print("bare_ssh_cpu_ms", milliseconds(total(bare)), 2);
+    printCost(QStringLiteral("runner_command"), oneCommand);
+    print("runner_command_cpu_ms", milliseconds(total(oneCommand)), 2);
+    print("pass_vs_bare_ssh_cpu", total(pass) / total(bare), 2);
+    print("pass_vs_bare_ssh_wall", pass.wallMedianSeconds / bare.wallMedianSeconds, 2);
+    print("runner_command_vs_bare_ssh_cpu", total(oneCommand) / total(bare), 2);
+    return 0;
+}
