@@ -9,13 +9,16 @@
 #include "collector/RemoteTelemetryCollector.h"
 #include "concurrent/WaitForResult.h"
 #include "model/StableID.h"
+#include "text/ShellQuote.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 
 #include <array>
 #include <optional>
+#include <utility>
 
 using namespace kestrov;
 using namespace kestrov::bench;
@@ -64,6 +67,9 @@ public:
         {
             const QMutexLocker lock(&m_mutex);
             ++m_counts[static_cast<size_t>(stepOf(command))];
+            // The retention append is left out of the replay: replayed, it would write to the lab's log.
+            if (!remoteInput && stepOf(command) != Step::retention)
+                m_lastCommands << command;
         }
         return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
     }
@@ -74,9 +80,17 @@ public:
         return m_counts;
     }
 
+    // The commands without input the runner was given since the last call, but the retention append.
+    QStringList takeCommands()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_lastCommands, {});
+    }
+
 private:
     std::shared_ptr<const TelemetryCommandRunning> m_inner;
     mutable QMutex m_mutex;
+    mutable QStringList m_lastCommands;
     mutable std::array<int, stepNames.size()> m_counts{};
 };
 
@@ -128,6 +142,67 @@ void bareSSH(const QString& socket)
         fail(QStringLiteral("a bare ssh over the master failed: ") + QString::fromUtf8(ssh.readAllStandardError()));
 }
 
+// CPU seconds of a live process of ours, which RUSAGE_CHILDREN counts only once it has ended.
+double processCPUSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QString line = QString::fromUtf8(stat.readAll());
+    const QStringList fields = line.mid(line.lastIndexOf(u')') + 2).split(u' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A sketch of one long-lived ssh session over the master that runs command after command: the
+// server reads a length line and the command to its exact length, runs it under a time limit with
+// no input, and ends its output with a line of its own. What a command costs the client over it is
+// the floor of a persistent session per server; the session's ssh is measured from /proc.
+class PersistentSession {
+public:
+    explicit PersistentSession(const QString& socket)
+    {
+        const QString loop = QStringLiteral("while IFS= read -r n; do c=$(dd bs=\"$n\" count=1 iflag=fullblock "
+                                            "2>/dev/null); timeout -k 2 10 sh -c \"$c\" </dev/null; "
+                                            "printf '\\n%s %s\\n' ")
+            + m_end + QStringLiteral(" $?; done");
+        m_ssh.start(QStringLiteral("/usr/bin/ssh"),
+                    {QStringLiteral("-o"), QStringLiteral("ControlPath=") + socket, QStringLiteral("-o"),
+                     QStringLiteral("ControlMaster=no"), QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
+                     QStringLiteral("kestrov-bench"), QStringLiteral("sh -c ") + ShellQuote::quoted(loop)});
+        if (!m_ssh.waitForStarted(10000))
+            fail(QStringLiteral("the persistent session did not start"));
+    }
+
+    ~PersistentSession()
+    {
+        m_ssh.closeWriteChannel();
+        if (!m_ssh.waitForFinished(10000))
+            m_ssh.kill();
+    }
+
+    // The command's output up to the line that ends it.
+    QByteArray run(const QByteArray& command)
+    {
+        m_ssh.write(QByteArray::number(command.size()) + '\n' + command);
+        const QByteArray end = '\n' + m_end.toLatin1() + ' ';
+        QByteArray output;
+        while (!output.contains(end)) {
+            if (!m_ssh.waitForReadyRead(10000))
+                fail(QStringLiteral("the persistent session stopped answering"));
+            output += m_ssh.readAllStandardOutput();
+        }
+        if (!output.contains(end + "0\n"))
+            fail(QStringLiteral("a command in the persistent session failed"));
+        return output;
+    }
+
+    double cpuSeconds() const { return processCPUSeconds(m_ssh.processId()); }
+
+private:
+    QString m_end = QStringLiteral("__KESTROV_BENCH_END_%1__").arg(QCoreApplication::applicationPid());
+    QProcess m_ssh;
+};
+
 double milliseconds(double seconds)
 {
     return seconds * 1000.0;
@@ -174,11 +249,30 @@ int main(int argc, char** argv)
     const auto countsBefore = counting->counts();
     const Cost pass = measure(passes, [&] { checkedPass(collector, server); });
     const auto countsAfter = counting->counts();
+    counting->takeCommands();
+    checkedPass(collector, server);
+    // One pass's commands, as the steps gave them to the runner, replayed one after another (the
+    // retention append, a small report, aside).
+    const QStringList passCommands = counting->takeCommands();
     const Cost bare = measure(passes, [&] { bareSSH(sockets.first()); });
     const Cost oneCommand = measure(passes, [&] {
         if (!runner->run(QStringLiteral("true"), server, 10))
             fail(QStringLiteral("a runner command failed"));
     });
+
+    PersistentSession session(sockets.first());
+    session.run("true");
+    const double sessionBefore = session.cpuSeconds();
+    // Ten times as many: a command costs the session less than one clock tick.
+    Cost persistent = measure(passes * 10, [&] { session.run("true"); });
+    persistent.childrenSeconds = (session.cpuSeconds() - sessionBefore) / (passes * 10);
+    qint64 replayBytes = 0;
+    const double replayBefore = session.cpuSeconds();
+    Cost replay = measure(passes, [&] {
+        for (const QString& command : passCommands)
+            replayBytes += session.run(command.toUtf8()).size();
+    });
+    replay.childrenSeconds = (session.cpuSeconds() - replayBefore) / passes;
 
     int children = 0;
     for (size_t s = 0; s < stepNames.size(); ++s)
@@ -195,8 +289,17 @@ int main(int argc, char** argv)
     print("bare_ssh_cpu_ms", milliseconds(total(bare)), 2);
     printCost(QStringLiteral("runner_command"), oneCommand);
     print("runner_command_cpu_ms", milliseconds(total(oneCommand)), 2);
+    printCost(QStringLiteral("persistent_session_command"), persistent);
+    print("persistent_session_command_cpu_ms", milliseconds(total(persistent)), 2);
+    print("persistent_session_pass_commands", passCommands.size(), 0);
+    print("persistent_session_pass_output_kb", replayBytes / 1024.0 / passes, 1);
+    printCost(QStringLiteral("persistent_session_pass_replay"), replay);
+    // What a pass would cost with its commands on a persistent session: its own work, less the
+    // spawning it does today, plus the session's share of the replay.
+    print("persistent_session_pass_transport_cpu_ms", milliseconds(total(replay)), 2);
     print("pass_vs_bare_ssh_cpu", total(pass) / total(bare), 2);
     print("pass_vs_bare_ssh_wall", pass.wallMedianSeconds / bare.wallMedianSeconds, 2);
     print("runner_command_vs_bare_ssh_cpu", total(oneCommand) / total(bare), 2);
+    print("persistent_session_command_vs_bare_ssh_cpu", total(persistent) / total(bare), 2);
     return 0;
 }
