@@ -49,6 +49,20 @@ inline QString masterControl(const QString& socket, const char* command)
     return QString::fromUtf8(ssh.readAllStandardError());
 }
 
+// What a minimal spawner gives ssh for one plain command over the control master at `socket`: the
+// bare baseline of the runner's commands.
+inline QStringList bareSSHArguments(const QString& socket, const QString& command)
+{
+    return {QStringLiteral("-o"),
+            QStringLiteral("ControlPath=") + socket,
+            QStringLiteral("-o"),
+            QStringLiteral("ControlMaster=no"),
+            QStringLiteral("-o"),
+            QStringLiteral("BatchMode=yes"),
+            QStringLiteral("kestrov-bench"),
+            command};
+}
+
 // Ends the control masters of this run (they are no children of ours and would outlive it).
 inline void endMasters()
 {

@@ -134,10 +134,7 @@ void bareSSH(const QString& socket)
 {
     QProcess ssh;
     ssh.setStandardInputFile(QProcess::nullDevice());
-    ssh.start(QStringLiteral("/usr/bin/ssh"),
-              {QStringLiteral("-o"), QStringLiteral("ControlPath=") + socket, QStringLiteral("-o"),
-               QStringLiteral("ControlMaster=no"), QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
-               QStringLiteral("kestrov-bench"), QStringLiteral("true")});
+    ssh.start(QStringLiteral("/usr/bin/ssh"), bareSSHArguments(socket, QStringLiteral("true")));
     if (!ssh.waitForFinished(10000) || ssh.exitStatus() != QProcess::NormalExit || ssh.exitCode() != 0)
         fail(QStringLiteral("a bare ssh over the master failed: ") + QString::fromUtf8(ssh.readAllStandardError()));
 }
@@ -166,9 +163,7 @@ public:
                                             "printf '\\n%s %s\\n' ")
             + m_end + QStringLiteral(" $?; done");
         m_ssh.start(QStringLiteral("/usr/bin/ssh"),
-                    {QStringLiteral("-o"), QStringLiteral("ControlPath=") + socket, QStringLiteral("-o"),
-                     QStringLiteral("ControlMaster=no"), QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
-                     QStringLiteral("kestrov-bench"), QStringLiteral("sh -c ") + ShellQuote::quoted(loop)});
+                    bareSSHArguments(socket, QStringLiteral("sh -c ") + ShellQuote::quoted(loop)));
         if (!m_ssh.waitForStarted(10000))
             fail(QStringLiteral("the persistent session did not start"));
     }
