@@ -5,6 +5,7 @@
 // command through the runner. Passes run one after another, each once the last has ended (first
 // argument: passes to measure, 20 unless told). Needs the lab (eval "$(testlab/up)"); prints one
 // "name: value" line per figure.
+#include "CountingRunner.h"
 #include "LabBench.h"
 #include "collector/RemoteTelemetryCollector.h"
 #include "concurrent/WaitForResult.h"
@@ -14,85 +15,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMutex>
 
-#include <array>
 #include <optional>
-#include <utility>
 
 using namespace kestrov;
 using namespace kestrov::bench;
 
 namespace {
-
-// The steps of a pass that run a remote command, told apart by a text only their script holds
-// (the bundle first: it may carry the others' sections).
-enum class Step { bundle, agentExport, network, access, retention, discovery, other };
-constexpr std::array stepNames{"bundle", "agent_export", "network", "access", "retention", "discovery", "other"};
-
-Step stepOf(const QString& command)
-{
-    static const std::array<std::pair<Step, QString>, 6> marks{{
-        {Step::bundle, QStringLiteral("---DPRE---")},
-        {Step::access, QStringLiteral("__KESTROV_SSHAUTH__")},
-        {Step::retention, QStringLiteral("__KESTROV_RETENTION__")},
-        {Step::discovery, QStringLiteral("__ENDUSER__")},
-        {Step::agentExport, QStringLiteral("/v1/export")},
-        {Step::network, QStringLiteral("ip -brief address")},
-    }};
-    for (const auto& [step, mark] : marks) {
-        if (command.contains(mark))
-            return step;
-    }
-    return Step::other;
-}
-
-// Counts the remote commands, each one ssh child, by step on their way to the real runner.
-class CountingRunner final : public TelemetryCommandRunning {
-public:
-    explicit CountingRunner(std::shared_ptr<const TelemetryCommandRunning> inner)
-        : m_inner(std::move(inner))
-    {
-    }
-
-    using TelemetryCommandRunning::run;
-    using TelemetryCommandRunning::runAsync;
-
-    QFuture<CommandOutput> runAsync(const QString& command,
-                                    const ServerConfig& server,
-                                    double timeoutSeconds,
-                                    const std::optional<QString>& passwordOverride,
-                                    const std::optional<QString>& remoteInput) const override
-    {
-        {
-            const QMutexLocker lock(&m_mutex);
-            ++m_counts[static_cast<size_t>(stepOf(command))];
-            // The retention append is left out of the replay: replayed, it would write to the lab's log.
-            if (!remoteInput && stepOf(command) != Step::retention)
-                m_lastCommands << command;
-        }
-        return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
-    }
-
-    std::array<int, stepNames.size()> counts() const
-    {
-        const QMutexLocker lock(&m_mutex);
-        return m_counts;
-    }
-
-    // The commands without input the runner was given since the last call, but the retention append.
-    QStringList takeCommands()
-    {
-        const QMutexLocker lock(&m_mutex);
-        return std::exchange(m_lastCommands, {});
-    }
-
-private:
-    std::shared_ptr<const TelemetryCommandRunning> m_inner;
-    mutable QMutex m_mutex;
-    mutable QStringList m_lastCommands;
-    mutable std::array<int, stepNames.size()> m_counts{};
-};
 
 // Wall and CPU seconds of `times` runs of `work`, one after another.
 struct Cost {
@@ -246,6 +175,7 @@ int main(int argc, char** argv)
     const auto countsAfter = counting->counts();
     counting->takeCommands();
     checkedPass(collector, server);
+    // The retention append is left out of the replay: replayed, it would write to the lab's log.
     // One pass's commands, as the steps gave them to the runner, replayed one after another (the
     // retention append, a small report, aside).
     const QStringList passCommands = counting->takeCommands();

@@ -4,6 +4,7 @@
 // starts; and, as the baseline of the same work, the collector alone passing over the 5 records at
 // the same period without the store. The control master is no child of ours: its share is printed
 // on its own. Needs the lab (eval "$(testlab/up)"); prints one "name: value" line per figure.
+#include "CountingRunner.h"
 #include "LabBench.h"
 #include "collector/RemoteTelemetryCollector.h"
 #include "design/settings/Preferences.h"
@@ -18,41 +19,12 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 
 using namespace kestrov;
 using namespace kestrov::bench;
 
 namespace {
-
-// Counts the remote commands, each one ssh child, on their way to the real runner.
-class CountingRunner final : public TelemetryCommandRunning {
-public:
-    explicit CountingRunner(std::shared_ptr<const TelemetryCommandRunning> inner)
-        : m_inner(std::move(inner))
-    {
-    }
-
-    using TelemetryCommandRunning::run;
-    using TelemetryCommandRunning::runAsync;
-
-    QFuture<CommandOutput> runAsync(const QString& command,
-                                    const ServerConfig& server,
-                                    double timeoutSeconds,
-                                    const std::optional<QString>& passwordOverride,
-                                    const std::optional<QString>& remoteInput) const override
-    {
-        ++m_count;
-        return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
-    }
-
-    int count() const { return m_count; }
-
-private:
-    std::shared_ptr<const TelemetryCommandRunning> m_inner;
-    mutable std::atomic<int> m_count{0};
-};
 
 QList<ServerConfig> labRecords(const ServerConfig& lab, int count)
 {

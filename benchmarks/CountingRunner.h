@@ -1,0 +1,92 @@
+#pragma once
+
+// A runner that counts the remote commands, each one ssh child, on their way to the real runner, by
+// the step of a collection pass that gave them.
+#include "ssh/TelemetryCommandRunning.h"
+
+#include <QMutex>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <numeric>
+#include <utility>
+
+namespace kestrov::bench {
+
+// The steps of a pass that run a remote command, told apart by a text only their script holds
+// (the bundle first: it may carry the others' sections).
+enum class Step { bundle, agentExport, network, access, retention, discovery, other };
+constexpr std::array stepNames{"bundle", "agent_export", "network", "access", "retention", "discovery", "other"};
+
+Step stepOf(const QString& command)
+{
+    static const std::array<std::pair<Step, QString>, 6> marks{{
+        {Step::bundle, QStringLiteral("---DPRE---")},
+        {Step::access, QStringLiteral("__KESTROV_SSHAUTH__")},
+        {Step::retention, QStringLiteral("__KESTROV_RETENTION__")},
+        {Step::discovery, QStringLiteral("__ENDUSER__")},
+        {Step::agentExport, QStringLiteral("/v1/export")},
+        {Step::network, QStringLiteral("ip -brief address")},
+    }};
+    for (const auto& [step, mark] : marks) {
+        if (command.contains(mark))
+            return step;
+    }
+    return Step::other;
+}
+
+// Counts the remote commands, each one ssh child, by step on their way to the real runner.
+class CountingRunner final : public TelemetryCommandRunning {
+public:
+    explicit CountingRunner(std::shared_ptr<const TelemetryCommandRunning> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    using TelemetryCommandRunning::run;
+    using TelemetryCommandRunning::runAsync;
+
+    QFuture<CommandOutput> runAsync(const QString& command,
+                                    const ServerConfig& server,
+                                    double timeoutSeconds,
+                                    const std::optional<QString>& passwordOverride,
+                                    const std::optional<QString>& remoteInput) const override
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            ++m_counts[static_cast<size_t>(stepOf(command))];
+            if (!remoteInput && stepOf(command) != Step::retention)
+                m_commands << command;
+        }
+        return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
+    }
+
+    std::array<int, stepNames.size()> counts() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_counts;
+    }
+
+    int count() const
+    {
+        const auto byStep = counts();
+        return std::accumulate(byStep.begin(), byStep.end(), 0);
+    }
+
+    // The commands without input the runner was given since the last call, but the retention
+    // appends (the ones a benchmark may run again without writing to the server).
+    QStringList takeCommands()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_commands, {});
+    }
+
+private:
+    std::shared_ptr<const TelemetryCommandRunning> m_inner;
+    mutable QMutex m_mutex;
+    mutable QStringList m_commands;
+    mutable std::array<int, stepNames.size()> m_counts{};
+};
+
+} // namespace kestrov::bench
