@@ -83,22 +83,28 @@ std::optional<QString> SSHChild::choosePassword(const std::optional<QString>& ov
 
 std::optional<SSHChildSetupError> SSHChild::makeFiles(Output output, bool withPassword)
 {
+    m_output = output;
     if (output == Output::file) {
         const auto made = makeLogFile(m_filePrefix + QStringLiteral("stdout-"));
         if (!made)
             return platform(made.error());
         m_files->output = *made;
     }
+    if (output == Output::pipes)
+        return withPassword ? makeAskpass() : std::nullopt;
     const auto errors = makeLogFile(m_filePrefix + QStringLiteral("stderr-"));
     if (!errors)
         return platform(errors.error());
     m_files->errors = *errors;
-    if (withPassword) {
-        const auto script = AskpassScript::make(m_filePrefix + QStringLiteral("askpass-"));
-        if (!script)
-            return platform(script.error());
-        m_files->askpass = *script;
-    }
+    return withPassword ? makeAskpass() : std::nullopt;
+}
+
+std::optional<SSHChildSetupError> SSHChild::makeAskpass()
+{
+    const auto script = AskpassScript::make(m_filePrefix + QStringLiteral("askpass-"));
+    if (!script)
+        return platform(script.error());
+    m_files->askpass = *script;
     return std::nullopt;
 }
 
@@ -107,8 +113,10 @@ QProcess* SSHChild::makeProcess(QObject* owner, const QStringList& arguments, co
     m_process = new QProcess(owner);
     m_process->setProgram(m_executable);
     m_process->setArguments(arguments);
-    m_process->setStandardOutputFile(m_files->output.isEmpty() ? QProcess::nullDevice() : m_files->output);
-    m_process->setStandardErrorFile(m_files->errors);
+    if (m_output != Output::pipes) {
+        m_process->setStandardOutputFile(m_files->output.isEmpty() ? QProcess::nullDevice() : m_files->output);
+        m_process->setStandardErrorFile(m_files->errors);
+    }
     // In the child, before ssh runs: async-signal-safe calls only. One byte over the limit is
     // allowed, so that a full file tells "too large" apart from "exactly the limit".
     m_process->setChildProcessModifier([] {
@@ -120,6 +128,12 @@ QProcess* SSHChild::makeProcess(QObject* owner, const QStringList& arguments, co
         m_process->setProcessEnvironment(
             AskpassScript::childEnvironment(QProcessEnvironment::systemEnvironment(), m_files->askpass, *password));
     return m_process;
+}
+
+void SSHChild::removeAskpass()
+{
+    if (!m_files->askpass.isEmpty())
+        QFile::remove(m_files->askpass);
 }
 
 QString SSHChild::outputText() const

@@ -53,8 +53,10 @@ public:
 // thread that drives the child; the files go with the object at the latest.
 class SSHChild {
 public:
-    // Where the child's standard output goes: a file read once it has ended, or the null device.
-    enum class Output { file, discarded };
+    // Where the child's standard output goes: a file read once it has ended, or the null device; or
+    // both its output and error go to pipes read as the child writes (a long-lived session's), which
+    // leave no file behind while it lives.
+    enum class Output { file, discarded, pipes };
 
     // The most a child's standard output or error may hold. The system refuses the child (and an ssh
     // control master it starts, which writes the output of every command that rides it) any file
@@ -103,15 +105,20 @@ public:
     bool isOverOutputLimit() const;
 
     void removeFiles() { m_files->remove(); }
+    // The askpass script alone, once the child has signed in and needs it no more.
+    void removeAskpass();
 
     // The program is going down: a running child is killed at once and reaped (waiting at most five
     // seconds), and none of its signals reaches `receiver` any more.
     void killAndReap(QObject* receiver);
 
 private:
+    std::optional<SSHChildSetupError> makeAskpass();
+
     const QString m_executable;
     const QString m_filePrefix;
     const std::shared_ptr<SSHChildFiles> m_files = std::make_shared<SSHChildFiles>();
+    Output m_output = Output::file;
     QProcess* m_process = nullptr;
 };
 

@@ -8,8 +8,11 @@
 #include "ssh/RemoteTimeLimit.h"
 #include "ssh/SSHArgumentParts.h"
 #include "ssh/SSHChild.h"
+#include "ssh/SSHJobThread.h"
+#include "ssh/SSHSessionPool.h"
 #include "text/TextRules.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -60,17 +63,8 @@ RunnerError runnerError(const SSHChildSetupError& error)
     return RunnerError::platform(error.message);
 }
 
-class ChildRun;
-
-// The thread that starts and watches every ssh child of the process.
-InFlightThread<ChildRun>& childThread()
-{
-    static auto* const thread = new InFlightThread<ChildRun>(QStringLiteral("KestrovSSH"));
-    return *thread;
-}
-
 // One call from its first check to the removal of its files. Lives on the child thread.
-class ChildRun : public QObject {
+class ChildRun : public SSHJob {
 public:
     ChildRun(Request request, std::optional<QString> savedPassword, AnswerOnce<CommandOutput> promise)
         : m_request(std::move(request))
@@ -78,7 +72,7 @@ public:
         , m_answer(std::move(promise))
         , m_child(m_request.executable, QStringLiteral("kestrov-"))
     {
-        childThread().jobs.insert(this);
+        sshJobThread().jobs.insert(this);
         m_timer.setSingleShot(true);
         m_grace.setSingleShot(true);
         // A coarse timer may fire up to 5 % early, and the time-out is a promise to the caller.
@@ -97,8 +91,23 @@ public:
             if (const auto problem = SSHChild::prepareControlFolder(SSHCommandRunner::controlDirectory()))
                 return fail(runnerError(*problem));
         }
-        const std::optional<QString> password
-            = SSHChild::choosePassword(m_request.passwordOverride, m_savedPassword, m_request.server);
+        m_password = SSHChild::choosePassword(m_request.passwordOverride, m_savedPassword, m_request.server);
+        if (m_request.sharing == SSHCommandRunner::ConnectionSharing::controlMaster && !m_request.passwordOverride) {
+            QStringList arguments = SSHCommandRunner::makeArguments(QString(), m_request.server, m_password.has_value(),
+                                                                    m_request.sharing);
+            arguments.removeLast();
+            SSHSessionPool& pool = SSHSessionPool::instance();
+            if (SSHSession* session = pool.idle(m_request.executable, arguments))
+                return runOnSession(session);
+            pool.prepare(m_request.executable, arguments, m_password, m_request.server,
+                         SSHCommandRunner::controlDirectory());
+        }
+        startChild();
+    }
+
+    void startChild()
+    {
+        const std::optional<QString>& password = m_password;
         if (const auto problem = m_child.makeFiles(SSHChild::Output::file, password.has_value()))
             return fail(runnerError(*problem));
 
@@ -115,19 +124,54 @@ public:
         connect(process, &QProcess::errorOccurred, this, &ChildRun::failed);
         process->start();
         if (!m_answer.isAnswered()) {
-            m_timer.start(timerInterval(m_request.timeoutSeconds));
+            // A command that falls back from a session keeps the time it had left.
+            if (!m_timer.isActive())
+                m_timer.start(timerInterval(m_request.timeoutSeconds));
             m_outputCheck.start(outputCheckInterval);
         }
     }
 
     // The program is going down: end the child at once and answer the caller.
-    void abandon()
+    void abandon() override
     {
+        if (m_session)
+            m_session->abandon();
         m_child.killAndReap(this);
         fail(quitting());
     }
 
 private:
+    void runOnSession(SSHSession* session)
+    {
+        m_session = session;
+        session->run(m_request.command, m_request.timeoutSeconds, m_request.remoteInput,
+                     [this](const SSHSession::Outcome& outcome) { sessionAnswered(outcome); });
+        m_timer.start(timerInterval(m_request.timeoutSeconds));
+    }
+
+    // The same errors, in the same order, as a one-off child's end gives.
+    void sessionAnswered(const SSHSession::Outcome& outcome)
+    {
+        const auto* reply = std::get_if<SessionFraming::Reply>(&outcome);
+        if (reply
+            && (reply->output.size() > SSHChild::outputLimitBytes || reply->errors.size() > SSHChild::outputLimitBytes))
+            return fail(RunnerError::outputTooLarge(SSHChild::outputLimitBytes));
+        if (m_timedOut)
+            return fail(RunnerError::ssh(SSHError::timeout()));
+        if (!reply) {
+            const auto& ended = std::get<SSHSession::Ended>(outcome);
+            m_session.clear();
+            // A session that ended before it took the command up never ran it: a child of its own
+            // still may, as it would have without the session.
+            if (!ended.commandTaken)
+                return startChild();
+            return fail(RunnerError::ssh(SSHError::nonZeroExit(ended.exitCode, ended.errors)));
+        }
+        if (reply->status == 0)
+            return finish(QString::fromUtf8(reply->output));
+        fail(RunnerError::ssh(SSHError::nonZeroExit(reply->status, QString::fromUtf8(reply->errors))));
+    }
+
     void started()
     {
         m_child.process()->write(m_input);
@@ -159,6 +203,8 @@ private:
     void timedOut()
     {
         m_timedOut = true;
+        if (m_session)
+            return m_session->stop();
         stopChild();
     }
 
@@ -201,7 +247,7 @@ private:
         m_outputCheck.stop();
         m_child.removeFiles();
         m_answer.answer(std::move(outcome));
-        childThread().jobs.remove(this);
+        sshJobThread().jobs.remove(this);
         deleteLater();
     }
 
@@ -215,6 +261,8 @@ private:
     QTimer m_outputCheck;
     bool m_timedOut = false;
     bool m_tooLarge = false;
+    std::optional<QString> m_password;
+    QPointer<SSHSession> m_session;
 };
 
 SSHConnectionTestResult connectionTestResult(const QString& output, const ServerConfig& server)
@@ -273,7 +321,7 @@ QFuture<CommandOutput> SSHCommandRunner::launch(const QString& command,
     // The saved password is read on every call, also when an override is given.
     return launchWithSavedPassword(m_passwords, server, answer, CommandOutput(std::unexpected(quitting())),
                                    [request = std::move(request), answer](const std::optional<QString>& savedPassword) {
-                                       return childThread().post([request, answer, savedPassword] {
+                                       return sshJobThread().post([request, answer, savedPassword] {
                                            (new ChildRun(request, savedPassword, answer))->start();
                                        });
                                    });

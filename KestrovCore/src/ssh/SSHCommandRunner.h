@@ -22,9 +22,13 @@ using ConnectionTestOutcome = std::expected<SSHConnectionTestResult, RunnerError
 // ends the command on its side as well (RemoteTimeLimit), since ending ssh does not; the command
 // reaches it on ssh's standard input, ahead of the command's own input.
 //
-// Children are started and watched on one thread with its own event loop, shared by every runner of
-// the process: no thread waits per child, so fifty commands at once cost fifty ssh processes and no
-// more threads. Every call reads the server's saved password first (any read error counts as no
+// Once the destination's control master is open, a command rides an idle long-lived session of
+// SSHSessionPool instead, which answers exactly as a child would, at a fraction of a child's cost;
+// the connection test and a command given a password override always start a child of their own.
+//
+// Children and sessions are started and watched on one thread with its own event loop, shared by
+// every runner of the process: no thread waits per child, so fifty commands at once cost fifty ssh
+// processes and no more threads. Every call reads the server's saved password first (any read error counts as no
 // password). A runner is a small value: copy it freely; copies share the password store.
 class SSHCommandRunner final : public TelemetryCommandRunning {
 public:

@@ -1,0 +1,183 @@
+#include "ssh/SSHSession.h"
+
+#include <QUuid>
+
+#include <signal.h>
+
+namespace kestrov {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto terminateGrace = 1000ms;
+// ssh's own status when its connection breaks.
+constexpr int brokenConnection = 255;
+
+QByteArray nonce()
+{
+    return QUuid::createUuid().toByteArray(QUuid::Id128);
+}
+
+} // namespace
+
+SSHSession::SSHSession(const QString& executable, QStringList arguments, const std::optional<QString>& password)
+    : m_child(executable, QStringLiteral("kestrov-session-"))
+    , m_arguments(std::move(arguments))
+    , m_password(password)
+    , m_readyNonce(nonce())
+{
+    m_readyTimer.setSingleShot(true);
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(idleLifetime);
+    connect(&m_idleTimer, &QTimer::timeout, this, &SSHSession::close);
+    m_grace.setSingleShot(true);
+    m_grace.setTimerType(Qt::PreciseTimer);
+    connect(&m_readyTimer, &QTimer::timeout, this, &SSHSession::stop);
+    connect(&m_grace, &QTimer::timeout, this, &SSHSession::graceOver);
+}
+
+SSHSession::~SSHSession()
+{
+    sshJobThread().jobs.remove(this);
+}
+
+bool SSHSession::start(std::chrono::milliseconds readyWithin,
+                       std::function<void(SSHSession*)> settled,
+                       std::function<void(SSHSession*)> gone)
+{
+    m_settled = std::move(settled);
+    m_gone = std::move(gone);
+    if (m_child.makeFiles(SSHChild::Output::pipes, m_password.has_value()))
+        return false;
+    QProcess* process = m_child.makeProcess(
+        this, m_arguments << SessionFraming::loopCommandLine(m_readyNonce, SSHChild::outputLimitBytes), m_password);
+    connect(process, &QProcess::readyReadStandardOutput, this, &SSHSession::readOutput);
+    connect(process, &QProcess::readyReadStandardError, this, &SSHSession::readErrors);
+    connect(process, &QProcess::finished, this, &SSHSession::ended);
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended(brokenConnection, QProcess::CrashExit);
+    });
+    sshJobThread().jobs.insert(this);
+    process->start();
+    m_readyTimer.start(readyWithin);
+    return true;
+}
+
+void SSHSession::run(const QString& command,
+                     double timeoutSeconds,
+                     const std::optional<QString>& input,
+                     std::function<void(const Outcome&)> done)
+{
+    const QByteArray id = nonce();
+    m_state = State::busy;
+    m_idleTimer.stop();
+    m_errors.clear();
+    m_done = std::move(done);
+    m_reader.emplace(id, SSHChild::outputLimitBytes);
+    m_child.process()->write(SessionFraming::request(id, command, timeoutSeconds, input));
+}
+
+void SSHSession::close()
+{
+    if (m_state == State::idle)
+        m_child.process()->closeWriteChannel();
+}
+
+void SSHSession::stop()
+{
+    if (m_state == State::gone || m_grace.isActive())
+        return;
+    m_child.process()->terminate();
+    m_grace.start(terminateGrace);
+}
+
+void SSHSession::abandon()
+{
+    m_done = nullptr;
+    m_child.killAndReap(this);
+    if (m_state != State::gone)
+        ended(brokenConnection, QProcess::CrashExit);
+}
+
+void SSHSession::readOutput()
+{
+    const QByteArray bytes = m_child.process()->readAllStandardOutput();
+    if (m_state == State::starting) {
+        m_received += bytes;
+        const std::optional<qsizetype> end = SessionFraming::readyEnd(m_received, m_readyNonce);
+        if (!end)
+            return;
+        // The loop writes nothing after the line until it is sent a command.
+        const bool clean = *end == m_received.size();
+        m_received.clear();
+        if (!clean)
+            return stop();
+        m_readyTimer.stop();
+        // The session rides a master now, and a master that ends ends the session with it.
+        m_child.removeAskpass();
+        m_idleTimer.start();
+        return settle(State::idle);
+    }
+    if (m_state != State::busy || !m_reader || m_reader->feed(bytes) == SessionFraming::ReplyReader::State::garbled)
+        return stop();
+    if (m_reader->state() != SessionFraming::ReplyReader::State::done)
+        return;
+    const SessionFraming::Reply reply = m_reader->reply();
+    m_reader.reset();
+    m_state = State::idle;
+    m_idleTimer.start();
+    if (auto done = std::exchange(m_done, nullptr))
+        done(reply);
+}
+
+// What ssh itself writes: a warning or why its connection broke, kept up to the output limit as a
+// one-off child's error file is.
+void SSHSession::readErrors()
+{
+    const QByteArray bytes = m_child.process()->readAllStandardError();
+    m_errors += bytes.left(SSHChild::outputLimitBytes - m_errors.size());
+}
+
+void SSHSession::ended(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_state == State::gone)
+        return;
+    readErrors();
+    const bool stopped = m_grace.isActive() || status == QProcess::CrashExit;
+    const State was = std::exchange(m_state, State::gone);
+    m_readyTimer.stop();
+    m_idleTimer.stop();
+    m_grace.stop();
+    sshJobThread().jobs.remove(this);
+    if (was == State::busy) {
+        if (auto done = std::exchange(m_done, nullptr))
+            done(Ended{stopped ? brokenConnection : exitCode, QString::fromUtf8(m_errors),
+                       m_reader && m_reader->isTaken()});
+    }
+    m_child.removeFiles();
+    if (was == State::starting && m_settled)
+        m_settled(this);
+    if (m_gone)
+        m_gone(this);
+}
+
+// SIGINT, as ssh understands it, then SIGKILL, which nothing survives.
+void SSHSession::graceOver()
+{
+    if (!m_child.isRunning())
+        return;
+    if (const qint64 pid = m_child.process()->processId(); pid > 0)
+        ::kill(static_cast<pid_t>(pid), SIGINT);
+    m_child.process()->kill();
+}
+
+void SSHSession::settle(State state)
+{
+    m_state = state;
+    if (m_settled)
+        m_settled(this);
+}
+
+} // namespace kestrov

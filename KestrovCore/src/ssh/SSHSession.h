@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ssh/SSHChild.h"
+#include "ssh/SSHJobThread.h"
+#include "ssh/SessionFraming.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace kestrov {
+
+// One long-lived ssh child over a server's control master, running SessionFraming's loop: commands
+// pass one at a time, each answered before the next is sent, so a command costs no ssh child of its
+// own. A session that ends, or answers what it was not asked, is never used again. Lives on
+// sshJobThread().
+class SSHSession final : public SSHJob {
+public:
+    // How the session's ssh ended under a command: what a one-off ssh child ending so would report.
+    struct Ended {
+        int exitCode = 0;
+        QString errors; // the ssh child's standard error
+        bool commandTaken = false; // whether the loop had taken the command up: it may have run
+    };
+    // The answer to one command, or the session's end under it. A session that answers something
+    // else is stopped, and its command told Ended with ssh's own status for a broken connection, 255.
+    using Outcome = std::variant<SessionFraming::Reply, Ended>;
+
+    // `arguments` are the ssh arguments up to the remote command line, which the session adds.
+    SSHSession(const QString& executable, QStringList arguments, const std::optional<QString>& password);
+    ~SSHSession() override;
+
+    // Starts the ssh child; false when it could not be set up. `settled` is told once the session is
+    // ready for commands or has failed to become so, `gone` once its child has ended (after which
+    // the pool that owns it deletes it).
+    bool start(std::chrono::milliseconds readyWithin,
+               std::function<void(SSHSession*)> settled,
+               std::function<void(SSHSession*)> gone);
+
+    // How long an idle session waits for its next command before it closes.
+    static constexpr std::chrono::seconds idleLifetime{60};
+
+    bool isIdle() const { return m_state == State::idle; }
+    bool isGone() const { return m_state == State::gone; }
+
+    // Sends one command; `done` gets its answer unless the session is abandoned first. Idle only.
+    void run(const QString& command,
+             double timeoutSeconds,
+             const std::optional<QString>& input,
+             std::function<void(const Outcome&)> done);
+
+    // Asks the loop to end once idle: the server's side ends as well, its files removed.
+    void close();
+    // SIGTERM, a second of grace, then SIGINT and SIGKILL, as for a one-off child; the command's
+    // `done` gets Ended once the child has been reaped.
+    void stop();
+    void abandon() override;
+
+private:
+    enum class State { starting, idle, busy, gone };
+
+    void readOutput();
+    void readErrors();
+    void ended(int exitCode, QProcess::ExitStatus status);
+    void graceOver();
+    void settle(State state);
+
+    SSHChild m_child;
+    QStringList m_arguments;
+    std::optional<QString> m_password;
+    QByteArray m_readyNonce;
+    QByteArray m_received;
+    QByteArray m_errors;
+    std::optional<SessionFraming::ReplyReader> m_reader;
+    std::function<void(const Outcome&)> m_done;
+    std::function<void(SSHSession*)> m_settled;
+    std::function<void(SSHSession*)> m_gone;
+    QTimer m_readyTimer;
+    QTimer m_idleTimer;
+    QTimer m_grace;
+    State m_state = State::starting;
+};
+
+} // namespace kestrov

@@ -1,0 +1,133 @@
+#include "ssh/SessionFraming.h"
+
+#include "ssh/RemoteTimeLimit.h"
+
+#include <QList>
+
+namespace kestrov::SessionFraming {
+
+namespace {
+
+// The longest header line the loop writes: a nonce and three numbers.
+constexpr qsizetype longestHeader = 256;
+
+std::optional<qint64> size(const QByteArray& field, qint64 most)
+{
+    bool ok = false;
+    const qint64 value = field.toLongLong(&ok);
+    if (!ok || value < 0 || value > most)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+// Like RemoteTimeLimit's reader, the loop runs in /bin/sh, given as one single-quoted word without
+// backslashes, exclamation marks or line feeds that every login shell reads alike, and finds its
+// own tools in /usr/bin or /bin when the session's PATH is bare, while each command keeps that PATH.
+// A command's input reaches it through a pipe of its own, read to its exact length whether the
+// command reads it or not, so it can never read the next request. Each stream passes through head,
+// which ends a flooding command with SIGPIPE one byte past the limit, rather than the server's disk
+// filling. The session's files go with the loop; a failed read ends the loop, and the client takes
+// an ended session for a dead one.
+QString loopCommandLine(const QByteArray& readyNonce, qint64 limitBytes)
+{
+    const QString loop
+        = QStringLiteral("P=$PATH; PATH=\"$PATH:/usr/bin:/bin\"; t=$(command -v timeout); "
+                         "command -v dd >/dev/null && command -v head >/dev/null && d=$(mktemp -d) || exit 125; "
+                         "z() { rm -rf \"$d\"; }; trap z 0; trap \"exit 129\" 1; trap \"exit 143\" 15; "
+                         "echo kestrov-session %1; "
+                         "while read -r n c i s; do "
+                         "x=$(dd bs=$c count=1 iflag=fullblock 2>/dev/null && echo .) || exit 125; echo \"$n\"; "
+                         "l=; [ -z \"$t\" ] || l=\"$t -k 2 $s\"; "
+                         "echo 255 >\"$d/r\"; if [ \"$i\" -gt 0 ]; then dd bs=$i count=1 iflag=fullblock 2>/dev/null "
+                         "|| exit 125; fi "
+                         "| { { { PATH=$P $l \"${SHELL:-/bin/sh}\" -c \"${x%.}\" 2>&1 1>&3 3>&-; echo $? >\"$d/r\"; } "
+                         "| head -c %2 >\"$d/e\"; } 3>&1 | head -c %2 >\"$d/o\"; }; "
+                         "read r <\"$d/r\"; "
+                         "echo \"$n $r $(wc -c <\"$d/o\") $(wc -c <\"$d/e\")\"; cat \"$d/o\" \"$d/e\"; "
+                         "done")
+              .arg(QString::fromLatin1(readyNonce))
+              .arg(limitBytes + 1);
+    return QStringLiteral("exec /bin/sh -c '") + loop + u'\'';
+}
+
+QByteArray readyLine(const QByteArray& readyNonce)
+{
+    return "kestrov-session " + readyNonce + '\n';
+}
+
+std::optional<qsizetype> readyEnd(const QByteArray& written, const QByteArray& readyNonce)
+{
+    const QByteArray line = readyLine(readyNonce);
+    if (written.startsWith(line))
+        return line.size();
+    const qsizetype at = written.indexOf('\n' + line);
+    if (at < 0)
+        return std::nullopt;
+    return at + 1 + line.size();
+}
+
+// dd refuses "bs=0": an empty command is sent as one line feed, which runs nothing either.
+QByteArray
+request(const QByteArray& nonce, const QString& command, double timeoutSeconds, const std::optional<QString>& input)
+{
+    const QByteArray script = command.isEmpty() ? QByteArrayLiteral("\n") : command.toUtf8();
+    const QByteArray stdinBytes = input.value_or(QString()).toUtf8();
+    return nonce + ' ' + QByteArray::number(script.size()) + ' ' + QByteArray::number(stdinBytes.size()) + ' '
+        + QByteArray::number(RemoteTimeLimit::remoteSeconds(timeoutSeconds)) + '\n' + script + stdinBytes;
+}
+
+ReplyReader::ReplyReader(QByteArray nonce, qint64 limitBytes)
+    : m_nonce(std::move(nonce))
+    , m_limitBytes(limitBytes)
+{
+}
+
+ReplyReader::State ReplyReader::feed(const QByteArray& bytes)
+{
+    if (m_state != State::pending)
+        return m_state = bytes.isEmpty() ? m_state : State::garbled;
+    m_buffer += bytes;
+    if (!m_outputBytes && parseHeader() != State::pending)
+        return m_state;
+    if (!m_outputBytes)
+        return m_state;
+    const qint64 expected = *m_outputBytes + m_errorBytes;
+    if (m_buffer.size() < expected)
+        return m_state;
+    if (m_buffer.size() > expected)
+        return m_state = State::garbled;
+    m_reply.output = m_buffer.left(*m_outputBytes);
+    m_reply.errors = m_buffer.mid(*m_outputBytes);
+    m_buffer.clear();
+    return m_state = State::done;
+}
+
+// The lines leave the buffer once read (the nonce alone, then the header); what follows is the body.
+ReplyReader::State ReplyReader::parseHeader()
+{
+    const qsizetype end = m_buffer.indexOf('\n');
+    if (end < 0)
+        return m_state = m_buffer.size() > longestHeader ? State::garbled : State::pending;
+    const QList<QByteArray> fields = m_buffer.left(end).simplified().split(' ');
+    m_buffer.remove(0, end + 1);
+    if (!m_taken) {
+        if (fields.size() != 1 || fields[0] != m_nonce)
+            return m_state = State::garbled;
+        m_taken = true;
+        return parseHeader();
+    }
+    bool statusOK = false;
+    const int status = fields.size() == 4 ? fields[1].toInt(&statusOK) : 0;
+    const std::optional<qint64> output = fields.size() == 4 ? size(fields[2], m_limitBytes + 1) : std::nullopt;
+    const std::optional<qint64> errors = fields.size() == 4 ? size(fields[3], m_limitBytes + 1) : std::nullopt;
+    if (fields.size() != 4 || fields[0] != m_nonce || !statusOK || !output || !errors)
+        return m_state = State::garbled;
+    m_reply.status = status;
+    m_outputBytes = *output;
+    m_errorBytes = *errors;
+    return m_state;
+}
+
+} // namespace kestrov::SessionFraming
