@@ -1,6 +1,6 @@
 #pragma once
 
-// A runner that counts the remote commands, each one ssh child, on their way to the real runner, by
+// A runner that counts the remote commands on their way to the real runner, by
 // the step of a collection pass that gave them.
 #include "ssh/TelemetryCommandRunning.h"
 

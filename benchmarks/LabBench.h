@@ -97,6 +97,35 @@ inline double cpuSeconds(int who)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU seconds of a live process, read from /proc (getrusage counts a child only once it has ended).
+inline double processCPUSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QString line = QString::fromUtf8(stat.readAll());
+    const QStringList fields = line.mid(line.lastIndexOf(u')') + 2).split(u' ');
+    // Fields 14 and 15 of the line (utime, stime), counted from the state field as 3.
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU seconds of this process's children that are still running: long-lived ssh sessions.
+inline double liveChildrenCPUSeconds()
+{
+    double seconds = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (entry.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromUtf8(stat.readAll());
+        if (line.mid(line.lastIndexOf(u')') + 2).split(u' ').value(1) == self)
+            seconds += processCPUSeconds(entry.toLongLong());
+    }
+    return seconds;
+}
+
 // CPU seconds of the one control master: no child of ours, so they are read from /proc.
 inline std::optional<double> masterCPUSeconds()
 {
@@ -107,14 +136,7 @@ inline std::optional<double> masterCPUSeconds()
     const auto match = pidPattern.match(masterControl(sockets.first(), "check"));
     if (!match.hasMatch())
         return std::nullopt;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(match.captured(1)));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString line = QString::fromUtf8(stat.readAll());
-    const QStringList fields = line.mid(line.lastIndexOf(u')') + 2).split(u' ');
-    // Fields 14 and 15 of the line (utime, stime), counted from the state field as 3.
-    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return processCPUSeconds(match.captured(1).toLongLong());
 }
 
 inline void print(const char* name, double value, int decimals)
