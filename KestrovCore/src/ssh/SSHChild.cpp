@@ -155,6 +155,15 @@ bool SSHChild::isOverOutputLimit() const
     return false;
 }
 
+void SSHChild::interruptAndKill()
+{
+    if (!isRunning())
+        return;
+    if (const qint64 pid = m_process->processId(); pid > 0)
+        ::kill(static_cast<pid_t>(pid), SIGINT);
+    m_process->kill();
+}
+
 void SSHChild::killAndReap(QObject* receiver)
 {
     if (!isRunning())

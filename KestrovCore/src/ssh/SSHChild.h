@@ -108,6 +108,10 @@ public:
     // The askpass script alone, once the child has signed in and needs it no more.
     void removeAskpass();
 
+    // A running child that outlived SIGTERM and its grace: SIGINT, as ssh understands it, then
+    // SIGKILL, which nothing survives.
+    void interruptAndKill();
+
     // The program is going down: a running child is killed at once and reaped (waiting at most five
     // seconds), and none of its signals reaches `receiver` any more.
     void killAndReap(QObject* receiver);

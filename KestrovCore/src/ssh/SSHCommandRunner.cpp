@@ -18,8 +18,6 @@
 #include <chrono>
 #include <limits>
 
-#include <signal.h>
-
 namespace kestrov {
 
 namespace {
@@ -227,14 +225,7 @@ private:
 
     // SIGINT, as ssh understands it, then SIGKILL, which nothing survives; finished() follows once
     // the child is reaped.
-    void graceOver()
-    {
-        if (!m_child.isRunning())
-            return;
-        if (const qint64 pid = m_child.process()->processId(); pid > 0)
-            ::kill(static_cast<pid_t>(pid), SIGINT);
-        m_child.process()->kill();
-    }
+    void graceOver() { m_child.interruptAndKill(); }
 
     void fail(const RunnerError& error) { finish(std::unexpected(error)); }
 

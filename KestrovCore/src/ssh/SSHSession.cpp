@@ -2,8 +2,6 @@
 
 #include <QUuid>
 
-#include <signal.h>
-
 namespace kestrov {
 
 namespace {
@@ -34,7 +32,7 @@ SSHSession::SSHSession(const QString& executable, QStringList arguments, const s
     m_grace.setSingleShot(true);
     m_grace.setTimerType(Qt::PreciseTimer);
     connect(&m_readyTimer, &QTimer::timeout, this, &SSHSession::stop);
-    connect(&m_grace, &QTimer::timeout, this, &SSHSession::graceOver);
+    connect(&m_grace, &QTimer::timeout, this, [this] { m_child.interruptAndKill(); });
 }
 
 SSHSession::~SSHSession()
@@ -81,8 +79,10 @@ void SSHSession::run(const QString& command,
 
 void SSHSession::close()
 {
-    if (m_state == State::idle)
-        m_child.process()->closeWriteChannel();
+    if (m_state != State::idle)
+        return;
+    m_state = State::closing;
+    m_child.process()->closeWriteChannel();
 }
 
 void SSHSession::stop()
@@ -161,16 +161,6 @@ void SSHSession::ended(int exitCode, QProcess::ExitStatus status)
         m_settled(this);
     if (m_gone)
         m_gone(this);
-}
-
-// SIGINT, as ssh understands it, then SIGKILL, which nothing survives.
-void SSHSession::graceOver()
-{
-    if (!m_child.isRunning())
-        return;
-    if (const qint64 pid = m_child.process()->processId(); pid > 0)
-        ::kill(static_cast<pid_t>(pid), SIGINT);
-    m_child.process()->kill();
 }
 
 void SSHSession::settle(State state)

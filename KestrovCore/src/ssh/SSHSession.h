@@ -59,12 +59,11 @@ public:
     void abandon() override;
 
 private:
-    enum class State { starting, idle, busy, gone };
+    enum class State { starting, idle, busy, closing, gone };
 
     void readOutput();
     void readErrors();
     void ended(int exitCode, QProcess::ExitStatus status);
-    void graceOver();
     void settle(State state);
 
     SSHChild m_child;
