@@ -33,9 +33,7 @@
 #include <unistd.h>
 
 using namespace kestrov;
-using kestrov::test::RunnerFolders;
 using kestrov::test::ScopedEnvironmentVariable;
-using kestrov::test::useLabKeyAccount;
 using ::testing::IsEmpty;
 
 namespace {
@@ -179,22 +177,8 @@ private:
     quint16 m_port = 0;
 };
 
-class OnLabSSHRunner : public ::testing::Test {
+class OnLabSSHRunner : public test::LabRunnerTest {
 protected:
-    void SetUp() override
-    {
-        useLabKeyAccount(m_server);
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(m_folders.isValid());
-    }
-
-    void TearDown() override
-    {
-        m_folders.endControlMasters();
-        EXPECT_THAT(m_folders.leftoverFiles(), IsEmpty()) << "the runner left temporary files";
-    }
-
     CommandOutput run(const QString& command,
                       const ServerConfig& server,
                       double timeout = 30,
@@ -203,10 +187,6 @@ protected:
     {
         return waitForResult(m_runner.runAsync(command, server, timeout, passwordOverride, remoteInput));
     }
-
-    RunnerFolders m_folders;
-    ServerConfig m_server;
-    SSHCommandRunner m_runner{KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
 };
 
 TEST_F(OnLabSSHRunner, KeyLoginReturnsTheStandardOutputWithItsLineBreak)

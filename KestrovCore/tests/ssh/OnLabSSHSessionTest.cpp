@@ -17,9 +17,6 @@
 #include <gtest/gtest.h>
 
 using namespace kestrov;
-using kestrov::test::RunnerFolders;
-using kestrov::test::useLabKeyAccount;
-using ::testing::IsEmpty;
 
 namespace {
 
@@ -35,22 +32,8 @@ const QString findLoop
 
 const QString sessionProbe = findLoop + QStringLiteral("[ -n \"$top\" ] && echo session || echo child");
 
-class OnLabSSHSession : public ::testing::Test {
+class OnLabSSHSession : public test::LabRunnerTest {
 protected:
-    void SetUp() override
-    {
-        useLabKeyAccount(m_server);
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(m_folders.isValid());
-    }
-
-    void TearDown() override
-    {
-        m_folders.endControlMasters();
-        EXPECT_THAT(m_folders.leftoverFiles(), IsEmpty()) << "the runner left temporary files";
-    }
-
     CommandOutput run(const QString& command,
                       double timeout = 30,
                       const std::optional<QString>& input = std::nullopt,
@@ -75,10 +58,6 @@ protected:
                   + ShellQuote::quoted(pattern) + QStringLiteral(" || true"));
         return !found || !found->trimmed().isEmpty();
     }
-
-    RunnerFolders m_folders;
-    ServerConfig m_server;
-    SSHCommandRunner m_runner{KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
 };
 
 struct SameAnswerCase {

@@ -9,6 +9,7 @@
 
 #include <QUuid>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +33,29 @@ inline void useLabKeyAccount(ServerConfig& server)
     server.user = user;
     server.identityFile = key;
 }
+
+// The real SSH runner against the lab's key account, with runtime folders of the test's own: the
+// test ends its control masters and finds no file of the runner left behind.
+class LabRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        useLabKeyAccount(m_server);
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(m_folders.isValid());
+    }
+
+    void TearDown() override
+    {
+        m_folders.endControlMasters();
+        EXPECT_THAT(m_folders.leftoverFiles(), ::testing::IsEmpty()) << "the runner left temporary files";
+    }
+
+    RunnerFolders m_folders;
+    ServerConfig m_server;
+    SSHCommandRunner m_runner{KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
+};
 
 // A test's way onto the lab's server: the lab's key account through the real SSH runner, with a
 // home and runtime folder of the test's own on this side, and a fresh folder in the account's home
