@@ -145,7 +145,8 @@ protected:
     // hostile test values leave behind if a shell ever runs them.
     QString payloadTraces() const
     {
-        const CommandOutput found = shell(QStringLiteral("find . -name 'pwned*'"));
+        // Other tests make and remove their folders in the same home while find walks it.
+        const CommandOutput found = shell(QStringLiteral("find . -ignore_readdir_race -name 'pwned*'"));
         return found ? *found : QStringLiteral("(find failed)");
     }
 
