@@ -51,7 +51,7 @@ protected:
         for (int pass = 0; pass < 12; ++pass) {
             if (!awaitFuture(store().refresh(false), remoteWait))
                 continue;
-            const std::optional<ProcessStat> found = rowOf(store().visibleSnapshot(), pid);
+            const std::optional<ProcessStat> found = test::processRow(store().visibleSnapshot(), pid);
             if (found && ready(*found)) {
                 showStore();
                 return found;
@@ -62,12 +62,6 @@ protected:
     }
 
     void showStore() { m_screen->setStageContext({store().visibleSnapshot(), store().visibleSnapshotHistory()}); }
-
-    static std::optional<ProcessStat> rowOf(const AppSnapshot& snapshot, qint64 pid)
-    {
-        const auto found = std::ranges::find(snapshot.processes, pid, &ProcessStat::pid);
-        return found == snapshot.processes.end() ? std::nullopt : std::optional(*found);
-    }
 
     // The row of `pid`, turning the pages as a user would: other tests' processes of the lab account may come first.
     ODProcessRow* screenRow(qint64 pid) const

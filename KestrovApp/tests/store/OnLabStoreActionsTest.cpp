@@ -49,11 +49,7 @@ protected:
         return content ? std::optional(*content) : std::nullopt;
     }
 
-    std::optional<ProcessStat> rowOf(qint64 pid) const
-    {
-        const auto found = std::ranges::find(m_store->snapshot().processes, pid, &ProcessStat::pid);
-        return found == m_store->snapshot().processes.end() ? std::nullopt : std::optional(*found);
-    }
+    std::optional<ProcessStat> rowOf(qint64 pid) const { return test::processRow(m_store->snapshot(), pid); }
 
     QString m_folderName = u"kestrov-test-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString m_folder;

@@ -13,6 +13,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 namespace kestrov::test {
 
 inline constexpr int labRemoteWait = 90000;
@@ -22,6 +25,13 @@ inline const QString signalCommandMarker = QStringLiteral("__KESTROV_PROCESS_SIG
 inline bool processGone(qint64 pid)
 {
     return !QFileInfo::exists(QStringLiteral("/proc/") + QString::number(pid));
+}
+
+// The row of `pid` in `snapshot`'s process table, if it has one.
+inline std::optional<ProcessStat> processRow(const AppSnapshot& snapshot, qint64 pid)
+{
+    const auto found = std::ranges::find(snapshot.processes, pid, &ProcessStat::pid);
+    return found == snapshot.processes.end() ? std::nullopt : std::optional(*found);
 }
 
 class LabActionStoreTest : public ActionStoreTest {
