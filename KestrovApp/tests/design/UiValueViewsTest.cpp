@@ -82,22 +82,38 @@ TEST(UiBar, MovesFromTheShownShareWhenGivenAMotion)
     MotionClock::setTimeSource({});
 }
 
-TEST(UiDualBar, EmptySharesStillShowSliversOnTheirTracks)
+TEST(UiDualBar, EmptySharesShowSliversOnDimTracks)
 {
     ODDualBar dual({0, 0});
     dual.resize(403, 3);
     const QImage image = rendered(dual);
-    // Read bar 0..200: a teal sliver at the left and the teal gradient all along; write bar 203..403: a purple
-    // sliver, then only the dim track.
-    const QColor readEnd = image.pixelColor(195, 1);
-    EXPECT_GT(readEnd.green(), 180);
-    EXPECT_GT(image.pixelColor(1, 1).green(), 180);
-    const QColor writeStart = image.pixelColor(203, 1);
-    const QColor writeTrack = image.pixelColor(300, 1);
-    EXPECT_GT(writeStart.blue(), 180);
-    EXPECT_GT(writeStart.alpha(), 2 * writeTrack.alpha());
-    EXPECT_LT(writeTrack.alpha(), 40);
+    // Read bar 0..200 and write bar 203..403: each a bright sliver at its left end, then only the dim track, so
+    // an idle disk reads as idle on both sides.
+    struct Bar {
+        const char* name;
+        int start;
+        int trackProbe;
+        bool (*tinted)(const QColor&);
+    };
+    const Bar bars[] = {{"read", 0, 150, [](const QColor& c) { return c.green() > 180 && c.blue() > 150; }},
+                        {"write", 203, 350, [](const QColor& c) { return c.blue() > 180 && c.red() > 100; }}};
+    for (const Bar& bar : bars) {
+        const QColor sliver = image.pixelColor(bar.start, 1);
+        const QColor track = image.pixelColor(bar.trackProbe, 1);
+        EXPECT_TRUE(bar.tinted(sliver)) << bar.name << " sliver " << sliver.name(QColor::HexArgb).toStdString();
+        EXPECT_GT(sliver.alpha(), 2 * track.alpha()) << bar.name;
+        EXPECT_LT(track.alpha(), 40) << bar.name << " track " << track.name(QColor::HexArgb).toStdString();
+    }
     EXPECT_EQ(image.pixelColor(201, 1).alpha(), 0);
+}
+
+TEST(UiDualBar, FullSharesFillBothTracks)
+{
+    ODDualBar dual({1, 1});
+    dual.resize(403, 3);
+    const QImage image = rendered(dual);
+    for (const int x : {100, 195, 300, 395})
+        EXPECT_GT(image.pixelColor(x, 1).alpha(), 200) << x;
 }
 
 TEST(UiRadialGauge, ArcStartsAtTwelveAndRunsClockwise)

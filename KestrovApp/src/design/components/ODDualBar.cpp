@@ -34,11 +34,9 @@ void ODDualBar::paint(QPainter& painter, const QRectF& box, const Value& value)
     const qreal width = std::max<qreal>(0, (box.width() - spacing) / 2);
     const QRectF read(box.left(), box.top(), width, barHeight);
     const QRectF write(box.left() + width + spacing, box.top(), width, barHeight);
+    // Both tracks are the dimmed track: a track in the fill's own colours would make an idle disk look busy.
     const QColor dimmed = ODColor::withOpacity(ODColor::track, 0.5);
-    // The read track is the full gradient over the dimmed track.
-    ODBar::paint(painter, read, 0, Qt::NoBrush, dimmed);
-    ODBar::paint(painter, read, ODBar::shownFraction(value.readFraction), ODColor::teal,
-                 ODColor::tealGradient.brush(read));
+    ODBar::paint(painter, read, ODBar::shownFraction(value.readFraction), ODColor::teal, dimmed);
     ODBar::paint(painter, write, ODBar::shownFraction(value.writeFraction), ODColor::purple, dimmed);
 }
 

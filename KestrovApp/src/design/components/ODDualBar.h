@@ -11,8 +11,8 @@ struct ODDualBarValue {
     bool operator==(const ODDualBarValue&) const = default;
 };
 
-// A disk's read and write shares side by side, 3 pixels tall and 3 apart, splitting the width: the read bar teal
-// on a track of the full teal gradient, the write bar purple on a dimmed track. Both clamp as ODBar does.
+// A disk's read and write shares side by side, 3 pixels tall and 3 apart, splitting the width: the read bar teal,
+// the write bar purple, each on the dimmed track. Both clamp as ODBar does.
 class ODDualBar : public ODValueView<ODDualBarValue> {
     Q_OBJECT
 
