@@ -13,11 +13,13 @@ namespace {
 
 // Polls the file every 0.2 s on the server and prints it as one line when it has changed. A change
 // is a new modification time in nanoseconds, size or inode, so two rewrites within one second are
-// both seen (whole seconds would hold the second one back until the next change).
+// both seen (whole seconds would hold the second one back until the next change). An empty line
+// every second, which the reader drops, lets the loop learn that its connection is gone: the write
+// fails, and the loop ends then rather than at the file's next change, which may never come.
 const QString remoteLoop = QStringLiteral(
-    "l=; while :; do m=$(stat -c '%.9Y %s %i' ~/.cache/quarn-status.json 2>/dev/null); "
-    "if [ -n \"$m\" ] && [ \"$m\" != \"$l\" ]; then l=$m; tr -d '\\n' < ~/.cache/quarn-status.json; echo; fi; "
-    "sleep 0.2; done");
+    "l=; n=0; while :; do m=$(stat -c '%.9Y %s %i' ~/.cache/quarn-status.json 2>/dev/null); "
+    "if [ -n \"$m\" ] && [ \"$m\" != \"$l\" ]; then l=$m; tr -d '\\n' < ~/.cache/quarn-status.json; echo || exit; "
+    "fi; n=$((n + 1)); if [ $n -ge 5 ]; then n=0; echo || exit; fi; sleep 0.2; done");
 
 } // namespace
 

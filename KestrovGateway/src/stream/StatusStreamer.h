@@ -27,7 +27,7 @@ struct StatusStreamerOptions {
 //
 // The work runs on one thread with its own event loop, shared by every streamer; `onStatus` is called
 // there, never on the main thread. stop() and the destructor end the child (SIGTERM, SIGKILL after
-// 2 s) without waiting for it; the remote loop ends at its next write once the connection is gone.
+// 2 s) without waiting for it; the remote loop ends within about a second once the connection is gone.
 class StatusStreamer {
 public:
     using Options = StatusStreamerOptions;

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 #include <signal.h>
@@ -41,6 +42,22 @@ protected:
         shellOrFail(QStringLiteral("mkdir -p %1/.cache && printf '%s' %2 >%1/.cache/quarn-status.json.new && "
                                    "mv %1/.cache/quarn-status.json.new %1/.cache/quarn-status.json")
                         .arg(folderName(), ShellQuote::quoted(QString::fromUtf8(bytes))));
+    }
+
+    // The remote loops of this test's connections, as the server lists them. The pattern's "[t]" keeps it from
+    // matching the shell that runs pgrep.
+    QList<qint64> remoteLoops() const
+    {
+        QString pattern = folderName() + QStringLiteral("; export HOME; l=");
+        pattern.replace(QStringLiteral("test-"), QStringLiteral("tes[t]-"));
+        const ProcessLaunchOutcome listed
+            = shell(QStringLiteral("pgrep -u \"$(id -u)\" -f -- ") + ShellQuote::quoted(pattern));
+        QList<qint64> pids;
+        if (listed) {
+            for (const QString& line : listed->standardOutput.split(u'\n', Qt::SkipEmptyParts))
+                pids.append(line.trimmed().toLongLong());
+        }
+        return pids;
     }
 
     bool delivered(int count) const
@@ -85,6 +102,29 @@ TEST_F(OnLabStatusStreamer, FollowsTheFileAcrossRewritesAndALostConnectionUntilS
     writeStatus(statusFile(4));
     std::this_thread::sleep_for(1s);
     EXPECT_THAT(deliveries.timestamps(), ElementsAre(1, 2, 3));
+}
+
+TEST_F(OnLabStatusStreamer, TheRemoteLoopEndsSoonAfterItsConnectionDropsWhileTheFileStaysTheSame)
+{
+    writeStatus(statusFile(1));
+    // A long first wait: no new connection starts while the old loop is watched.
+    streamer = std::make_unique<StatusStreamer>(host(), StatusStreamerOptions{sshWrapperWithHomeInFolder(), 30});
+    streamer->onStatus = deliveries.receiver();
+    ASSERT_TRUE(streamer->start().has_value());
+    ASSERT_TRUE(delivered(1));
+    const QList<qint64> loops = remoteLoops();
+    ASSERT_FALSE(loops.isEmpty()) << "no remote loop found on the server";
+
+    const QList<pid_t> ssh = children();
+    ASSERT_EQ(ssh.size(), 1);
+    ::kill(ssh.first(), SIGKILL);
+    EXPECT_TRUE(eventually(
+        [&] {
+            const QList<qint64> now = remoteLoops();
+            return std::ranges::none_of(loops, [&](qint64 pid) { return now.contains(pid); });
+        },
+        5s))
+        << "the remote loop outlived its connection";
 }
 
 } // namespace

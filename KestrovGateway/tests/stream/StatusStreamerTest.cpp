@@ -228,9 +228,10 @@ TEST(StatusStreamer, SSHArgumentsAndAHostileHost)
                            "ServerAliveCountMax=2", "-T", "-C", "quarn"}));
     ASSERT_EQ(arguments.size(), 12);
     EXPECT_EQ(arguments.last(),
-              QStringLiteral("l=; while :; do m=$(stat -c '%.9Y %s %i' ~/.cache/quarn-status.json 2>/dev/null); "
+              QStringLiteral("l=; n=0; while :; do m=$(stat -c '%.9Y %s %i' ~/.cache/quarn-status.json 2>/dev/null); "
                              "if [ -n \"$m\" ] && [ \"$m\" != \"$l\" ]; then l=$m; tr -d '\\n' < "
-                             "~/.cache/quarn-status.json; echo; fi; sleep 0.2; done"));
+                             "~/.cache/quarn-status.json; echo || exit; fi; n=$((n + 1)); if [ $n -ge 5 ]; then n=0; "
+                             "echo || exit; fi; sleep 0.2; done"));
 
     QTemporaryDir folder;
     const QString record = folder.filePath(QStringLiteral("started"));
