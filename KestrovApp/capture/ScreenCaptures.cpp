@@ -366,7 +366,8 @@ QWidget* showWebPagePreviews(CaptureStage& stage)
     };
     int index = 0;
     for (const auto& [ip, answer] : previews) {
-        auto* preview = new WebPagePreview(ip, false, fixedFetch(answer));
+        // The fetch is scripted and sends nothing, so the documentation addresses may pass.
+        auto* preview = new WebPagePreview(ip, false, fixedFetch(answer), [](QStringView) { return true; });
         preview->setMinimumSize(340, 260);
         grid->addWidget(preview, index / 3, index % 3);
         ++index;

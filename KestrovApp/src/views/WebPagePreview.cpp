@@ -11,11 +11,12 @@
 
 namespace kestrov {
 
-WebPagePreview::WebPagePreview(const QString& ip, bool isHTTPS, WebPageWebView::Fetch fetch, QWidget* parent)
+WebPagePreview::WebPagePreview(
+    const QString& ip, bool isHTTPS, WebPageWebView::Fetch fetch, AddressPolicy policy, QWidget* parent)
     : QWidget(parent)
     , m_ip(ip)
     , m_isHTTPS(isHTTPS)
-    , m_webView(new WebPageWebView(std::move(fetch)))
+    , m_webView(new WebPageWebView(std::move(fetch), std::move(policy)))
     , m_placeholder(new WebPagePlaceholderView)
 {
     setObjectName(QStringLiteral("webPagePreview"));

@@ -18,7 +18,12 @@ class WebPagePreview : public QWidget {
 public:
     using LoadState = WebPageLoadState;
 
-    WebPagePreview(const QString& ip, bool isHTTPS, WebPageWebView::Fetch fetch = sendHttp, QWidget* parent = nullptr);
+    // `fetch` and `policy` as WebPageWebView takes them.
+    WebPagePreview(const QString& ip,
+                   bool isHTTPS,
+                   WebPageWebView::Fetch fetch = sendHttp,
+                   AddressPolicy policy = TriageAddress::globallyReachablePolicy(),
+                   QWidget* parent = nullptr);
 
     QString ip() const { return m_ip; }
     bool isHTTPS() const { return m_isHTTPS; }

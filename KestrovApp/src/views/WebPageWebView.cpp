@@ -19,9 +19,10 @@ bool isRedirect(int status)
 
 } // namespace
 
-WebPageWebView::WebPageWebView(Fetch fetch, QWidget* parent)
+WebPageWebView::WebPageWebView(Fetch fetch, AddressPolicy policy, QWidget* parent)
     : QTextEdit(parent)
     , m_fetch(std::move(fetch))
+    , m_policy(std::move(policy))
     , m_document(new OfflineTextDocument(this))
 {
     setObjectName(QStringLiteral("webPageView"));
@@ -60,6 +61,11 @@ void WebPageWebView::load(const QString& ip, bool isHTTPS)
     const std::optional<QUrl> url = WebPageAddress::url(ip, isHTTPS);
     if (!url) {
         emit stateChanged(WebPageLoadState::failed(QStringLiteral("The address is not an IP address.")));
+        return;
+    }
+    if (!m_policy || !m_policy(url->host())) {
+        emit stateChanged(WebPageLoadState::failed(
+            QStringLiteral("The address is not reachable across the internet, so the preview does not fetch it.")));
         return;
     }
     request(*url, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "triage/address/AddressPolicy.h"
 #include "triage/http/HttpExchange.h"
 #include "views/WebPageLoadState.h"
 
@@ -27,8 +28,12 @@ public:
     // The platform view showed pages at this zoom.
     static constexpr qreal pageZoom = 0.55;
 
-    // `fetch` sends one request; the program's HTTP exchange unless a test or picture gives another.
-    explicit WebPageWebView(Fetch fetch = sendHttp, QWidget* parent = nullptr);
+    // `fetch` sends one request; the program's HTTP exchange unless a test or picture gives another. An address
+    // `policy` refuses is never fetched: by default only hosts the internet can reach, so a private, loopback or
+    // documentation address fails at once without traffic.
+    explicit WebPageWebView(Fetch fetch = sendHttp,
+                            AddressPolicy policy = TriageAddress::globallyReachablePolicy(),
+                            QWidget* parent = nullptr);
 
     // Shows the page of `ip` over https or http. Asking again for the address last asked for changes nothing,
     // wherever a redirect led; another address goes back to loading and loads it.
@@ -48,6 +53,7 @@ private:
     void showPage(const HttpResponse& response);
 
     Fetch m_fetch;
+    AddressPolicy m_policy;
     OfflineTextDocument* m_document;
     QString m_requested;
     quint64 m_requestNumber = 0;

@@ -1,3 +1,4 @@
+#include "concurrent/ReadyFuture.h"
 #include "support/LoopbackPageServer.h"
 #include "support/UrlOpenRecorder.h"
 #include "views/WebPagePlaceholderView.h"
@@ -20,6 +21,18 @@ namespace {
 using Kind = WebPageLoadState::Kind;
 
 const QByteArray eleven = "<html><body><p>It works!!!</p></body></html>";
+
+// The stand-ins of these tests listen on this machine, which the shipped policy never fetches from.
+AddressPolicy onLoopback()
+{
+    return [](QStringView address) { return address == u"127.0.0.1" || address == u"::1"; };
+}
+
+// For a scripted fetch, which sends nothing anywhere.
+AddressPolicy anyAddress()
+{
+    return [](QStringView) { return true; };
+}
 
 // Waits until the preview's probe has ended (or `limitMs` passed) and says where it stands.
 Kind settle(const WebPagePreview& preview, int limitMs = 3000)
@@ -52,7 +65,7 @@ TEST(UiWebPagePreview, EmptyBodyShowsEmptyResponseWithTheLink)
 {
     LoopbackPageServer server;
     server.serve("/", {});
-    WebPagePreview preview(server.address(), false);
+    WebPagePreview preview(server.address(), false, sendHttp, onLoopback());
     preview.resize(400, 300);
     preview.show();
 
@@ -72,7 +85,7 @@ TEST(UiWebPagePreview, PageWithTextShowsInPlaceOfThePlaceholderAndFetchesNothing
                   .body = "<html><head><link rel='stylesheet' href='/style.css'>"
                           "<script src='/app.js'></script></head><body><img src='http://127.0.0.1:"
                       + elsewhere + "/logo.png'><img src='/icon.png'><p>Lab status: all good</p></body>"});
-    WebPagePreview preview(server.address(), false);
+    WebPagePreview preview(server.address(), false, sendHttp, onLoopback());
     preview.resize(400, 300);
     preview.show();
 
@@ -93,7 +106,7 @@ TEST(UiWebPagePreview, AHugePageIsReadOnlyUpToItsLimit)
         "/",
         {.body
          = QByteArray("<p>The lab is open from nine to five.</p>\n").repeated(3 * WebPageWebView::bodyLimit / 40)});
-    WebPagePreview preview(server.address(), false);
+    WebPagePreview preview(server.address(), false, sendHttp, onLoopback());
 
     ASSERT_EQ(settle(preview, 10000), Kind::loaded);
     const qsizetype shown = preview.findChild<WebPageWebView*>()->toPlainText().size();
@@ -105,19 +118,19 @@ TEST(UiWebPagePreview, TenCharactersAreAnEmptyResponseElevenArePage)
 {
     LoopbackPageServer server;
     server.serve("/", {.body = "<p>0123456789</p>"});
-    WebPagePreview ten(server.address(), false);
+    WebPagePreview ten(server.address(), false, sendHttp, onLoopback());
     EXPECT_EQ(settle(ten), Kind::blank);
 
     LoopbackPageServer other;
     other.serve("/", {.body = eleven});
-    WebPagePreview elevenChars(other.address(), false);
+    WebPagePreview elevenChars(other.address(), false, sendHttp, onLoopback());
     EXPECT_EQ(settle(elevenChars), Kind::loaded);
 }
 
 TEST(UiWebPagePreview, RefusedPortFailsWithTheCutFailureTextAndTheLink)
 {
     const QString address = QStringLiteral("127.0.0.1:") + QString::number(closedLoopbackPort());
-    WebPagePreview preview(address, false);
+    WebPagePreview preview(address, false, sendHttp, onLoopback());
     preview.resize(400, 300);
     preview.show();
 
@@ -140,7 +153,7 @@ TEST(UiWebPagePreview, SilentServerFailsAfterFiveSeconds)
     server.serve("/", {.silent = true});
     QElapsedTimer clock;
     clock.start();
-    WebPagePreview preview(server.address(), false);
+    WebPagePreview preview(server.address(), false, sendHttp, onLoopback());
 
     QTest::qWait(4000);
     EXPECT_EQ(preview.loadState().kind, Kind::loading);
@@ -155,7 +168,7 @@ TEST(UiWebPagePreview, RedirectIsFollowedOnceAndAskingAgainReloadsNothing)
     LoopbackPageServer server;
     server.serve("/", {.status = 302, .headers = {{"Location", "/login"}}});
     server.serve("/login", {.body = eleven});
-    WebPagePreview preview(server.address(), false);
+    WebPagePreview preview(server.address(), false, sendHttp, onLoopback());
     QSignalSpy states(&preview, &WebPagePreview::loadStateChanged);
 
     ASSERT_EQ(settle(preview), Kind::loaded);
@@ -172,13 +185,13 @@ TEST(UiWebPagePreview, RedirectsOffTheHostOrInACircleEndThere)
     LoopbackPageServer server;
     const QByteArray otherHost = "http://127.0.0.2:" + QByteArray::number(server.port()) + "/";
     server.serve("/", {.status = 302, .headers = {{"Location", otherHost}}, .body = "Moved"});
-    WebPagePreview offHost(server.address(), false);
+    WebPagePreview offHost(server.address(), false, sendHttp, onLoopback());
     EXPECT_EQ(settle(offHost), Kind::blank);
     EXPECT_EQ(server.requestedPaths(), QList<QByteArray>{"/"});
 
     LoopbackPageServer circle;
     circle.serve("/", {.status = 301, .headers = {{"Location", "/"}}});
-    WebPagePreview looping(circle.address(), false);
+    WebPagePreview looping(circle.address(), false, sendHttp, onLoopback());
     ASSERT_EQ(settle(looping), Kind::failed);
     EXPECT_EQ(looping.loadState().message, QStringLiteral("Too many redirects."));
     EXPECT_EQ(circle.requestedPaths().size(), 1 + WebPageWebView::redirectLimit);
@@ -192,7 +205,7 @@ TEST(UiWebPagePreview, InvalidAddressFailsWithoutLinkAndSendsNothing)
     for (const QString& ip :
          {QStringLiteral("localhost:") + port, QStringLiteral("127.0.0.1:") + port + QStringLiteral("/x"),
           QStringLiteral("evil@127.0.0.1:") + port, QStringLiteral("127.1:") + port}) {
-        WebPagePreview preview(ip, false);
+        WebPagePreview preview(ip, false, sendHttp, onLoopback());
         preview.resize(400, 300);
         preview.show();
         EXPECT_EQ(preview.loadState().kind, Kind::failed) << ip.toStdString();
@@ -207,7 +220,7 @@ TEST(UiWebPagePreview, UntrustedCertificateFailsAndNoRequestIsSent)
 {
     LoopbackPageServer server(LoopbackPageServer::Transport::selfSignedTLS);
     server.serve("/", {.body = eleven});
-    WebPagePreview preview(server.address(), true);
+    WebPagePreview preview(server.address(), true, sendHttp, onLoopback());
 
     ASSERT_EQ(settle(preview), Kind::failed);
     EXPECT_FALSE(preview.loadState().message.isEmpty());
@@ -218,7 +231,7 @@ TEST(UiWebPagePreview, SwitchingTheSchemeProbesAgainOverTheOther)
 {
     LoopbackPageServer server;
     server.serve("/", {.body = eleven});
-    WebPagePreview preview(server.address(), false);
+    WebPagePreview preview(server.address(), false, sendHttp, onLoopback());
     ASSERT_EQ(settle(preview), Kind::loaded);
 
     preview.setAddress(server.address(), true);
@@ -241,7 +254,7 @@ TEST(UiWebPagePreview, AnAnswerForAnEarlierAddressIsDropped)
         promises.back()->start();
         return promises.back()->future();
     };
-    WebPagePreview preview(QStringLiteral("203.0.113.9"), false, fetch);
+    WebPagePreview preview(QStringLiteral("203.0.113.9"), false, fetch, anyAddress());
     preview.setAddress(QStringLiteral("203.0.113.10"), false);
     ASSERT_EQ(promises.size(), 2);
     EXPECT_EQ(asked[0].toString(), QStringLiteral("http://203.0.113.9/"));
@@ -255,6 +268,38 @@ TEST(UiWebPagePreview, AnAnswerForAnEarlierAddressIsDropped)
     promises[0]->finish();
     QTest::qWait(50);
     EXPECT_EQ(preview.loadState().kind, Kind::loaded);
+}
+
+TEST(UiWebPagePreview, TheShippedPolicyFetchesOnlyFromHostsTheInternetReaches)
+{
+    LoopbackPageServer server;
+    server.serve("/", {.body = eleven});
+    QList<QUrl> asked;
+    auto fetch = [&](const HttpRequest& request) {
+        asked.append(request.url);
+        return readyFuture(HttpResult(HttpResponse{.status = 200, .headers = {}, .body = eleven}));
+    };
+    const QString port = QString::number(server.port());
+    for (const QString& ip :
+         {QStringLiteral("127.0.0.1:") + port, QStringLiteral("[::1]:") + port, QStringLiteral("10.0.0.7"),
+          QStringLiteral("192.168.1.20:8080"), QStringLiteral("192.0.2.44"), QStringLiteral("198.18.3.4"),
+          QStringLiteral("203.0.113.10:8000"), QStringLiteral("[2001:db8::7]"), QStringLiteral("[fd12:3456::1]"),
+          QStringLiteral("[fe80::1]")}) {
+        WebPagePreview preview(ip, false, fetch);
+        EXPECT_EQ(preview.loadState().kind, Kind::failed) << ip.toStdString();
+        EXPECT_EQ(placeholderTitle(preview), QStringLiteral("No webpage at this address"));
+    }
+    WebPagePreview directFromDefaults(QStringLiteral("127.0.0.1:") + port, false);
+    EXPECT_EQ(directFromDefaults.loadState().kind, Kind::failed);
+    QTest::qWait(300);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(server.connections(), 0);
+
+    for (const QString& ip : {QStringLiteral("8.8.8.8"), QStringLiteral("[2606:4700:4700::1111]:8443")}) {
+        WebPagePreview reachable(ip, false, fetch);
+        EXPECT_EQ(settle(reachable), Kind::loaded) << ip.toStdString();
+    }
+    EXPECT_EQ(asked.size(), 2) << "the scripted fetch answers; nothing leaves this machine";
 }
 
 } // namespace

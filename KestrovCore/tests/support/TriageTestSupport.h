@@ -1,6 +1,7 @@
 #pragma once
 
 #include "concurrent/WaitForResult.h"
+#include "network/IPGeoEnricher.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackPort.h"
 #include "time/Clock.h"
@@ -41,6 +42,16 @@ private:
 inline AddressPolicy loopbackPolicy()
 {
     return [](QStringView address) { return address == u"127.0.0.1"; };
+}
+
+// A strict dotted quad outside the private, loopback and link-local blocks, documentation blocks included: tests
+// that answer for addresses such as 203.0.113.9 with fakes or stand-ins on this machine, so that nothing leaves it.
+// The shipped policy never lets those blocks out.
+inline AddressPolicy documentationAddressPolicy()
+{
+    return [](QStringView address) {
+        return TriageAddress::strictIPv4(address).has_value() && IPGeoEnricher::isPublicIPv4(address);
+    };
 }
 
 // Makes every TLS client of the process trust the stand-ins' self-signed certificate while it lives.

@@ -79,7 +79,7 @@ protected:
 
     FakeLookups lookups;
     SettableClock clock;
-    ConnectionEnricher enricher{TriageAddress::publicIPv4Policy(), lookups.reverseLookup(), lookups.webProbe(),
+    ConnectionEnricher enricher{documentationAddressPolicy(), lookups.reverseLookup(), lookups.webProbe(),
                                 clock.clock()};
 };
 

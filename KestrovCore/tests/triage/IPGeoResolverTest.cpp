@@ -38,7 +38,7 @@ protected:
 
     IPGeoResolver resolver() const
     {
-        return IPGeoResolver(TriageAddress::publicIPv4Policy(),
+        return IPGeoResolver(documentationAddressPolicy(),
                              GeoEndpoints{batchService.url(QStringLiteral("/batch")), singleService.url(QString())},
                              clock.clock());
     }

@@ -135,7 +135,9 @@ TEST_F(IncomingTrafficAnalyzerTest, AnAddressThatIsNotPublicIsRefusedWithoutAnyT
 {
     // The clients underneath admit 127.0.0.1; the analyzer's own policy must stop it first.
     const IncomingTrafficAnalyzer refusing = analyzer(TriageAddress::publicIPv4Policy());
-    for (const QString& ip : {u"10.0.0.5"_qs, u"::1"_qs, u"1.2.3.4.example"_qs, u"127.0.0.1"_qs, u"169.254.1.1"_qs}) {
+    for (const QString& ip : {u"10.0.0.5"_qs, u"::1"_qs, u"1.2.3.4.example"_qs, u"127.0.0.1"_qs, u"169.254.1.1"_qs,
+                              u"192.0.2.44"_qs, u"198.18.0.1"_qs, u"198.51.100.23"_qs, u"203.0.113.9"_qs,
+                              u"192.0.0.9"_qs, u"2001:db8::7"_qs, u"fd12::1"_qs, u"fe80::1"_qs}) {
         const VerdictResult verdict = waitForResult(refusing.analyze(ip));
         ASSERT_FALSE(verdict.has_value()) << ip.toStdString();
         EXPECT_EQ(verdict.error(), AnalysisFailure(AnalyzerError::notAPublicIP)) << ip.toStdString();
