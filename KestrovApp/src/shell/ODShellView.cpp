@@ -139,7 +139,7 @@ void ODShellView::rebuildContext()
 {
     m_contextPending = false;
     // Screens show what the viewer may see: an administrator the whole lab, a user their own share of it.
-    m_context = {m_store.visibleSnapshot(), m_store.visibleSnapshotHistory()};
+    m_context = {m_store.visibleSnapshot(), m_store.visibleSnapshotHistory(), m_store.viewerRole() == ViewerRole::user};
     // A hidden window's screen catches up when it shows again.
     if (!isVisible())
         return;

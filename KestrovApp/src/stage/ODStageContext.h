@@ -11,8 +11,14 @@ namespace kestrov {
 struct ODStageContext {
     AppSnapshot snapshot;
     QList<AppSnapshot> history;
+    // The viewer sees their own share of the lab (the user's role): what the scoping left out is withheld, not
+    // quiet, and a screen says so rather than reporting it as absent.
+    bool ownView = false;
 
     bool operator==(const ODStageContext&) const = default;
+
+    // What a screen says in place of figures the user's view leaves out.
+    static QString ownViewNote() { return QStringLiteral("This view shows your own processes, runs and sockets."); }
 };
 
 } // namespace kestrov

@@ -370,6 +370,52 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Brute force from 198.51.100.4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The user's view keeps only the user's sockets and no sign-in events: its quiet sentence says what it shows, while
+// what it does hold is reported as in the lab's view.
+struct OwnViewCase {
+    const char* name;
+    QList<NetworkConnectionStat> connections;
+    QList<NetworkInsight> insights;
+    bool ownView;
+    const char* sentence;
+};
+
+class DashPerimeterOwnView : public ::testing::TestWithParam<OwnViewCase> { };
+
+TEST_P(DashPerimeterOwnView, SaysWhatTheViewShowsRatherThanAllQuiet)
+{
+    const OwnViewCase& c = GetParam();
+    AppSnapshot snapshot;
+    NetworkSummary summary;
+    summary.connections = c.connections;
+    summary.insights = c.insights;
+    snapshot.networkSummaries = {summary};
+    EXPECT_EQ(PerimeterFigures::figures(snapshot, c.ownView).sentence, QString::fromUtf8(c.sentence));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences,
+    DashPerimeterOwnView,
+    ::testing::Values(
+        OwnViewCase{"LabViewQuiet", {}, {}, false, "No active threats or SSH pressure detected this window."},
+        OwnViewCase{"OwnViewQuiet", {}, {}, true, "This view shows your own processes, runs and sockets."},
+        OwnViewCase{"OwnViewCalmSockets",
+                    {socket(u"198.51.100.4:5000"_s, 0.1)},
+                    {},
+                    true,
+                    "This view shows your own processes, runs and sockets."},
+        OwnViewCase{"OwnViewThreat",
+                    {socket(u"198.51.100.4:5000"_s, 0.8)},
+                    {},
+                    true,
+                    "1 threat-scored connection across 1 server."},
+        OwnViewCase{"OwnViewInsight",
+                    {},
+                    {NetworkInsight{.detail = u"ana's notebook is reachable from outside"_s}},
+                    true,
+                    "ana's notebook is reachable from outside"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DashPerimeter, ThreatsAcrossSeveralSummariesNameTheirCount)
 {
     AppSnapshot snapshot;

@@ -1,4 +1,5 @@
 #include "HardwareFixtures.h"
+#include "design/components/ODEmptyState.h"
 #include "design/components/ODEyebrow.h"
 #include "design/components/ODKPIRow.h"
 #include "design/components/ODScreenHeading.h"
@@ -158,6 +159,19 @@ TEST_F(UiHardwareScreen, EachServerHasItsSectionOfCardsOrTheNotice)
     EXPECT_DOUBLE_EQ(alpha->cards()[3]->shownAppearance(now), 0);
     EXPECT_DOUBLE_EQ(alpha->cards()[3]->shownAppearance(now + ODGPUCard::appearMs), 1);
     EXPECT_EQ(alpha->eyebrow()->value().text, "alpha · 4× NVIDIA A100");
+}
+
+TEST_F(UiHardwareScreen, TheUsersViewSaysWhatItShowsWhereTheLabsSensorsWouldBe)
+{
+    for (const bool ownView : {false, true}) {
+        ODStageContext ctx = context({server("alpha", {gpu(0)})});
+        ctx.ownView = ownView;
+        screen->setStageContext(ctx);
+        ASSERT_TRUE(screen->sensorsRow()->showsEmptyState());
+        const ODEmptyStateValue shown = screen->sensorsRow()->emptyState()->value();
+        EXPECT_EQ(shown.hint.contains(QStringLiteral("once the agent reports")), !ownView) << ownView;
+        EXPECT_EQ(shown.hint == ODStageContext::ownViewNote(), ownView) << ownView;
+    }
 }
 
 TEST_F(UiHardwareScreen, CardsStandInTwoColumnsFromTwoMinimumWidthsOnAndOneBelow)

@@ -58,7 +58,7 @@ ODDashNetworkCard::ODDashNetworkCard(std::function<void(AppSection)> navigate, Q
 
 void ODDashNetworkCard::setContext(const ODStageContext& context)
 {
-    const PerimeterFigures::Figures figures = PerimeterFigures::figures(context.snapshot);
+    const PerimeterFigures::Figures figures = PerimeterFigures::figures(context.snapshot, context.ownView);
     m_stats[0]->setValue({QString::number(figures.active), QStringLiteral("ACTIVE"), ODColor::teal});
     m_stats[1]->setValue({QString::number(figures.threats), QStringLiteral("THREATS"), ODColor::red});
     m_stats[2]->setValue({QString::number(figures.sshFails), QStringLiteral("SSH FAILS"), ODColor::amber});

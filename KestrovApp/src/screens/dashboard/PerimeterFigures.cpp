@@ -1,5 +1,6 @@
 #include "screens/dashboard/PerimeterFigures.h"
 
+#include "stage/ODStageContext.h"
 #include "threat/ODNMThreat.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ qint64 netSSHFails(const QList<SSHAuthEvent>& sshEvents)
     return fails;
 }
 
-QString insightSentence(const AppSnapshot& snapshot, qsizetype threats, qint64 sshFails)
+QString insightSentence(const AppSnapshot& snapshot, qsizetype threats, qint64 sshFails, bool ownView)
 {
     for (const NetworkSummary& summary : snapshot.networkSummaries) {
         if (!summary.insights.isEmpty())
@@ -46,10 +47,12 @@ QString insightSentence(const AppSnapshot& snapshot, qsizetype threats, qint64 s
     if (sshFails >= 1)
         return counted(sshFails, QStringLiteral("failed or invalid-user SSH attempt"))
             + QStringLiteral(" recorded this window.");
+    if (ownView)
+        return ODStageContext::ownViewNote();
     return QStringLiteral("No active threats or SSH pressure detected this window.");
 }
 
-Figures figures(const AppSnapshot& snapshot)
+Figures figures(const AppSnapshot& snapshot, bool ownView)
 {
     QList<NetworkConnectionStat> connections;
     QList<SSHAuthEvent> sshEvents;
@@ -58,7 +61,7 @@ Figures figures(const AppSnapshot& snapshot)
         sshEvents.append(summary.sshEvents);
     }
     Figures shown{connections.size(), netThreats(connections, sshEvents), netSSHFails(sshEvents), {}};
-    shown.sentence = insightSentence(snapshot, shown.threats, shown.sshFails);
+    shown.sentence = insightSentence(snapshot, shown.threats, shown.sshFails, ownView);
     return shown;
 }
 

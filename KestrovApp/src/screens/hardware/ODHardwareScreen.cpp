@@ -82,7 +82,7 @@ void ODHardwareScreen::setStageContext(const ODStageContext& context)
     m_content->setHidden(empty);
     if (!empty) {
         syncSections();
-        m_sensors->setSensors(context.snapshot.sensors, m_clock());
+        m_sensors->setSensors(context.snapshot.sensors, m_clock(), context.ownView);
     }
     // A GPU that left the snapshot takes its sheet and the choice with it.
     if (m_gpuDetailKey && !selectedGPU())

@@ -22,10 +22,9 @@ ODHardwareSensorsRow::ODHardwareSensorsRow(QWidget* parent)
     column->setSpacing(0);
 
     m_empty = new ODCard(17, false);
-    m_empty->setContent(
-        new ODEmptyState({QStringLiteral("No sensor telemetry reported"),
-                          QStringLiteral("CPU thermals, disk I/O, and load average will appear once the agent "
-                                         "reports system sensors.")}));
+    const ODSensorsEmptyText empty = SensorsRowFigures::emptyText(false);
+    m_emptyState = new ODEmptyState({empty.title, empty.hint});
+    m_empty->setContent(m_emptyState);
     column->addWidget(m_empty);
 
     m_cards = new QWidget;
@@ -55,8 +54,10 @@ QWidget* ODHardwareSensorsRow::makeCard(const QString& title, ODSensorsColumnVie
     return card;
 }
 
-void ODHardwareSensorsRow::setSensors(const QList<SystemSensors>& sensors, const QDateTime& now)
+void ODHardwareSensorsRow::setSensors(const QList<SystemSensors>& sensors, const QDateTime& now, bool ownView)
 {
+    const ODSensorsEmptyText empty = SensorsRowFigures::emptyText(ownView);
+    m_emptyState->setValue({empty.title, empty.hint});
     m_model = SensorsRowFigures::model(sensors);
     const QString captured
         = m_model.newestLoadCapture ? SensorsRowFigures::capturedText(*m_model.newestLoadCapture, now) : QString();

@@ -9,6 +9,7 @@
 namespace kestrov {
 
 class ODCard;
+class ODEmptyState;
 class ODSensorsColumnView;
 
 // The last block of the hardware screen: three equal cards side by side with every server's CPU thermals, disk
@@ -19,11 +20,13 @@ class ODHardwareSensorsRow : public QWidget {
 public:
     explicit ODHardwareSensorsRow(QWidget* parent = nullptr);
 
-    // `now` dates the load card's "captured" age.
-    void setSensors(const QList<SystemSensors>& sensors, const QDateTime& now);
+    // `now` dates the load card's "captured" age. `ownView`: the user's view, which leaves every server's sensors
+    // out, so the empty card says what that view shows rather than that nothing was reported.
+    void setSensors(const QList<SystemSensors>& sensors, const QDateTime& now, bool ownView = false);
 
     const ODSensorsRowModel& model() const { return m_model; }
     bool showsEmptyState() const;
+    ODEmptyState* emptyState() const { return m_emptyState; }
     // Thermals, disks and loads, in their cards' order.
     const std::array<ODSensorsColumnView*, 3>& columns() const { return m_columns; }
 
@@ -32,6 +35,7 @@ private:
 
     ODSensorsRowModel m_model;
     ODCard* m_empty = nullptr;
+    ODEmptyState* m_emptyState = nullptr;
     QWidget* m_cards = nullptr;
     std::array<ODSensorsColumnView*, 3> m_columns{};
 };

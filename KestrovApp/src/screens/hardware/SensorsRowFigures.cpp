@@ -3,6 +3,7 @@
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
 #include "screens/hardware/HardwareFigures.h"
+#include "stage/ODStageContext.h"
 #include "text/NumberText.h"
 
 #include <algorithm>
@@ -95,6 +96,15 @@ ODSensorsRowModel model(const QList<SystemSensors>& sensors)
 QString capturedText(const QDateTime& capturedAt, const QDateTime& now)
 {
     return QStringLiteral("captured ") + ODFmt::ago(capturedAt, now);
+}
+
+ODSensorsEmptyText emptyText(bool ownView)
+{
+    if (ownView)
+        return {QStringLiteral("Server sensors are left out of your view"), ODStageContext::ownViewNote()};
+    return {QStringLiteral("No sensor telemetry reported"),
+            QStringLiteral("CPU thermals, disk I/O, and load average will appear once the agent reports system "
+                           "sensors.")};
 }
 
 } // namespace kestrov::SensorsRowFigures

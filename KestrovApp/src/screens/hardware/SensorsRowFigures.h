@@ -59,6 +59,13 @@ struct ODSensorsRowModel {
     bool operator==(const ODSensorsRowModel&) const = default;
 };
 
+// What the row says when no server's sensors reach it.
+struct ODSensorsEmptyText {
+    QString title;
+    QString hint;
+    bool operator==(const ODSensorsEmptyText&) const = default;
+};
+
 namespace SensorsRowFigures {
 
 inline const std::array<QString, 3> loadLabels{QStringLiteral("1 MIN"), QStringLiteral("5 MIN"),
@@ -72,6 +79,9 @@ double thermalFraction(double celsius);
 QColor loadColor(qsizetype position);
 
 ODSensorsRowModel model(const QList<SystemSensors>& sensors);
+// The empty card's words: the agent has reported nothing; or, in the user's own view, which leaves every server's
+// sensors out, what that view holds instead.
+ODSensorsEmptyText emptyText(bool ownView);
 // "captured 5s ago", the load card's footer: the age of the newest load reading at `now`.
 QString capturedText(const QDateTime& capturedAt, const QDateTime& now);
 
