@@ -32,6 +32,15 @@ void LineLimitedText::setText(const QString& text)
     update();
 }
 
+void LineLimitedText::setExtraLineSpacing(qreal pixels)
+{
+    if (pixels == m_extraLineSpacing)
+        return;
+    m_extraLineSpacing = pixels;
+    updateGeometry();
+    update();
+}
+
 QStringList LineLimitedText::lines(qreal width) const
 {
     return wrap(m_text, m_font, width, m_maximumLines);
@@ -61,9 +70,31 @@ QStringList LineLimitedText::wrap(const QString& text, const QFont& font, qreal 
     return out;
 }
 
+qreal LineLimitedText::linesHeight(qsizetype lineCount, const QFont& font, qreal extra)
+{
+    if (lineCount <= 0)
+        return 0;
+    return QFontMetricsF(font).lineSpacing() * qreal(lineCount) + extra * qreal(lineCount - 1);
+}
+
+void LineLimitedText::draw(QPainter& painter,
+                           const QPointF& topLeft,
+                           const QStringList& lines,
+                           const QFont& font,
+                           const QColor& color,
+                           qreal extra)
+{
+    const QFontMetricsF metrics(font);
+    qreal baseline = topLeft.y() + metrics.ascent();
+    for (const QString& line : lines) {
+        TextLine::drawAtBaseline(painter, QPointF(topLeft.x(), baseline), line, font, color);
+        baseline += metrics.lineSpacing() + extra;
+    }
+}
+
 int LineLimitedText::heightForWidth(int width) const
 {
-    return int(std::ceil(QFontMetricsF(m_font).lineSpacing() * lines(width).size()));
+    return int(std::ceil(linesHeight(lines(width).size(), m_font, m_extraLineSpacing)));
 }
 
 QSize LineLimitedText::sizeHint() const
@@ -82,12 +113,7 @@ void LineLimitedText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFontMetricsF metrics(m_font);
-    qreal baseline = metrics.ascent();
-    for (const QString& line : lines(width())) {
-        TextLine::drawAtBaseline(painter, QPointF(0, baseline), line, m_font, m_color);
-        baseline += metrics.lineSpacing();
-    }
+    draw(painter, QPointF(0, 0), lines(width()), m_font, m_color, m_extraLineSpacing);
 }
 
 } // namespace kestrov

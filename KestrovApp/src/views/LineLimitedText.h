@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 namespace kestrov {
 
 // Plain text wrapped at word boundaries to the width it is given and cut after `maximumLines` lines, the last
@@ -18,11 +20,23 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
+    // Pixels added between two lines, beyond the font's own line spacing.
+    void setExtraLineSpacing(qreal pixels);
+    qreal extraLineSpacing() const { return m_extraLineSpacing; }
 
     // The lines shown at `width`.
     QStringList lines(qreal width) const;
     // `text` in `font` wrapped to `width`, at most `maximumLines` lines, the last cut with an ellipsis.
     static QStringList wrap(const QString& text, const QFont& font, qreal width, int maximumLines);
+    // The height of `lineCount` lines in `font` with `extra` pixels between each two.
+    static qreal linesHeight(qsizetype lineCount, const QFont& font, qreal extra);
+    // Draws `lines` from `topLeft` down, `extra` pixels apart beyond the font's line spacing.
+    static void draw(QPainter& painter,
+                     const QPointF& topLeft,
+                     const QStringList& lines,
+                     const QFont& font,
+                     const QColor& color,
+                     qreal extra);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -36,6 +50,7 @@ private:
     QFont m_font;
     QColor m_color;
     int m_maximumLines;
+    qreal m_extraLineSpacing = 0;
     QString m_text;
 };
 

@@ -2,12 +2,17 @@
 #include "DashboardFixtures.h"
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
 #include "screens/dashboard/EventFeedFigures.h"
 #include "screens/dashboard/GPUConstellationFigures.h"
+#include "screens/dashboard/ODDashFeedList.h"
 #include "screens/dashboard/ODDashGlowChart.h"
+#include "screens/dashboard/ODDashNetworkCard.h"
 #include "screens/dashboard/PerimeterFigures.h"
 #include "screens/dashboard/ThroughputFigures.h"
+#include "views/LineLimitedText.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -219,6 +224,25 @@ TEST(DashThroughput, CardFormsFollowTheRunAndItsSeries)
 }
 
 // ---- Glow chart ----
+
+TEST(DashEventFeed, AWrappedTextHasTwoPixelsBetweenItsLines)
+{
+    const QString text = u"Training run resnet-152 on gpu-lab-a finished after 14 hours with a final loss of 0.0213 "
+                         u"and was copied to the archive"_s;
+    const qreal line = QFontMetricsF(ODFont::title(11, QFont::Medium)).lineSpacing();
+    for (const qreal width : {2000.0, 420.0, 260.0}) {
+        const qsizetype lines = ODDashFeedList::textLines(text, width).size();
+        ASSERT_GE(lines, 1);
+        EXPECT_DOUBLE_EQ(ODDashFeedList::textHeight(text, width), lines * line + (lines - 1) * 2.0) << width;
+    }
+    EXPECT_GE(ODDashFeedList::textLines(text, 260).size(), 3) << "the narrow row wraps";
+}
+
+TEST(DashPerimeter, TheSentenceHasThreePixelsBetweenItsLines)
+{
+    ODDashNetworkCard card([](AppSection) {});
+    EXPECT_DOUBLE_EQ(card.sentence()->extraLineSpacing(), 3);
+}
 
 TEST(DashGlowChart, PlacesValuesAgainstAPeakOfAtLeastOne)
 {

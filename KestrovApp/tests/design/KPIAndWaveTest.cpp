@@ -94,6 +94,33 @@ TEST(UiKPIRow, InAColumnTakesTheHeightOfAllItsRows)
     EXPECT_EQ(row->tileViews()[2]->geometry().bottom(), row->height() - 1);
 }
 
+TEST(UiKPIRow, BarsGlideOverTheRowsMotionAndTheFirstSharesStand)
+{
+    qint64 now = 70'000;
+    MotionClock::setTimeSource([&now] { return now; });
+    const auto tile = [](double fraction) {
+        return ODKPITile{QStringLiteral("Utilization"), {}, {}, Qt::red, fraction};
+    };
+    for (const bool moves : {true, false}) {
+        ODKPIRow row;
+        row.setMotion(moves ? Motion::easeInOut(0.22) : Motion::none());
+        row.setTiles({tile(20)});
+        ODKPITileView* view = row.tileViews().value(0);
+        ASSERT_NE(view, nullptr);
+        EXPECT_DOUBLE_EQ(view->shownFraction(now), 20) << "the first share stands at once";
+        row.setTiles({tile(80)});
+        now += 110;
+        if (moves) {
+            EXPECT_NEAR(view->shownFraction(now), 50, 1) << "half-way after 0.11 s";
+        } else {
+            EXPECT_DOUBLE_EQ(view->shownFraction(now), 80);
+        }
+        now += 110;
+        EXPECT_DOUBLE_EQ(view->shownFraction(now), 80) << moves;
+    }
+    MotionClock::setTimeSource({});
+}
+
 TEST(ODWavePoints, SpanTheFrameFromTheLeftEdgeToTheRight)
 {
     const QSizeF size(100, 50);

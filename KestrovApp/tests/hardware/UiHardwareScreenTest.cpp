@@ -4,6 +4,7 @@
 #include "design/components/ODKPIRow.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/motion/MotionClock.h"
+#include "design/motion/WidgetFades.h"
 #include "screens/hardware/ODGPUCard.h"
 #include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareScreen.h"
@@ -127,6 +128,7 @@ TEST_F(UiHardwareScreen, WithoutServersOnlyTheEmptyStateShows)
 
 TEST_F(UiHardwareScreen, EachServerHasItsSectionOfCardsOrTheNotice)
 {
+    world.preferences.setReduceMotion(false); // a joining card's fade is looked at below
     screen->setStageContext(context({server("alpha", {gpu(0), gpu(1), gpu(2)}), server("beta", {})}));
     screen->show();
     ASSERT_EQ(screen->sections().size(), 2);
@@ -171,6 +173,63 @@ TEST_F(UiHardwareScreen, TheUsersViewSaysWhatItShowsWhereTheLabsSensorsWouldBe)
         const ODEmptyStateValue shown = screen->sensorsRow()->emptyState()->value();
         EXPECT_EQ(shown.hint.contains(QStringLiteral("once the agent reports")), !ownView) << ownView;
         EXPECT_EQ(shown.hint == ODStageContext::ownViewNote(), ownView) << ownView;
+    }
+}
+
+TEST_F(UiHardwareScreen, ACardThatLeavesFadesAndTheOthersMoveUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        world.preferences.setReduceMotion(reduce);
+        screen = std::make_unique<ODHardwareScreen>(services());
+        screen->resize(1000, 900);
+        screen->setStageContext(context({server("alpha", {gpu(0), gpu(1), gpu(2)})}));
+        screen->show();
+        QCoreApplication::processEvents();
+        ODHardwareServerSection* alpha = screen->sections().value(0);
+        ASSERT_NE(alpha, nullptr);
+
+        // GPU 0 leaves: its card fades where it stood while GPUs 1 and 2 move up to their new places.
+        screen->setStageContext(context({server("alpha", {gpu(1), gpu(2)})}));
+        EXPECT_EQ(alpha->cards().size(), 2);
+        EXPECT_EQ(alpha->cardFades().picturesShown(now), reduce ? 0 : 3) << reduce;
+        now += 125;
+        EXPECT_EQ(alpha->cardFades().picturesShown(now), reduce ? 0 : 3) << reduce;
+        now += 125;
+        MotionClock::transitions().tickNow();
+        EXPECT_EQ(alpha->cardFades().picturesShown(now), 0) << "over after 0.25 s";
+        for (const ODGPUCard* card : alpha->cards())
+            EXPECT_EQ(card->graphicsEffect(), nullptr) << "every card shows once it has arrived";
+    }
+}
+
+TEST_F(UiHardwareScreen, TheGPUSheetsTileBarsGlideUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        world.preferences.setReduceMotion(reduce);
+        GPUStat idle = gpu(0);
+        idle.utilizationPercent = 20;
+        const ServerSummary node = server("node1", {idle});
+        screen->setStageContext(context({node}));
+        screen->show();
+        screen->openGPU(node.id, 0);
+        ODGPUDetailSheet* sheet = screen->gpuSheet();
+        ASSERT_TRUE(sheet);
+        ODKPITileView* utilization = sheet->gauges()->tileViews().value(0);
+        ASSERT_NE(utilization, nullptr);
+        EXPECT_DOUBLE_EQ(utilization->shownFraction(now), 20);
+
+        GPUStat busy = idle;
+        busy.utilizationPercent = 80;
+        screen->setStageContext(context({server("node1", {busy})}));
+        now += 110;
+        if (reduce) {
+            EXPECT_DOUBLE_EQ(utilization->shownFraction(now), 80);
+        } else {
+            EXPECT_NEAR(utilization->shownFraction(now), 50, 1) << "half-way after 0.11 s";
+        }
+        now += 110;
+        EXPECT_DOUBLE_EQ(utilization->shownFraction(now), 80);
+        screen->clearGPUDetail();
     }
 }
 

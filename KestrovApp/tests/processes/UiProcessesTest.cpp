@@ -1,5 +1,7 @@
 #include "ProcessFixtures.h"
 #include "design/controls/ODChip.h"
+#include "design/motion/MotionClock.h"
+#include "design/motion/WidgetFades.h"
 #include "design/tokens/ODColor.h"
 #include "screens/processes/ODProcessDataCells.h"
 #include "screens/processes/ODProcessDetailSheet.h"
@@ -18,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kestrov {
 namespace {
@@ -193,6 +197,57 @@ TEST_F(UiProcesses, KillShowsTheSpinnerThenTheOutcomeThenTheButtonAgain)
     EXPECT_EQ(row(1)->killCell()->cell().text, "rejected");
     EXPECT_FALSE(row(1)->killCell()->spinner()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return row(1)->killCell()->cell().state == ODKillCellState::button; }, 3000));
+}
+
+TEST_F(UiProcesses, RowsThatJoinOrLeaveFadeAndTheKillCellCrossFadesUnlessMotionIsReduced)
+{
+    qint64 now = 9'000'000;
+    MotionClock::setTimeSource([&now] { return now; });
+    for (const bool reduce : {false, true}) {
+        m_preferences.setReduceMotion(reduce);
+        // Processes of their own each time, so no earlier request's outcome is still shown.
+        const qint64 base = reduce ? 10 : 0;
+        show({busy(base + 1), busy(base + 2)});
+        now += 1000;
+        MotionClock::transitions().tickNow();
+        show({busy(base + 2), busy(base + 3)});
+        // The first leaves and fades where it stood; the third joins and fades in; the second stays as it is.
+        const auto rowOf = [&](qint64 pid) {
+            const QList<ODProcessRow*> rows = screen->rows();
+            const auto found
+                = std::ranges::find_if(rows, [pid](const ODProcessRow* r) { return r->process().pid == pid; });
+            return found == rows.end() ? nullptr : *found;
+        };
+        ODProcessRow* joined = rowOf(base + 3);
+        ODProcessRow* stayed = rowOf(base + 2);
+        ASSERT_TRUE(joined && stayed);
+        EXPECT_EQ(screen->rowFades().picturesShown(now), reduce ? 0 : 1) << reduce;
+        EXPECT_DOUBLE_EQ(screen->rowFades().presence(joined, now), reduce ? 1 : 0) << reduce;
+        EXPECT_DOUBLE_EQ(screen->rowFades().presence(stayed, now), 1);
+        now += 250;
+        MotionClock::transitions().tickNow();
+        EXPECT_EQ(screen->rowFades().picturesShown(now), 0);
+        EXPECT_DOUBLE_EQ(screen->rowFades().presence(joined, now), 1);
+        EXPECT_EQ(joined->graphicsEffect(), nullptr);
+
+        // A request starting cross-fades the button into the spinner over 0.15 s.
+        ODProcessKillCell* cell = stayed->killCell();
+        click(cell->button());
+        ASSERT_EQ(cell->cell().state, ODKillCellState::terminating);
+        EXPECT_DOUBLE_EQ(cell->shownBlend(now), reduce ? 1 : 0) << reduce;
+        now += 75;
+        if (!reduce) {
+            EXPECT_GT(cell->shownBlend(now), 0.3);
+            EXPECT_LT(cell->shownBlend(now), 1);
+        }
+        now += 75;
+        MotionClock::transitions().tickNow();
+        EXPECT_DOUBLE_EQ(cell->shownBlend(now), 1);
+        EXPECT_EQ(cell->spinner()->graphicsEffect(), nullptr);
+        answer(sent.size() - 1, Status::sent);
+        show({});
+    }
+    MotionClock::setTimeSource({});
 }
 
 TEST_F(UiProcesses, ADisabledButtonNeverSendsAndStillExplainsWhy)

@@ -4,7 +4,11 @@
 #include "design/tokens/OrivTheme.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,23 @@ TEST(UiSectionPanel, TitleInCapitalsSubtitleCutAfterTwoLines)
     LineLimitedText shortText(OrivTheme::velmarDanth().typography.sectionSubtitle, Qt::white, 2);
     shortText.setText(QStringLiteral("Free GPUs"));
     EXPECT_EQ(shortText.lines(300), QStringList{QStringLiteral("Free GPUs")});
+}
+
+TEST(LineLimitedTextSpacing, ExtraSpacingGoesBetweenLinesOnly)
+{
+    const QFont font = OrivTheme::velmarDanth().typography.sectionSubtitle;
+    const qreal line = QFontMetricsF(font).lineSpacing();
+    for (const auto& [count, extra] : {std::pair{0, 3.0}, {1, 3.0}, {2, 3.0}, {4, 2.0}, {4, 0.0}})
+        EXPECT_DOUBLE_EQ(LineLimitedText::linesHeight(count, font, extra),
+                         count * line + std::max(count - 1, 0) * extra)
+            << count << " lines, " << extra;
+
+    LineLimitedText text(font, Qt::white, 10);
+    text.setText(QStringLiteral("a sentence long enough to wrap over several lines of a narrow box, many times"));
+    text.setExtraLineSpacing(3);
+    const qsizetype lines = text.lines(120).size();
+    ASSERT_GE(lines, 3);
+    EXPECT_EQ(text.heightForWidth(120), int(std::ceil(lines * line + (lines - 1) * 3)));
 }
 
 } // namespace

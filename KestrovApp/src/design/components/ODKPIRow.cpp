@@ -26,8 +26,16 @@ void ODKPIRow::setTiles(QList<ODKPITile> tiles)
             continue;
         }
         m_views.append(new ODKPITileView(m_tiles[i], this));
+        m_views.back()->setMotion(m_motion);
         m_grid->addWidget(m_views.back());
     }
+}
+
+void ODKPIRow::setMotion(const Motion& motion)
+{
+    m_motion = motion;
+    for (ODKPITileView* view : m_views)
+        view->setMotion(motion);
 }
 
 } // namespace kestrov

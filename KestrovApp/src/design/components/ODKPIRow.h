@@ -24,9 +24,12 @@ public:
     // Shows `tiles` in order; tile views are kept and given their new values.
     void setTiles(QList<ODKPITile> tiles);
     QList<ODKPITileView*> tileViews() const { return m_views; }
+    // How every tile's bar moves to a new share; the first shares stand at once.
+    void setMotion(const Motion& motion);
 
 private:
     FillGridLayout* m_grid;
+    Motion m_motion;
     QList<ODKPITile> m_tiles;
     QList<ODKPITileView*> m_views;
 };

@@ -1,6 +1,7 @@
 #include "design/components/ODKPITile.h"
 
 #include "design/components/ODBar.h"
+#include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/Glow.h"
 #include "design/surfaces/ODGlass.h"
@@ -67,6 +68,7 @@ ODKPITileView::ODKPITileView(QWidget* parent)
 
 ODKPITileView::ODKPITileView(Value value, QWidget* parent)
     : ODValueView(std::move(value), parent)
+    , m_fill(m_value.fraction)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     valueChanged();
@@ -106,11 +108,19 @@ QSize ODKPITileView::minimumSizeHint() const
 void ODKPITileView::valueChanged()
 {
     setFixedHeight(heightOf(m_value));
+    if (m_value.fraction == m_fill.target())
+        return;
+    const qint64 now = MotionClock::now();
+    m_fill.setTarget(m_value.fraction, m_motion, now);
+    if (m_fill.isMoving(now))
+        follow([this](qint64 at) { return m_fill.isMoving(at); });
 }
 
 void ODKPITileView::paintComponent(QPainter& painter, const QRectF& box) const
 {
-    paint(painter, box, m_value, m_value.hasBar());
+    ODKPITile shown = m_value;
+    shown.fraction = m_fill.value(MotionClock::now());
+    paint(painter, box, shown, m_value.hasBar());
 }
 
 void ODKPITileView::paint(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar)

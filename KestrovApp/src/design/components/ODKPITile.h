@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/motion/AnimatedValue.h"
 #include "design/paint/ODValueView.h"
 #include "design/paint/TextLine.h"
 
@@ -41,12 +42,21 @@ public:
     // Draws a tile into `box`; `withBar` draws the bar's track even at no share (a tile whose bar glides).
     static void paint(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar);
 
+    // How the bar moves to a new share (at once by default), from the share shown at that moment.
+    void setMotion(const Motion& motion) { m_motion = motion; }
+    // The share the bar shows at `now`, in percent.
+    double shownFraction(qint64 now) const { return m_fill.value(now); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void valueChanged() override;
     void paintComponent(QPainter& painter, const QRectF& box) const override;
+
+private:
+    Motion m_motion;
+    AnimatedValue m_fill;
 };
 
 } // namespace kestrov

@@ -7,6 +7,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/dashboard/EventFeedFigures.h"
+#include "views/LineLimitedText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -25,7 +26,6 @@ constexpr qreal partGap = 8;
 constexpr qreal dotSize = 6;
 constexpr qreal timeTop = 1;
 constexpr qreal dotTop = 4;
-constexpr int wrapping = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 QFont timeFont()
 {
@@ -47,14 +47,6 @@ qreal textLeft()
     return timeWidth() + partGap + dotSize + partGap;
 }
 
-qreal wrappedHeight(const QString& text, qreal width)
-{
-    if (text.isEmpty())
-        return 0;
-    const QRectF room(0, 0, std::max<qreal>(width, 1), std::numeric_limits<int>::max());
-    return QFontMetricsF(textFont()).boundingRect(room, wrapping, text).height();
-}
-
 QList<QString> keysOf(const QList<LabEvent>& events)
 {
     QList<QString> keys;
@@ -73,9 +65,20 @@ ODDashFeedList::ODDashFeedList(QWidget* parent)
     setSizePolicy(policy);
 }
 
+QStringList ODDashFeedList::textLines(const QString& text, qreal rowWidth)
+{
+    return LineLimitedText::wrap(text, textFont(), std::max<qreal>(rowWidth - textLeft(), 1),
+                                 std::numeric_limits<int>::max());
+}
+
+qreal ODDashFeedList::textHeight(const QString& text, qreal rowWidth)
+{
+    return LineLimitedText::linesHeight(textLines(text, rowWidth).size(), textFont(), extraLineSpacing);
+}
+
 qreal ODDashFeedList::rowHeight(const LabEvent& event, qreal width) const
 {
-    const qreal text = wrappedHeight(EventFeedFigures::rowText(event), width - textLeft());
+    const qreal text = textHeight(EventFeedFigures::rowText(event), width);
     return std::max({timeTop + QFontMetricsF(timeFont()).height(), dotTop + dotSize, text});
 }
 
@@ -155,10 +158,9 @@ void ODDashFeedList::paintRow(QPainter& painter, const QRectF& row, const LabEve
                    ODFmt::clock(event.timestamp), timeFont(), ODColor::textFaint, Qt::AlignLeft | Qt::AlignTop);
     const QPointF dot(row.left() + timeWidth() + partGap + dotSize / 2, row.top() + dotTop + dotSize / 2);
     ODDot::paint(painter, dot, {EventFeedFigures::dotColor(event.severity), true, dotSize});
-    const QRectF text(row.left() + textLeft(), row.top(), row.width() - textLeft(), row.height());
-    painter.setFont(textFont());
-    painter.setPen(ODColor::textMuted);
-    painter.drawText(text, wrapping, EventFeedFigures::rowText(event));
+    LineLimitedText::draw(painter, QPointF(row.left() + textLeft(), row.top()),
+                          textLines(EventFeedFigures::rowText(event), row.width()), textFont(), ODColor::textMuted,
+                          extraLineSpacing);
 }
 
 } // namespace kestrov

@@ -5,6 +5,7 @@
 #include "model/LabEvent.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace kestrov {
 
@@ -15,7 +16,14 @@ class ODDashFeedList : public ODValueView<QList<LabEvent>> {
     Q_OBJECT
 
 public:
+    // Between the lines of an event's text, beyond the font's own spacing.
+    static constexpr qreal extraLineSpacing = 2;
+
     explicit ODDashFeedList(QWidget* parent = nullptr);
+
+    // An event's text wrapped for a row `rowWidth` wide, and the height of those lines.
+    static QStringList textLines(const QString& text, qreal rowWidth);
+    static qreal textHeight(const QString& text, qreal rowWidth);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -39,6 +39,7 @@ ODDashNetworkCard::ODDashNetworkCard(std::function<void(AppSection)> navigate, Q
     , m_link(new ODButton(QStringLiteral("open velmar map →"), ODButton::Style::outlined, ODColor::teal))
 {
     setObjectName(QStringLiteral("dash-network"));
+    m_sentence->setExtraLineSpacing(sentenceLineSpacing);
     m_link->setObjectName(QStringLiteral("dash-network-map-link"));
     connect(m_link, &QAbstractButton::clicked, this,
             [navigate = std::move(navigate)] { navigate(AppSection::connectionMap); });

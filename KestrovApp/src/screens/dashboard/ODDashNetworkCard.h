@@ -18,6 +18,9 @@ class ODDashNetworkCard : public ODDashPanel {
     Q_OBJECT
 
 public:
+    // Between the lines of the insight sentence, beyond the font's own spacing.
+    static constexpr qreal sentenceLineSpacing = 3;
+
     explicit ODDashNetworkCard(std::function<void(AppSection)> navigate, QWidget* parent = nullptr);
 
     void setContext(const ODStageContext& context);

@@ -6,6 +6,7 @@
 #include "design/controls/ControlPaint.h"
 #include "design/layout/FractionRowLayout.h"
 #include "design/motion/Motion.h"
+#include "design/settings/Preferences.h"
 #include "design/surfaces/ODCard.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
@@ -69,6 +70,7 @@ QWidget* processRow(const ODGPUProcessLine& line)
 
 ODGPUDetailSheet::ODGPUDetailSheet(const Preferences& preferences, QWidget* parent)
     : ODDetailSheet(preferences, parent)
+    , m_preferences(preferences)
 {
     setObjectName(QStringLiteral("gpu-sheet"));
     setMinimumSize(minimumGPUSheetSize);
@@ -134,6 +136,8 @@ QWidget* ODGPUDetailSheet::makeProcessesCard()
 void ODGPUDetailSheet::setInput(const Input& input)
 {
     setHeading(GPUDetailFigures::title(input.gpu), GPUDetailFigures::subtitle(input.server, input.gpu));
+    // The tiles' bars glide to each new reading, unless the viewer asked for less motion.
+    m_gauges->setMotion(m_preferences.reduceMotion() ? Motion::none() : Motion::easeInOut(tileGlideSeconds));
     m_gauges->setTiles(GPUDetailFigures::tiles(input.gpu));
 
     m_trends = GPUDetailFigures::trends(input.gpu, input.history, input.server.name);

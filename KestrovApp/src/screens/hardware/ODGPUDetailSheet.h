@@ -23,6 +23,7 @@ public:
     static constexpr QSize minimumGPUSheetSize{760, 600};
     static constexpr QSize idealGPUSheetSize{880, 680};
     static constexpr int chartHeight = 70;
+    static constexpr double tileGlideSeconds = 0.22;
 
     struct Input {
         ServerSummary server;
@@ -60,6 +61,7 @@ private:
     QWidget* makeProcessesCard();
     void showProcesses(const QList<ProcessStat>& processes);
 
+    const Preferences& m_preferences;
     ODKPIRow* m_gauges = nullptr;
     QList<TrendCard> m_trendCards;
     QList<ODGPUTrend> m_trends;

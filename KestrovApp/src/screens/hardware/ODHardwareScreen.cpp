@@ -2,6 +2,8 @@
 
 #include "design/components/ODEmptyState.h"
 #include "design/components/ODScreenHeading.h"
+#include "design/motion/Motion.h"
+#include "design/settings/Preferences.h"
 #include "design/surfaces/ODCard.h"
 #include "design/tokens/ODColor.h"
 #include "screens/hardware/ODGPUDetailSheet.h"
@@ -109,8 +111,12 @@ void ODHardwareScreen::syncSections()
             m_sections.append(section);
         }
     }
-    for (qsizetype i = 0; i < servers.size(); ++i)
+    const Motion cards
+        = m_services.preferences.reduceMotion() ? Motion::none() : Motion::easeOut(cardTransitionSeconds);
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        m_sections[i]->setMotion(cards);
         m_sections[i]->setServer(servers[i]);
+    }
 }
 
 bool ODHardwareScreen::showsEmptyState() const

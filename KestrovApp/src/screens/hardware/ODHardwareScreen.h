@@ -24,6 +24,10 @@ class ODHardwareScreen : public ODScreen {
     Q_OBJECT
 
 public:
+    // GPU cards that come or go fade, and the grid moves to its new places, over this; at once while the viewer
+    // asks for less motion.
+    static constexpr double cardTransitionSeconds = 0.25;
+
     explicit ODHardwareScreen(const ODScreenServices& services, QWidget* parent = nullptr);
     ~ODHardwareScreen() override;
 

@@ -2,6 +2,7 @@
 
 #include "design/components/ODEyebrow.h"
 #include "design/layout/FillGridLayout.h"
+#include "design/motion/WidgetFades.h"
 #include "design/tokens/ODColor.h"
 #include "screens/hardware/HardwareFigures.h"
 #include "screens/hardware/ODGPUCard.h"
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrov {
 
@@ -41,6 +43,7 @@ ODHardwareServerSection::ODHardwareServerSection(QWidget* parent)
     m_grid = new QWidget;
     m_grid->setSizePolicy(policy);
     m_gridLayout = new FillGridLayout(ODFillGridLayout{220, 12, 2}, m_grid);
+    m_fades = new WidgetFades(m_grid);
     m_notice = new ODHardwareNoGPUNotice;
     m_notice->hide();
     column->addWidget(m_grid);
@@ -57,11 +60,11 @@ void ODHardwareServerSection::setServer(const ServerSummary& server)
     m_eyebrow->setValue({HardwareFigures::eyebrowText(server), std::nullopt, ODColor::teal});
     m_notice->setValue(server.name);
     if (!sameGPUs)
-        rebuildCards();
+        rebuildCards(before);
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
         m_cards[i]->setGPU(server.gpus[i]);
         // The server's first GPUs simply stand; a GPU that joins later comes in.
-        if (!sameGPUs && !first && !before.contains(server.gpus[i].index))
+        if (!sameGPUs && !first && !before.contains(server.gpus[i].index) && m_fades->animates())
             m_cards[i]->appear();
     }
     m_grid->setHidden(server.gpus.isEmpty());
@@ -73,10 +76,15 @@ bool ODHardwareServerSection::showsNotice() const
     return !m_notice->isHidden();
 }
 
-void ODHardwareServerSection::rebuildCards()
+void ODHardwareServerSection::setMotion(const Motion& motion)
 {
-    qDeleteAll(m_cards);
-    m_cards.clear();
+    m_fades->setMotion(motion);
+}
+
+// `before`: the GPU indexes of the cards shown until now, in their order.
+void ODHardwareServerSection::rebuildCards(const QList<qint64>& before)
+{
+    const QList<ODGPUCard*> old = std::exchange(m_cards, {});
     for (const GPUStat& gpu : m_server.gpus) {
         auto* card = new ODGPUCard;
         card->setObjectName(QStringLiteral("gpu-") + QString::number(gpu.index));
@@ -85,6 +93,15 @@ void ODHardwareServerSection::rebuildCards()
         m_gridLayout->addWidget(card);
         m_cards.append(card);
     }
+    // A GPU that stays moves from its old card's place to its new card's; one that left fades where it stood.
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        const qsizetype stays = i < before.size() ? indexes(m_server).indexOf(before[i]) : -1;
+        if (stays >= 0)
+            m_fades->glide(old[i], m_cards[stays]);
+        else
+            m_fades->leave(old[i]);
+    }
+    qDeleteAll(old);
 }
 
 } // namespace kestrov

@@ -10,17 +10,22 @@ class ODEyebrow;
 class ODGPUCard;
 class ODHardwareNoGPUNotice;
 class FillGridLayout;
+class WidgetFades;
+struct Motion;
 
 // One server on the hardware screen: its eyebrow line, then its GPUs as cards in at most two columns of at least
 // 220 pixels, in the server's own order, or the dashed notice when it reports none. Cards keep their state while
-// the server's GPU indexes stay the same; a GPU that joins fades in from above over 0.25 s.
+// the server's GPU indexes stay the same. When they change, over the section's motion, a GPU that joins fades in
+// from above, one that leaves fades out where it stood, and the others move to their new places.
 class ODHardwareServerSection : public QWidget {
     Q_OBJECT
 
 public:
     explicit ODHardwareServerSection(QWidget* parent = nullptr);
 
+    void setMotion(const Motion& motion);
     void setServer(const ServerSummary& server);
+    const WidgetFades& cardFades() const { return *m_fades; }
     const ServerSummary& server() const { return m_server; }
 
     ODEyebrow* eyebrow() const { return m_eyebrow; }
@@ -32,7 +37,7 @@ signals:
     void openGPU(qint64 index);
 
 private:
-    void rebuildCards();
+    void rebuildCards(const QList<qint64>& before);
 
     ServerSummary m_server;
     ODEyebrow* m_eyebrow = nullptr;
@@ -40,6 +45,7 @@ private:
     FillGridLayout* m_gridLayout = nullptr;
     ODHardwareNoGPUNotice* m_notice = nullptr;
     QList<ODGPUCard*> m_cards;
+    WidgetFades* m_fades = nullptr;
     bool m_shown = false;
 };
 

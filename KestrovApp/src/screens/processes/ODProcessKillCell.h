@@ -1,7 +1,9 @@
 #pragma once
 
+#include "design/motion/AnimatedValue.h"
 #include "screens/processes/ProcessRowFigures.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -28,6 +30,11 @@ public:
     ODProcessKillButton* button() const { return m_button; }
     ODProcessSpinner* spinner() const { return m_spinner; }
 
+    // How a change of state (a request starting, its outcome, the outcome going) cross-fades; at once by default.
+    void setMotion(const Motion& motion) { m_motion = motion; }
+    // How far the cell has come from the state before the last change to the current one: 0 to 1.
+    double shownBlend(qint64 now) const { return m_blend.value(now); }
+
     QSize sizeHint() const override;
 
 protected:
@@ -36,8 +43,12 @@ protected:
 
 private:
     void place();
+    void blendStep();
 
     ODKillCell m_cell;
+    Motion m_motion;
+    AnimatedValue m_blend{1};
+    QPixmap m_before; // the cell as it looked before the change, while the change fades in
     ODProcessKillButton* m_button;
     ODProcessSpinner* m_spinner;
     std::function<void()> m_onKill;

@@ -4,11 +4,14 @@
 #include "design/controls/ControlPaint.h"
 #include "design/controls/ODChip.h"
 #include "design/layout/ChipFlowLayout.h"
+#include "design/motion/WidgetFades.h"
+#include "design/settings/Preferences.h"
 #include "design/surfaces/ODCard.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/processes/ODProcessColumnHeader.h"
 #include "screens/processes/ODProcessDetailSheet.h"
+#include "screens/processes/ODProcessKillCell.h"
 #include "screens/processes/ODProcessPagerButton.h"
 #include "screens/processes/ODProcessRow.h"
 #include "store/TelemetryStore.h"
@@ -112,6 +115,7 @@ QWidget* ODProcessesScreen::makeTable()
     m_rowsLayout = new QVBoxLayout(m_rowsPanel);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
+    m_rowFades = new WidgetFades(m_rowsPanel);
     column->addWidget(m_rowsPanel);
     panel->setContent(table);
     return panel;
@@ -291,22 +295,30 @@ void ODProcessesScreen::renderRows()
     m_shown = ODProcessesFigures::page(ODProcessesFigures::filtered(m_context.snapshot.processes, m_filter), m_page);
     QHash<QString, ODProcessRow*> kept;
     m_rowOrder.clear();
+    const bool reduceMotion = m_services.preferences.reduceMotion();
+    m_rowFades->setMotion(reduceMotion ? Motion::none() : Motion::easeOut(rowFadeSeconds));
+    QList<ODProcessRow*> entering;
     for (const ProcessStat& process : m_shown.rows) {
         const QString id = process.id();
         ODProcessRow* row = m_rows.take(id);
         if (!row)
-            row = new ODProcessRow;
+            entering.append(row = new ODProcessRow);
+        row->killCell()->setMotion(reduceMotion ? Motion::none() : Motion::easeOut(killCellFadeSeconds));
         row->setInput({process, m_requests->isTerminating(id), m_requests->lastResult(id), eligibility(process),
                        [this, process] { performKill(process); }, [this, id] { openDetail(id); }});
         kept.insert(id, row);
         m_rowOrder.append(row);
     }
+    for (ODProcessRow* leaving : std::as_const(m_rows))
+        m_rowFades->leave(leaving);
     qDeleteAll(m_rows);
     m_rows = kept;
     while (QLayoutItem* item = m_rowsLayout->takeAt(0))
         delete item;
     for (ODProcessRow* row : m_rowOrder)
         m_rowsLayout->addWidget(row);
+    for (ODProcessRow* row : entering)
+        m_rowFades->enter(row);
 }
 
 } // namespace kestrov

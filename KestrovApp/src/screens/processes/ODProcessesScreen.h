@@ -22,6 +22,7 @@ class ODEmptyState;
 class ODProcessDetailSheet;
 class ODProcessPagerButton;
 class ODProcessRow;
+class WidgetFades;
 
 // The Processes section: the snapshot's process table twenty rows a page, narrowed to one kind by the chips, with
 // a kill control per row whose request goes to the store's termination actions. A request's outcome shows in its
@@ -67,6 +68,11 @@ public:
     bool showsNoMatch() const;
     bool showsPager() const;
     QList<ODProcessRow*> rows() const { return m_rowOrder; }
+    // Rows that join the page fade in, and rows that leave it fade out, over this; a kill cell's states cross-fade
+    // over the other. Neither moves while the viewer asks for less motion.
+    static constexpr double rowFadeSeconds = 0.25;
+    static constexpr double killCellFadeSeconds = 0.15;
+    const WidgetFades& rowFades() const { return *m_rowFades; }
     QList<ODChip*> chips() const { return m_chips; }
     QLabel* rangeLabel() const { return m_range; }
     QLabel* pageLabel() const { return m_pageText; }
@@ -102,6 +108,7 @@ private:
     QWidget* m_noMatch = nullptr;
     QWidget* m_rowsPanel = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
+    WidgetFades* m_rowFades = nullptr;
     QHash<QString, ODProcessRow*> m_rows;
     QList<ODProcessRow*> m_rowOrder;
     QWidget* m_pager = nullptr;

@@ -1,0 +1,127 @@
+#include "design/motion/MotionClock.h"
+#include "design/motion/WidgetFades.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+
+#include "support/RenderedWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kestrov;
+
+namespace {
+
+using test::rendered;
+
+// A list of plain coloured widgets on a shown host, over a time line the test moves.
+class UiWidgetFades : public ::testing::Test {
+protected:
+    UiWidgetFades()
+    {
+        MotionClock::setTimeSource([this] { return now; });
+        host.resize(200, 100);
+        host.setAutoFillBackground(true);
+        QPalette black = host.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        host.setPalette(black);
+        fades = new WidgetFades(&host);
+        fades->setMotion(Motion::easeOut(0.25));
+        host.show();
+    }
+    ~UiWidgetFades() override { MotionClock::setTimeSource({}); }
+
+    QWidget* block(const QRect& place)
+    {
+        auto* widget = new QWidget(&host);
+        widget->setAutoFillBackground(true);
+        QPalette red = widget->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        widget->setPalette(red);
+        widget->setGeometry(place);
+        widget->show();
+        return widget;
+    }
+
+    void step(qint64 ms)
+    {
+        now += ms;
+        MotionClock::transitions().tickNow();
+    }
+
+    int redAt(QPoint point) { return rendered(host).pixelColor(point).red(); }
+
+    qint64 now = 5'000'000;
+    QWidget host;
+    WidgetFades* fades = nullptr;
+};
+
+TEST_F(UiWidgetFades, ALeavingWidgetFadesOutWhereItStood)
+{
+    QWidget* leaving = block({0, 0, 100, 20});
+    fades->leave(leaving);
+    delete leaving;
+    EXPECT_EQ(fades->picturesShown(now), 1);
+    EXPECT_GT(redAt({50, 10}), 240) << "it still stands, whole, when it goes";
+    step(60);
+    const int early = redAt({50, 10});
+    step(60);
+    const int later = redAt({50, 10});
+    EXPECT_LT(later, early);
+    EXPECT_GT(later, 10);
+    step(130);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_LT(redAt({50, 10}), 10) << "gone after 0.25 s";
+}
+
+TEST_F(UiWidgetFades, AJoiningWidgetFadesInAndKeepsNoEffectAfterwards)
+{
+    QWidget* joining = block({0, 40, 100, 20});
+    fades->enter(joining);
+    EXPECT_DOUBLE_EQ(fades->presence(joining, now), 0);
+    EXPECT_LT(redAt({50, 50}), 10);
+    step(125);
+    EXPECT_GT(fades->presence(joining, now), 0.3);
+    EXPECT_LT(fades->presence(joining, now), 1);
+    step(125);
+    EXPECT_DOUBLE_EQ(fades->presence(joining, now), 1);
+    EXPECT_EQ(joining->graphicsEffect(), nullptr);
+    EXPECT_GT(redAt({50, 50}), 240);
+}
+
+TEST_F(UiWidgetFades, ARebuiltWidgetGlidesFromItsOldPlaceAndShowsWhenItArrives)
+{
+    QWidget* old = block({0, 0, 100, 20});
+    QWidget* rebuilt = block({0, 60, 100, 20});
+    fades->glide(old, rebuilt);
+    delete old;
+    EXPECT_GT(redAt({50, 10}), 240) << "the picture starts where the old widget stood";
+    EXPECT_LT(redAt({50, 70}), 10) << "the new widget waits out of sight";
+    step(250);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(rebuilt->graphicsEffect(), nullptr);
+    EXPECT_LT(redAt({50, 10}), 10);
+    EXPECT_GT(redAt({50, 70}), 240);
+}
+
+TEST_F(UiWidgetFades, WithoutMotionOrOffScreenNothingFades)
+{
+    for (const bool shown : {true, false}) {
+        fades->setMotion(shown ? Motion::none() : Motion::easeOut(0.25));
+        host.setVisible(shown);
+        QWidget* leaving = block({0, 0, 100, 20});
+        QWidget* joining = block({0, 40, 100, 20});
+        fades->leave(leaving);
+        fades->glide(leaving, joining);
+        fades->enter(joining);
+        delete leaving;
+        EXPECT_EQ(fades->picturesShown(now), 0) << shown;
+        EXPECT_EQ(joining->graphicsEffect(), nullptr) << shown;
+        EXPECT_DOUBLE_EQ(fades->presence(joining, now), 1) << shown;
+        delete joining;
+    }
+}
+
+} // namespace
