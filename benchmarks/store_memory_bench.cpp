@@ -10,6 +10,9 @@
 //   snapshot_copy_ms             baseline: one deep copy of the same snapshot's records
 //   visible_history_rescope_ms   scoping all 240 samples afresh (what every read cost without the cache)
 //   visible_history_read_us      one read of the store's visible history once it is cached
+//   scoped_view_ms_500_runs_1000_procs  one scoping of a snapshot of 500 runs and 1,000 processes of the user with
+//                                       4 KiB commands (goal < 50)
+//   snapshot_copy_ms_500_runs_1000_procs  baseline: one deep copy of that snapshot's records
 #include "BenchTiming.h"
 #include "concurrent/ReadyFuture.h"
 #include "design/settings/Preferences.h"
@@ -162,6 +165,52 @@ AppSnapshot lab(int tick)
     return snapshot;
 }
 
+// 500 runs, a few named in the commands, and 1,000 processes of the user, each with a 4 KiB command line.
+AppSnapshot crowdedLab()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    AppSnapshot snapshot;
+    snapshot.timestamp = now;
+    snapshot.servers.append(server(0, 0, now));
+    for (int r = 0; r < 500; ++r) {
+        TrainingRun run;
+        run.name = QStringLiteral("ablation-%1-lr%2").arg(r).arg(r % 7);
+        run.serverName = serverName(0);
+        run.id = StableID::uuid(run.name);
+        run.status = RunStatus::running;
+        run.logTail = QStringLiteral("step 100 loss 0.5\n").repeated(20);
+        snapshot.runs.append(run);
+    }
+    const QString arguments = QStringLiteral(" --data /datasets/imagenet/train --workers 16 --seed 1234").repeated(70);
+    for (int p = 0; p < 1000; ++p) {
+        ProcessStat process;
+        process.serverName = serverName(0);
+        process.pid = 20000 + p;
+        process.owner = user;
+        process.executable = QStringLiteral("python3");
+        process.command
+            = (QStringLiteral("python3 train.py --run-name=ablation-%1-lr%2").arg(p * 7).arg(p % 7) + arguments)
+                  .left(4096);
+        process.kind = ProcessKind::training;
+        process.capturedAt = now;
+        snapshot.processes.append(process);
+    }
+    for (int a = 0; a < 50; ++a) {
+        KestrovAlert alert;
+        alert.title = QStringLiteral("GPU memory high");
+        alert.message = QStringLiteral("Process %1 holds 70 GB on gpu-node-00").arg(30000 + a);
+        snapshot.alerts.append(alert);
+        LabEvent event;
+        event.id = QStringLiteral("event-%1").arg(a);
+        event.timestamp = now;
+        event.category = QStringLiteral("training_activity");
+        event.title = QStringLiteral("Run started");
+        event.message = QStringLiteral("ablation-%1-lr%2 started").arg(a * 11).arg(a % 7);
+        snapshot.labEvents.append(event);
+    }
+    return snapshot;
+}
+
 void print(const char* name, double value)
 {
     std::printf("%s: %.2f\n", name, value);
@@ -229,6 +278,22 @@ int main(int argc, char** argv)
                   / 1e6);
         print("visible_history_read_us",
               nanosecondsPerRun([&] { (void)store.visibleSnapshotHistory(); }, 100'000'000) / 1e3);
+
+        const AppSnapshot crowded = crowdedLab();
+        print("scoped_view_ms_500_runs_1000_procs",
+              nanosecondsPerRun([&] { (void)scoped(crowded, user); }, 300'000'000) / 1e6);
+        print("snapshot_copy_ms_500_runs_1000_procs",
+              nanosecondsPerRun(
+                  [&] {
+                      AppSnapshot copy = crowded;
+                      copy.servers.detach();
+                      copy.runs.detach();
+                      copy.processes.detach();
+                      copy.alerts.detach();
+                      copy.labEvents.detach();
+                  },
+                  300'000'000)
+                  / 1e6);
     }
     return 0;
 }

@@ -2,10 +2,20 @@
 # Starts the program in a temporary home folder (no servers: the first-run view) on a D-Bus session of its own,
 # waits until it is up, starts it a second time (which hands over to the first and ends at once), asks the first to
 # quit with SIGTERM and expects a clean exit.
-#   app-smoke.sh [--xvfb] PROGRAM   --xvfb: on a virtual X display of its own
+#   app-smoke.sh [--xvfb] [--pipes] PROGRAM
+#     --xvfb:  on a virtual X display of its own
+#     --pipes: with named pipes where the lab story and the geolocation cache belong; the program must refuse them
+#              with a log line and still quit on SIGTERM
 set -u
 xvfb=""
-if [ "$1" = "--xvfb" ]; then xvfb=1; shift; fi
+pipes=""
+while true; do
+  case "$1" in
+    --xvfb) xvfb=1; shift ;;
+    --pipes) pipes=1; shift ;;
+    *) break ;;
+  esac
+done
 app="$1"
 log="$(mktemp)"
 home="$(mktemp -d)"
@@ -22,6 +32,10 @@ if [ -n "$xvfb" ]; then
   for _ in $(seq 1 100); do [ -s "$home/display" ] && break; sleep 0.1; done
   [ -s "$home/display" ] || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$(head -n1 "$home/display")" QT_QPA_PLATFORM=xcb
+fi
+if [ -n "$pipes" ]; then
+  mkdir -p -m 700 "$home/.local/share/ORIV-Danth"
+  mkfifo "$home/.local/share/ORIV-Danth/lab-story.jsonl" "$home/.local/share/ORIV-Danth/geo-cache.json"
 fi
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
   "$app" >"$log" 2>&1 &
@@ -45,4 +59,7 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"; status=$?
 cat "$log"
+if [ -n "$pipes" ] && ! grep -q '\[LabStoryStore\] not loaded: .*lab-story.jsonl is not a regular file' "$log"; then
+  echo "the pipe at the lab story's place was not refused with a log line"; exit 1
+fi
 exit "$status"

@@ -1,5 +1,6 @@
 #include "store/SnapshotScoping.h"
 
+#include "text/NeedleSet.h"
 #include "text/TextRules.h"
 
 #include <QSet>
@@ -18,13 +19,9 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool mentions(QStringView text, QStringView needle)
-{
-    return text.contains(needle, Qt::CaseInsensitive);
-}
-
 // What ties a record to the user: the trimmed name, their processes and the runs related to them.
-// The name is looked for through one matcher, since run log tails are long texts.
+// The name is looked for through one matcher, since run log tails are long texts; process ids and run
+// names through one automaton each, so that a text is read once however many there are.
 struct Owner {
     explicit Owner(QStringView username)
         : name(TextRules::trimmed(username).toString())
@@ -41,11 +38,10 @@ struct Owner {
     QStringList commands;
     QStringList runNames; // related runs' names, none empty
     QSet<QUuid> knownRuns; // related in the full snapshots they were seen in
+    NeedleSet pidNeedles; // of pidTexts, once they are known
+    NeedleSet runNeedles; // of runNames, once they are known
 
-    bool mentionsRun(QStringView text) const
-    {
-        return std::ranges::any_of(runNames, [&](const QString& run) { return mentions(text, run); });
-    }
+    bool mentionsRun(QStringView text) const { return runNeedles.anyIn(text); }
 };
 
 QList<ProcessStat> ownProcesses(const AppSnapshot& snapshot, Owner& owner)
@@ -59,34 +55,37 @@ QList<ProcessStat> ownProcesses(const AppSnapshot& snapshot, Owner& owner)
         owner.pidTexts.append(QString::number(process.pid));
         owner.commands.append(process.command);
     }
+    owner.pidNeedles = NeedleSet(owner.pidTexts, Qt::CaseSensitive);
     return own;
-}
-
-bool isRelatedRun(const TrainingRun& run, const Owner& owner)
-{
-    if (owner.knownRuns.contains(run.id) || owner.mentionsName(run.name) || owner.mentionsName(run.logTail))
-        return true;
-    return !run.name.isEmpty()
-        && std::ranges::any_of(owner.commands, [&](const QString& command) { return mentions(command, run.name); });
 }
 
 QList<TrainingRun> relatedRuns(const AppSnapshot& snapshot, Owner& owner)
 {
+    // Every run name is looked for in every own command at once: a pass over the commands.
+    QStringList names;
+    names.reserve(snapshot.runs.size());
+    for (const TrainingRun& run : snapshot.runs)
+        names.append(run.name);
+    const QList<bool> inOwnCommand = NeedleSet(names, Qt::CaseInsensitive).foundIn(owner.commands);
+
     QList<TrainingRun> related;
-    for (const TrainingRun& run : snapshot.runs) {
-        if (!isRelatedRun(run, owner))
+    for (qsizetype i = 0; i < snapshot.runs.size(); ++i) {
+        const TrainingRun& run = snapshot.runs[i];
+        if (!owner.knownRuns.contains(run.id) && !owner.mentionsName(run.name) && !owner.mentionsName(run.logTail)
+            && !inOwnCommand[i])
             continue;
         related.append(run);
         if (!run.name.isEmpty())
             owner.runNames.append(run.name);
     }
+    owner.runNeedles = NeedleSet(owner.runNames, Qt::CaseInsensitive);
     return related;
 }
 
 // A plain substring test on the digits: the process 12 also matches a text that reads 120.
 bool mentionsProcess(QStringView text, const Owner& owner)
 {
-    return std::ranges::any_of(owner.pidTexts, [&](const QString& pid) { return text.contains(pid); });
+    return owner.pidNeedles.anyIn(text);
 }
 
 QList<KestrovAlert> relatedAlerts(const AppSnapshot& snapshot, const Owner& owner)

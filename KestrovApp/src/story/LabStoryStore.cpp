@@ -88,10 +88,15 @@ void LabStoryStore::append(const LabStoryEntry& entry)
 
 QList<LabStoryEntry> LabStoryStore::loadEntries(const QString& path, qsizetype max)
 {
-    QFile file(path);
-    if (max <= 0 || !file.open(QIODevice::ReadOnly))
+    if (max <= 0)
         return {};
-    const QByteArray bytes = file.readAll();
+    const auto read = PrivateFile::readRegular(path, loadLimit, PrivateFile::Links::refuse);
+    if (!read) {
+        if (read.error().kind != FileReadError::Kind::missing)
+            log.warning() << "not loaded:" << read.error().message;
+        return {};
+    }
+    const QByteArray& bytes = *read;
 
     // From the last line back, so a long file decodes only the lines it keeps.
     QList<LabStoryEntry> newestFirst;
@@ -150,8 +155,8 @@ void LabStoryStore::persist(const LabStoryEntry& entry)
 
     // Unbuffered: a failed write is known at once, and nothing is left to write when it is undone.
     QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, ownerReadWrite))
-        return logPersistFailure(file.errorString());
+    if (const auto opened = PrivateFile::openRegularReadWrite(file, m_filePath); !opened)
+        return logPersistFailure(opened.error());
     const qint64 length = file.size();
     // A line torn by an earlier failed write is ended here, so that it stays one unreadable line
     // instead of taking this chapter down with it.

@@ -13,7 +13,8 @@ namespace kestrov {
 // Lives on the main thread; the one writer is the story generator. At construction it starts loading
 // the last chapters of the file in the background; chapters appended meanwhile are kept. Chart images
 // stay in the file only. Past 50 MiB the file is moved aside to "lab-story.jsonl.1" (one generation),
-// whose chapters are not loaded again.
+// whose chapters are not loaded again. The file is read and written only as a regular file of its own: a link, pipe
+// or device at its path is refused with a log line and left as it is.
 class LabStoryStore : public QObject {
     Q_OBJECT
 
@@ -22,6 +23,9 @@ public:
     static constexpr qsizetype keptEntries = 500;
     // A file at least this long after a write is moved aside: more than 50 MiB.
     static constexpr qint64 rotationLength = 52'428'801;
+    // The longest file the load reads: a full file and a long last chapter. A longer one is not loaded, and the next
+    // append moves it aside.
+    static constexpr qint64 loadLimit = qint64(64) << 20;
 
     // The chapter file in the user's data folder; creates the folder and starts the load.
     explicit LabStoryStore(QObject* parent = nullptr);
@@ -42,7 +46,8 @@ public:
     void append(const LabStoryEntry& entry);
 
     // The last `max` readable chapters of the file at `path`, in file order, without chart images;
-    // blank and unreadable lines are skipped, and a file that cannot be read gives none.
+    // blank and unreadable lines are skipped, and a file that cannot be read gives none (logged unless
+    // it is missing).
     static QList<LabStoryEntry> loadEntries(const QString& path, qsizetype max);
 
     // The loaded chapters followed by those appended while the load ran that it did not read, in order,

@@ -1,8 +1,8 @@
 #include "screens/processes/ProcessRowFigures.h"
 #include "ProcessFixtures.h"
 #include "design/components/ODBar.h"
+#include "design/format/PlainToolTip.h"
 #include "design/tokens/ODColor.h"
-#include "screens/processes/PlainToolTip.h"
 
 #include <gtest/gtest.h>
 

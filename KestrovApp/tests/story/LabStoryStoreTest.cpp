@@ -17,6 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 
@@ -266,6 +271,44 @@ TEST_F(LabStoryFile, AChapterAppendedWhileTheLoadRunsIsKeptOnce)
     store.append(chapter(3));
     ASSERT_TRUE(changed.wait(10000));
     EXPECT_EQ(store.entries(), (QList<LabStoryEntry>{chapter(1), chapter(2), chapter(3)}));
+}
+
+// A pipe or a link at the chapter file's place: the load gives nothing at once with one log line, each append logs
+// its failure, and nothing is written through the link or into the pipe.
+TEST_F(LabStoryFile, APipeOrALinkIsNeitherReadNorWrittenThrough)
+{
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    const QString elsewhere = m_root.filePath(QStringLiteral("elsewhere.jsonl"));
+    ASSERT_TRUE(test::writeFile(elsewhere, lineOf(chapter(1))));
+    const auto makePipe = [&] { return ::mkfifo(QFile::encodeName(m_path).constData(), 0600) == 0; };
+    const auto linkTo = [&](const QString& target) { return [&, target] { return QFile::link(target, m_path); }; };
+    for (const auto& [name, make] : {std::pair<const char*, std::function<bool()>>{"pipe", makePipe},
+                                     {"link to /dev/zero", linkTo(QStringLiteral("/dev/zero"))},
+                                     {"link to a chapter file", linkTo(elsewhere)}}) {
+        ASSERT_TRUE(make()) << name;
+        {
+            const CapturedMessages log;
+            auto store = loadedStore();
+            EXPECT_TRUE(store->entries().isEmpty()) << name;
+            ASSERT_EQ(log.messages("kestrov.store").size(), 1) << name;
+            EXPECT_TRUE(log.messages().first().text.startsWith(QStringLiteral("[LabStoryStore] not loaded: ") + m_path))
+                << log.messages().first().text.toStdString();
+
+            store->append(chapter(2));
+            ASSERT_EQ(log.messages("kestrov.store").size(), 2) << name;
+            EXPECT_TRUE(
+                log.messages().last().text.startsWith(QStringLiteral("[LabStoryStore] persist failed: ") + m_path))
+                << log.messages().last().text.toStdString();
+            EXPECT_EQ(store->entries(), QList<LabStoryEntry>{chapter(2)}) << name;
+        }
+        // Lets a reader stuck on the pipe go, should there be one.
+        if (const int writer = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK); writer >= 0)
+            ::close(writer);
+        const QFileInfo left(m_path);
+        EXPECT_TRUE(left.isSymLink() || !left.isFile()) << name << ": left as it was";
+        ASSERT_TRUE(QFile::remove(m_path)) << name;
+    }
+    EXPECT_EQ(test::readAll(elsewhere), lineOf(chapter(1)));
 }
 
 TEST(LabStoryStoreMerge, KeepsLoadedThenUnreadAppendsWithinTheCap)

@@ -140,12 +140,29 @@ private:
         if (reply.silent)
             return;
         const QPointer<QTcpSocket> guarded(socket);
-        QTimer::singleShot(static_cast<int>(reply.delaySeconds * 1000), this, [guarded, reply] {
+        QTimer::singleShot(static_cast<int>(reply.delaySeconds * 1000), this, [this, guarded, reply] {
             if (!guarded)
                 return;
+            if (reply.trickleSeconds > 0)
+                return trickle(guarded, responseBytes(reply), reply.trickleSeconds);
             guarded->write(responseBytes(reply));
             guarded->disconnectFromHost();
         });
+    }
+
+    void trickle(QTcpSocket* socket, const QByteArray& bytes, double seconds)
+    {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, bytes] {
+            if (*sent >= bytes.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(bytes.mid((*sent)++, 1));
+        });
+        timer->start(static_cast<int>(seconds * 1000));
     }
 
     LoopbackHttpServer* m_owner;

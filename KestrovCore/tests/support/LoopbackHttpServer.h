@@ -33,6 +33,7 @@ struct StandInReply {
     QByteArray body{};
     double delaySeconds = 0; // before the answer is written
     bool silent = false; // never answer; the connection stays open until the stand-in stops
+    double trickleSeconds = 0; // above zero: the answer goes out one byte at a time, this far apart
 };
 
 // An HTTP/1.1 server on 127.0.0.1 (plain, or TLS with the tests' self-signed certificate) on a port

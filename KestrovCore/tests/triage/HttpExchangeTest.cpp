@@ -20,7 +20,7 @@ TEST(HttpExchange, StopsReadingABodyAtItsLimit)
     request.bodyLimit = 40'000;
 
     const HttpResult limited = waitForResult(sendHttp(request));
-    request.bodyLimit.reset();
+    request.bodyLimit = HttpRequest::defaultBodyLimit;
     const HttpResult whole = waitForResult(sendHttp(request));
 
     ASSERT_TRUE(limited.has_value() && whole.has_value());
@@ -57,6 +57,54 @@ TEST(HttpExchange, ASilentServerTimesOut)
     HttpRequest request;
     request.url = server.url();
     request.timeoutSeconds = 0.3;
+
+    const HttpResult result = waitForResult(sendHttp(request));
+
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), HttpTransportError::timedOut());
+}
+
+TEST(HttpExchange, ABodyIsReadUpToTheDefaultLimitWhenTheCallerNamesNone)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.answerAlways({200, {}, QByteArray(HttpRequest::defaultBodyLimit + (1 << 20), 'x')});
+    HttpRequest request;
+    request.url = server.url();
+
+    const HttpResult result = waitForResult(sendHttp(request));
+
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->body.size(), HttpRequest::defaultBodyLimit);
+    EXPECT_TRUE(result->truncated);
+}
+
+TEST(HttpExchange, ABodyAsLongAsTheLimitIsWhole)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.answerAlways({200, {}, QByteArray(40'000, 'x')});
+    HttpRequest request;
+    request.url = server.url();
+    request.bodyLimit = 40'000;
+
+    const HttpResult result = waitForResult(sendHttp(request));
+
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->body.size(), 40'000);
+    EXPECT_FALSE(result->truncated);
+}
+
+// A byte every 0.2 s never leaves the connection silent for the whole second the request has, and the answer would
+// take half a minute.
+TEST(HttpExchange, ATricklingServerTimesOutAfterTheWholeLimit)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.answerAlways({200, {}, QByteArray(80, 'x'), 0, false, 0.2});
+    HttpRequest request;
+    request.url = server.url();
+    request.timeoutSeconds = 1;
 
     const HttpResult result = waitForResult(sendHttp(request));
 

@@ -2,13 +2,13 @@
 
 #include "concurrent/AnswerOnce.h"
 #include "concurrent/InFlightThread.h"
+#include "io/BoundedRead.h"
 #include "prober/ProbeReadings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 
@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 
 constexpr auto silenceLimit = 1500ms;
 constexpr auto wholeLimit = 2000ms;
+// A health answer is a short JSON object; a longer body is not read, and the service counts as up.
+constexpr qsizetype bodyLimit = qsizetype(1) << 20;
 
 ServiceStatus down(const QString& error)
 {
@@ -63,9 +65,6 @@ public:
         , m_answer(std::move(answer))
     {
         probeThread().jobs.insert(this);
-        m_deadline.setSingleShot(true);
-        m_deadline.setTimerType(Qt::PreciseTimer);
-        connect(&m_deadline, &QTimer::timeout, this, &ProbeRun::timedOut);
     }
 
     void start()
@@ -78,8 +77,15 @@ public:
         request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
         request.setTransferTimeout(static_cast<int>(silenceLimit.count()));
         m_reply = network().get(request);
+        m_reply->setReadBufferSize(bodyLimit);
+        m_read = new BoundedRead(*m_reply, bodyLimit, wholeLimit, [this](BoundedRead::Ending ending) {
+            if (ending == BoundedRead::Ending::timeUp)
+                timedOut();
+            else
+                overLimit();
+        });
+        m_read->setParent(this);
         connect(m_reply, &QNetworkReply::finished, this, &ProbeRun::finished);
-        m_deadline.start(wholeLimit);
     }
 
     void abandon() { finish(quitting()); }
@@ -92,6 +98,13 @@ private:
             m_reply->abort(); // finished() follows at once
     }
 
+    // The answer's status is in hand; its body is not read past the limit.
+    void overLimit()
+    {
+        const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        finish(ProbeReadings::fromHttp(code.toInt(), {}, m_summaryKey));
+    }
+
     void finished()
     {
         const QNetworkReply::NetworkError error = m_reply->error();
@@ -99,8 +112,12 @@ private:
         // Only time-outs cancel a request here, Qt's own silence limit included.
         if (m_timedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
             return finish(down(QStringLiteral("The request timed out.")));
-        if (code.isValid() && isStatusError(error))
-            return finish(ProbeReadings::fromHttp(code.toInt(), m_reply->readAll(), m_summaryKey));
+        if (code.isValid() && isStatusError(error)) {
+            m_read->readAvailable();
+            if (m_read->isOverLimit())
+                return;
+            return finish(ProbeReadings::fromHttp(code.toInt(), m_read->body(), m_summaryKey));
+        }
         if (error != QNetworkReply::NoError)
             return finish(down(m_reply->errorString()));
         finish(ProbeReadings::fromHttp(0, {}, m_summaryKey));
@@ -109,7 +126,8 @@ private:
     void finish(const ServiceStatus& status)
     {
         m_answer.answer(status);
-        m_deadline.stop();
+        if (m_read)
+            m_read->stop();
         if (m_reply) {
             m_reply->disconnect(this);
             m_reply->abort();
@@ -123,7 +141,7 @@ private:
     const std::optional<QString> m_summaryKey;
     const AnswerOnce<ServiceStatus> m_answer;
     QPointer<QNetworkReply> m_reply;
-    QTimer m_deadline;
+    BoundedRead* m_read = nullptr;
     bool m_timedOut = false;
 };
 

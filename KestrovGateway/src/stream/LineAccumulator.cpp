@@ -21,20 +21,36 @@ std::optional<QString> strictUtf8(QByteArrayView bytes)
 
 QStringList LineAccumulator::ingest(QByteArrayView chunk)
 {
-    m_buffer.append(chunk);
     QStringList lines;
     qsizetype start = 0;
-    for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n', start)) {
-        const std::optional<QString> text = strictUtf8(QByteArrayView(m_buffer).sliced(start, end - start));
-        start = end + 1;
-        if (!text)
-            continue;
-        const QStringView line = TextRules::trimmedSpacesAndTabs(*text);
-        if (!line.isEmpty())
-            lines << line.toString();
+    while (start < chunk.size()) {
+        const qsizetype lineFeed = chunk.indexOf('\n', start);
+        const qsizetype end = lineFeed < 0 ? chunk.size() : lineFeed;
+        if (!m_dropping && m_buffer.size() + (end - start) > m_lineLimit) {
+            m_dropping = true;
+            m_buffer.clear();
+        }
+        if (!m_dropping)
+            m_buffer.append(chunk.sliced(start, end - start));
+        if (lineFeed < 0)
+            break;
+        endLine(lines);
+        start = lineFeed + 1;
     }
-    m_buffer.remove(0, start);
     return lines;
+}
+
+void LineAccumulator::endLine(QStringList& lines)
+{
+    if (!m_dropping) {
+        if (const std::optional<QString> text = strictUtf8(m_buffer)) {
+            const QStringView line = TextRules::trimmedSpacesAndTabs(*text);
+            if (!line.isEmpty())
+                lines << line.toString();
+        }
+    }
+    m_buffer.clear();
+    m_dropping = false;
 }
 
 } // namespace kestrov

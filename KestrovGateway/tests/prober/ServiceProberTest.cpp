@@ -202,6 +202,18 @@ TEST_F(ServiceProberHttp, ASilentOrTricklingServerIsDownWithinTheBound)
     }
 }
 
+// A health address that answers 200 and then never stops sending: the service is up, and the probe neither waits
+// for the end nor takes more than it reads.
+TEST_F(ServiceProberHttp, AnEndlessBodyIsReadOnlyUpToItsLimit)
+{
+    LoopbackHttpServer server(
+        {"HTTP/1.1 200 X\r\nContent-Type: application/json\r\n\r\n{\"turns\": 1", 0ms, false, true});
+    const auto [status, elapsed] = timedProbe(httpService(server.url("/"), QStringLiteral("turns")));
+    EXPECT_EQ(status, (ServiceStatus{State::up, std::nullopt, std::nullopt}));
+    EXPECT_LT(elapsed, 1400) << "answered at the body's limit, not at the time-out";
+    EXPECT_LT(server.bytesSent(), qint64(64) << 20);
+}
+
 TEST_F(ServiceProberHttp, ProbesOfSeveralServicesRunAtOnce)
 {
     LoopbackHttpServer silent({LoopbackHttpServer::response(200), 0ms, true});

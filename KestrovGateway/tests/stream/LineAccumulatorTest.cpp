@@ -37,6 +37,45 @@ TEST(LineAccumulator, CutsChunksIntoLines)
     }
 }
 
+TEST(LineAccumulator, DropsALineOverItsLimitAndReadsOnAfterItsLineFeed)
+{
+    const struct {
+        const char* name;
+        QList<QByteArray> chunks;
+        QStringList lines;
+        QByteArray left;
+    } cases[] = {
+        {"a line as long as the limit is kept", {"12345678\n"}, {"12345678"}, ""},
+        {"a longer one is dropped, the next kept", {"123456789\nok\n"}, {"ok"}, ""},
+        {"a long line over several chunks is dropped up to its line feed",
+         {"12345", "6789", "abc", "de\nok\n"},
+         {"ok"},
+         ""},
+        {"nothing of a dropped line is held", {"12345", "6789abc"}, {}, ""},
+        {"the bytes after a dropped line wait", {"123456789", "0\nab"}, {}, "ab"},
+        {"a partial line that grows past the limit is dropped", {"ok\n1234", "56789\n"}, {"ok"}, ""},
+    };
+    for (const auto& c : cases) {
+        LineAccumulator accumulator(8);
+        QStringList lines;
+        for (const QByteArray& chunk : c.chunks)
+            lines << accumulator.ingest(chunk);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(accumulator.buffer(), c.left) << c.name;
+    }
+}
+
+TEST(LineAccumulator, AnEndlessLineHoldsNoMoreThanTheLimit)
+{
+    LineAccumulator accumulator;
+    const QByteArray chunk(1 << 20, 'x');
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_TRUE(accumulator.ingest(chunk).isEmpty());
+        ASSERT_LE(accumulator.buffer().size(), LineAccumulator::defaultLineLimit) << "after " << i + 1 << " MiB";
+    }
+    EXPECT_EQ(accumulator.ingest("\n{}\n"), QStringList{"{}"});
+}
+
 TEST(LineAccumulator, ClearDropsAPartialLine)
 {
     LineAccumulator accumulator;

@@ -9,8 +9,25 @@ namespace kestrov::test {
 namespace {
 
 // Answers each connection once its request head has arrived.
-void serve(QTcpSocket* socket, const LoopbackHttpServer::Answer& answer, std::atomic<int>& requests)
+// Keeps some filler waiting in the socket, topped up as the system takes it.
+void pourEndlessly(QTcpSocket* socket)
 {
+    constexpr qint64 chunk = 256 * 1024;
+    const QByteArray filler(chunk, ' ');
+    const auto topUp = [socket, filler] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk)
+            socket->write(filler);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
+}
+
+void serve(QTcpSocket* socket,
+           const LoopbackHttpServer::Answer& answer,
+           std::atomic<int>& requests,
+           std::atomic<qint64>& sent)
+{
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [&sent](qint64 bytes) { sent += bytes; });
     auto head = std::make_shared<QByteArray>();
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, answer, head, &requests] {
         if (head->endsWith("\r\n\r\n"))
@@ -22,6 +39,11 @@ void serve(QTcpSocket* socket, const LoopbackHttpServer::Answer& answer, std::at
         ++requests;
         if (answer.silent)
             return;
+        if (answer.endless) {
+            socket->write(answer.response);
+            pourEndlessly(socket);
+            return;
+        }
         if (answer.trickle.count() <= 0) {
             socket->write(answer.response);
             socket->disconnectFromHost();
@@ -49,10 +71,11 @@ LoopbackHttpServer::LoopbackHttpServer(Answer answer)
     auto* server = new QTcpServer;
     server->listen(QHostAddress::LocalHost);
     m_port = server->serverPort();
-    QObject::connect(server, &QTcpServer::newConnection, server, [server, answer, requests = m_requests] {
-        while (QTcpSocket* socket = server->nextPendingConnection())
-            serve(socket, answer, *requests);
-    });
+    QObject::connect(server, &QTcpServer::newConnection, server,
+                     [server, answer, requests = m_requests, sent = m_sent] {
+                         while (QTcpSocket* socket = server->nextPendingConnection())
+                             serve(socket, answer, *requests, *sent);
+                     });
     server->moveToThread(&m_thread);
     m_server = server;
     m_thread.start();

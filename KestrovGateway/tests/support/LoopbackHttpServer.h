@@ -18,6 +18,7 @@ public:
         QByteArray response; // the whole answer, status line and headers included
         std::chrono::milliseconds trickle{0}; // above zero: one byte of it every so often
         bool silent = false; // read the request, answer nothing
+        bool endless = false; // after the answer, filler bytes without end, as fast as the client takes them
     };
 
     explicit LoopbackHttpServer(Answer answer);
@@ -27,6 +28,8 @@ public:
 
     QUrl url(const QString& path) const;
     int requests() const { return m_requests->load(); }
+    // The bytes the system took from the stand-in for its clients so far.
+    qint64 bytesSent() const { return m_sent->load(); }
 
     // "HTTP/1.1 <code> X" with a JSON content type, the body's length and the body.
     static QByteArray response(int code, const QByteArray& body = {});
@@ -39,6 +42,7 @@ private:
     QObject* m_server = nullptr;
     quint16 m_port = 0;
     std::shared_ptr<std::atomic<int>> m_requests = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<qint64>> m_sent = std::make_shared<std::atomic<qint64>>(0);
 };
 
 } // namespace kestrov::test

@@ -36,6 +36,11 @@ FileReadError notRegular(const QString& path)
                      QStringLiteral("is not a regular file (a folder, pipe, socket or device); it was not read"));
 }
 
+FileReadError aLink(const QString& path)
+{
+    return readError(FileReadError::Kind::link, path, QStringLiteral("is a link; it was not read"));
+}
+
 FileReadError tooLarge(const QString& path, qint64 maxBytes)
 {
     return readError(FileReadError::Kind::tooLarge, path,
@@ -72,19 +77,22 @@ bool isSpecialOrLink(const QString& path)
 
 } // namespace
 
-std::expected<QByteArray, FileReadError> readRegular(const QString& path, qint64 maxBytes)
+std::expected<QByteArray, FileReadError> readRegular(const QString& path, qint64 maxBytes, Links links)
 {
     const QByteArray name = QFile::encodeName(path);
+    const bool follow = links == Links::follow;
     // Looked at before it is opened, since opening a pipe waits for a writer and opening a device
     // may do something; and again once open (non-blocking), for a file swapped in between.
     struct stat info { };
-    if (::stat(name.constData(), &info) != 0)
+    if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         return std::unexpected(systemReadError(path, errno));
+    if (S_ISLNK(info.st_mode))
+        return std::unexpected(aLink(path));
     if (!S_ISREG(info.st_mode))
         return std::unexpected(notRegular(path));
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return std::unexpected(systemReadError(path, errno));
+        return std::unexpected(errno == ELOOP && !follow ? aLink(path) : systemReadError(path, errno));
     std::expected<QByteArray, FileReadError> result;
     if (::fstat(fd, &info) != 0)
         result = std::unexpected(systemReadError(path, errno));
@@ -96,6 +104,30 @@ std::expected<QByteArray, FileReadError> readRegular(const QString& path, qint64
         result = readOpenFile(fd, path, maxBytes);
     ::close(fd);
     return result;
+}
+
+std::expected<void, QString> openRegularReadWrite(QFile& file, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno == ELOOP)
+        return std::unexpected(QStringLiteral("%1 is a link; it was left as it is").arg(path));
+    if (fd < 0)
+        return std::unexpected(
+            QStringLiteral("%1 could not be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::unexpected(
+            QStringLiteral("%1 is not a regular file (a folder, pipe, socket or device); it was left as it is")
+                .arg(path));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::unexpected(QStringLiteral("%1 could not be opened: %2").arg(path, file.errorString()));
+    }
+    return {};
 }
 
 std::expected<void, QString> makePrivateFolder(const QString& path)

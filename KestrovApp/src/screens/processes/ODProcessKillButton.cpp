@@ -1,10 +1,10 @@
 #include "screens/processes/ODProcessKillButton.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/format/PlainToolTip.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODFont.h"
-#include "screens/processes/PlainToolTip.h"
 
 #include <QPainter>
 

@@ -1,12 +1,12 @@
 #include "screens/processes/ODProcessKillCell.h"
 
+#include "design/format/PlainToolTip.h"
 #include "design/motion/MotionClock.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODFont.h"
 #include "screens/processes/ODProcessColumns.h"
 #include "screens/processes/ODProcessKillButton.h"
 #include "screens/processes/ODProcessSpinner.h"
-#include "screens/processes/PlainToolTip.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>

@@ -1,5 +1,7 @@
 #include "screens/sheet/ElidedLabel.h"
 
+#include "design/format/PlainToolTip.h"
+
 namespace kestrov {
 
 ElidedLabel::ElidedLabel(Qt::TextElideMode mode, const QFont& font, const QColor& color, QWidget* parent)
@@ -17,7 +19,7 @@ ElidedLabel::ElidedLabel(Qt::TextElideMode mode, const QFont& font, const QColor
 void ElidedLabel::setFullText(const QString& text)
 {
     m_full = text;
-    setToolTip(text);
+    setToolTip(PlainToolTip::from(text));
     fit();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/popover/MenuAlertBanner.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/format/PlainToolTip.h"
 #include "design/icons/SymbolIcons.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/TextLine.h"
@@ -71,7 +72,7 @@ void MenuAlertBanner::setAlert(const KestrovAlert& alert)
         return;
     m_alert = alert;
     m_address = MenuAlertBannerModel::triageAddress(alert);
-    setToolTip(MenuPaint::plainToolTip(MenuAlertBannerModel::helpText(alert)));
+    setToolTip(PlainToolTip::from(MenuAlertBannerModel::helpText(alert)));
     setAccessibleName(alert.title);
     updateGeometry();
     update();

@@ -1,5 +1,6 @@
 #include "shell/popover/MenuGPUOverview.h"
 
+#include "design/format/PlainToolTip.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
@@ -102,7 +103,8 @@ bool MenuGPUOverview::event(QEvent* event)
         for (qsizetype i = 0; i < m_value.entries.size(); ++i) {
             const QRect row = rowRect(i, width()).toAlignedRect();
             if (row.contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), MenuCapacityModel::rowHelp(m_value.entries[i]), this, row);
+                QToolTip::showText(help->globalPos(),
+                                   PlainToolTip::from(MenuCapacityModel::rowHelp(m_value.entries[i])), this, row);
                 return true;
             }
         }

@@ -1,5 +1,6 @@
 #include "shell/popover/MenuHeader.h"
 
+#include "design/format/PlainToolTip.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/SystemPalette.h"
 #include "shell/popover/MenuModePill.h"
@@ -50,7 +51,7 @@ void MenuHeader::setValues(const QColor& statusColor,
     m_serverLine = serverLine;
     m_server = server;
     m_pill->setLook(modeText, statusColor, server.has_value());
-    m_pill->setToolTip(MenuPaint::plainToolTip(pillHelp));
+    m_pill->setToolTip(PlainToolTip::from(pillHelp));
     placePill();
     update();
 }

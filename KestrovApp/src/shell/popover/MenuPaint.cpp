@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextDocument>
 
 namespace kestrov::MenuPaint {
 
@@ -44,11 +43,6 @@ void symbol(
 qreal lineHeight(const QFont& font)
 {
     return QFontMetricsF(font).height();
-}
-
-QString plainToolTip(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 } // namespace kestrov::MenuPaint

@@ -33,9 +33,6 @@ void symbol(
 // The height one line of `font` takes (ascent and descent).
 qreal lineHeight(const QFont& font);
 
-// A tooltip that shows `text` as written: Qt would take a text that looks like markup for rich text.
-QString plainToolTip(const QString& text);
-
 } // namespace MenuPaint
 
 } // namespace kestrov

@@ -6,11 +6,11 @@
 #include "shell/ShellWorld.h"
 #include "support/AwaitResult.h"
 
+#include "design/format/PlainToolTip.h"
 #include "shell/popover/MenuBarStatusView.h"
 #include "shell/popover/MenuGPUOverview.h"
 #include "shell/popover/MenuLivePlotPanel.h"
 #include "shell/popover/MenuModePill.h"
-#include "shell/popover/MenuPaint.h"
 #include "shell/popover/MenuPopoverViews.h"
 #include "shell/popover/MenuTabButton.h"
 #include "stage/AppRouter.h"
@@ -197,10 +197,10 @@ TEST(UiMenuPopoverViews, TheHeaderPillOpensATerminalOnTheActiveRecordOnly)
     EXPECT_TRUE(bare.log.isEmpty());
 }
 
-TEST(MenuPaint, ToolTipsShowMarkupAsWritten)
+TEST(PlainToolTip, PopoverToolTipsShowMarkupAsWritten)
 {
-    EXPECT_EQ(MenuPaint::plainToolTip(u"Open ssh ana@gpu-1.lab:22 in Terminal"_s),
+    EXPECT_EQ(PlainToolTip::from(u"Open ssh ana@gpu-1.lab:22 in Terminal"_s),
               u"Open ssh ana@gpu-1.lab:22 in Terminal"_s);
-    const QString markup = MenuPaint::plainToolTip(u"Open ssh <b>ana</b>@gpu-1.lab:22 in Terminal"_s);
+    const QString markup = PlainToolTip::from(u"Open ssh <b>ana</b>@gpu-1.lab:22 in Terminal"_s);
     EXPECT_TRUE(markup.contains(u"&lt;b&gt;ana&lt;/b&gt;"_s)) << markup.toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "io/PrivateFile.h"
 #include "io/SupportFolder.h"
+#include "log/Log.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -12,6 +13,8 @@ namespace kestrov {
 namespace {
 
 constexpr qint64 schema = 2;
+
+const LogComponent log(logStore, "IPGeoEnricher");
 
 struct EntryFields {
     template <class F, class S>
@@ -50,16 +53,22 @@ QString GeoCacheFile::path()
 std::optional<GeoCacheEntries> GeoCacheFile::load()
 {
     const QString file = path();
-    QFile reader(file);
-    if (!reader.open(QIODevice::ReadOnly))
+    const auto bytes = PrivateFile::readRegular(file, largestFileBytes, PrivateFile::Links::refuse);
+    if (!bytes) {
+        if (bytes.error().kind != FileReadError::Kind::missing)
+            log.warning() << "The geolocation cache was not read:" << bytes.error().message;
         return std::nullopt;
-    const QByteArray bytes = reader.readAll();
-    if (reader.error() != QFileDevice::NoError)
-        return std::nullopt;
-    reader.close();
-    auto entries = decode(bytes);
-    if (!entries)
-        QFile::remove(file);
+    }
+    auto entries = decode(*bytes);
+    if (!entries) {
+        // Kept for a look, out of the way of the next save.
+        const QString aside = file + QStringLiteral(".unreadable");
+        QFile::remove(aside);
+        if (QFile::rename(file, aside))
+            log.warning() << "The geolocation cache did not decode and was moved aside to" << aside;
+        else
+            log.warning() << "The geolocation cache did not decode and could not be moved aside:" << file;
+    }
     return entries;
 }
 

@@ -2,6 +2,7 @@
 
 #include "concurrent/AnswerOnce.h"
 #include "concurrent/TimerInterval.h"
+#include "io/BoundedRead.h"
 #include "triage/thread/TriageThread.h"
 
 #include <QNetworkAccessManager>
@@ -9,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace kestrov {
 
@@ -30,7 +33,6 @@ QNetworkRequest networkRequest(const HttpRequest& request)
     out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     out.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    out.setTransferTimeout(static_cast<int>(timerInterval(request.timeoutSeconds).count()));
     return out;
 }
 
@@ -48,18 +50,22 @@ public:
     void start()
     {
         m_reply = networkAccess().sendCustomRequest(networkRequest(m_request), m_request.method, m_request.body);
-        connect(m_reply, &QNetworkReply::readyRead, this, [this] { readAvailable(); });
+        // Qt holds no more of the answer than this before it stops reading from the connection.
+        m_reply->setReadBufferSize(std::max<qint64>(m_request.bodyLimit, 1));
+        m_read = new BoundedRead(*m_reply, m_request.bodyLimit, timerInterval(m_request.timeoutSeconds),
+                                 [this](BoundedRead::Ending ending) { ended(ending); });
+        m_read->setParent(this);
         connect(m_reply, &QNetworkReply::finished, this, [this] { finished(); });
     }
 
     void abandon() override { answer(std::unexpected(HttpTransportError::cancelled())); }
 
 private:
-    void readAvailable()
+    void ended(BoundedRead::Ending ending)
     {
-        const qsizetype room = m_request.bodyLimit ? *m_request.bodyLimit - m_body.size() : m_reply->bytesAvailable();
-        m_body += m_reply->read(room);
-        if (m_request.bodyLimit && m_body.size() >= *m_request.bodyLimit)
+        if (ending == BoundedRead::Ending::timeUp)
+            answer(std::unexpected(HttpTransportError::timedOut()));
+        else
             answer(response(true));
     }
 
@@ -76,8 +82,8 @@ private:
                                        : HttpTransportError::network(m_reply->errorString())));
             return;
         }
-        readAvailable();
-        answer(response(false));
+        m_read->readAvailable();
+        answer(response(m_read->isOverLimit()));
     }
 
     HttpResponse response(bool truncated) const
@@ -86,7 +92,7 @@ private:
         out.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         for (const auto& [name, value] : m_reply->rawHeaderPairs())
             out.headers.append({name, value});
-        out.body = m_body;
+        out.body = m_read->body();
         out.truncated = truncated;
         return out;
     }
@@ -96,6 +102,8 @@ private:
         if (m_answer.isAnswered())
             return;
         m_answer.answer(std::move(result));
+        if (m_read)
+            m_read->stop();
         if (m_reply) {
             m_reply->disconnect(this);
             m_reply->abort();
@@ -108,7 +116,7 @@ private:
     const HttpRequest m_request;
     const AnswerOnce<HttpResult> m_answer;
     QPointer<QNetworkReply> m_reply;
-    QByteArray m_body;
+    BoundedRead* m_read = nullptr;
 };
 
 } // namespace

@@ -20,15 +20,19 @@ using HttpHeader = std::pair<QByteArray, QByteArray>;
 // credential in the headers never reaches another origin and a probe never wanders off to another
 // host. No cookies are kept or sent.
 struct HttpRequest {
+    // What a caller that names no limit reads of a body: more than any answer the clients expect.
+    static constexpr qsizetype defaultBodyLimit = qsizetype(4) << 20;
+
     QByteArray method = "GET";
     QUrl url{};
     QList<HttpHeader> headers{};
     QByteArray body{};
-    // The longest wait for the next piece of the answer (an idle time-out, not a deadline).
+    // The longest the whole exchange may take, from sending to the last byte of the answer: a server
+    // that trickles a byte now and then fails after it as a silent one does.
     double timeoutSeconds = 60.0;
-    // Reading stops once this many bytes of the body are in hand; the answer carries those bytes
-    // and `truncated`. None: the whole body.
-    std::optional<qsizetype> bodyLimit{};
+    // Reading stops once more bytes of the body came than this; the answer carries the first ones
+    // and `truncated`. Nothing beyond what is read is buffered.
+    qsizetype bodyLimit = defaultBodyLimit;
 };
 
 // An HTTP answer, whatever its status.
@@ -36,7 +40,7 @@ struct HttpResponse {
     int status = 0;
     QList<HttpHeader> headers{}; // as received, names in their case
     QByteArray body{};
-    bool truncated = false; // the body was cut at the request's limit
+    bool truncated = false; // the body was longer than the request's limit and was cut there
 
     // The first header of that name, compared without regard to case.
     std::optional<QByteArray> header(QByteArrayView name) const;

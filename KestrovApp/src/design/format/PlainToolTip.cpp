@@ -1,4 +1,4 @@
-#include "screens/processes/PlainToolTip.h"
+#include "design/format/PlainToolTip.h"
 
 #include <QTextDocument>
 

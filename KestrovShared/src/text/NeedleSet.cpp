@@ -1,0 +1,161 @@
+#include "text/NeedleSet.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace kestrov {
+
+namespace {
+
+// Calls `unit` with each UTF-16 unit of `text`, case-folded by code point when `sensitivity` asks, as
+// QString::contains folds both sides, until it returns false.
+template <class Unit>
+void foldedUnits(QStringView text, Qt::CaseSensitivity sensitivity, Unit unit)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (sensitivity == Qt::CaseSensitive) {
+            if (!unit(c))
+                return;
+        } else if (c < 0x80) {
+            // ASCII, most of a command line, folds without a table.
+            if (!unit(c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c))
+                return;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            ++i;
+            if (QChar::requiresSurrogates(folded)) {
+                if (!unit(QChar::highSurrogate(folded)) || !unit(QChar::lowSurrogate(folded)))
+                    return;
+            } else if (!unit(static_cast<char16_t>(folded))) {
+                return;
+            }
+        } else if (!unit(static_cast<char16_t>(QChar::toCaseFolded(char32_t(c))))) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+NeedleSet::NeedleSet(const QStringList& needles, Qt::CaseSensitivity sensitivity)
+    : m_sensitivity(sensitivity)
+{
+    // The tree of the needles' prefixes, its edges kept in maps while it grows.
+    std::vector<std::map<char16_t, qsizetype>> edges(1);
+    std::vector<bool> ends(1, false);
+    for (const QString& needle : needles) {
+        if (needle.isEmpty()) {
+            m_needleEnds.push_back(-1);
+            continue;
+        }
+        qsizetype node = 0;
+        foldedUnits(needle, sensitivity, [&](char16_t unit) {
+            const auto [it, added] = edges[node].try_emplace(unit, qsizetype(edges.size()));
+            if (added) {
+                edges.emplace_back();
+                ends.push_back(false);
+            }
+            node = it->second;
+            return true;
+        });
+        ends[node] = true;
+        m_needleEnds.push_back(node);
+    }
+
+    m_nodes.resize(edges.size());
+    for (qsizetype n = 0; n < qsizetype(edges.size()); ++n) {
+        m_nodes[n].firstEdge = qsizetype(m_edges.size());
+        m_nodes[n].edgeCount = qsizetype(edges[n].size());
+        for (const auto& [unit, to] : edges[n])
+            m_edges.push_back({unit, to});
+    }
+    m_fromRoot.assign(0x10000, 0);
+    for (const auto& [unit, to] : edges[0])
+        m_fromRoot[unit] = to;
+
+    // Breadth first, so that every node's failure is known before its children's.
+    m_nodes[0].endingHere = ends[0] ? 0 : -1;
+    std::deque<qsizetype> queue;
+    for (const auto& [unit, to] : edges[0]) {
+        m_nodes[to].failure = 0;
+        queue.push_back(to);
+    }
+    while (!queue.empty()) {
+        const qsizetype node = queue.front();
+        queue.pop_front();
+        const qsizetype failure = m_nodes[node].failure;
+        m_nodes[node].endingHere = ends[node] ? node : m_nodes[failure].endingHere;
+        for (const auto& [unit, to] : edges[node]) {
+            m_nodes[to].failure = step(failure, unit);
+            queue.push_back(to);
+        }
+    }
+}
+
+qsizetype NeedleSet::child(qsizetype node, char16_t unit) const
+{
+    const Node& n = m_nodes[node];
+    const auto first = m_edges.begin() + n.firstEdge;
+    const auto last = first + n.edgeCount;
+    const auto it = std::lower_bound(first, last, unit, [](const Edge& edge, char16_t u) { return edge.unit < u; });
+    return it != last && it->unit == unit ? it->to : -1;
+}
+
+qsizetype NeedleSet::step(qsizetype node, char16_t unit) const
+{
+    for (;;) {
+        if (node == 0)
+            return m_fromRoot[unit];
+        if (const qsizetype next = child(node, unit); next >= 0)
+            return next;
+        node = m_nodes[node].failure;
+    }
+}
+
+template <class Visit>
+void NeedleSet::walk(QStringView text, Visit visit) const
+{
+    qsizetype node = 0;
+    foldedUnits(text, m_sensitivity, [&](char16_t unit) {
+        node = step(node, unit);
+        return visit(node);
+    });
+}
+
+bool NeedleSet::anyIn(QStringView text) const
+{
+    if (isEmpty() || m_nodes.size() < 2)
+        return false;
+    bool found = false;
+    walk(text, [&](qsizetype node) {
+        found = m_nodes[node].endingHere >= 0;
+        return !found;
+    });
+    return found;
+}
+
+QList<bool> NeedleSet::foundIn(const QStringList& texts) const
+{
+    QList<bool> found(qsizetype(m_needleEnds.size()), false);
+    if (m_nodes.size() < 2)
+        return found;
+    // Marking a node marks the needle ends on its failure chain too, up to the first marked one, whose chain is
+    // marked already: every node is marked once, whatever the texts.
+    std::vector<bool> marked(m_nodes.size(), false);
+    for (const QString& text : texts) {
+        walk(text, [&](qsizetype node) {
+            for (qsizetype end = m_nodes[node].endingHere; end > 0 && !marked[end];
+                 end = m_nodes[m_nodes[end].failure].endingHere)
+                marked[end] = true;
+            return true;
+        });
+    }
+    for (qsizetype i = 0; i < qsizetype(m_needleEnds.size()); ++i)
+        found[i] = m_needleEnds[i] > 0 && marked[m_needleEnds[i]];
+    return found;
+}
+
+} // namespace kestrov
