@@ -6,6 +6,7 @@
 #include "design/surfaces/ODCard.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "screens/jobs/ODJobLogSheet.h"
 #include "screens/jobs/ODJobsColumnHeader.h"
 #include "screens/jobs/ODJobsGPUStrip.h"
 #include "screens/jobs/ODJobsQueue.h"
@@ -37,8 +38,9 @@ QFont errorFont()
 ODJobsScreen::ODJobsScreen(const ODScreenServices& services, QWidget* parent)
     : ODScreen(parent)
     , m_services(services)
+    , m_runner(runnerOf(services))
     , m_queue(new ODJobsQueue(
-          SlurmClient(runnerOf(services)),
+          SlurmClient(m_runner),
           [&store = services.store] { return store.activeServer(); },
           [&store = services.store] { return store.monitorUsername(); },
           this))
@@ -167,6 +169,21 @@ void ODJobsScreen::showLog(const SlurmJob& job)
         return;
     m_logRequest = LogRequest{job, *server};
     emit logRequested(*m_logRequest);
+    if (m_logSheet)
+        return;
+    m_logSheet = new ODJobLogSheet(m_services.preferences, SlurmClient(m_runner), job, *server, this);
+    connect(m_logSheet, &QDialog::finished, this, [this] {
+        clearLogRequest();
+        if (m_logSheet)
+            m_logSheet->deleteLater();
+    });
+    m_logSheet->show();
+    m_logSheet->start();
+}
+
+ODJobLogSheet* ODJobsScreen::logSheet() const
+{
+    return m_logSheet;
 }
 
 void ODJobsScreen::requestSubmit()

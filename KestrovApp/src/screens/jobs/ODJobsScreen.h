@@ -5,6 +5,9 @@
 #include "stage/ODScreen.h"
 
 #include <QDateTime>
+#include <QPointer>
+
+#include <memory>
 
 #include <optional>
 
@@ -14,6 +17,7 @@ namespace kestrov {
 
 class ODButton;
 class ODEmptyState;
+class ODJobLogSheet;
 class ODJobsGPUStrip;
 class ODJobsQueue;
 
@@ -40,8 +44,10 @@ public:
     // Fetches the queue again (after a submission).
     void refresh();
     void cancelJob(const SlurmJob& job);
-    // Records the log request of an own row of the active server; nothing otherwise.
+    // Records the log request of an own row of the active server and opens its log sheet; nothing otherwise.
     void showLog(const SlurmJob& job);
+    // The open log sheet, if any.
+    ODJobLogSheet* logSheet() const;
     void requestSubmit();
     bool isSubmitRequested() const { return m_submitRequested; }
     const std::optional<LogRequest>& logRequest() const { return m_logRequest; }
@@ -72,7 +78,9 @@ private:
     void render();
 
     ODScreenServices m_services;
+    std::shared_ptr<const TelemetryCommandRunning> m_runner;
     ODJobsQueue* m_queue;
+    QPointer<ODJobLogSheet> m_logSheet;
     std::optional<QDateTime> m_timestamp;
     ODJobsContent m_content = ODJobsContent::noServer;
     bool m_submitRequested = false;
