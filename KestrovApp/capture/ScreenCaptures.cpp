@@ -9,6 +9,7 @@
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareScreen.h"
+#include "screens/jobs/ODJobLogSheet.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QPromise>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -606,9 +608,57 @@ QList<SlurmJob> busyQueue()
     return jobs;
 }
 
+// The log sheet of one of the pictures' own jobs over the main window, its commands answered by `answer`.
+QWidget* logSheet(CaptureStage& stage, CaptureRunner::Answer answer)
+{
+    static QPointer<ODJobLogSheet> sheet;
+    static std::shared_ptr<CaptureRunner> runner;
+    delete sheet;
+    runner = std::make_shared<CaptureRunner>(std::move(answer));
+    const SlurmJob job = CaptureRunner::demoQueue().first();
+    sheet = new ODJobLogSheet(stage.preferences(), SlurmClient(runner), job,
+                              stage.store().activeServer().value_or(ServerConfig{}), &stage.window());
+    sheet->show();
+    sheet->start();
+    QCoreApplication::processEvents();
+    return sheet;
+}
+
+CommandOutput stdoutAt(const QString& path)
+{
+    return QStringLiteral("JobId=4812 JobName=llama-finetune-lr3e-4\n   StdOut=") + path + u'\n';
+}
+
 QList<ScreenCapture> jobs()
 {
     return {
+        {QStringLiteral("sheet-job-log"),
+         [](CaptureStage& stage) {
+             return logSheet(stage, [](const QString& command) {
+                 if (command.startsWith(QStringLiteral("scontrol ")))
+                     return readyFuture(stdoutAt(QStringLiteral("/home/nerith/llama-finetune-lr3e-4-4812.out")));
+                 QString lines;
+                 for (int i = 1; i <= 200; ++i)
+                     lines += QStringLiteral("[2026-03-02 14:%1] step %2/20000 loss=%3 lr=3.0e-04 grad_norm=0.8%4 "
+                                             "tokens/s=48213 mem=71.2GiB <eval every 500 steps>\n")
+                                  .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(i * 50)
+                                  .arg(2.5 - i * 0.005, 0, 'f', 4)
+                                  .arg(i % 10);
+                 return readyFuture(CommandOutput(lines));
+             });
+         }},
+        {QStringLiteral("sheet-job-log-none"),
+         [](CaptureStage& stage) {
+             return logSheet(stage, [](const QString&) { return readyFuture(stdoutAt(QStringLiteral("/dev/null"))); });
+         }},
+        {QStringLiteral("sheet-job-log-error"),
+         [](CaptureStage& stage) {
+             return logSheet(stage, [](const QString&) {
+                 return readyFuture(CommandOutput(std::unexpected(RunnerError::ssh(
+                     SSHError::nonZeroExit(1, QStringLiteral("slurm_load_jobs error: Invalid job id specified"))))));
+             });
+         }},
         {QStringLiteral("screen-jobs-busy"),
          [](CaptureStage& stage) {
              auto fetches = std::make_shared<int>(0);
