@@ -155,7 +155,7 @@ std::unique_ptr<TelemetryStore> CaptureStage::makeStore(const QString& folder,
 
 std::unique_ptr<MainWindow> CaptureStage::makeWindow(TelemetryStore& store)
 {
-    auto window = std::make_unique<MainWindow>(store, m_router, m_preferences);
+    auto window = std::make_unique<MainWindow>(store, m_router, m_preferences, m_runner);
     window->resize(m_size);
     window->shell()->backdrop()->setClock([] { return captureMoment; });
     return window;

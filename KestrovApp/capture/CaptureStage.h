@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureRunner.h"
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "platform/PopoverWindow.h"
@@ -38,6 +39,8 @@ public:
     AppRouter& router() { return m_router; }
     Preferences& preferences() { return m_preferences; }
     MainWindow& window() { return *m_window; }
+    // The runner the main windows' screens send their own commands to: answered here, never sent anywhere.
+    std::shared_ptr<const TelemetryCommandRunning> runner() const { return m_runner; }
     // A second main window over a store without any server (the first-run picture); made on first use.
     MainWindow& windowWithoutServers();
     // A main window over a server and an account with long names, whose snapshots carry many alerts; made on first
@@ -65,6 +68,7 @@ private:
     Preferences m_preferences;
     InMemoryDesktopNotifier m_notifier;
     std::shared_ptr<InMemorySecretStore> m_secrets;
+    std::shared_ptr<CaptureRunner> m_runner = std::make_shared<CaptureRunner>();
     qint64 m_tick = 0;
     AppRouter m_router;
     std::unique_ptr<TelemetryStore> m_store;

@@ -4,9 +4,13 @@
 
 namespace kestrov {
 
-MainWindow::MainWindow(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent)
+MainWindow::MainWindow(TelemetryStore& store,
+                       AppRouter& router,
+                       Preferences& preferences,
+                       std::shared_ptr<const TelemetryCommandRunning> runner,
+                       QWidget* parent)
     : QMainWindow(parent)
-    , m_shell(new ODShellView(store, router, preferences))
+    , m_shell(new ODShellView(store, router, preferences, std::move(runner)))
 {
     setWindowTitle(QStringLiteral("OrivDanth"));
     setObjectName(QStringLiteral("main"));

@@ -2,11 +2,14 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 namespace kestrov {
 
 class AppRouter;
 class ODShellView;
 class Preferences;
+class TelemetryCommandRunning;
 class TelemetryStore;
 
 // The application's main window, "OrivDanth": the shell over the store and the router it is given. Closing it only
@@ -18,7 +21,12 @@ public:
     static constexpr QSize defaultSize{1180, 780};
     static constexpr QSize minimumContentSize{1080, 700};
 
-    MainWindow(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent = nullptr);
+    // `runner` carries the screens' own remote commands; the program's SSH runner when none is given.
+    MainWindow(TelemetryStore& store,
+               AppRouter& router,
+               Preferences& preferences,
+               std::shared_ptr<const TelemetryCommandRunning> runner = {},
+               QWidget* parent = nullptr);
 
     ODShellView* shell() const { return m_shell; }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QStackedLayout;
@@ -19,6 +20,7 @@ class ODContentSwitch;
 class ODCopilotSlot;
 class ODSidebar;
 class Preferences;
+class TelemetryCommandRunning;
 class TelemetryStore;
 
 // The main window's content over the drifting backdrop: the first-run wizard while no server is configured, else
@@ -32,7 +34,12 @@ public:
     static constexpr qreal backdropIntensity = 1.15;
     static constexpr double copilotSlideSeconds = 0.16;
 
-    ODShellView(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent = nullptr);
+    // `runner` carries the screens' own remote commands; the program's SSH runner when none is given.
+    ODShellView(TelemetryStore& store,
+                AppRouter& router,
+                Preferences& preferences,
+                std::shared_ptr<const TelemetryCommandRunning> runner = {},
+                QWidget* parent = nullptr);
 
     AppSection section() const { return m_section; }
     // Shows the section, or the dashboard when the window does not offer it.

@@ -2,6 +2,7 @@
 
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
+#include "screens/jobs/ODJobsScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
 #include "screens/placeholder/ODWizardPlaceholder.h"
 #include "screens/processes/ODProcessesScreen.h"
@@ -30,6 +31,8 @@ SectionScreen forSection(AppSection section)
         return {false, [](const ODScreenServices& services) { return new ODHardwareScreen(services); }};
     case AppSection::processes:
         return {false, [](const ODScreenServices& services) { return new ODProcessesScreen(services); }};
+    case AppSection::jobs:
+        return {false, [](const ODScreenServices& services) { return new ODJobsScreen(services); }};
     case AppSection::myActivity:
     case AppSection::runs:
     case AppSection::controls:
@@ -37,7 +40,6 @@ SectionScreen forSection(AppSection section)
     case AppSection::usage:
     case AppSection::alerts:
     case AppSection::labStory:
-    case AppSection::jobs:
     case AppSection::servers:
     case AppSection::settings:
         return placeholder(section);

@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace kestrov {
 
 class Preferences;
+class TelemetryCommandRunning;
 class TelemetryStore;
 
 // What a screen may be built with. A screen reads the store's state and starts its actions; it never collects.
@@ -18,6 +20,9 @@ struct ODScreenServices {
     Preferences& preferences;
     // Moves the main window to a section; a section the window does not offer lands on the dashboard.
     std::function<void(AppSection)> navigate;
+    // What a screen's own remote commands (the SLURM queue and its cancels) run through; the program's SSH runner
+    // when none is given. Captures and tests hand in a scripted one.
+    std::shared_ptr<const TelemetryCommandRunning> runner = {};
 };
 
 // One section's screen. The shell builds it when its section is chosen and discards it, with all its view state,

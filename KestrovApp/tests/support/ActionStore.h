@@ -76,14 +76,23 @@ public:
     }
 
     // Answers the oldest held command.
-    void releaseOne()
+    void releaseOne() { release(0); }
+
+    // Answers the held command made `index`-th among those still held.
+    void release(qsizetype index)
     {
         std::pair<Call, AnswerOnce<CommandOutput>> held;
         {
             std::lock_guard lock(m_mutex);
-            held = m_held.takeFirst();
+            held = m_held.takeAt(index);
         }
         held.second.answer(m_answer ? m_answer(held.first) : CommandOutput(QString()));
+    }
+
+    qsizetype heldCount() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held.size();
     }
 
     QList<Call> calls() const

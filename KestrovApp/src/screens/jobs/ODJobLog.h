@@ -1,0 +1,77 @@
+#pragma once
+
+#include "slurm/SlurmClient.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+namespace kestrov {
+
+// What the job log sheet shows, in the order the states win.
+enum class ODJobLogContent {
+    noLog, // the job writes no output file: "No log to tail"
+    log, // a fetch succeeded (an empty file gives an empty log)
+    error, // no log yet and the last request failed: the error with "Retry"
+    loading, // nothing yet
+};
+
+// The log of one job as the log sheet keeps it: the job's StdOut path, looked up once, and the last 200 lines of
+// that file, fetched at once and again a period after each fetch ends (so a slow fetch stretches the period).
+// Fetches that overlap carry request numbers, and an answer older than one already shown is dropped, so a slow
+// fetch never rolls the log back. After stop() no command starts and a late answer changes nothing.
+class ODJobLog : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 tailLines = 200;
+    static constexpr std::chrono::milliseconds period{5000};
+
+    ODJobLog(SlurmClient client, SlurmJob job, ServerConfig server, QObject* parent = nullptr);
+
+    static ODJobLogContent
+    content(bool noLog, const std::optional<QString>& logText, const std::optional<QString>& loadError);
+    ODJobLogContent content() const { return content(m_noLog, m_logText, m_loadError); }
+
+    // Looks the path up, then tails the file and keeps tailing it; a failed lookup shows its error and starts no
+    // loop; no path means no log.
+    void runAutoRefresh();
+    // One fetch: the path first when it is not known (a failed lookup is swallowed), then one tail; no loop.
+    void fetchLog();
+    // "Retry": with a known path one fetch, else the lookup and the loop again.
+    void retry();
+    // The sheet closed: nothing starts any more.
+    void stop();
+
+    const SlurmJob& job() const { return m_job; }
+    const std::optional<QString>& logText() const { return m_logText; }
+    const std::optional<QString>& loadError() const { return m_loadError; }
+    const std::optional<QString>& logPath() const { return m_logPath; }
+    bool noLog() const { return m_noLog; }
+    // Raised by one after every successful fetch: the log scrolls to its end each time.
+    int scrollToken() const { return m_scrollToken; }
+    QTimer& timer() { return m_timer; }
+
+signals:
+    void changed();
+
+private:
+    void tail(bool continuesLoop);
+
+    SlurmClient m_client;
+    SlurmJob m_job;
+    ServerConfig m_server;
+    std::optional<QString> m_logText;
+    std::optional<QString> m_loadError;
+    std::optional<QString> m_logPath;
+    bool m_noLog = false;
+    bool m_looping = false;
+    bool m_stopped = false;
+    int m_scrollToken = 0;
+    quint64 m_lastRequest = 0;
+    quint64 m_lastApplied = 0;
+    QTimer m_timer;
+};
+
+} // namespace kestrov

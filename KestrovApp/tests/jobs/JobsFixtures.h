@@ -1,0 +1,57 @@
+#pragma once
+
+#include "slurm/SlurmJob.h"
+#include "ssh/TelemetryCommandRunning.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace kestrov::jobs_test {
+
+inline SlurmJob job(const QString& id,
+                    const QString& user,
+                    SlurmJobState state = SlurmJobState::running,
+                    qint64 gpus = 1,
+                    const QString& name = QStringLiteral("train"))
+{
+    return {id,
+            user,
+            name,
+            state,
+            gpus,
+            QStringLiteral("kestrov-node"),
+            QStringLiteral("1:02:03"),
+            QStringLiteral("2:57:57")};
+}
+
+// What squeue prints for `jobs` to the queue command `command`, whose row token starts every row.
+inline QString queueOutput(const QString& command, const QList<SlurmJob>& jobs)
+{
+    static const QRegularExpression token(QStringLiteral("-o '([0-9a-f]+)%i"));
+    const QString rowToken = token.match(command).captured(1);
+    QString out;
+    for (const SlurmJob& j : jobs) {
+        const QString state = j.state == SlurmJobState::running ? QStringLiteral("RUNNING")
+            : j.state == SlurmJobState::pending                 ? QStringLiteral("PENDING")
+            : j.state == SlurmJobState::completing              ? QStringLiteral("COMPLETING")
+                                                                : QStringLiteral("SUSPENDED");
+        out += rowToken
+            + QStringList{j.id,   j.user,    state,      QStringLiteral("gres/gpu:%1").arg(j.gpus),
+                          j.node, j.elapsed, j.timeLeft, j.name}
+                  .join(u'|')
+            + u'\n';
+    }
+    return out;
+}
+
+inline bool isQueue(const QString& command)
+{
+    return command.startsWith(QStringLiteral("squeue "));
+}
+
+inline bool isCancel(const QString& command)
+{
+    return command.startsWith(QStringLiteral("scancel "));
+}
+
+} // namespace kestrov::jobs_test

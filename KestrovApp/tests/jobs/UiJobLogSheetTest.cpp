@@ -1,0 +1,99 @@
+#include "JobsFixtures.h"
+#include "design/controls/ODButton.h"
+#include "screens/jobs/ODJobLogSheet.h"
+#include "support/ActionStore.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrov {
+namespace {
+
+using namespace jobs_test;
+using test::ScriptedRunner;
+
+// The log sheet of job 42 "train run" over a scripted runner: scontrol prints `stdoutPath`, tail prints `file`.
+class UiJobLogSheet : public ::testing::Test {
+protected:
+    UiJobLogSheet()
+    {
+        m_runner->setAnswer([this](const ScriptedRunner::Call& call) -> CommandOutput {
+            if (call.command.startsWith(QStringLiteral("scontrol ")))
+                return lookup;
+            return file;
+        });
+    }
+
+    ODJobLogSheet& open()
+    {
+        m_sheet = std::make_unique<ODJobLogSheet>(
+            m_preferences, SlurmClient(m_runner),
+            job("42", "ana", SlurmJobState::running, 1, QStringLiteral("train run")), ServerConfig{});
+        m_sheet->show();
+        m_sheet->start();
+        QTest::qWait(20);
+        return *m_sheet;
+    }
+
+    QTemporaryDir m_dir;
+    Preferences m_preferences{m_dir.filePath(QStringLiteral("preferences.conf"))};
+    std::shared_ptr<ScriptedRunner> m_runner = std::make_shared<ScriptedRunner>();
+    CommandOutput lookup = QStringLiteral("JobId=42\n   StdOut=/home/ana/train run-42.out\n");
+    CommandOutput file = QString();
+    std::unique_ptr<ODJobLogSheet> m_sheet;
+};
+
+TEST_F(UiJobLogSheet, ALogOfManyLinesShowsAsPlainTextScrolledToItsEnd)
+{
+    QString lines;
+    for (int i = 1; i <= 200; ++i)
+        lines += QStringLiteral("<b>step %1</b> loss 0.%1\n").arg(i);
+    file = lines;
+    ODJobLogSheet& sheet = open();
+    EXPECT_EQ(sheet.shownContent(), ODJobLogContent::log);
+    EXPECT_EQ(sheet.logView()->toPlainText(), lines);
+    QScrollBar* bar = sheet.logView()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(sheet.logView()->isReadOnly());
+    EXPECT_TRUE(sheet.refreshButton()->isEnabled());
+    EXPECT_TRUE(sheet.logErrorLabel()->isHidden());
+}
+
+TEST_F(UiJobLogSheet, DevNullShowsNoLogWithRefreshDisabled)
+{
+    lookup = QStringLiteral("JobId=42\n   StdOut=/dev/null\n");
+    ODJobLogSheet& sheet = open();
+    EXPECT_EQ(sheet.shownContent(), ODJobLogContent::noLog);
+    EXPECT_FALSE(sheet.refreshButton()->isEnabled());
+}
+
+TEST_F(UiJobLogSheet, AFailedLookupOffersRetry)
+{
+    lookup = std::unexpected(RunnerError::ssh(SSHError::timeout()));
+    ODJobLogSheet& sheet = open();
+    EXPECT_EQ(sheet.shownContent(), ODJobLogContent::error);
+    EXPECT_EQ(sheet.errorLabel()->text(), QStringLiteral("The SSH command timed out."));
+    lookup = QStringLiteral("StdOut=/home/ana/a.out\n");
+    QTest::mouseClick(sheet.retryButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(sheet.shownContent(), ODJobLogContent::log);
+}
+
+TEST_F(UiJobLogSheet, EscapeClosesTheSheetAndStopsItsLoop)
+{
+    ODJobLogSheet& sheet = open();
+    EXPECT_TRUE(sheet.log().timer().isActive());
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_FALSE(sheet.log().timer().isActive());
+    const qsizetype sent = m_runner->calls().size();
+    sheet.log().fetchLog();
+    EXPECT_EQ(m_runner->calls().size(), sent);
+}
+
+} // namespace
+} // namespace kestrov
