@@ -2,7 +2,9 @@
 
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
+#include "platform/LaunchAtLogin.h"
 #include "platform/PopoverWindow.h"
+#include "platform/XdgAutostartEntry.h"
 #include "secrets/InMemorySecretStore.h"
 #include "shell/MainWindow.h"
 #include "stage/AppRouter.h"
@@ -65,6 +67,8 @@ private:
     Preferences m_preferences;
     InMemoryDesktopNotifier m_notifier;
     std::shared_ptr<InMemorySecretStore> m_secrets;
+    XdgAutostartEntry m_autostart;
+    LaunchAtLogin m_launchAtLogin;
     qint64 m_tick = 0;
     AppRouter m_router;
     std::unique_ptr<TelemetryStore> m_store;

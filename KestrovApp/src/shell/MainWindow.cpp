@@ -4,9 +4,10 @@
 
 namespace kestrov {
 
-MainWindow::MainWindow(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent)
+MainWindow::MainWindow(
+    TelemetryStore& store, AppRouter& router, Preferences& preferences, ODSettingsServices settings, QWidget* parent)
     : QMainWindow(parent)
-    , m_shell(new ODShellView(store, router, preferences))
+    , m_shell(new ODShellView(store, router, preferences, std::move(settings)))
 {
     setWindowTitle(QStringLiteral("OrivDanth"));
     setObjectName(QStringLiteral("main"));

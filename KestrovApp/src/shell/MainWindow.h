@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stage/ODScreen.h"
+
 #include <QMainWindow>
 
 namespace kestrov {
@@ -18,7 +20,11 @@ public:
     static constexpr QSize defaultSize{1180, 780};
     static constexpr QSize minimumContentSize{1080, 700};
 
-    MainWindow(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent = nullptr);
+    MainWindow(TelemetryStore& store,
+               AppRouter& router,
+               Preferences& preferences,
+               ODSettingsServices settings = {},
+               QWidget* parent = nullptr);
 
     ODShellView* shell() const { return m_shell; }
 

@@ -16,7 +16,8 @@
 
 namespace kestrov {
 
-ODShellView::ODShellView(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent)
+ODShellView::ODShellView(
+    TelemetryStore& store, AppRouter& router, Preferences& preferences, ODSettingsServices settings, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_router(router)
@@ -24,7 +25,8 @@ ODShellView::ODShellView(TelemetryStore& store, AppRouter& router, Preferences& 
     , m_backdrop(new ODBackground(preferences, backdropIntensity))
     , m_shell(new QWidget)
     , m_sidebar(new ODSidebar(store))
-    , m_content(new ODContentSwitch({store, preferences, [this](AppSection section) { navigate(section); }}))
+    , m_content(new ODContentSwitch(
+          {store, preferences, [this](AppSection section) { navigate(section); }, std::move(settings)}))
     , m_copilot(new ODCopilotSlot)
 {
     setObjectName(QStringLiteral("shell"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/AppSection.h"
+#include "stage/ODScreen.h"
 #include "stage/ODStageContext.h"
 #include "store/StoreField.h"
 
@@ -32,7 +33,11 @@ public:
     static constexpr qreal backdropIntensity = 1.15;
     static constexpr double copilotSlideSeconds = 0.16;
 
-    ODShellView(TelemetryStore& store, AppRouter& router, Preferences& preferences, QWidget* parent = nullptr);
+    ODShellView(TelemetryStore& store,
+                AppRouter& router,
+                Preferences& preferences,
+                ODSettingsServices settings = {},
+                QWidget* parent = nullptr);
 
     AppSection section() const { return m_section; }
     // Shows the section, or the dashboard when the window does not offer it.

@@ -6,11 +6,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace kestrov {
 
+class LaunchAtLogin;
 class Preferences;
+class SecretStore;
 class TelemetryStore;
+
+// What the settings screen edits besides the preferences: the login item, and the secret store that keeps the
+// OpenRouter key. The program hands in both; a screen built without them shows those two controls inactive.
+struct ODSettingsServices {
+    LaunchAtLogin* launchAtLogin = nullptr;
+    std::shared_ptr<SecretStore> secrets = {};
+};
 
 // What a screen may be built with. A screen reads the store's state and starts its actions; it never collects.
 struct ODScreenServices {
@@ -18,6 +28,7 @@ struct ODScreenServices {
     Preferences& preferences;
     // Moves the main window to a section; a section the window does not offer lands on the dashboard.
     std::function<void(AppSection)> navigate;
+    ODSettingsServices settings = {};
 };
 
 // One section's screen. The shell builds it when its section is chosen and discards it, with all its view state,
