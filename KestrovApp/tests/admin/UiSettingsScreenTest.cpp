@@ -259,6 +259,7 @@ TEST_F(UiSettingsScreen, AStoreThatCannotWriteKeepsTheTextAndSaysWhy)
     world.preferences.setValue(u"openrouterAPIKey"_s, u"sk-or-v1-legacy"_s);
     world.secrets->setFailure(SecretStoreError::accessDenied);
     build();
+    screen->show();
     auto* error = find<QLabel>(u"settings-key-error"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !error->isHidden(); }, 3000));
     EXPECT_EQ(error->text(), u"Could not save the key: the keyring is locked or denied access"_s);
