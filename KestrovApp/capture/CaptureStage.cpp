@@ -114,6 +114,8 @@ CaptureStage::CaptureStage(QSize windowSize, const QString& themeID)
     : m_size(windowSize)
     , m_preferences(m_scratch.filePath(QStringLiteral("preferences.conf")))
     , m_secrets(std::make_shared<InMemorySecretStore>())
+    , m_autostart(m_scratch.filePath(QStringLiteral("autostart")), {QStringLiteral("/usr/bin/kestrov")})
+    , m_launchAtLogin(m_autostart, m_preferences)
 {
     m_preferences.setReduceMotion(true);
     if (!themeID.isEmpty())
@@ -155,7 +157,8 @@ std::unique_ptr<TelemetryStore> CaptureStage::makeStore(const QString& folder,
 
 std::unique_ptr<MainWindow> CaptureStage::makeWindow(TelemetryStore& store)
 {
-    auto window = std::make_unique<MainWindow>(store, m_router, m_preferences, m_runner);
+    auto window = std::make_unique<MainWindow>(store, m_router, m_preferences,
+                                               ODSettingsServices{&m_launchAtLogin, m_secrets}, m_runner);
     window->resize(m_size);
     window->shell()->backdrop()->setClock([] { return captureMoment; });
     return window;

@@ -3,7 +3,9 @@
 #include "CaptureRunner.h"
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
+#include "platform/LaunchAtLogin.h"
 #include "platform/PopoverWindow.h"
+#include "platform/XdgAutostartEntry.h"
 #include "secrets/InMemorySecretStore.h"
 #include "shell/MainWindow.h"
 #include "stage/AppRouter.h"
@@ -69,6 +71,8 @@ private:
     InMemoryDesktopNotifier m_notifier;
     std::shared_ptr<InMemorySecretStore> m_secrets;
     std::shared_ptr<CaptureRunner> m_runner = std::make_shared<CaptureRunner>();
+    XdgAutostartEntry m_autostart;
+    LaunchAtLogin m_launchAtLogin;
     qint64 m_tick = 0;
     AppRouter m_router;
     std::unique_ptr<TelemetryStore> m_store;

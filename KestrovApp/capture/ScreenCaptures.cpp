@@ -5,6 +5,7 @@
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
 #include "sample/SampleData.h"
+#include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODGPUDetailSheet.h"
@@ -23,6 +24,9 @@
 #include "views/WebPagePreview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +34,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,6 +88,26 @@ QWidget* hardwareWithSensors(CaptureStage& stage)
     idle.gpus.clear();
     lab.snapshot.servers.append(idle);
     return onOwnBackdrop(stage, screen, lab);
+}
+
+// The whole settings screen with the keyring refusing every call (its line in red under the key field) and the
+// `claude` tool found down a path longer than its row, which keeps the path's end.
+QWidget* settingsKeyringRefused(CaptureStage& stage)
+{
+    static QTemporaryDir tools;
+    const QString claude = tools.filePath(
+        QStringLiteral("home/maximiliana.vandenberghe-oyelaran/.local/share/claude-code/versions/1.0.62/bin/claude"));
+    QDir().mkpath(QFileInfo(claude).path());
+    QFile file(claude);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    auto refusing = std::make_shared<InMemorySecretStore>();
+    refusing->setFailure(SecretStoreError::accessDenied);
+    auto* screen
+        = new ODSettingsModule({stage.store(), stage.preferences(), [](AppSection) {}, {nullptr, std::move(refusing)}});
+    screen->setClaudeCandidates([claude] { return QStringList{claude}; });
+    return onOwnBackdrop(stage, screen, {stage.store().visibleSnapshot(), {}});
 }
 
 QList<ScreenCapture> windowStates()
@@ -150,6 +175,7 @@ QList<ScreenCapture> windowStates()
              column->addStretch(1);
              return static_cast<QWidget*>(page.get());
          }},
+        {QStringLiteral("window-settings-keyring-refused"), settingsKeyringRefused},
         {QStringLiteral("window-copilot-open"),
          [](CaptureStage& stage) {
              stage.window().shell()->setCopilotOpen(true);

@@ -1,16 +1,24 @@
 #include "shell/KestrovApp.h"
 
 #include "platform/WindowFitter.h"
+#include "secrets/QtKeychainSecretStore.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
 
 namespace kestrov {
 
-KestrovApp::KestrovApp(Preferences& preferences, DesktopNotifier& notifier, TelemetryStoreParts parts, QObject* parent)
+KestrovApp::KestrovApp(Preferences& preferences,
+                       DesktopNotifier& notifier,
+                       TelemetryStoreParts parts,
+                       std::shared_ptr<SecretStore> secrets,
+                       QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_store(preferences, notifier, std::move(parts))
+    , m_autostart(XdgAutostartEntry::forThisProgram())
+    , m_launchAtLogin(m_autostart, preferences)
+    , m_secrets(secrets ? std::move(secrets) : std::make_shared<QtKeychainSecretStore>())
     , m_refresh(QStringLiteral("Refresh Telemetry"))
     , m_popover(QStringLiteral("Open Menubar Status"))
     , m_quit(QStringLiteral("Quit"))
@@ -34,7 +42,7 @@ KestrovApp::~KestrovApp()
 void KestrovApp::showMainWindow()
 {
     if (!m_window) {
-        m_window = new MainWindow(m_store, m_router, m_preferences);
+        m_window = new MainWindow(m_store, m_router, m_preferences, {&m_launchAtLogin, m_secrets});
         m_window->addActions({&m_refresh, &m_popover, &m_quit});
         new WindowFitter(*m_window);
         // Each time the window comes on screen: the refresh loop starts, the first time only.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LaunchAtLogin.h"
+#include "platform/XdgAutostartEntry.h"
 #include "shell/MainWindow.h"
 #include "stage/AppRouter.h"
 #include "store/TelemetryStore.h"
@@ -8,15 +10,18 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 namespace kestrov {
 
 class DesktopNotifier;
 class Preferences;
+class SecretStore;
 
 // The application: the store and the router, made before anything shows and kept for the whole run, the main
 // window over them, and the commands every window of the program answers: Ctrl+R refreshes once more, Ctrl+Shift+M
 // toggles the menu-bar popover, Ctrl+Q quits. Closing the window does not quit; only the quit command ends the
-// program.
+// program. The login item is the user's XDG autostart entry.
 class KestrovApp : public QObject {
     Q_OBJECT
 
@@ -24,11 +29,15 @@ public:
     KestrovApp(Preferences& preferences,
                DesktopNotifier& notifier,
                TelemetryStoreParts parts,
+               std::shared_ptr<SecretStore> secrets = {},
                QObject* parent = nullptr);
     ~KestrovApp() override;
 
     TelemetryStore& store() { return m_store; }
     AppRouter& router() { return m_router; }
+    LaunchAtLogin& launchAtLogin() { return m_launchAtLogin; }
+    // The secret store of the keys the user saves in Settings: the one given, else the desktop's secret service.
+    const std::shared_ptr<SecretStore>& secrets() const { return m_secrets; }
     // The main window, made on first use; none before.
     MainWindow* mainWindow() const { return m_window; }
 
@@ -47,6 +56,9 @@ private:
     Preferences& m_preferences;
     TelemetryStore m_store;
     AppRouter m_router;
+    XdgAutostartEntry m_autostart;
+    LaunchAtLogin m_launchAtLogin;
+    std::shared_ptr<SecretStore> m_secrets;
     QAction m_refresh;
     QAction m_popover;
     QAction m_quit;

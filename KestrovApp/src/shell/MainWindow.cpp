@@ -7,10 +7,11 @@ namespace kestrov {
 MainWindow::MainWindow(TelemetryStore& store,
                        AppRouter& router,
                        Preferences& preferences,
+                       ODSettingsServices settings,
                        std::shared_ptr<const TelemetryCommandRunning> runner,
                        QWidget* parent)
     : QMainWindow(parent)
-    , m_shell(new ODShellView(store, router, preferences, std::move(runner)))
+    , m_shell(new ODShellView(store, router, preferences, std::move(settings), std::move(runner)))
 {
     setWindowTitle(QStringLiteral("OrivDanth"));
     setObjectName(QStringLiteral("main"));

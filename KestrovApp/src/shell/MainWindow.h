@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stage/ODScreen.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -25,6 +27,7 @@ public:
     MainWindow(TelemetryStore& store,
                AppRouter& router,
                Preferences& preferences,
+               ODSettingsServices settings = {},
                std::shared_ptr<const TelemetryCommandRunning> runner = {},
                QWidget* parent = nullptr);
 

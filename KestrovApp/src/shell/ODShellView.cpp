@@ -19,6 +19,7 @@ namespace kestrov {
 ODShellView::ODShellView(TelemetryStore& store,
                          AppRouter& router,
                          Preferences& preferences,
+                         ODSettingsServices settings,
                          std::shared_ptr<const TelemetryCommandRunning> runner,
                          QWidget* parent)
     : QWidget(parent)
@@ -28,8 +29,8 @@ ODShellView::ODShellView(TelemetryStore& store,
     , m_backdrop(new ODBackground(preferences, backdropIntensity))
     , m_shell(new QWidget)
     , m_sidebar(new ODSidebar(store))
-    , m_content(new ODContentSwitch(
-          {store, preferences, [this](AppSection section) { navigate(section); }, std::move(runner)}))
+    , m_content(new ODContentSwitch({store, preferences, [this](AppSection section) { navigate(section); },
+                                     std::move(runner), std::move(settings)}))
     , m_copilot(new ODCopilotSlot)
 {
     setObjectName(QStringLiteral("shell"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/AppSection.h"
+#include "stage/ODScreen.h"
 #include "stage/ODStageContext.h"
 #include "store/StoreField.h"
 
@@ -38,6 +39,7 @@ public:
     ODShellView(TelemetryStore& store,
                 AppRouter& router,
                 Preferences& preferences,
+                ODSettingsServices settings = {},
                 std::shared_ptr<const TelemetryCommandRunning> runner = {},
                 QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "shell/SectionScreens.h"
 
+#include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/jobs/ODJobsScreen.h"
@@ -41,8 +42,9 @@ SectionScreen forSection(AppSection section)
     case AppSection::alerts:
     case AppSection::labStory:
     case AppSection::servers:
-    case AppSection::settings:
         return placeholder(section);
+    case AppSection::settings:
+        return {false, [](const ODScreenServices& services) { return new ODSettingsModule(services); }};
     }
     return placeholder(section);
 }

@@ -10,9 +10,18 @@
 
 namespace kestrov {
 
+class LaunchAtLogin;
 class Preferences;
+class SecretStore;
 class TelemetryCommandRunning;
 class TelemetryStore;
+
+// What the settings screen edits besides the preferences: the login item, and the secret store that keeps the
+// OpenRouter key. The program hands in both; a screen built without them shows those two controls inactive.
+struct ODSettingsServices {
+    LaunchAtLogin* launchAtLogin = nullptr;
+    std::shared_ptr<SecretStore> secrets = {};
+};
 
 // What a screen may be built with. A screen reads the store's state and starts its actions; it never collects.
 struct ODScreenServices {
@@ -23,6 +32,7 @@ struct ODScreenServices {
     // What a screen's own remote commands (the SLURM queue and its cancels) run through; the program's SSH runner
     // when none is given. Captures and tests hand in a scripted one.
     std::shared_ptr<const TelemetryCommandRunning> runner = {};
+    ODSettingsServices settings = {};
 };
 
 // One section's screen. The shell builds it when its section is chosen and discards it, with all its view state,

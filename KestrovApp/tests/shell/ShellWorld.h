@@ -56,7 +56,7 @@ struct ShellWorld {
     KestrovApp& app()
     {
         if (!application)
-            application = std::make_unique<KestrovApp>(preferences, notifier, parts());
+            application = std::make_unique<KestrovApp>(preferences, notifier, parts(), secrets);
         return *application;
     }
 
@@ -74,6 +74,8 @@ struct ShellWorld {
     QTemporaryDir dir;
     Preferences preferences;
     InMemoryDesktopNotifier notifier;
+    // The keys saved in Settings.
+    std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
     QList<AnswerOnce<AppSnapshot>> pending;
     std::chrono::milliseconds monotonic{0};
     std::unique_ptr<KestrovApp> application;

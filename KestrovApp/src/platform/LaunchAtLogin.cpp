@@ -1,4 +1,4 @@
-#include "shell/LaunchAtLogin.h"
+#include "platform/LaunchAtLogin.h"
 
 #include "design/settings/Preferences.h"
 #include "log/Log.h"

@@ -4,8 +4,8 @@
 #include "QtPrinting.h"
 
 #include "design/settings/Preferences.h"
+#include "platform/LaunchAtLogin.h"
 #include "platform/XdgAutostartEntry.h"
-#include "shell/LaunchAtLogin.h"
 
 #include <QCoreApplication>
 #include <QFile>
