@@ -22,6 +22,7 @@
 #include "views/WebPagePreview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -559,13 +560,18 @@ QList<ScreenCapture> processes()
 }
 
 // The connection wizard's world for the pictures: the password saves, the reachability check passes, the SSH
-// check fails and every other check passes, each at once; nothing leaves the machine.
-ConnectionWizardServices pictureWizardServices()
+// check fails unless `allPass` and every other check passes, each at once; nothing leaves the machine.
+ConnectionWizardServices pictureWizardServices(bool allPass)
 {
     ConnectionWizardServices services;
     services.savePassword
         = [](const QString&, const ServerConfig&) { return QtFuture::makeReadyFuture(PasswordChange()); };
-    services.runCheck = [](WizardCheckID check, const ServerConfig& server) {
+    services.runCheck = [allPass](WizardCheckID check, const ServerConfig& server) {
+        if (allPass && check == WizardCheckID::sshAuth)
+            return QtFuture::makeReadyFuture(WizardVerifyRunner::sshAuthStatus(
+                server,
+                SSHConnectionTestResult{server.name, server.host, QStringLiteral("/usr/bin/nvidia-smi"),
+                                        QStringLiteral("SSH works and nvidia-smi is available.")}));
         switch (check) {
         case WizardCheckID::reachable:
             return QtFuture::makeReadyFuture(WizardVerifyRunner::reachabilityStatus(server.host, server.port, true));
@@ -586,7 +592,10 @@ ConnectionWizardServices pictureWizardServices()
 }
 
 // The wizard alone on a backdrop of its own, `size` large, after `drive` has walked it to the state pictured.
-QWidget* wizardPage(CaptureStage& stage, QSize size, const std::function<void(ConnectionWizardController&)>& drive)
+QWidget* wizardPage(CaptureStage& stage,
+                    QSize size,
+                    const std::function<void(ConnectionWizardController&)>& drive,
+                    bool allPass = false)
 {
     static std::unique_ptr<ODBackground> page;
     page = std::make_unique<ODBackground>(stage.preferences());
@@ -594,7 +603,7 @@ QWidget* wizardPage(CaptureStage& stage, QSize size, const std::function<void(Co
     page->resize(size);
     auto* column = new QVBoxLayout(page.get());
     column->setContentsMargins(0, 0, 0, 0);
-    auto* wizard = new ConnectionWizardController(pictureWizardServices(), WizardDefaults::deployment(), {}, {});
+    auto* wizard = new ConnectionWizardController(pictureWizardServices(allPass), WizardDefaults::deployment(), {}, {});
     WizardConnectDraft draft = wizard->draft();
     draft.keyPath = QStringLiteral("~/.ssh/id_ed25519");
     wizard->setDraft(draft);
@@ -614,6 +623,15 @@ void typeConnection(ConnectionWizardController& wizard)
     draft.username = QStringLiteral("ana.marin");
     draft.password = QStringLiteral("not-a-real-password");
     wizard.setDraft(draft);
+}
+
+// Verified: every check passed and the record saved.
+void verifyAll(ConnectionWizardController& wizard)
+{
+    typeConnection(wizard);
+    wizard.startVerification();
+    for (int turn = 0; turn < 100 && wizard.isVerifying(); ++turn)
+        QApplication::processEvents();
 }
 
 QList<ScreenCapture> wizard()
@@ -640,6 +658,51 @@ QList<ScreenCapture> wizard()
                  typeConnection(wizard);
                  wizard.startVerification();
              });
+         }},
+        {QStringLiteral("wizard-done"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, {1200, 900}, verifyAll, true);
+         }},
+        {QStringLiteral("wizard-theme"),
+         [](CaptureStage& stage) {
+             return wizardPage(
+                 stage, {1200, 1000},
+                 [](ConnectionWizardController& wizard) {
+                     verifyAll(wizard);
+                     wizard.showThemeStep();
+                 },
+                 true);
+         }},
+        // The launch as its second stage ends.
+        {QStringLiteral("wizard-launch"),
+         [](CaptureStage& stage) {
+             return wizardPage(
+                 stage, {1200, 900},
+                 [](ConnectionWizardController& wizard) {
+                     verifyAll(wizard);
+                     wizard.showThemeStep();
+                     wizard.startLaunch(true);
+                     QElapsedTimer clock;
+                     clock.start();
+                     while (wizard.launchProgress() < 0.55 && clock.elapsed() < 5000)
+                         QApplication::processEvents(QEventLoop::AllEvents, 20);
+                 },
+                 true);
+         }},
+        {QStringLiteral("wizard-tour"),
+         [](CaptureStage& stage) {
+             return wizardPage(
+                 stage, {1200, 1000},
+                 [](ConnectionWizardController& wizard) {
+                     verifyAll(wizard);
+                     wizard.showThemeStep();
+                     wizard.startLaunch(true);
+                     QElapsedTimer clock;
+                     clock.start();
+                     while (!wizard.tourStepShown() && clock.elapsed() < 5000)
+                         QApplication::processEvents(QEventLoop::AllEvents, 20);
+                 },
+                 true);
          }},
         // Below 980 the steps run in a strip above the form.
         {QStringLiteral("wizard-compact"),

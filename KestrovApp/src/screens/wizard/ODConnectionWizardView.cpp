@@ -9,7 +9,11 @@
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODWizardBrandMark.h"
 #include "screens/wizard/ODWizardConnectStep.h"
+#include "screens/wizard/ODWizardDoneStep.h"
+#include "screens/wizard/ODWizardLaunchStep.h"
 #include "screens/wizard/ODWizardStepRail.h"
+#include "screens/wizard/ODWizardThemeStep.h"
+#include "screens/wizard/ODWizardTourStep.h"
 #include "screens/wizard/ODWizardVerifyStep.h"
 #include "screens/wizard/ODWizardWelcomeStep.h"
 #include "screens/wizard/WizardFigures.h"
@@ -80,6 +84,10 @@ ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizar
     addStep(WizardPane::welcome, new ODWizardWelcomeStep(*m_wizard));
     addStep(WizardPane::connect, new ODWizardConnectStep(*m_wizard));
     addStep(WizardPane::verify, new ODWizardVerifyStep(*m_wizard));
+    addStep(WizardPane::done, new ODWizardDoneStep(*m_wizard, m_preferences));
+    addStep(WizardPane::theme, new ODWizardThemeStep(*m_wizard, m_preferences));
+    addStep(WizardPane::launch, new ODWizardLaunchStep(*m_wizard, m_preferences));
+    addStep(WizardPane::tour, new ODWizardTourStep(*m_wizard, m_preferences));
     m_paneLayout->addStretch(1);
     m_card->setObjectName(QStringLiteral("wizard-card"));
     m_card->setContent(m_cardBody);
