@@ -14,6 +14,8 @@
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
+#include "screens/wizard/ConnectionWizardController.h"
+#include "screens/wizard/ODConnectionWizardView.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "shell/popover/MenuBarStatusView.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -727,12 +730,165 @@ QList<ScreenCapture> jobs()
     };
 }
 
+// The connection wizard's world for the pictures: the password saves, the reachability check passes, the SSH
+// check fails unless `allPass` and every other check passes, each at once; nothing leaves the machine.
+ConnectionWizardServices pictureWizardServices(bool allPass)
+{
+    ConnectionWizardServices services;
+    services.savePassword
+        = [](const QString&, const ServerConfig&) { return QtFuture::makeReadyFuture(PasswordChange()); };
+    services.runCheck = [allPass](WizardCheckID check, const ServerConfig& server) {
+        if (allPass && check == WizardCheckID::sshAuth)
+            return QtFuture::makeReadyFuture(WizardVerifyRunner::sshAuthStatus(
+                server,
+                SSHConnectionTestResult{server.name, server.host, QStringLiteral("/usr/bin/nvidia-smi"),
+                                        QStringLiteral("SSH works and nvidia-smi is available.")}));
+        switch (check) {
+        case WizardCheckID::reachable:
+            return QtFuture::makeReadyFuture(WizardVerifyRunner::reachabilityStatus(server.host, server.port, true));
+        case WizardCheckID::sshAuth:
+            return QtFuture::makeReadyFuture(WizardCheckStatus::failed(
+                QStringLiteral("SSH authentication failed: SSH exited with code 255: ") + server.destination()
+                + QStringLiteral(": Permission denied (publickey,password).")));
+        case WizardCheckID::agentHealth:
+        case WizardCheckID::agentCapabilities:
+            break;
+        }
+        return QtFuture::makeReadyFuture(WizardCheckStatus::passed(QStringLiteral("ok")));
+    };
+    services.saveServer = [](const ServerConfig&) { return std::expected<void, QString>(); };
+    services.refresh = [] { return QtFuture::makeReadyFuture(); };
+    services.warmQueue = [](const ServerConfig&) { return QtFuture::makeReadyFuture(); };
+    return services;
+}
+
+// The wizard alone on a backdrop of its own, `size` large, after `drive` has walked it to the state pictured.
+QWidget* wizardPage(CaptureStage& stage,
+                    QSize size,
+                    const std::function<void(ConnectionWizardController&)>& drive,
+                    bool allPass = false)
+{
+    static std::unique_ptr<ODBackground> page;
+    page = std::make_unique<ODBackground>(stage.preferences());
+    page->setClock([] { return CaptureStage::moment(); });
+    page->resize(size);
+    auto* column = new QVBoxLayout(page.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* wizard = new ConnectionWizardController(pictureWizardServices(allPass), WizardDefaults::deployment(), {}, {});
+    WizardConnectDraft draft = wizard->draft();
+    draft.keyPath = QStringLiteral("~/.ssh/id_ed25519");
+    wizard->setDraft(draft);
+    column->addWidget(new ODConnectionWizardView(wizard, stage.preferences()));
+    drive(*wizard);
+    // The checks' answers land through the event loop.
+    for (int turn = 0; turn < 100 && wizard->isVerifying(); ++turn)
+        QApplication::processEvents();
+    return page.get();
+}
+
+// The form filled in as a new user would.
+void typeConnection(ConnectionWizardController& wizard)
+{
+    wizard.getStarted();
+    WizardConnectDraft draft = wizard.draft();
+    draft.username = QStringLiteral("ana.marin");
+    draft.password = QStringLiteral("not-a-real-password");
+    wizard.setDraft(draft);
+}
+
+// Verified: every check passed and the record saved.
+void verifyAll(ConnectionWizardController& wizard)
+{
+    typeConnection(wizard);
+    wizard.startVerification();
+    for (int turn = 0; turn < 100 && wizard.isVerifying(); ++turn)
+        QApplication::processEvents();
+}
+
+QList<ScreenCapture> wizard()
+{
+    return {
+        {QStringLiteral("wizard-welcome"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, {1200, 900}, [](ConnectionWizardController&) {});
+         }},
+        // The form as it opens: no user and no password yet, and a host cleared by hand.
+        {QStringLiteral("wizard-connect-errors"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, {1200, 1100}, [](ConnectionWizardController& wizard) {
+                 wizard.getStarted();
+                 WizardConnectDraft draft = wizard.draft();
+                 draft.host = QStringLiteral("  ");
+                 draft.portText = QStringLiteral("22a");
+                 wizard.setDraft(draft);
+             });
+         }},
+        {QStringLiteral("wizard-verify-stopped"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, {1200, 900}, [](ConnectionWizardController& wizard) {
+                 typeConnection(wizard);
+                 wizard.startVerification();
+             });
+         }},
+        {QStringLiteral("wizard-done"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, {1200, 900}, verifyAll, true);
+         }},
+        {QStringLiteral("wizard-theme"),
+         [](CaptureStage& stage) {
+             return wizardPage(
+                 stage, {1200, 1000},
+                 [](ConnectionWizardController& wizard) {
+                     verifyAll(wizard);
+                     wizard.showThemeStep();
+                 },
+                 true);
+         }},
+        // The launch as its second stage ends.
+        {QStringLiteral("wizard-launch"),
+         [](CaptureStage& stage) {
+             return wizardPage(
+                 stage, {1200, 900},
+                 [](ConnectionWizardController& wizard) {
+                     verifyAll(wizard);
+                     wizard.showThemeStep();
+                     wizard.startLaunch(true);
+                     QElapsedTimer clock;
+                     clock.start();
+                     while (wizard.launchProgress() < 0.55 && clock.elapsed() < 5000)
+                         QApplication::processEvents(QEventLoop::AllEvents, 20);
+                 },
+                 true);
+         }},
+        {QStringLiteral("wizard-tour"),
+         [](CaptureStage& stage) {
+             return wizardPage(
+                 stage, {1200, 1000},
+                 [](ConnectionWizardController& wizard) {
+                     verifyAll(wizard);
+                     wizard.showThemeStep();
+                     wizard.startLaunch(true);
+                     QElapsedTimer clock;
+                     clock.start();
+                     while (!wizard.tourStepShown() && clock.elapsed() < 5000)
+                         QApplication::processEvents(QEventLoop::AllEvents, 20);
+                 },
+                 true);
+         }},
+        // Below 980 the steps run in a strip above the form.
+        {QStringLiteral("wizard-compact"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, {720, 1100}, [](ConnectionWizardController& wizard) { typeConnection(wizard); });
+         }},
+    };
+}
+
 } // namespace
 
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs();
+        + jobs() + wizard();
 }
 
 } // namespace kestrov

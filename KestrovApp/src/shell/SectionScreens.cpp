@@ -5,8 +5,9 @@
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
-#include "screens/placeholder/ODWizardPlaceholder.h"
 #include "screens/processes/ODProcessesScreen.h"
+#include "screens/wizard/ConnectionWizardController.h"
+#include "screens/wizard/ODConnectionWizardView.h"
 
 namespace kestrov::SectionScreens {
 
@@ -52,9 +53,10 @@ SectionScreen forSection(AppSection section)
 QWidget*
 makeWizard(const ODScreenServices& services, std::function<void()> onReachedDone, std::function<void()> onFinished)
 {
-    Q_UNUSED(onReachedDone);
-    Q_UNUSED(onFinished);
-    return new ODWizardPlaceholder(services.store);
+    auto* wizard
+        = new ConnectionWizardController(ConnectionWizardServices::program(services.store),
+                                         WizardDefaults::deployment(), std::move(onReachedDone), std::move(onFinished));
+    return new ODConnectionWizardView(wizard, services.preferences);
 }
 
 } // namespace kestrov::SectionScreens

@@ -1,0 +1,47 @@
+#include "screens/wizard/ConnectionWizardServices.h"
+
+#include "slurm/SlurmClient.h"
+#include "ssh/SSHCommandRunner.h"
+#include "store/TelemetryStore.h"
+
+namespace kestrov {
+
+ConnectionWizardServices ConnectionWizardServices::live(TelemetryStore& store,
+                                                        WizardVerifyRunner checks,
+                                                        std::shared_ptr<const TelemetryCommandRunning> slurmRunner)
+{
+    ConnectionWizardServices services;
+    services.savePassword = [&store](const QString& password, const ServerConfig& server) {
+        return store.savePassword(password, server);
+    };
+    services.runCheck = [checks](WizardCheckID check, const ServerConfig& server) {
+        switch (check) {
+        case WizardCheckID::reachable:
+            return checks.probeReachability(server.host, server.port);
+        case WizardCheckID::sshAuth:
+            return checks.probeSSHAuth(server);
+        case WizardCheckID::agentHealth:
+            return checks.probeAgentHealth(server);
+        case WizardCheckID::agentCapabilities:
+            break;
+        }
+        return checks.probeAgentCapabilities(server);
+    };
+    services.saveServer = [&store](const ServerConfig& server) -> std::expected<void, QString> {
+        if (store.saveServer(server))
+            return {};
+        return std::unexpected(store.lastError().value_or(QString()));
+    };
+    services.refresh = [&store] { return store.refresh(false).then([](bool) {}); };
+    services.warmQueue = [slurm = SlurmClient(std::move(slurmRunner))](const ServerConfig& server) {
+        return slurm.queue(server).then([](const SlurmClient::QueueResult&) {});
+    };
+    return services;
+}
+
+ConnectionWizardServices ConnectionWizardServices::program(TelemetryStore& store)
+{
+    return live(store, WizardVerifyRunner{SSHCommandRunner()}, std::make_shared<SSHCommandRunner>());
+}
+
+} // namespace kestrov

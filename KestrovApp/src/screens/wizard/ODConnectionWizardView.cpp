@@ -1,0 +1,247 @@
+#include "screens/wizard/ODConnectionWizardView.h"
+
+#include "design/controls/ControlPaint.h"
+#include "design/icons/SymbolIcons.h"
+#include "design/settings/Preferences.h"
+#include "design/surfaces/ODCard.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
+#include "screens/wizard/ConnectionWizardController.h"
+#include "screens/wizard/ODWizardBrandMark.h"
+#include "screens/wizard/ODWizardConnectStep.h"
+#include "screens/wizard/ODWizardDoneStep.h"
+#include "screens/wizard/ODWizardLaunchStep.h"
+#include "screens/wizard/ODWizardStepRail.h"
+#include "screens/wizard/ODWizardThemeStep.h"
+#include "screens/wizard/ODWizardTourStep.h"
+#include "screens/wizard/ODWizardVerifyStep.h"
+#include "screens/wizard/ODWizardWelcomeStep.h"
+#include "screens/wizard/WizardFigures.h"
+#include "screens/wizard/WizardParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kestrov {
+
+namespace {
+
+// A hairline of one pixel across (vertical) or along (horizontal) its layout.
+QWidget* hairline(Qt::Orientation orientation)
+{
+    auto* line = new QWidget;
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, ODColor::hairline);
+    line->setPalette(palette);
+    if (orientation == Qt::Vertical)
+        line->setFixedWidth(1);
+    else
+        line->setFixedHeight(1);
+    return line;
+}
+
+QLabel* tracked(const QString& text, qreal size, QFont::Weight weight, qreal spacing, const QColor& color)
+{
+    QFont font = ODFont::title(size, weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    QLabel* label = ControlPaint::plainLabel(text, font, color);
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+} // namespace
+
+ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizard,
+                                               Preferences& preferences,
+                                               QWidget* parent)
+    : QWidget(parent)
+    , m_wizard(wizard)
+    , m_preferences(preferences)
+    , m_scroll(new QScrollArea)
+    , m_topBand(new QWidget)
+    , m_column(new QWidget)
+    , m_card(new ODCard(0))
+    , m_cardBody(new QWidget)
+    , m_rail(new ODWizardStepRail(ODWizardStepRail::Form::column))
+    , m_strip(new ODWizardStepRail(ODWizardStepRail::Form::strip))
+    , m_railLine(hairline(Qt::Vertical))
+    , m_stripLine(hairline(Qt::Horizontal))
+    , m_pane(new QWidget)
+    , m_paneLayout(new QVBoxLayout(m_pane))
+    , m_page(new QWidget)
+{
+    setObjectName(QStringLiteral("wizard"));
+    m_wizard->setParent(this);
+
+    m_rail->setFixedWidth(WizardFigures::railWidth - 1);
+    m_pane->setObjectName(QStringLiteral("wizard-pane"));
+    m_paneLayout->setContentsMargins(28, 26, 28, 26);
+    m_paneLayout->setSpacing(0);
+    addStep(WizardPane::welcome, new ODWizardWelcomeStep(*m_wizard));
+    addStep(WizardPane::connect, new ODWizardConnectStep(*m_wizard));
+    addStep(WizardPane::verify, new ODWizardVerifyStep(*m_wizard));
+    addStep(WizardPane::done, new ODWizardDoneStep(*m_wizard, m_preferences));
+    addStep(WizardPane::theme, new ODWizardThemeStep(*m_wizard, m_preferences));
+    addStep(WizardPane::launch, new ODWizardLaunchStep(*m_wizard, m_preferences));
+    addStep(WizardPane::tour, new ODWizardTourStep(*m_wizard, m_preferences));
+    m_paneLayout->addStretch(1);
+    m_card->setObjectName(QStringLiteral("wizard-card"));
+    m_card->setContent(m_cardBody);
+    arrangeCard(true);
+
+    m_column->setObjectName(QStringLiteral("wizard-column"));
+    m_column->setMaximumWidth(WizardFigures::columnMaxWidth + 2 * WizardFigures::columnMargin);
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(WizardFigures::columnMargin, WizardFigures::columnMargin, WizardFigures::columnMargin,
+                               WizardFigures::columnMargin);
+    column->setSpacing(22);
+    column->addWidget(makeBrandHeader());
+    column->addWidget(m_card);
+    column->addWidget(makeFooterNote());
+    column->addStretch(1);
+    column->addWidget(new ODWizardUniversityMark, 0, Qt::AlignHCenter);
+
+    auto* page = m_page;
+    page->setAutoFillBackground(false);
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    pageColumn->addWidget(m_topBand);
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(0);
+    centred->addWidget(m_column, 1);
+    centred->addStretch(0);
+    pageColumn->addLayout(centred, 1);
+
+    m_scroll->setObjectName(QStringLiteral("wizard-scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(page);
+    // The backdrop shows through: the scroll area would fill its page.
+    page->setAutoFillBackground(false);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+
+    connect(m_wizard, &ConnectionWizardController::changed, this, &ODConnectionWizardView::follow);
+    follow();
+}
+
+QWidget* ODConnectionWizardView::makeBrandHeader()
+{
+    auto* header = new QWidget;
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new ODWizardBrandMark, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    column->addWidget(tracked(QStringLiteral("OrivDanth"), 22, QFont::Bold, 0.44, ODColor::textBright));
+    column->addWidget(tracked(QStringLiteral("FIRST-RUN SETUP"), 9, QFont::DemiBold, 2.7, ODColor::textTertiary));
+    return header;
+}
+
+QWidget* ODConnectionWizardView::makeFooterNote()
+{
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const QFont font = ODFont::title(11, QFont::Medium);
+    auto* lock = new QLabel;
+    const qreal side = SymbolIcons::sideForPointSize(11);
+    lock->setPixmap(SymbolIcons::pixmap(u"lock.fill", side, ODColor::textDim, QFont::Medium, devicePixelRatioF()));
+    QLabel* note = ControlPaint::plainLabel(QStringLiteral("OrivDanth stays on this screen until a server connects."),
+                                            font, ODColor::textDim);
+    // One line beside the lock while the column has room for it; wrapped, centred lines below that.
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignHCenter);
+    note->setMinimumWidth(std::min(note->fontMetrics().horizontalAdvance(note->text()) + 1, 320));
+    row->addStretch(1);
+    row->addWidget(lock, 0, Qt::AlignVCenter);
+    row->addWidget(note, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return footer;
+}
+
+void ODConnectionWizardView::addStep(WizardPane pane, QWidget* step)
+{
+    m_steps.insert(pane, step);
+    step->setVisible(false);
+    m_paneLayout->addWidget(step);
+}
+
+// The two forms hold the same widgets in one parent; only the layout changes, so nothing is re-created and the
+// pane keeps its focus.
+void ODConnectionWizardView::arrangeCard(bool wide)
+{
+    m_wide = wide;
+    delete m_cardBody->layout();
+    m_rail->setVisible(wide);
+    m_railLine->setVisible(wide);
+    m_strip->setVisible(!wide);
+    m_stripLine->setVisible(!wide);
+    if (wide) {
+        auto* row = new QHBoxLayout(m_cardBody);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(m_rail);
+        row->addWidget(m_railLine);
+        row->addWidget(m_pane, 1);
+    } else {
+        auto* column = new QVBoxLayout(m_cardBody);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(m_strip);
+        column->addWidget(m_stripLine);
+        column->addWidget(m_pane);
+    }
+}
+
+void ODConnectionWizardView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = WizardFigures::isWideCard(width());
+    if (wide != m_wide)
+        arrangeCard(wide);
+    const int inset = WizardFigures::topInset(height());
+    m_topBand->setFixedHeight(inset);
+    m_column->setMinimumHeight(std::max(height() - inset, 0));
+    fitPage();
+}
+
+// The scroll area sizes its page by the page's size hint, which knows nothing of wrapped text at the width the
+// page gets; the page is held at least as tall as its content needs at that width, so nothing is squeezed.
+void ODConnectionWizardView::fitPage()
+{
+    QLayout* layout = m_page->layout();
+    const int needed = layout->totalHeightForWidth(m_scroll->viewport()->width());
+    if (needed > 0 && needed != m_page->minimumHeight())
+        m_page->setMinimumHeight(needed);
+}
+
+void ODConnectionWizardView::follow()
+{
+    QList<WizardRailState> states;
+    for (WizardStep step : allWizardSteps())
+        states.append(m_wizard->railState(step));
+    const Motion motion = m_preferences.reduceMotion() ? Motion::none() : Motion::easeOut(0.15);
+    m_rail->setStates(states, motion);
+    m_strip->setStates(states, Motion::none());
+    const WizardPane shown = m_wizard->shownStep();
+    if (shown == m_shown && m_steps.value(shown) && m_steps.value(shown)->isVisibleTo(this))
+        return;
+    for (auto step = m_steps.cbegin(); step != m_steps.cend(); ++step)
+        step.value()->setVisible(step.key() == shown);
+    m_shown = shown;
+    fitPage();
+}
+
+} // namespace kestrov

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "screens/wizard/WizardPane.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kestrov {
+
+class ConnectionWizardController;
+class ODCard;
+class ODWizardStepRail;
+class Preferences;
+
+// The first-run connection wizard: one centred, scrolling column of the brand header, the card with the step rail
+// and the step of the moment, the footer note and the university mark. From a measured width of 980 the card puts
+// the rail beside the step, below it a strip of steps above; the switch moves the same step pane, so whatever was
+// typed, the cursor and the focus stay. It only shows the controller's state and passes the user's actions on.
+class ODConnectionWizardView : public QWidget {
+    Q_OBJECT
+
+public:
+    // Takes over the controller.
+    ODConnectionWizardView(ConnectionWizardController* wizard, Preferences& preferences, QWidget* parent = nullptr);
+
+    ConnectionWizardController& controller() const { return *m_wizard; }
+    bool isWide() const { return m_wide; }
+    WizardPane shownPane() const { return m_shown; }
+    QWidget* pane(WizardPane pane) const { return m_steps.value(pane); }
+    ODWizardStepRail* rail() const { return m_rail; }
+    ODWizardStepRail* strip() const { return m_strip; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QWidget* column() const { return m_column; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* makeBrandHeader();
+    QWidget* makeFooterNote();
+    void addStep(WizardPane pane, QWidget* step);
+    void arrangeCard(bool wide);
+    void fitPage();
+    void follow();
+
+    ConnectionWizardController* m_wizard;
+    Preferences& m_preferences;
+    QScrollArea* m_scroll;
+    QWidget* m_topBand;
+    QWidget* m_column;
+    ODCard* m_card;
+    QWidget* m_cardBody;
+    ODWizardStepRail* m_rail;
+    ODWizardStepRail* m_strip;
+    QWidget* m_railLine;
+    QWidget* m_stripLine;
+    QWidget* m_pane;
+    QVBoxLayout* m_paneLayout;
+    QWidget* m_page;
+    QHash<WizardPane, QWidget*> m_steps;
+    WizardPane m_shown = WizardPane::welcome;
+    bool m_wide = true;
+};
+
+} // namespace kestrov

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kestrov {
+
+class ConnectionWizardController;
+class ODButton;
+class Preferences;
+
+// The closing tour: four cards of the places the user will live in, and "Open dashboard".
+class ODWizardTourStep : public QWidget {
+    Q_OBJECT
+
+public:
+    ODWizardTourStep(ConnectionWizardController& wizard, Preferences& preferences, QWidget* parent = nullptr);
+
+    ODButton* actionButton() const { return m_action; }
+
+private:
+    void follow();
+
+    ConnectionWizardController& m_wizard;
+    Preferences& m_preferences;
+    ODButton* m_action = nullptr;
+    QWidget* m_live = nullptr;
+};
+
+} // namespace kestrov

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "screens/wizard/WizardPane.h"
+#include "wizard/WizardCheckStatus.h"
+#include "wizard/WizardConnectDraft.h"
+#include "wizard/WizardStep.h"
+
+#include <QColor>
+#include <QString>
+
+namespace kestrov {
+
+// What the wizard's frame and steps show, worked out from the controller's state without widgets.
+namespace WizardFigures {
+
+// From this measured width of the whole wizard the card puts the rail beside the content.
+inline constexpr int wideCardMinWidth = 980;
+inline constexpr int columnMaxWidth = 940;
+inline constexpr int columnMargin = 28;
+inline constexpr int railWidth = 250;
+
+bool isWideCard(int measuredWidth);
+// The empty band above the column: 7 % of the height, at least 12.
+int topInset(int measuredHeight);
+
+QString railSubtitle(WizardStep step);
+
+// One step's circle in the rail and the strip.
+struct StepCircle {
+    QColor fill;
+    QColor ring; // transparent: no ring
+    bool checkmark = false;
+    QString number; // empty with the check mark
+    QColor numberColor;
+
+    bool operator==(const StepCircle&) const = default;
+};
+StepCircle stepCircle(WizardStep step, WizardRailState state);
+// The line under a step's circle, towards the next step.
+QColor connector(WizardRailState state);
+QColor railTitleColor(WizardRailState state);
+QColor stripTitleColor(WizardRailState state);
+
+// One verification row: the dot's colour, the label at the trailing end and the line under the title.
+struct CheckRow {
+    QColor color;
+    QString label;
+    QString detail; // empty: no line
+    bool breathing = false;
+
+    bool operator==(const CheckRow&) const = default;
+};
+CheckRow checkRow(const WizardCheckStatus& status);
+
+// The verify heading's subtitle: the form as typed, user@host:port.
+QString verifySubtitle(const WizardConnectDraft& draft);
+
+} // namespace WizardFigures
+
+} // namespace kestrov

@@ -1,0 +1,365 @@
+// The connection wizard's frame, welcome, connect and verify steps offscreen, over a controller whose world the
+// test scripts.
+#include "wizard/ScriptedWizardServices.h"
+
+#include "design/controls/ODButton.h"
+#include "design/controls/ODField.h"
+#include "design/settings/Preferences.h"
+#include "design/tokens/ODColor.h"
+#include "screens/wizard/ConnectionWizardController.h"
+#include "screens/wizard/ODConnectionWizardView.h"
+#include "screens/wizard/ODWizardCheckRow.h"
+#include "screens/wizard/ODWizardConnectStep.h"
+#include "screens/wizard/ODWizardFieldError.h"
+#include "screens/wizard/ODWizardHeading.h"
+#include "screens/wizard/ODWizardStepCircle.h"
+#include "screens/wizard/ODWizardStepRail.h"
+#include "screens/wizard/ODWizardVerifyStep.h"
+#include "screens/wizard/ODWizardWelcomeStep.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Input = ODWizardConnectStep::Input;
+
+class UiConnectionWizard : public ::testing::Test {
+protected:
+    UiConnectionWizard()
+        : preferences(dir.filePath(u"preferences.conf"_s))
+    {
+        preferences.setReduceMotion(true);
+        const WizardDefaults defaults{u"gpu1.lab"_s, u"13110"_s, u"/scratch"_s, u"a@example.org"_s, QString(), 8765};
+        view = std::make_unique<ODConnectionWizardView>(new ConnectionWizardController(
+                                                            script.services(), defaults, [] {}, [] {}),
+                                                        preferences);
+        view->resize(1100, 900);
+        view->show();
+        QApplication::processEvents();
+    }
+
+    ConnectionWizardController& wizard() const { return view->controller(); }
+    ODWizardConnectStep* connectStep() const
+    {
+        return static_cast<ODWizardConnectStep*>(view->pane(WizardPane::connect));
+    }
+    ODWizardVerifyStep* verifyStep() const { return static_cast<ODWizardVerifyStep*>(view->pane(WizardPane::verify)); }
+    ODField* field(Input input) const { return connectStep()->field(input); }
+    bool errorShown(WizardFieldError error) const { return connectStep()->errorLine(error)->isVisibleTo(view.get()); }
+    bool continueEnabled() const { return connectStep()->continueButton()->isEnabled(); }
+
+    void getStarted()
+    {
+        auto* welcome = static_cast<ODWizardWelcomeStep*>(view->pane(WizardPane::welcome));
+        QTest::mouseClick(welcome->getStartedButton(), Qt::LeftButton);
+        ASSERT_EQ(view->shownPane(), WizardPane::connect);
+    }
+
+    // Replaces the field's text by typing, one keystroke after the other.
+    void retype(Input input, const QString& text)
+    {
+        QLineEdit* editor = field(input)->editor();
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, text);
+    }
+
+    void fillForm()
+    {
+        getStarted();
+        retype(Input::username, u"ana"_s);
+        retype(Input::password, u"pw"_s);
+        ASSERT_TRUE(continueEnabled());
+    }
+
+    QList<WizardFigures::StepCircle> railLooks(ODWizardStepRail* rail) const
+    {
+        QList<WizardFigures::StepCircle> looks;
+        for (ODWizardStepCircle* circle : rail->circles())
+            looks.append(circle->look());
+        return looks;
+    }
+
+    QList<QColor> connectors() const
+    {
+        QList<QColor> colors;
+        for (ODWizardConnector* connector : view->rail()->connectors())
+            colors.append(connector->color());
+        return colors;
+    }
+
+    QTemporaryDir dir;
+    Preferences preferences;
+    test::ScriptedWizardServices script;
+    std::unique_ptr<ODConnectionWizardView> view;
+};
+
+TEST_F(UiConnectionWizard, CardIsWideFrom980AndTheSwitchKeepsTextCursorAndFocus)
+{
+    getStarted();
+    view->resize(980, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->isWide());
+    EXPECT_TRUE(view->rail()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->strip()->isVisibleTo(view.get()));
+
+    retype(Input::host, u"gpu-7.lab"_s);
+    QLineEdit* host = field(Input::host)->editor();
+    host->setCursorPosition(3);
+    ASSERT_EQ(view->focusWidget(), host);
+    view->resize(979, 900);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->isWide());
+    EXPECT_FALSE(view->rail()->isVisibleTo(view.get()));
+    EXPECT_TRUE(view->strip()->isVisibleTo(view.get()));
+    EXPECT_EQ(host->text(), u"gpu-7.lab"_s);
+    EXPECT_EQ(host->cursorPosition(), 3);
+    // The window's focus stays in the host field, whether or not the offscreen window is the active one.
+    EXPECT_EQ(view->focusWidget(), host);
+    EXPECT_EQ(wizard().draft().host, u"gpu-7.lab"_s);
+
+    view->resize(980, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->isWide());
+    EXPECT_EQ(view->focusWidget(), host);
+}
+
+TEST_F(UiConnectionWizard, FrameKeepsItsColumnAndTopBandToTheWindow)
+{
+    view->resize(1400, 1000);
+    QApplication::processEvents();
+    EXPECT_LE(view->column()->width(), WizardFigures::columnMaxWidth + 2 * WizardFigures::columnMargin);
+    EXPECT_EQ(view->column()->geometry().top(), 70) << "the top band is 7 % of the height";
+    EXPECT_GE(view->column()->height(), 1000 - 70) << "the mark sits at the window's bottom";
+}
+
+TEST_F(UiConnectionWizard, RailShowsDoneCurrentAndUpcomingSteps)
+{
+    using S = WizardRailState;
+    const auto looks = [](QList<S> states) {
+        QList<WizardFigures::StepCircle> list;
+        const QList<WizardStep> steps = allWizardSteps();
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            list.append(WizardFigures::stepCircle(steps[i], states[i]));
+        return list;
+    };
+    const QColor doneLine = ODColor::withOpacity(ODColor::teal, 0.5);
+    EXPECT_EQ(railLooks(view->rail()), looks({S::current, S::upcoming, S::upcoming, S::upcoming}));
+    EXPECT_EQ(connectors(), QList<QColor>(3, ODColor::hairline));
+    EXPECT_EQ(view->rail()->circles()[0]->look().number, u"1"_s);
+    EXPECT_EQ(view->rail()->circles()[0]->look().ring, ODColor::teal);
+
+    fillForm();
+    QTest::mouseClick(connectStep()->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(view->shownPane(), WizardPane::verify);
+    EXPECT_EQ(railLooks(view->rail()), looks({S::done, S::done, S::current, S::upcoming}));
+    EXPECT_TRUE(view->rail()->circles()[0]->look().checkmark);
+    EXPECT_EQ(connectors(), (QList<QColor>{doneLine, doneLine, ODColor::hairline}));
+    EXPECT_EQ(railLooks(view->strip()), railLooks(view->rail()));
+
+    script.answerPassword();
+    for (WizardCheckID check : {WizardCheckID::reachable, WizardCheckID::sshAuth, WizardCheckID::agentHealth,
+                                WizardCheckID::agentCapabilities}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script.checkAnswers.empty(); }, 5000));
+        script.answerCheck(WizardCheckStatus::passed(title(check)));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard().machine().step == WizardStep::done; }, 5000));
+    EXPECT_EQ(railLooks(view->rail()), looks({S::done, S::done, S::done, S::current}));
+    EXPECT_EQ(connectors(), QList<QColor>(3, doneLine)) << "the last row has no connector";
+}
+
+TEST_F(UiConnectionWizard, DefaultFormShowsUserAndPasswordErrorsUntilBothAreTyped)
+{
+    getStarted();
+    EXPECT_EQ(field(Input::host)->text(), u"gpu1.lab"_s);
+    EXPECT_EQ(field(Input::port)->text(), u"13110"_s);
+    EXPECT_EQ(field(Input::password)->editor()->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(errorShown(WizardFieldError::emptyUsername));
+    EXPECT_TRUE(errorShown(WizardFieldError::emptyPassword));
+    EXPECT_FALSE(errorShown(WizardFieldError::emptyHost));
+    EXPECT_TRUE(field(Input::username)->isInvalid());
+    EXPECT_FALSE(field(Input::host)->isInvalid());
+    EXPECT_FALSE(continueEnabled());
+
+    retype(Input::username, u"ana"_s);
+    EXPECT_FALSE(errorShown(WizardFieldError::emptyUsername));
+    EXPECT_FALSE(continueEnabled());
+    QLineEdit* password = field(Input::password)->editor();
+    password->setFocus();
+    QTest::keyClick(password, Qt::Key_P);
+    EXPECT_FALSE(errorShown(WizardFieldError::emptyPassword)) << "with the very keystroke";
+    EXPECT_TRUE(continueEnabled());
+    QTest::keyClick(password, Qt::Key_Backspace);
+    EXPECT_TRUE(errorShown(WizardFieldError::emptyPassword));
+    EXPECT_FALSE(continueEnabled());
+
+    retype(Input::password, u"pw"_s);
+    retype(Input::name, QString());
+    EXPECT_TRUE(continueEnabled()) << "the name is never checked";
+}
+
+struct PortCase {
+    const char* label;
+    QString text;
+    bool accepted;
+};
+
+class UiConnectionWizardPort : public UiConnectionWizard, public ::testing::WithParamInterface<PortCase> { };
+
+TEST_P(UiConnectionWizardPort, PortErrorFollowsTheTypedPort)
+{
+    fillForm();
+    retype(Input::port, GetParam().text);
+    EXPECT_EQ(errorShown(WizardFieldError::invalidPort), !GetParam().accepted);
+    EXPECT_EQ(field(Input::port)->isInvalid(), !GetParam().accepted);
+    EXPECT_EQ(continueEnabled(), GetParam().accepted);
+    EXPECT_EQ(connectStep()->errorLine(WizardFieldError::invalidPort)->value(), u"Port must be between 1 and 65535."_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports,
+                         UiConnectionWizardPort,
+                         ::testing::Values(PortCase{"spacedTwentyTwoTwentyTwo", u" 2222 "_s, true},
+                                           PortCase{"zero", u"0"_s, false},
+                                           PortCase{"tooLarge", u"65536"_s, false},
+                                           PortCase{"letters", u"22a"_s, false},
+                                           PortCase{"empty", QString(), false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(UiConnectionWizard, SpacesOnlyFieldsCountAsEmpty)
+{
+    fillForm();
+    const QList<std::pair<Input, WizardFieldError>> cases{{Input::host, WizardFieldError::emptyHost},
+                                                          {Input::username, WizardFieldError::emptyUsername},
+                                                          {Input::keyPath, WizardFieldError::emptyKeyPath},
+                                                          {Input::password, WizardFieldError::emptyPassword}};
+    for (const auto& [input, error] : cases) {
+        const QString before = field(input)->text();
+        retype(input, u"   "_s);
+        EXPECT_TRUE(errorShown(error)) << static_cast<int>(input);
+        EXPECT_FALSE(continueEnabled()) << static_cast<int>(input);
+        retype(input, before);
+        EXPECT_TRUE(continueEnabled()) << static_cast<int>(input);
+    }
+}
+
+TEST_F(UiConnectionWizard, ReturnInAFieldSubmitsNothing)
+{
+    fillForm();
+    for (Input input : {Input::name, Input::host, Input::username, Input::port, Input::keyPath, Input::password}) {
+        QTest::keyClick(field(input)->editor(), Qt::Key_Return);
+        QTest::keyClick(field(input)->editor(), Qt::Key_Enter);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(view->shownPane(), WizardPane::connect);
+    EXPECT_TRUE(script.log.isEmpty());
+}
+
+TEST_F(UiConnectionWizard, BackThenGetStartedKeepsEveryField)
+{
+    fillForm();
+    retype(Input::name, u"lab-b"_s);
+    retype(Input::keyPath, u"~/.ssh/lab"_s);
+    const WizardConnectDraft typed = wizard().draft();
+    QTest::mouseClick(connectStep()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(view->shownPane(), WizardPane::welcome);
+    getStarted();
+    EXPECT_EQ(wizard().draft(), typed);
+    EXPECT_EQ(field(Input::name)->text(), u"lab-b"_s);
+    EXPECT_EQ(field(Input::keyPath)->text(), u"~/.ssh/lab"_s);
+    EXPECT_EQ(field(Input::password)->text(), u"pw"_s);
+}
+
+TEST_F(UiConnectionWizard, VerifyRowsFollowTheRunAndEditIsOffWhileItRuns)
+{
+    fillForm();
+    QTest::mouseClick(connectStep()->continueButton(), Qt::LeftButton);
+    ODWizardVerifyStep* verify = verifyStep();
+    EXPECT_EQ(verify->heading()->value().subtitle, u"ana@gpu1.lab:13110"_s);
+    const auto row = [&](int i) { return verify->rows()[i]; };
+    EXPECT_EQ(row(0)->statusLabel()->text(), u"pending"_s);
+    EXPECT_EQ(row(0)->figures().color, ODColor::textDim);
+    EXPECT_FALSE(verify->editButton()->isEnabled());
+    EXPECT_TRUE(verify->checkingIndicator()->isVisibleTo(view.get()));
+    EXPECT_FALSE(verify->retryButton()->isVisibleTo(view.get()));
+
+    script.answerPassword();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.checkAnswers.empty(); }, 5000));
+    EXPECT_EQ(row(0)->statusLabel()->text(), u"checking\u2026"_s);
+    EXPECT_EQ(row(0)->figures().color, ODColor::amber);
+    EXPECT_TRUE(row(0)->isBreathing());
+    EXPECT_FALSE(row(0)->detailLabel()->isVisibleTo(view.get()));
+
+    script.answerCheck(WizardCheckStatus::passed(u"TCP connection to gpu1.lab:13110 succeeded."_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.checkAnswers.empty(); }, 5000));
+    EXPECT_EQ(row(0)->statusLabel()->text(), u"passed"_s);
+    EXPECT_EQ(row(0)->figures().color, ODColor::green);
+    EXPECT_EQ(row(0)->detailLabel()->text(), u"TCP connection to gpu1.lab:13110 succeeded."_s);
+    EXPECT_TRUE(row(0)->detailLabel()->isVisibleTo(view.get()));
+    EXPECT_FALSE(verify->editButton()->isEnabled());
+
+    script.answerCheck(WizardCheckStatus::failed(u"SSH authentication failed: no"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard().isVerifying(); }, 5000));
+    EXPECT_EQ(row(1)->statusLabel()->text(), u"failed"_s);
+    EXPECT_EQ(row(1)->figures().color, ODColor::red);
+    EXPECT_EQ(row(2)->statusLabel()->text(), u"pending"_s);
+    EXPECT_TRUE(verify->noteLabel()->isVisibleTo(view.get()));
+    EXPECT_EQ(
+        verify->noteLabel()->text(),
+        u"Stopped after \u201cSSH authentication\u201d failed \u2014 later checks depend on it succeeding first."_s);
+    EXPECT_TRUE(verify->editButton()->isEnabled());
+    EXPECT_TRUE(verify->retryButton()->isVisibleTo(view.get()));
+    EXPECT_FALSE(verify->checkingIndicator()->isVisibleTo(view.get()));
+
+    QTest::mouseClick(verify->editButton(), Qt::LeftButton);
+    EXPECT_EQ(view->shownPane(), WizardPane::connect);
+    EXPECT_EQ(field(Input::username)->text(), u"ana"_s);
+}
+
+TEST_F(UiConnectionWizard, UnsavedRecordShowsTheStoresLineInRed)
+{
+    script.saveFailure = u"Could not save SSH server: Permission denied"_s;
+    fillForm();
+    QTest::mouseClick(connectStep()->continueButton(), Qt::LeftButton);
+    script.answerPassword();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script.checkAnswers.empty(); }, 5000));
+        script.answerCheck(WizardCheckStatus::passed(u"ok"_s));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard().isVerifying(); }, 5000));
+    EXPECT_EQ(verifyStep()->saveErrorLabel()->text(), u"Could not save SSH server: Permission denied"_s);
+    EXPECT_TRUE(verifyStep()->saveErrorLabel()->isVisibleTo(view.get()));
+    EXPECT_TRUE(verifyStep()->retryButton()->isVisibleTo(view.get()));
+}
+
+// Wrapped prose grows to all its lines at a narrow window: every label holds every line of its text (the layouts
+// round the labels' fractional line heights, so a label may end a pixel short of its exact text height, never a
+// line).
+TEST_F(UiConnectionWizard, WelcomeTextWrapsInFullAt600)
+{
+    view->resize(600, 900);
+    // Layouts settle in turns: the card follows its new width, then the column follows the card.
+    QTest::qWait(100);
+    EXPECT_FALSE(view->isWide());
+    const QList<QLabel*> labels = view->pane(WizardPane::welcome)->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 5);
+    for (QLabel* label : labels) {
+        ASSERT_TRUE(label->wordWrap()) << label->text().toStdString();
+        const int lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+        EXPECT_GE(lines, 1) << label->text().toStdString();
+        EXPECT_GE(label->height(), lines * label->fontMetrics().lineSpacing() + label->contentsMargins().top())
+            << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), view->pane(WizardPane::welcome)->width()) << label->text().toStdString();
+    }
+}
+
+} // namespace
