@@ -194,7 +194,9 @@ public:
         config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                      "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>\n"
-                     "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/></policy>\n"
+                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow "
+                     "eavesdrop=\"true\"/>\n"
+                     "<allow own=\"*\"/></policy>\n"
                      "</busconfig>\n");
         if (!config.commit())
             fail(QStringLiteral("could not write the bus configuration"));
