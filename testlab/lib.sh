@@ -11,6 +11,8 @@ export KESTROV_LAB_DIR="${KESTROV_LAB_DIR:-/tmp/kestrov-lab-$lab_uid}"
 lab_dir="$KESTROV_LAB_DIR"
 
 lab_host=127.0.0.1
+# The further loopback addresses the lab's server answers on (parts/42-hosts-sshd.sh): five servers to a client.
+lab_more_hosts=(127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5)
 
 # The lab's own accounts when it runs as root; unprivileged, the lab has the current user only.
 lab_key_user=kestrovlab

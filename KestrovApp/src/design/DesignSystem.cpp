@@ -1,6 +1,8 @@
 #include "design/DesignSystem.h"
 
 #include "design/fonts/BundledFonts.h"
+#include "design/motion/MotionClock.h"
+#include "design/settings/Preferences.h"
 #include "design/tokens/ThemeStore.h"
 
 namespace kestrov {
@@ -9,6 +11,11 @@ void startDesignSystem(const Preferences& preferences)
 {
     BundledFonts::registerAll();
     ThemeStore::applySavedTheme(preferences);
+    // Reduced motion stills the breathing dots along with the backdrop.
+    MotionClock& breathing = MotionClock::breathing();
+    breathing.setHeld(preferences.reduceMotion());
+    QObject::connect(&preferences, &Preferences::reduceMotionChanged, &breathing, &MotionClock::setHeld,
+                     Qt::UniqueConnection);
 }
 
 } // namespace kestrov

@@ -3,6 +3,7 @@
 #include "design/tokens/ODColor.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,84 @@ TEST_F(UiBackdrop, StartsFrozenWhenMotionIsReduced)
     preferences.setReduceMotion(true);
     ODBackground backdrop(preferences);
     EXPECT_FALSE(backdrop.isDrifting());
+}
+
+// Counts the backdrop's paint events and notes the largest area one of them covered.
+class PaintWatch : public QObject {
+public:
+    int paints = 0;
+    QRect largest;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            const QRect area = static_cast<QPaintEvent*>(event)->rect();
+            if (area.width() * area.height() > largest.width() * largest.height())
+                largest = area;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A small child that repaints itself often, as a breathing dot or a gliding bar does, costs the backdrop only a
+// copy of its own patch of the kept frame; a frame is drawn only when the glows have moved.
+class UiBackdropFrames : public UiBackdrop, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(UiBackdropFrames, ChildRepaintsCopyTheKeptFrame)
+{
+    const bool reduceMotion = GetParam();
+    preferences.setReduceMotion(reduceMotion);
+    ODBackground backdrop(preferences, 1.15);
+    backdrop.setClock([this] { return secondsAfterReference(now); });
+    backdrop.resize(600, 400);
+    auto* child = new QWidget(&backdrop);
+    child->setGeometry(40, 30, 12, 12);
+    backdrop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+    const QImage first = grabAt(backdrop, now);
+    EXPECT_EQ(backdrop.framesDrawn(), 1);
+
+    PaintWatch watch;
+    backdrop.installEventFilter(&watch);
+    for (int i = 0; i < 5; ++i) {
+        child->repaint();
+        QTest::qWait(2 * 1000 / ODBackground::maxFramesPerSecond);
+    }
+    EXPECT_GE(watch.paints, 5);
+    EXPECT_TRUE(child->geometry().contains(watch.largest)) << watch.largest.width() << "x" << watch.largest.height();
+    EXPECT_EQ(backdrop.framesDrawn(), 1);
+
+    // Forty seconds on, the glows have moved: a drifting backdrop draws them there once, a still one never.
+    now += 40;
+    QTest::qWait(3 * 1000 / ODBackground::maxFramesPerSecond);
+    child->repaint();
+    EXPECT_EQ(backdrop.framesDrawn(), reduceMotion ? 1 : 2);
+    EXPECT_EQ(backdrop.grab().toImage() == first, reduceMotion);
+    EXPECT_EQ(backdrop.framesDrawn(), reduceMotion ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, UiBackdropFrames, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("Reduced") : std::string("Drifting");
+});
+
+TEST_F(UiBackdrop, StopsWhileItsWindowIsMinimisedOrHidden)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* backdrop = new ODBackground(preferences, 1.15, &window);
+    backdrop->resize(600, 400);
+    window.show();
+    EXPECT_TRUE(backdrop->isDrifting());
+    window.showMinimized();
+    EXPECT_FALSE(backdrop->isDrifting());
+    window.showNormal();
+    EXPECT_TRUE(backdrop->isDrifting());
+    window.hide();
+    EXPECT_FALSE(backdrop->isDrifting());
+    window.show();
+    EXPECT_TRUE(backdrop->isDrifting());
 }
 
 } // namespace

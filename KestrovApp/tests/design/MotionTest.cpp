@@ -67,4 +67,26 @@ TEST(MotionClock, TicksOnlyWhileSomeoneListensAndForgetsTheDestroyed)
     EXPECT_NE(clock.isSubscribed(&first), clock.isSubscribed(&second));
 }
 
+TEST(MotionClock, HeldStandsStillAfterOneLastTickAndResumesForItsListeners)
+{
+    MotionClock clock(16);
+    int ticks = 0;
+    QObject listener;
+    clock.subscribe(&listener, [&] { ++ticks; });
+    clock.setHeld(true);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(clock.isTicking());
+
+    // A listener that comes while the clock is held does not start it.
+    QObject late;
+    clock.subscribe(&late, [] {});
+    EXPECT_FALSE(clock.isTicking());
+    clock.setHeld(true);
+    EXPECT_EQ(ticks, 1);
+
+    clock.setHeld(false);
+    EXPECT_TRUE(clock.isTicking());
+    EXPECT_TRUE(clock.isSubscribed(&listener));
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "design/DesignSystem.h"
 #include "design/components/ODBar.h"
 #include "design/components/ODDanthDot.h"
 #include "design/components/ODDot.h"
@@ -6,11 +7,13 @@
 #include "design/components/ODRadialGauge.h"
 #include "design/components/ODTag.h"
 #include "design/motion/MotionClock.h"
+#include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "support/RenderedWidget.h"
 
@@ -181,6 +184,29 @@ TEST(UiDanthDot, BreathesOnTheSharedClockOnlyWhileShown)
     EXPECT_EQ(MotionClock::breathing().interval(), 40);
     dot.hide();
     EXPECT_FALSE(MotionClock::breathing().isSubscribed(&dot));
+}
+
+TEST(UiDanthDot, StaysLitAndStillWhileMotionIsReduced)
+{
+    QTemporaryDir directory;
+    Preferences preferences(directory.filePath(QStringLiteral("prefs.conf")));
+    startDesignSystem(preferences);
+    MotionClock::setTimeSource([] { return qint64(0); });
+    ODDanthDot dot(ODColor::green, 8);
+    dot.show();
+    const QImage lit = dot.grab().toImage();
+    // Half a breath later the dot is dimmer, unless motion is reduced.
+    MotionClock::setTimeSource([] { return qint64(1100); });
+    EXPECT_NE(dot.grab().toImage(), lit);
+    preferences.setReduceMotion(true);
+    EXPECT_TRUE(MotionClock::breathing().isHeld());
+    EXPECT_FALSE(MotionClock::breathing().isTicking());
+    EXPECT_EQ(dot.grab().toImage(), lit);
+
+    preferences.setReduceMotion(false);
+    EXPECT_FALSE(MotionClock::breathing().isHeld());
+    EXPECT_TRUE(MotionClock::breathing().isTicking());
+    MotionClock::setTimeSource({});
 }
 
 TEST(UiTagsAndBadges, KeepTheirNaturalSize)

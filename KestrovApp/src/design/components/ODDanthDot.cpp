@@ -31,7 +31,9 @@ qreal ODDanthDot::breathingOpacity(qint64 elapsedMs)
 
 qreal ODDanthDot::pictureOpacity() const
 {
-    return isVisible() ? breathingOpacity(MotionClock::now() - m_shownAt) : 1;
+    if (!isVisible() || MotionClock::breathing().isHeld())
+        return 1;
+    return breathingOpacity(MotionClock::now() - m_shownAt);
 }
 
 void ODDanthDot::showEvent(QShowEvent* event)

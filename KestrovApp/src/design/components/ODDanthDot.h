@@ -5,8 +5,8 @@
 namespace kestrov {
 
 // A glowing status dot that breathes while it is shown: from opacity 1.0 down to 0.7 and back, 1.1 s each way
-// on an ease-in-out curve, starting lit each time it appears. Every breathing dot runs on one shared clock. It
-// breathes whatever the reduced-motion preference says; a still dot is an ODDot.
+// on an ease-in-out curve, starting lit each time it appears. Every breathing dot runs on one shared clock,
+// MotionClock::breathing(); while that clock is held (reduced motion) the dots stay lit.
 class ODDanthDot : public ODDot {
     Q_OBJECT
 

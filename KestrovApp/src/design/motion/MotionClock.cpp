@@ -63,8 +63,21 @@ void MotionClock::subscribe(QObject* receiver, std::function<void()> onTick)
                          connect(receiver, &QObject::destroyed, this, [this, receiver] { unsubscribe(receiver); }));
     }
     m_listeners.insert(receiver, std::move(onTick));
-    if (!m_timer.isActive())
+    if (!m_timer.isActive() && !m_held)
         m_timer.start();
+}
+
+void MotionClock::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (held) {
+        m_timer.stop();
+        tickNow();
+    } else if (!m_listeners.isEmpty()) {
+        m_timer.start();
+    }
 }
 
 void MotionClock::unsubscribe(QObject* receiver)

@@ -30,6 +30,11 @@ public:
     int interval() const { return m_timer.interval(); }
     bool isTicking() const { return m_timer.isActive(); }
 
+    // A held clock does not tick; its listeners stay, get one last tick to draw themselves still, and tick again
+    // once it is let go.
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
+
     // Calls `onTick` on every tick until unsubscribe() or until `receiver` is destroyed. A second subscription
     // of the same receiver replaces the first.
     void subscribe(QObject* receiver, std::function<void()> onTick);
@@ -41,6 +46,7 @@ public:
 
 private:
     QTimer m_timer;
+    bool m_held = false;
     QHash<const QObject*, std::function<void()>> m_listeners;
     QHash<const QObject*, QMetaObject::Connection> m_watches;
 };

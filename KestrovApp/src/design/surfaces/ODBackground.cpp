@@ -3,6 +3,7 @@
 #include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -17,17 +18,33 @@ namespace {
 // The frame is drawn at this fraction of the window's pixels and stretched: across one stretched pixel the
 // glows change by well under one colour step.
 constexpr qreal frameScale = 0.25;
-// The least move of a glow, in device pixels, that is worth a new frame.
-constexpr qreal visibleStep = 2;
+// A glow's opacity at its centre and half-way out (times the intensity); it fades to nothing at its rim.
+constexpr qreal centreOpacity = 0.085;
+constexpr qreal halfwayOpacity = 0.03;
+// The least move of a glow, in device pixels, that is ever worth a new frame.
+constexpr qreal leastStep = 2;
+
+// How far, in device pixels, `blob` must move to change some pixel by one colour step: its gradient is steepest
+// over its inner half, and a glow as wide and faint as these takes tens of pixels per step.
+qreal visibleStep(const ODBackground::Blob& blob, qreal intensity, qreal devicePixelRatio)
+{
+    const QColor colour = blob.color.toRgb();
+    const qreal brightest = std::max({colour.redF(), colour.greenF(), colour.blueF()});
+    const qreal levelsPerPixel
+        = 255 * brightest * (centreOpacity - halfwayOpacity) * intensity / (0.5 * blob.radius * devicePixelRatio);
+    return levelsPerPixel > 0 ? std::max(leastStep, 1 / levelsPerPixel) : leastStep;
+}
 
 bool movedVisibly(const std::array<ODBackground::Blob, 3>& from,
                   const std::array<ODBackground::Blob, 3>& to,
+                  qreal intensity,
                   qreal devicePixelRatio)
 {
     for (std::size_t i = 0; i < from.size(); ++i) {
-        const QPointF step = (to[i].centre - from[i].centre) * devicePixelRatio;
-        if (std::abs(step.x()) >= visibleStep || std::abs(step.y()) >= visibleStep
-            || std::abs(to[i].radius - from[i].radius) * devicePixelRatio >= visibleStep)
+        const qreal step = visibleStep(to[i], intensity, devicePixelRatio);
+        const QPointF moved = (to[i].centre - from[i].centre) * devicePixelRatio;
+        if (std::abs(moved.x()) >= step || std::abs(moved.y()) >= step
+            || std::abs(to[i].radius - from[i].radius) * devicePixelRatio >= leastStep)
             return true;
     }
     return false;
@@ -51,6 +68,7 @@ void ODBackground::setClock(Clock clock)
 {
     m_clock = std::move(clock);
     m_seconds = referenceSeconds(m_clock());
+    m_frameStale = true;
     update();
 }
 
@@ -87,8 +105,8 @@ void ODBackground::paintFrame(QPainter& painter, const QRectF& area, double seco
             continue;
         const QPointF centre = area.topLeft() + blob.centre;
         QRadialGradient gradient(centre, blob.radius);
-        gradient.setColorAt(0, ODColor::withOpacity(blob.color, 0.085 * intensity));
-        gradient.setColorAt(0.5, ODColor::withOpacity(blob.color, 0.03 * intensity));
+        gradient.setColorAt(0, ODColor::withOpacity(blob.color, centreOpacity * intensity));
+        gradient.setColorAt(0.5, ODColor::withOpacity(blob.color, halfwayOpacity * intensity));
         gradient.setColorAt(1, ODColor::withOpacity(blob.color, 0));
         painter.setBrush(gradient);
         painter.drawEllipse(centre, blob.radius, blob.radius);
@@ -96,12 +114,21 @@ void ODBackground::paintFrame(QPainter& painter, const QRectF& area, double seco
     painter.restore();
 }
 
-void ODBackground::paintEvent(QPaintEvent*)
+void ODBackground::paintEvent(QPaintEvent* event)
 {
     if (width() <= 0 || height() <= 0)
         return;
     const qreal dpr = devicePixelRatioF();
     const QSize full = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
+    if (m_frameStale || m_frame.size() != full || m_frame.devicePixelRatio() != dpr)
+        drawFrame(full, dpr);
+    const QRect damaged = event->rect();
+    QPainter(this).drawImage(QRectF(damaged), m_frame,
+                             QRectF(QPointF(damaged.topLeft()) * dpr, QSizeF(damaged.size()) * dpr));
+}
+
+void ODBackground::drawFrame(QSize full, qreal dpr)
+{
     const QSize small = (QSizeF(full) * frameScale).toSize().expandedTo(QSize(1, 1));
     if (m_frame.size() != full || m_small.size() != small) {
         m_small = QImage(small, QImage::Format_RGB32);
@@ -116,9 +143,10 @@ void ODBackground::paintEvent(QPaintEvent*)
         paintFrame(frame, QRectF(rect()), m_seconds, m_intensity);
     }
     stretch();
-    m_drawn = blobs(m_seconds, QSizeF(size()));
     m_frame.setDevicePixelRatio(dpr);
-    QPainter(this).drawImage(QPointF(0, 0), m_frame);
+    m_drawn = blobs(m_seconds, QSizeF(size()));
+    m_frameStale = false;
+    ++m_framesDrawn;
 }
 
 void ODBackground::stretch()
@@ -139,22 +167,68 @@ void ODBackground::stretch()
     }
 }
 
+void ODBackground::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_onScreen = true;
+    watchWindow();
+    schedule();
+}
+
+void ODBackground::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_onScreen = false;
+    schedule();
+}
+
+bool ODBackground::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window restored from the dock shows its widgets again with show events; one minimised hides them.
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange) {
+        m_onScreen = isVisible() && !window()->isMinimized();
+        schedule();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ODBackground::watchWindow()
+{
+    QWidget* top = window();
+    if (top == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    m_watchedWindow->installEventFilter(this);
+}
+
 void ODBackground::followPreference(bool reduceMotion)
 {
-    if (reduceMotion) {
+    m_reduceMotion = reduceMotion;
+    schedule();
+}
+
+void ODBackground::schedule()
+{
+    if (m_reduceMotion || !m_onScreen) {
         m_frames.stop();
         return;
     }
-    if (!m_frames.isActive())
-        m_frames.start();
+    if (m_frames.isActive())
+        return;
+    m_frames.start();
+    // The glows stand where the clock puts them now, not where they stopped.
     nextFrame();
 }
 
 void ODBackground::nextFrame()
 {
     m_seconds = referenceSeconds(m_clock());
-    if (movedVisibly(m_drawn, blobs(m_seconds, QSizeF(size())), devicePixelRatioF()))
+    if (movedVisibly(m_drawn, blobs(m_seconds, QSizeF(size())), m_intensity, devicePixelRatioF())) {
+        m_frameStale = true;
         update();
+    }
 }
 
 } // namespace kestrov
