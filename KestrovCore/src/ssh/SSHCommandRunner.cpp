@@ -159,9 +159,9 @@ private:
         if (!reply) {
             const auto& ended = std::get<SSHSession::Ended>(outcome);
             m_session.clear();
-            // A session that ended before it took the command up never ran it: a child of its own
-            // still may, as it would have without the session.
-            if (!ended.commandTaken)
+            // Only a request that never reached the session may go to a child of its own: once any
+            // of it was written, the server may have run the command, and it must never run twice.
+            if (!ended.requestWritten)
                 return startChild();
             return fail(RunnerError::ssh(SSHError::nonZeroExit(ended.exitCode, ended.errors)));
         }

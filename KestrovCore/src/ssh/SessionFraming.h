@@ -12,8 +12,8 @@ namespace kestrov {
 //
 // A request is the line "<nonce> <command bytes> <input bytes> <remote seconds>", then the command,
 // then its standard input. The loop reads the command to its exact length and answers the line
-// "<nonce>" before anything of it runs, so that a client whose session ends before that line knows
-// the command never ran. It then reads the input to its exact length, runs the command as a one-off
+// "<nonce>" before anything of it runs. (A client whose session ends before that line still cannot
+// know that the command never ran: the line may have been lost on the way.) It then reads the input to its exact length, runs the command as a one-off
 // child would run it (the account's shell, the session's PATH, under RemoteTimeLimit's limit) with
 // that input as its own standard input, and keeps at most one byte over the output limit of each of
 // its standard output and error in files of its own. It answers with the line
