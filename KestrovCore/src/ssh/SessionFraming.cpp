@@ -28,14 +28,18 @@ std::optional<qint64> size(const QByteArray& field, qint64 most)
 // A command's input reaches it through a pipe of its own, read to its exact length whether the
 // command reads it or not, so it can never read the next request. Each stream passes through head,
 // which ends a flooding command with SIGPIPE one byte past the limit, rather than the server's disk
-// filling. The session's files go with the loop; a failed read ends the loop, and the client takes
-// an ended session for a dead one.
+// filling. The session's folder goes with the loop however it ends: at the end of its input, or on a
+// hang-up, an interrupt, a termination or a write to a connection that has gone (SIGPIPE, which would
+// otherwise end the shell on the spot), the traps being set before the folder is made. A signal that
+// comes while a command runs takes effect once that command has ended, which its time limit bounds. A
+// failed read ends the loop, and the client takes an ended session for a dead one.
 QString loopCommandLine(const QByteArray& readyNonce, qint64 limitBytes)
 {
     const QString loop
         = QStringLiteral("P=$PATH; PATH=\"$PATH:/usr/bin:/bin\"; t=$(command -v timeout); "
+                         "d=; z() { [ -z \"$d\" ] || rm -rf \"$d\"; }; trap z 0; trap \"exit 129\" 1; "
+                         "trap \"exit 130\" 2; trap \"exit 141\" 13; trap \"exit 143\" 15; "
                          "command -v dd >/dev/null && command -v head >/dev/null && d=$(mktemp -d) || exit 125; "
-                         "z() { rm -rf \"$d\"; }; trap z 0; trap \"exit 129\" 1; trap \"exit 143\" 15; "
                          "echo kestrov-session %1; "
                          "while read -r n c i s; do "
                          "x=$(dd bs=$c count=1 iflag=fullblock 2>/dev/null && echo .) || exit 125; echo \"$n\"; "
