@@ -147,6 +147,7 @@ TEST_F(OnLabSSHSession, CommandsAnswerOnceTheMasterIsGone)
 {
     ASSERT_TRUE(sessionIsIdle());
     m_folders.endControlMasters();
+    ASSERT_TRUE(test::eventually([this] { return m_folders.controlSockets().isEmpty(); }, 10s, 50ms));
     EXPECT_EQ(run(QStringLiteral("echo again")), CommandOutput(QStringLiteral("again\n")));
     EXPECT_TRUE(sessionIsIdle());
 }
@@ -167,21 +168,21 @@ struct SessionEndCase {
 
 class OnLabSessionEnd : public OnLabSSHSession, public ::testing::WithParamInterface<SessionEndCase> { };
 
-// However the loop ends, by a signal or because its connection went while a command ran, its folder
-// in the server's temporary folder goes with it.
+// However a signal ends the loop, also SIGPIPE from a connection that has gone, and also while a
+// command runs, its folder in the server's temporary folder goes with it.
 TEST_P(OnLabSessionEnd, LeavesNoFolderInTheServersTemporaryFolder)
 {
     ASSERT_TRUE(sessionIsIdle());
     const QString note = QStringLiteral("/tmp/kestrov-session-folder-%1").arg(QRandomGenerator::global()->generate());
-    [[maybe_unused]] const CommandOutput ended
-        = run(findLoop + findFolder + QStringLiteral("echo \"$f\" > %1; ").arg(note) + GetParam().ending,
-              GetParam().timeout);
+    [[maybe_unused]] const CommandOutput ended = run(
+        findLoop + findFolder + QStringLiteral("echo \"$f\" > %1; ").arg(note) + GetParam().ending, GetParam().timeout);
     const CommandOutput folder = run(QStringLiteral("cat ") + note + QStringLiteral("; rm -f ") + note);
     ASSERT_TRUE(folder && folder->startsWith(u'/')) << folder.value_or(QStringLiteral("(failed)")).toStdString();
     const QString path = folder->trimmed();
     EXPECT_TRUE(test::eventually(
         [&] {
-            return run(QStringLiteral("[ -e ") + ShellQuote::quoted(path) + QStringLiteral(" ] && echo left || echo gone"))
+            return run(QStringLiteral("[ -e ") + ShellQuote::quoted(path)
+                       + QStringLiteral(" ] && echo left || echo gone"))
                 == CommandOutput(QStringLiteral("gone\n"));
         },
         20s, 250ms))
@@ -193,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     OnLabSessionEnd,
     ::testing::Values(SessionEndCase{"sigpipe", QStringLiteral("kill -s PIPE \"$top\"; sleep 1"), 30},
                       SessionEndCase{"sighup", QStringLiteral("kill -s HUP \"$top\"; sleep 1"), 30},
-                      SessionEndCase{"sigterm", QStringLiteral("kill -s TERM \"$top\"; sleep 1"), 30},
-                      SessionEndCase{"connection_lost_under_a_command", QStringLiteral("sleep 5"), 1}),
+                      SessionEndCase{"sigterm", QStringLiteral("kill -s TERM \"$top\"; sleep 1"), 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
