@@ -3,6 +3,7 @@
 #include "collection/TelemetryCommand.h"
 #include "concurrent/ReadyFuture.h"
 #include "json/JsonText.h"
+#include "text/RandomToken.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 
@@ -47,12 +48,10 @@ bool isValidText(const SSHAuthEvent& event)
         && valid(event.countryCode) && valid(event.countryName) && valid(event.asnLabel) && valid(event.rawLine);
 }
 
-// What a line costs in the final command line: its UTF-8 bytes and the line feed after it. A single
-// quote is written '\'' in the script, and each of those four characters once more when the script
-// is quoted for the login shell: 13 characters in all.
-qsizetype commandBytes(const RetentionLine& line)
+// What a line costs on the script's standard input: its UTF-8 bytes and the line feed after it.
+qsizetype inputBytes(const RetentionLine& line)
 {
-    return line.json.toUtf8().size() + 12 * line.json.count(u'\'') + 1;
+    return line.json.toUtf8().size() + 1;
 }
 
 qint64 reportNumber(const QHash<QString, QString>& values, const QString& key, qint64 fallback)
@@ -94,8 +93,10 @@ runChunk(const std::shared_ptr<const RetentionRun>& run, qsizetype index, const 
 {
     const QList<RetentionLine>& chunk = run->chunks[index];
     const ServerConfig& server = run->server;
-    return runTelemetryCommand(run->context, retentionScript(chunk, run->context.sshAccess.retentionCapBytes), server,
-                               remoteTimeoutSeconds(server, retentionExtraSeconds, retentionFloorSeconds))
+    const QString mark = RandomToken::make();
+    return runTelemetryCommand(run->context, retentionScript(run->context.sshAccess.retentionCapBytes, mark), server,
+                               remoteTimeoutSeconds(server, retentionExtraSeconds, retentionFloorSeconds),
+                               retentionInput(chunk, mark))
         .then(QtFuture::Launch::Async,
               [run, index, before](const CommandOutput& output) -> QFuture<std::optional<RetentionStats>> {
                   if (!output)
@@ -142,7 +143,7 @@ QList<QList<RetentionLine>> retentionChunks(const QList<RetentionLine>& lines, q
     QList<QList<RetentionLine>> chunks(1);
     qsizetype used = 0;
     for (const RetentionLine& line : lines) {
-        const qsizetype cost = commandBytes(line);
+        const qsizetype cost = inputBytes(line);
         if (cost > budgetBytes)
             continue;
         if (used + cost > budgetBytes) {
@@ -155,13 +156,17 @@ QList<QList<RetentionLine>> retentionChunks(const QList<RetentionLine>& lines, q
     return chunks;
 }
 
-QString retentionScript(const QList<RetentionLine>& lines, qint64 capBytes)
+QString retentionInput(const QList<RetentionLine>& lines, const QString& mark)
 {
-    QStringList json;
-    json.reserve(lines.size());
+    QStringList input{mark};
+    input.reserve(lines.size() + 1);
     for (const RetentionLine& line : lines)
-        json << line.json;
-    const QString payload = ShellQuote::quoted(json.join(u'\n'));
+        input << line.json;
+    return input.join(u'\n');
+}
+
+QString retentionScript(qint64 capBytes, const QString& mark)
+{
     const QString folderSize = QStringLiteral("$( { du -sb \"$DIR\" 2>/dev/null || du -sk \"$DIR\" 2>/dev/null | awk "
                                               "'{print $1*1024}'; } | awk '{print $1}')");
     const QString dayFiles = QStringLiteral("ls -1 \"$DIR\"/[0-9]*.ndjson 2>/dev/null");
@@ -181,7 +186,10 @@ QString retentionScript(const QList<RetentionLine>& lines, qint64 capBytes)
         QStringLiteral("fi"),
         QStringLiteral("TODAY=\"$DIR/$(date -u +%Y-%m-%d).ndjson\""),
         QStringLiteral("APPENDED=0"),
-        QStringLiteral("PAYLOAD=") + payload,
+        // Whatever comes before the mark is no record: a sudo password that sudo did not need to read.
+        QStringLiteral("while IFS= read -r LINE; do [ \"$LINE\" = ") + ShellQuote::quoted(mark)
+            + QStringLiteral(" ] && break; done"),
+        QStringLiteral("PAYLOAD=$(cat)"),
         QStringLiteral("if [ -n \"$PAYLOAD\" ]; then"),
         QStringLiteral("  # Count the lines about to be appended; none count when the append fails."),
         QStringLiteral("  APPENDED=$(printf '%s' \"$PAYLOAD\" | grep -c '^.' || echo 0)"),

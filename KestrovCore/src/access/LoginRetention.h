@@ -33,9 +33,8 @@ inline constexpr char16_t retentionSystemFolder[] = u"/var/lib/oriv-danth/traffi
 inline constexpr qint64 defaultRetentionCapBytes = 10737418240;
 // A raw log line is cut to this many UTF-8 bytes before it is stored.
 inline constexpr qsizetype retentionRawLineLimitBytes = 1024;
-// The events of one script, counted as their bytes in the final ssh command line. A command line is
-// one argument to the local ssh and to the server's shell, and Linux refuses any argument of 128 KiB
-// or more; larger payloads go out in several scripts, one after the other.
+// The events of one script, counted as their bytes on its standard input; larger payloads go out in
+// several scripts, one after the other.
 inline constexpr qsizetype retentionChunkBudgetBytes = 65536;
 
 // Routine logins are not kept: a successful login scoring below 0.3 whose country is unknown, or
@@ -52,12 +51,18 @@ std::optional<QString> retentionLine(const SSHAuthEvent& event);
 QList<QList<RetentionLine>> retentionChunks(const QList<RetentionLine>& lines,
                                             qsizetype budgetBytes = retentionChunkBudgetBytes);
 
-// The script that appends `lines` to today's day file (the system folder, else the home folder;
-// files 0600, folders 0700), deletes the oldest day files while the folder is above `capBytes`, and
-// reports: the marker "__KESTROV_RETENTION__" and the lines path=, size=, cap=, count=, oldest=,
-// newest=, evicted= and appended= (0 when the append failed). When neither folder can be written it
-// prints only "__KESTROV_RETENTION_DENIED__". The lines appear in the script once, shell-quoted.
-QString retentionScript(const QList<RetentionLine>& lines, qint64 capBytes);
+// The script that appends the lines it reads on its standard input after the line `mark` (see
+// retentionInput) to today's day file (the system folder, else the home folder; files 0600, folders
+// 0700), deletes the oldest day files while the folder is above `capBytes`, and reports: the marker
+// "__KESTROV_RETENTION__" and the lines path=, size=, cap=, count=, oldest=, newest=, evicted= and
+// appended= (0 when the append failed). When neither folder can be written it prints only
+// "__KESTROV_RETENTION_DENIED__". The login records never travel on a command line, which every
+// account of the server can read in the process list; what precedes the mark (a sudo password that
+// sudo did not read) is passed over.
+QString retentionScript(qint64 capBytes, const QString& mark);
+
+// The script's standard input: `mark` (a fresh RandomToken) on a line of its own, then the lines.
+QString retentionInput(const QList<RetentionLine>& lines, const QString& mark);
 
 // The statistics of a script's report; the "denied" record when only the denied marker is there;
 // none for output with neither marker. Text before the marker is ignored.

@@ -28,7 +28,7 @@ struct TelemetryBundleResult {
     std::optional<RecorderHealth> recorderHealth;
     std::optional<ModelManager> modelManager;
     // The token on the command lines of the processes the collection script ran, which its process
-    // table lists (ProcessClassification::isPassHelperProcess); empty for an agent's bundle.
+    // table lists (ProcessClassification::PassProcesses); empty for an agent's bundle.
     QString passToken;
 
     bool operator==(const TelemetryBundleResult&) const = default;

@@ -111,9 +111,10 @@ bool isTelemetryHelperProcess(const ProcessStat& process)
     return is(exe, L("cat")) && has(cmd, L("/proc/net/dev"));
 }
 
-bool isPassHelperProcess(const ProcessStat& process, QStringView passToken)
+bool isPassHelperProcess(const ProcessStat& process, const PassProcesses& pass)
 {
-    return !passToken.isEmpty() && process.command.contains(passToken);
+    return !pass.token.isEmpty() && pass.pids.contains(process.pid) && pass.owners.contains(process.owner)
+        && process.command.contains(pass.token);
 }
 
 } // namespace kestrov::ProcessClassification

@@ -24,11 +24,21 @@ bool isSystemOwner(QStringView owner);
 // hides one.
 bool isTelemetryHelperProcess(const ProcessStat& process);
 
-// Whether the process is one of those a collection pass started: its command line carries the pass's
-// token (a RandomToken the pass made, which the bundle script puts on the command line of every
-// process it runs while the process table is read). Such processes are left out of the process list,
-// and so out of runs, process alerts and events. No process is one for an empty token.
-bool isPassHelperProcess(const ProcessStat& process, QStringView passToken);
+// What a collection pass knows of its own processes on a server: the token (a RandomToken the pass
+// made, which the bundle script puts on the command line of every process it runs while the process
+// table is read), the accounts its script runs as (the signed-in one, and root when it uses sudo),
+// and the pids that the script found in its own process chain.
+struct PassProcesses {
+    QString token;
+    QSet<QString> owners;
+    QSet<qint64> pids;
+};
+
+// Whether the process is one of those the pass started: it carries the pass's token, belongs to one of
+// the pass's accounts, and is one the script found in its own process chain. Any other process that
+// copies the token stays. Such processes are left out of the process list, and so out of runs,
+// process alerts and events. No process is one for an empty token.
+bool isPassHelperProcess(const ProcessStat& process, const PassProcesses& pass);
 
 } // namespace ProcessClassification
 

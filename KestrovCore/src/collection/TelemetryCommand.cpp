@@ -42,17 +42,20 @@ QFuture<std::optional<QString>> telemetrySudoPassword(const KeychainPasswordStor
 QFuture<CommandOutput> runTelemetryCommand(const CollectionContext& context,
                                            const QString& script,
                                            const ServerConfig& server,
-                                           double timeoutSeconds)
+                                           double timeoutSeconds,
+                                           const QString& scriptInput)
 {
+    const std::optional<QString> ownInput = scriptInput.isEmpty() ? std::nullopt : std::optional<QString>(scriptInput);
     if (!server.sudoEnabled)
         return context.runner->runAsync(telemetryCommandLine(script, false, false, timeoutSeconds), server,
-                                        timeoutSeconds);
+                                        timeoutSeconds, ownInput);
     return telemetrySudoPassword(context.passwords, server)
         .then(QtFuture::Launch::Sync,
-              [runner = context.runner, script, server, timeoutSeconds](const std::optional<QString>& password) {
-                  std::optional<QString> input;
+              [runner = context.runner, script, server, timeoutSeconds,
+               ownInput](const std::optional<QString>& password) {
+                  std::optional<QString> input = ownInput;
                   if (password)
-                      input = *password + u'\n';
+                      input = *password + u'\n' + ownInput.value_or(QString());
                   return runner->runAsync(telemetryCommandLine(script, true, password.has_value(), timeoutSeconds),
                                           server, timeoutSeconds, input);
               })

@@ -34,14 +34,16 @@ QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSu
 QFuture<std::optional<QString>> telemetrySudoPassword(const KeychainPasswordStore& passwords,
                                                       const ServerConfig& server);
 
-// Runs `script` on the server through the context's runner as telemetryCommandLine says; with a sudo
-// password, that password and one line feed are the command's only standard input. The runner's
+// Runs `script` on the server through the context's runner as telemetryCommandLine says, with
+// `scriptInput` (when not empty) as its standard input; with a sudo password, that password and one
+// line feed come first, for sudo to read. The runner's
 // answer is passed on unchanged. Never blocks the caller. The future finishes on the runner's thread,
 // which drives every ssh child of the process: parse its output in a continuation launched with
 // QtFuture::Launch::Async, never in a synchronous one.
 QFuture<CommandOutput> runTelemetryCommand(const CollectionContext& context,
                                            const QString& script,
                                            const ServerConfig& server,
-                                           double timeoutSeconds);
+                                           double timeoutSeconds,
+                                           const QString& scriptInput = QString());
 
 } // namespace kestrov

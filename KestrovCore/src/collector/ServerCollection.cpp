@@ -81,12 +81,15 @@ QList<ProcessStat> readProcesses(const ServerConfig& server,
         if (!gpuProcessByPID.contains(gpuProcess.pid))
             gpuProcessByPID.insert(gpuProcess.pid, gpuProcess);
     }
-    QList<ProcessStat> parsed
-        = ProcessStatParser::parse(sectionText(sections, TelemetrySection::processes), server.name, now);
+    const QString table = sectionText(sections, TelemetrySection::processes);
+    QList<ProcessStat> parsed = ProcessStatParser::parse(table, server.name, now);
+    ProcessClassification::PassProcesses pass{passToken, {server.loginName()}, passProcessIDs(table, passToken)};
+    if (server.sudoEnabled)
+        pass.owners.insert(QStringLiteral("root"));
     QList<ProcessStat> processes;
     processes.reserve(parsed.size());
     for (ProcessStat& process : parsed) {
-        if (ProcessClassification::isPassHelperProcess(process, passToken))
+        if (ProcessClassification::isPassHelperProcess(process, pass))
             continue;
         const auto gpuProcess = gpuProcessByPID.constFind(process.pid);
         processes.append(gpuProcess == gpuProcessByPID.cend() ? std::move(process) : process.mergingGPU(*gpuProcess));

@@ -23,7 +23,11 @@ QString markerLine(TelemetrySection section)
 }
 
 // The process table, busiest first, cut to `rows`. With a pass token, ps's last column heading (never
-// printed) and the program that cuts the table carry it, so both can be told from other processes.
+// printed) and the program that cuts the table carry it. That program also names, in a last line,
+// the rows of the whole table that carry the token and belong to the script's own process chain: its
+// shell ($$), the processes that started the shell (a time limit, sudo) and those the shell started.
+// Any account can copy the token into a command line of its own, but none can put a process into
+// that chain.
 QString processTableLine(qint64 rows, const QString& passToken)
 {
     const QString ps = QStringLiteral("(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args=");
@@ -31,8 +35,15 @@ QString processTableLine(qint64 rows, const QString& passToken)
                                             "%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | ");
     if (passToken.isEmpty())
         return ps + fallback + QStringLiteral("head -n ") + QString::number(rows);
+    const QString ownRows
+        = QStringLiteral("'NR <= %1 { print } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } "
+                         "END { for (p = self; (p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; "
+                         "for (p in carries) { mine = (p in chain); q = p; "
+                         "for (d = 0; !mine && (q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } "
+                         "if (mine) own = own \" \" p } print \"%2 \" pass own }'")
+              .arg(QString::number(rows), QLatin1String(passProcessesTag));
     return ps + passToken + QStringLiteral(" --no-headers") + fallback + QStringLiteral("awk -v pass=") + passToken
-        + QStringLiteral(" 'NR <= ") + QString::number(rows) + u'\'';
+        + QStringLiteral(" -v self=$$ ") + ownRows;
 }
 
 } // namespace
@@ -74,6 +85,24 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
                      .arg(quoted, QString::number(TrainingRuns::logTailBytes));
     }
     return lines.join(u'\n');
+}
+
+QSet<qint64> passProcessIDs(QStringView processesSection, QStringView passToken)
+{
+    QSet<qint64> pids;
+    if (passToken.isEmpty())
+        return pids;
+    for (const QStringView line : TextRules::lines(processesSection)) {
+        const QList<QStringView> words = TextRules::trimmed(line).split(u' ', Qt::SkipEmptyParts);
+        if (words.size() < 2 || words[0] != QLatin1String(passProcessesTag) || words[1] != passToken)
+            continue;
+        for (const QStringView word : words.sliced(2)) {
+            if (const std::optional<qint64> pid = TextRules::readInt64(word))
+                pids.insert(*pid);
+        }
+        break;
+    }
+    return pids;
 }
 
 } // namespace kestrov

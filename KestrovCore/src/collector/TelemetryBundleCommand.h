@@ -2,7 +2,9 @@
 
 #include "servers/ServerConfig.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringView>
 
 namespace kestrov {
 
@@ -12,7 +14,16 @@ namespace kestrov {
 // to the server's process limit (25 to 5000 rows, busiest first); the LOG section holds the last 120
 // lines of the first log path, and stays empty without one.
 // With a pass token (hex digits), every process the script runs while ps reads the table carries it
-// on its command line: the shell (the script is its argument), ps and the program that cuts the table.
+// on its command line: the shell (the script is its argument), ps and the program that cuts the table;
+// and the PROCESSES section ends with the line "kestrov-pass <token> <pid> ...", which names the rows
+// of the script's own process chain that carry the token (passProcessIDs reads it). Such a line is
+// never a row of the table, whose rows begin with a number.
 QString telemetryBundleCommand(const ServerConfig& server, const QString& passToken = QString());
+
+inline constexpr char passProcessesTag[] = "kestrov-pass";
+
+// The pids that the PROCESSES section's "kestrov-pass" line names for `passToken`; none without that
+// line or for an empty token.
+QSet<qint64> passProcessIDs(QStringView processesSection, QStringView passToken);
 
 } // namespace kestrov

@@ -12,6 +12,7 @@
 #include "ssh/SSHSessionPool.h"
 #include "text/TextRules.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -95,7 +96,11 @@ public:
                                                                     m_request.sharing);
             arguments.removeLast();
             SSHSessionPool& pool = SSHSessionPool::instance();
-            if (SSHSession* session = pool.idle(m_request.executable, arguments))
+            // A session rides the master: once the master's socket has gone, a request written to one
+            // of its sessions could no longer be taken back.
+            const bool masterOpen = QFileInfo::exists(
+                SSHSessionPool::controlSocket(m_request.server, SSHCommandRunner::controlDirectory()));
+            if (SSHSession* session = masterOpen ? pool.idle(m_request.executable, arguments) : nullptr)
                 return runOnSession(session);
             pool.prepare(m_request.executable, arguments, m_password, m_request.server,
                          SSHCommandRunner::controlDirectory());
@@ -156,12 +161,14 @@ private:
             return fail(RunnerError::outputTooLarge(SSHChild::outputLimitBytes));
         if (m_timedOut)
             return fail(RunnerError::ssh(SSHError::timeout()));
+        if (reply && reply->storageFull)
+            return fail(RunnerError::ssh(SSHError::nonZeroExit(125, SessionFraming::storageFullMessage())));
         if (!reply) {
             const auto& ended = std::get<SSHSession::Ended>(outcome);
             m_session.clear();
-            // A session that ended before it took the command up never ran it: a child of its own
-            // still may, as it would have without the session.
-            if (!ended.commandTaken)
+            // Only a request that never reached the session may go to a child of its own: once any
+            // of it was written, the server may have run the command, and it must never run twice.
+            if (!ended.requestWritten)
                 return startChild();
             return fail(RunnerError::ssh(SSHError::nonZeroExit(ended.exitCode, ended.errors)));
         }

@@ -53,6 +53,11 @@ bool SSHSession::start(std::chrono::milliseconds readyWithin,
     connect(process, &QProcess::readyReadStandardOutput, this, &SSHSession::readOutput);
     connect(process, &QProcess::readyReadStandardError, this, &SSHSession::readErrors);
     connect(process, &QProcess::finished, this, &SSHSession::ended);
+    // QProcess buffers what it is given and reports each part that has reached the child's pipe.
+    connect(process, &QProcess::bytesWritten, this, [this] {
+        if (m_state == State::busy)
+            m_requestWritten = true;
+    });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             ended(brokenConnection, QProcess::CrashExit);
@@ -72,6 +77,7 @@ void SSHSession::run(const QString& command,
     m_state = State::busy;
     m_idleTimer.stop();
     m_errors.clear();
+    m_requestWritten = false;
     m_done = std::move(done);
     m_reader.emplace(id, SSHChild::outputLimitBytes);
     m_child.process()->write(SessionFraming::request(id, command, timeoutSeconds, input));
@@ -140,12 +146,12 @@ void SSHSession::readErrors()
     m_errors += bytes.left(SSHChild::outputLimitBytes - m_errors.size());
 }
 
-void SSHSession::ended(int exitCode, QProcess::ExitStatus status)
+// However ssh ended, a command under it fails as a broken connection does.
+void SSHSession::ended(int, QProcess::ExitStatus)
 {
     if (m_state == State::gone)
         return;
     readErrors();
-    const bool stopped = m_grace.isActive() || status == QProcess::CrashExit;
     const State was = std::exchange(m_state, State::gone);
     m_readyTimer.stop();
     m_idleTimer.stop();
@@ -153,8 +159,7 @@ void SSHSession::ended(int exitCode, QProcess::ExitStatus status)
     sshJobThread().jobs.remove(this);
     if (was == State::busy) {
         if (auto done = std::exchange(m_done, nullptr))
-            done(Ended{stopped ? brokenConnection : exitCode, QString::fromUtf8(m_errors),
-                       m_reader && m_reader->isTaken()});
+            done(Ended{brokenConnection, QString::fromUtf8(m_errors), m_requestWritten});
     }
     m_child.removeFiles();
     if (was == State::starting && m_settled)

@@ -18,14 +18,17 @@ namespace kestrov {
 // sshJobThread().
 class SSHSession final : public SSHJob {
 public:
-    // How the session's ssh ended under a command: what a one-off ssh child ending so would report.
+    // How the session's ssh ended under a command: what a one-off ssh child whose connection broke
+    // reports, ssh's own status 255 and its standard error.
     struct Ended {
         int exitCode = 0;
         QString errors; // the ssh child's standard error
-        bool commandTaken = false; // whether the loop had taken the command up: it may have run
+        // Whether any byte of the request reached the child: the server may then have run the
+        // command, even when its acknowledgement never came back, so it must not run again.
+        bool requestWritten = false;
     };
     // The answer to one command, or the session's end under it. A session that answers something
-    // else is stopped, and its command told Ended with ssh's own status for a broken connection, 255.
+    // else is stopped, and its command told Ended.
     using Outcome = std::variant<SessionFraming::Reply, Ended>;
 
     // `arguments` are the ssh arguments up to the remote command line, which the session adds.
@@ -80,6 +83,7 @@ private:
     QTimer m_idleTimer;
     QTimer m_grace;
     State m_state = State::starting;
+    bool m_requestWritten = false;
 };
 
 } // namespace kestrov

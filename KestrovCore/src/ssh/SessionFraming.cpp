@@ -25,31 +25,49 @@ std::optional<qint64> size(const QByteArray& field, qint64 most)
 // Like RemoteTimeLimit's reader, the loop runs in /bin/sh, given as one single-quoted word without
 // backslashes, exclamation marks or line feeds that every login shell reads alike, and finds its
 // own tools in /usr/bin or /bin when the session's PATH is bare, while each command keeps that PATH.
-// A command's input reaches it through a pipe of its own, read to its exact length whether the
-// command reads it or not, so it can never read the next request. Each stream passes through head,
+// A command's input comes as one base64 line and a line ".", read by the shell itself before the
+// command runs: no program's arguments (which every account sees in the process list) carry its size,
+// and a session that ends within it runs nothing. The input then reaches the command through a pipe
+// of its own, so the command can never read the next request. Each stream passes through head,
 // which ends a flooding command with SIGPIPE one byte past the limit, rather than the server's disk
-// filling. The session's files go with the loop; a failed read ends the loop, and the client takes
-// an ended session for a dead one.
+// filling. When head cannot write the session's files (a full temporary folder), the loop answers
+// "<nonce> full" in place of a cut answer. The session's folder goes with the loop however it ends:
+// at the end of its input, or on a hang-up, an interrupt, a termination or a write to a connection
+// that has gone (SIGPIPE, which would otherwise end the shell on the spot), the traps being set before
+// the folder is made. A signal that comes while a command runs takes effect once that command has
+// ended, which its time limit bounds. A failed read ends the loop, and the client takes an ended
+// session for a dead one.
 QString loopCommandLine(const QByteArray& readyNonce, qint64 limitBytes)
 {
     const QString loop
-        = QStringLiteral("P=$PATH; PATH=\"$PATH:/usr/bin:/bin\"; t=$(command -v timeout); "
-                         "command -v dd >/dev/null && command -v head >/dev/null && d=$(mktemp -d) || exit 125; "
-                         "z() { rm -rf \"$d\"; }; trap z 0; trap \"exit 129\" 1; trap \"exit 143\" 15; "
-                         "echo kestrov-session %1; "
-                         "while read -r n c i s; do "
-                         "x=$(dd bs=$c count=1 iflag=fullblock 2>/dev/null && echo .) || exit 125; echo \"$n\"; "
-                         "l=; [ -z \"$t\" ] || l=\"$t -k 2 $s\"; "
-                         "echo 255 >\"$d/r\"; if [ \"$i\" -gt 0 ]; then dd bs=$i count=1 iflag=fullblock 2>/dev/null "
-                         "|| exit 125; fi "
-                         "| { { { PATH=$P $l \"${SHELL:-/bin/sh}\" -c \"${x%.}\" 2>&1 1>&3 3>&-; echo $? >\"$d/r\"; } "
-                         "| head -c %2 >\"$d/e\"; } 3>&1 | head -c %2 >\"$d/o\"; }; "
-                         "read r <\"$d/r\"; "
-                         "echo \"$n $r $(wc -c <\"$d/o\") $(wc -c <\"$d/e\")\"; cat \"$d/o\" \"$d/e\"; "
-                         "done")
+        = QStringLiteral(
+              "P=$PATH; PATH=\"$PATH:/usr/bin:/bin\"; t=$(command -v timeout); "
+              "d=; z() { [ -z \"$d\" ] || rm -rf \"$d\"; }; trap z 0; trap \"exit 129\" 1; "
+              "trap \"exit 130\" 2; trap \"exit 141\" 13; trap \"exit 143\" 15; "
+              "command -v dd >/dev/null && command -v head >/dev/null && command -v base64 >/dev/null "
+              "&& d=$(mktemp -d) || exit 125; "
+              "echo kestrov-session %1; "
+              "while read -r n c i s; do "
+              "x=$(dd bs=$c count=1 iflag=fullblock 2>/dev/null && echo .) || exit 125; "
+              "v=; if [ \"$i\" -gt 0 ]; then "
+              "v=$(while IFS= read -r b; do [ \"$b\" = . ] && exit 0; echo \"$b\"; done; exit 1) || exit 125; "
+              "fi; echo \"$n\"; "
+              "l=; [ -z \"$t\" ] || l=\"$t -k 2 $s\"; "
+              "r=$( { { { if [ \"$i\" -gt 0 ]; then echo \"$v\" | base64 -d; fi; } "
+              "| { PATH=$P $l \"${SHELL:-/bin/sh}\" -c \"${x%.}\" 2>&1 1>&3 3>&- 4>&-; echo $? >&4; } "
+              "| { head -c %2 >\"$d/e\" || echo F >&4; }; } 3>&1 "
+              "| { head -c %2 >\"$d/o\" || echo F >&4; }; } 4>&1 ); "
+              "case $r in *F*) echo \"$n full\"; continue ;; esac; [ -n \"$r\" ] || r=255; "
+              "echo \"$n $r $(wc -c <\"$d/o\") $(wc -c <\"$d/e\")\"; cat \"$d/o\" \"$d/e\"; "
+              "done")
               .arg(QString::fromLatin1(readyNonce))
               .arg(limitBytes + 1);
     return QStringLiteral("exec /bin/sh -c '") + loop + u'\'';
+}
+
+QString storageFullMessage()
+{
+    return QStringLiteral("The server's temporary folder is full: the command's output could not be kept there.");
 }
 
 QByteArray readyLine(const QByteArray& readyNonce)
@@ -74,8 +92,9 @@ request(const QByteArray& nonce, const QString& command, double timeoutSeconds, 
 {
     const QByteArray script = command.isEmpty() ? QByteArrayLiteral("\n") : command.toUtf8();
     const QByteArray stdinBytes = input.value_or(QString()).toUtf8();
-    return nonce + ' ' + QByteArray::number(script.size()) + ' ' + QByteArray::number(stdinBytes.size()) + ' '
-        + QByteArray::number(RemoteTimeLimit::remoteSeconds(timeoutSeconds)) + '\n' + script + stdinBytes;
+    const QByteArray encodedInput = stdinBytes.isEmpty() ? QByteArray() : stdinBytes.toBase64() + "\n.\n";
+    return nonce + ' ' + QByteArray::number(script.size()) + ' ' + (stdinBytes.isEmpty() ? '0' : '1') + ' '
+        + QByteArray::number(RemoteTimeLimit::remoteSeconds(timeoutSeconds)) + '\n' + script + encodedInput;
 }
 
 ReplyReader::ReplyReader(QByteArray nonce, qint64 limitBytes)
@@ -117,6 +136,10 @@ ReplyReader::State ReplyReader::parseHeader()
             return m_state = State::garbled;
         m_taken = true;
         return parseHeader();
+    }
+    if (fields.size() == 2 && fields[0] == m_nonce && fields[1] == "full") {
+        m_reply.storageFull = true;
+        return m_state = m_buffer.isEmpty() ? State::done : State::garbled;
     }
     bool statusOK = false;
     const int status = fields.size() == 4 ? fields[1].toInt(&statusOK) : 0;

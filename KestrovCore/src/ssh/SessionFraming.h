@@ -10,20 +10,26 @@ namespace kestrov {
 // How commands travel over one long-lived ssh session: a small /bin/sh loop on the server reads one
 // request at a time and answers it before reading the next, so that a pass costs no ssh child.
 //
-// A request is the line "<nonce> <command bytes> <input bytes> <remote seconds>", then the command,
-// then its standard input. The loop reads the command to its exact length and answers the line
-// "<nonce>" before anything of it runs, so that a client whose session ends before that line knows
-// the command never ran. It then reads the input to its exact length, runs the command as a one-off
-// child would run it (the account's shell, the session's PATH, under RemoteTimeLimit's limit) with
-// that input as its own standard input, and keeps at most one byte over the output limit of each of
-// its standard output and error in files of its own. It answers with the line
-// "<nonce> <status> <output bytes> <error bytes>", then the output, then the error.
+// A request is the line "<nonce> <command bytes> <1 with input, else 0> <remote seconds>", then the
+// command, then its standard input as one base64 line and the line ".". The loop reads the command to its exact length
+// and answers the line
+// "<nonce>" before anything of it runs. (A client whose session ends before that line still cannot
+// know that the command never ran: the line may have been lost on the way.) It then reads the input to its exact
+// length, runs the command as a one-off child would run it (the account's shell, the session's PATH, under
+// RemoteTimeLimit's limit) with that input as its own standard input, and keeps at most one byte over the output limit
+// of each of its standard output and error in files of its own. It answers with the line
+// "<nonce> <status> <output bytes> <error bytes>", then the output, then the error; or with the line
+// "<nonce> full" when it could not keep them (the server's temporary folder is full).
 namespace SessionFraming {
 
 // The remote command line that runs the loop. It first writes readyLine(readyNonce), after anything
 // the account's shell may print as it starts. `limitBytes` is the output limit.
 QString loopCommandLine(const QByteArray& readyNonce, qint64 limitBytes);
 QByteArray readyLine(const QByteArray& readyNonce);
+
+// What a command fails with when the server could not keep its output (with status 125, the status
+// of the server-side reader's own failures).
+QString storageFullMessage();
 
 QByteArray
 request(const QByteArray& nonce, const QString& command, double timeoutSeconds, const std::optional<QString>& input);
@@ -32,6 +38,7 @@ struct Reply {
     int status = 0;
     QByteArray output;
     QByteArray errors;
+    bool storageFull = false; // the command ran, but its output could not be kept on the server
 
     bool operator==(const Reply&) const = default;
 };

@@ -1,7 +1,7 @@
-// The login retention store: which events are kept, their JSON lines, the script (payload once,
-// quoted so that a real shell gives it back byte for byte, split under the argument limit), the
-// report parser, and the step over a fake runner: only new or changed events go out, failures keep
-// them for the next pass.
+// The login retention store: which events are kept, their JSON lines, the script (payload on its
+// standard input after a mark, so that a real shell gives it back byte for byte and no command line
+// holds it, split under a budget), the report parser, and the step over a fake runner: only new or changed events go
+// out, failures keep them for the next pass.
 #include "support/FakeRunner.h"
 #include "support/RunnerTestSupport.h"
 #include "support/ShellProbe.h"
@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ QString unquoted(QStringView quotedText)
     return quotedText.sliced(1, quotedText.size() - 2).toString().replace(u"'\\''"_s, u"'"_s);
 }
 
-// The script inside a command line the collector ran, and the payload inside that script.
+// The script inside a command line the collector ran.
 QString scriptOf(const QString& command)
 {
     const QString prefix = u"bash -lc "_s;
@@ -166,37 +167,53 @@ QString scriptOf(const QString& command)
     return at < 0 ? QString() : unquoted(QStringView(command).sliced(at + prefix.size()));
 }
 
-QStringList payloadOf(const QString& command)
+// The mark a retention script waits for on its input.
+QString markOf(const QString& script)
 {
-    const QString script = scriptOf(command);
-    const QString start = u"\nPAYLOAD="_s;
-    const QString end = u"\nif [ -n \"$PAYLOAD\" ]; then"_s;
-    const qsizetype from = script.indexOf(start);
-    const qsizetype to = script.indexOf(end);
-    if (from < 0 || to < from)
-        return {u"(no payload)"_s};
-    return unquoted(QStringView(script).sliced(from + start.size(), to - from - start.size()))
-        .split(u'\n', Qt::SkipEmptyParts);
+    static const QRegularExpression mark(u"\\[ \"\\$LINE\" = '([0-9a-f]+)' \\]"_s);
+    return mark.match(script).captured(1);
 }
 
-TEST(RetentionScript, PutsThePayloadInOnceAfterUmask)
+// The payload lines a call gave its script: its standard input after the script's mark.
+QStringList payloadOf(const FakeRunner::Call& call)
 {
+    const QString mark = markOf(scriptOf(call.command));
+    const QString input = call.remoteInput.value_or(QString());
+    const qsizetype at = mark.isEmpty() ? -1 : input.indexOf(mark);
+    if (at < 0)
+        return {u"(no payload)"_s};
+    return input.sliced(at + mark.size()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(RetentionScript, ReadsThePayloadFromItsInputAfterTheMarkAndHoldsNoneOfIt)
+{
+    const QString mark = u"0123456789abcdef0123456789abcdef"_s;
     const QList<RetentionLine> lines{{u"a"_s, u"{\"id\":\"a\"}"_s}, {u"b"_s, u"{\"id\":\"b\"}"_s}};
-    const QString script = retentionScript(lines, 4096);
+    const QString script = retentionScript(4096, mark);
     EXPECT_TRUE(script.startsWith(u"umask 077\nDIR='/var/lib/oriv-danth/traffic'\n"_s));
-    EXPECT_EQ(script.count(u"{\"id\":\"a\"}"_s), 1);
-    EXPECT_TRUE(script.contains(u"\nPAYLOAD='{\"id\":\"a\"}\n{\"id\":\"b\"}'\n"_s));
+    EXPECT_TRUE(script.contains(u"\nwhile IFS= read -r LINE; do [ \"$LINE\" = '"_s + mark
+                                + u"' ] && break; done\nPAYLOAD=$(cat)\n"_s));
     EXPECT_TRUE(script.contains(u"\n  printf '%s\\n' \"$PAYLOAD\" >> \"$TODAY\" || APPENDED=0\n"_s));
     EXPECT_TRUE(script.contains(u"\nCAP=4096\n"_s));
     EXPECT_TRUE(script.endsWith(u"\nprintf 'appended=%s\\n' \"${APPENDED:-0}\""_s));
-    EXPECT_TRUE(retentionScript({}, defaultRetentionCapBytes).contains(u"\nPAYLOAD=''\n"_s));
+    EXPECT_EQ(retentionInput(lines, mark), mark + u"\n{\"id\":\"a\"}\n{\"id\":\"b\"}"_s);
+    EXPECT_EQ(retentionInput({}, mark), mark);
 
     ShellProbe probe;
     const ShellProbe::Outcome syntax = probe.run(u"bash -n -c "_s + ShellQuote::quoted(script), {});
     EXPECT_EQ(syntax.exitCode, 0) << syntax.error.toStdString();
 }
 
-TEST(RetentionScript, AHostilePayloadReachesTheShellByteForByteThroughBothQuotings)
+struct HostileInputCase {
+    const char* name;
+    QString before; // what precedes the mark on the script's input
+};
+
+class RetentionPayload : public ::testing::TestWithParam<HostileInputCase> { };
+
+// Run as the collector runs scripts, the script reads back exactly the lines after its mark, whatever
+// comes before it (a sudo password that sudo did not need) and whatever the lines hold.
+TEST_P(RetentionPayload, ReachesTheShellByteForByteFromItsInput)
 {
     QList<RetentionLine> lines;
     for (const QString& raw : {hostileText, u"'"_s, u"\\"_s, u"'\\''"_s, u"$HOME"_s}) {
@@ -205,14 +222,18 @@ TEST(RetentionScript, AHostilePayloadReachesTheShellByteForByteThroughBothQuotin
         e.rawLine = u"Invalid user "_s + raw + u" from 198.51.100.9"_s;
         lines.append({e.id, retentionLine(e).value()});
     }
-    // The script's own payload line, then the payload printed back, run as the collector runs scripts.
-    const QString script = retentionScript(lines, defaultRetentionCapBytes);
-    const qsizetype from = script.indexOf(u"\nPAYLOAD="_s) + 1;
+    const QString mark = u"0123456789abcdef0123456789abcdef"_s;
+    // The script's reading lines, then the payload printed back.
+    const QString script = retentionScript(defaultRetentionCapBytes, mark);
+    const qsizetype from = script.indexOf(u"\nwhile IFS= read -r LINE"_s) + 1;
     const qsizetype to = script.indexOf(u"\nif [ -n \"$PAYLOAD\" ]"_s);
     const QString echo = script.sliced(from, to - from) + u"\nprintf '%s' \"$PAYLOAD\""_s;
     ShellProbe probe;
 
-    const ShellProbe::Outcome outcome = probe.run(telemetryCommandLine(echo, false, false, 8), {});
+    const ShellProbe::Outcome outcome
+        = probe.run(u"printf '%s' "_s + ShellQuote::quoted(GetParam().before + retentionInput(lines, mark)) + u" | "_s
+                        + telemetryCommandLine(echo, false, false, 8),
+                    {});
 
     EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
     QStringList expected;
@@ -222,9 +243,15 @@ TEST(RetentionScript, AHostilePayloadReachesTheShellByteForByteThroughBothQuotin
     EXPECT_EQ(probe.strayFiles(), QStringList()) << "nothing of the payload ran";
 }
 
-TEST(RetentionChunks, KeepEveryCommandLineUnderTheArgumentLimit)
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         RetentionPayload,
+                         ::testing::Values(HostileInputCase{"mark_first", QString()},
+                                           HostileInputCase{"unread_sudo_password", u"p4ss w'ord $x\n"_s}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RetentionChunks, KeepEveryScriptsInputWithinTheBudgetAndEveryCommandLineFreeOfIt)
 {
-    // 150 events whose 1 KiB raw lines are all single quotes: each costs 13 bytes in the command line.
+    // 150 events whose raw lines are all single quotes, cut to 1 KiB each.
     QList<RetentionLine> lines;
     for (int i = 0; i < 150; ++i) {
         SSHAuthEvent e = event(u"failed"_s, u"198.51.100.%1"_s.arg(i), 0.55);
@@ -234,14 +261,17 @@ TEST(RetentionChunks, KeepEveryCommandLineUnderTheArgumentLimit)
 
     const QList<QList<RetentionLine>> chunks = retentionChunks(lines);
 
-    EXPECT_GT(chunks.size(), 20);
+    EXPECT_GE(chunks.size(), 3);
     QList<RetentionLine> joined;
+    const QString mark = u"0123456789abcdef0123456789abcdef"_s;
     for (const QList<RetentionLine>& chunk : chunks) {
         EXPECT_FALSE(chunk.isEmpty());
+        EXPECT_LE(retentionInput(chunk, mark).toUtf8().size(), retentionChunkBudgetBytes + mark.size());
         // Root's time limit at its longest.
-        const QString command = telemetryCommandLine(retentionScript(chunk, defaultRetentionCapBytes), true, true,
+        const QString command = telemetryCommandLine(retentionScript(defaultRetentionCapBytes, mark), true, true,
                                                      std::numeric_limits<double>::max());
-        EXPECT_LT(command.toUtf8().size(), argumentLimit);
+        EXPECT_LT(command.toUtf8().size(), 4096);
+        EXPECT_FALSE(command.contains(chunk[0].json));
         joined += chunk;
     }
     EXPECT_EQ(joined, lines);
@@ -347,7 +377,7 @@ protected:
         QList<QStringList> payloads;
         const QList<FakeRunner::Call> calls = m_runner->calls();
         for (qsizetype i = m_before; i < calls.size(); ++i)
-            payloads << payloadOf(calls[i].command);
+            payloads << payloadOf(calls[i]);
         return payloads;
     }
 
@@ -355,8 +385,8 @@ protected:
 
     std::function<CommandOutput(const QStringList& payload)> m_answer
         = [](const QStringList& payload) { return CommandOutput(report(payload.size())); };
-    std::shared_ptr<FakeRunner> m_runner = std::make_shared<FakeRunner>(
-        [this](const FakeRunner::Call& call) { return m_answer(payloadOf(call.command)); });
+    std::shared_ptr<FakeRunner> m_runner
+        = std::make_shared<FakeRunner>([this](const FakeRunner::Call& call) { return m_answer(payloadOf(call)); });
     PublicIPCache m_cache;
     RetentionAppendMemory m_memory;
     ServerConfig m_server = kestrov::test::exampleServer();
@@ -373,9 +403,10 @@ TEST_F(RetentionStep, AppendsOnlyNotableEventsThatAreNewOrChanged)
     EXPECT_EQ(sent(), QList<QStringList>({{jsonOf(failed), jsonOf(invalid)}}));
     EXPECT_EQ(first, parseRetentionOutput(report(2)));
     const FakeRunner::Call call = m_runner->calls().value(0);
-    EXPECT_EQ(call.command,
-              telemetryCommandLine(retentionScript({{failed.id, jsonOf(failed)}, {invalid.id, jsonOf(invalid)}}, 4096),
-                                   false, false, 8));
+    const QString mark = markOf(scriptOf(call.command));
+    EXPECT_EQ(mark.size(), 32);
+    EXPECT_EQ(call.command, telemetryCommandLine(retentionScript(4096, mark), false, false, 8));
+    EXPECT_EQ(call.remoteInput, retentionInput({{failed.id, jsonOf(failed)}, {invalid.id, jsonOf(invalid)}}, mark));
     EXPECT_EQ(call.timeoutSeconds, 8.0);
 
     // The same log window again: nothing to append, the folder is still trimmed and measured.
@@ -463,7 +494,8 @@ TEST_F(RetentionStep, ALargePayloadGoesOutInSeveralScriptsOneAfterAnother)
     EXPECT_EQ(joined, all);
     for (const FakeRunner::Call& call : m_runner->calls()) {
         EXPECT_LT(call.command.toUtf8().size(), argumentLimit);
-        EXPECT_EQ(call.remoteInput, u"pw\n"_s);
+        EXPECT_TRUE(call.remoteInput.value_or(QString()).startsWith(u"pw\n"_s + markOf(scriptOf(call.command)) + u'\n'))
+            << "the sudo password, then the mark and the payload";
     }
     ASSERT_TRUE(result);
     EXPECT_EQ(result->appendedThisCycle, 150);

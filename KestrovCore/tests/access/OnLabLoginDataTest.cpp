@@ -9,6 +9,7 @@
 #include "access/SSHAccessCollector.h"
 #include "access/SSHAuthLogParser.h"
 #include "collection/TelemetryCommand.h"
+#include "text/RandomToken.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -414,8 +416,8 @@ TEST_F(OnLabLoginRetention, SystemFolderKeepsEachEventOnceInPrivateDayFilesAndEv
     EXPECT_FALSE(QFileInfo::exists(dayFile));
 }
 
-// The longest chunk the budget allows, of raw lines of nothing but quotes (each quote 13 bytes of the
-// command line), through sudo and both time limits: its payload reaches root's login shell whole.
+// The longest chunk the budget allows, through sudo and both time limits: its payload reaches root's
+// login shell whole on its standard input.
 TEST_F(OnLabLoginRetention, TheLongestChunkReachesRootsShellWhole)
 {
     // Small lines, so that one chunk fills its budget to within one of them.
@@ -425,31 +427,64 @@ TEST_F(OnLabLoginRetention, TheLongestChunkReachesRootsShellWhole)
         e.type = u"failed"_s;
         e.remoteIP = u"198.18.%1.%2"_s.arg(i / 100).arg(i % 100);
         e.id = e.type + u'-' + e.remoteIP;
-        e.rawLine = QString(100 + i % 50, u'\'');
+        e.rawLine = QString(100 + i % 50, u'\'').repeated(5);
         lines.append({e.id, retentionLine(e).value()});
     }
+    const QString mark = RandomToken::make();
     QList<RetentionLine> chunk;
-    QString script;
     for (const QList<RetentionLine>& candidate : retentionChunks(lines)) {
-        const QString candidateScript = retentionScript(candidate, defaultRetentionCapBytes);
-        if (candidateScript.size() > script.size()) {
+        if (retentionInput(candidate, mark).size() > retentionInput(chunk, mark).size())
             chunk = candidate;
-            script = candidateScript;
-        }
     }
-    ASSERT_GT(telemetryCommandLine(script, true, false, 30).toUtf8().size(), 62 * 1024);
-    // The script's own payload line, then who runs it and the payload printed back.
-    const qsizetype from = script.indexOf(u"\nPAYLOAD="_s) + 1;
+    const QString input = retentionInput(chunk, mark);
+    ASSERT_GT(input.toUtf8().size(), 62 * 1024);
+    // The script's reading lines, then who runs it and the payload printed back.
+    const QString script = retentionScript(defaultRetentionCapBytes, mark);
+    const qsizetype from = script.indexOf(u"\nwhile IFS= read -r LINE"_s) + 1;
     const qsizetype to = script.indexOf(u"\nif [ -n \"$PAYLOAD\" ]"_s);
     const QString echo = script.sliced(from, to - from) + u"\nid -un; printf '%s' \"$PAYLOAD\""_s;
 
-    const CommandOutput output = waitForResult(runTelemetryCommand(context(), echo, m_sudoServer, 30));
+    const CommandOutput output = waitForResult(runTelemetryCommand(context(), echo, m_sudoServer, 30, input));
 
     ASSERT_TRUE(output) << description(output.error()).toStdString();
     QStringList expected;
     for (const RetentionLine& line : chunk)
         expected << line.json;
     EXPECT_EQ(*output, u"root\n"_s + expected.join(u'\n'));
+}
+
+TEST_F(OnLabLoginRetention, AnotherAccountsViewOfTheProcessListHoldsNoLoginRecord)
+{
+    const QString home = homeOf(m_server.user);
+    ASSERT_FALSE(home.isEmpty());
+    const QString parent = home + u"/.oriv-danth"_s;
+    const bool parentExisted = QFileInfo::exists(parent);
+    const auto cleanUp
+        = qScopeGuard([&] { QDir(parentExisted ? parent + u"/traffic"_s : parent).removeRecursively(); });
+    const QString name = u"kestrovrecord"_s + QUuid::createUuid().toString(QUuid::Id128);
+    // "[o]" keeps grep from finding its own command line.
+    const QString pattern = QString(name).replace(u"record"_s, u"rec[o]rd"_s);
+    const NeighbourProcess watcher
+        = startNeighbourProcess(m_otherServer,
+                                u"nohup sh -c 'while [ ! -e stop ]; do ps -eww -o args= | grep "_s + pattern
+                                    + u" >> seen; done; touch done' >/dev/null 2>&1 </dev/null & p=$!"_s);
+    ASSERT_GT(watcher.pid, 1);
+
+    QList<SSHAuthEvent> events = parseSSHAuthLog(fixtureLog(), QDateTime::currentDateTimeUtc());
+    for (SSHAuthEvent& event : events)
+        event.user = name;
+    for (int round = 0; round < 12; ++round) {
+        for (SSHAuthEvent& event : events)
+            event.attemptCount += 1;
+        const std::optional<RetentionStats> stats = persist(events, m_server);
+        ASSERT_TRUE(stats);
+        ASSERT_GT(stats->appendedThisCycle, 0);
+    }
+
+    ASSERT_TRUE(test::writeFile(watcher.folder + u"/stop"_s, ""));
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(watcher.folder + u"/done"_s); }, std::chrono::seconds(20)));
+    EXPECT_EQ(QString::fromUtf8(test::readAll(watcher.folder + u"/seen"_s)), QString())
+        << "login records showed in the process list";
 }
 
 TEST_F(OnLabLoginRetention, HomeFolderWithoutSudoAndDeniedWhenNeitherFolderCanBeWritten)

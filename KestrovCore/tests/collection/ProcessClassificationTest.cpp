@@ -86,27 +86,48 @@ INSTANTIATE_TEST_SUITE_P(
         HelperCase{"python3", "/usr/bin/python3 train.py --lr 3e-4", false},
         HelperCase{"head", "head -n 300", false}));
 
-// A pass's own processes carry its token; a process that only looks like them (any account can name
-// one so) is none, and no process is one without a token.
-TEST(PassHelperProcess, CarriesThePassToken)
+struct PassHelperCase {
+    const char* name;
+    const char* owner;
+    qint64 pid;
+    const char* command;
+    bool helper;
+};
+
+// A row is the pass's own only when it carries the token, belongs to one of the pass's accounts and
+// is one the script found in its own process chain; a row that copies the token otherwise stays.
+class PassHelperProcess : public ::testing::TestWithParam<PassHelperCase> { };
+
+TEST_P(PassHelperProcess, NeedsTheTokenTheAccountAndTheScriptsOwnChain)
 {
-    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
-    const auto withCommand = [](const char* command) {
-        ProcessStat process;
-        process.executable = QStringLiteral("ps");
-        process.command = QString::fromUtf8(command);
-        return process;
-    };
-    EXPECT_TRUE(ProcessClassification::isPassHelperProcess(
-        withCommand("ps -eo pid=,args=0123456789abcdef0123456789abcdef --no-headers"), token));
-    EXPECT_TRUE(ProcessClassification::isPassHelperProcess(
-        withCommand("awk -v pass=0123456789abcdef0123456789abcdef NR <= 300"), token));
-    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(
-        withCommand("ps -eo pid=,args=ffffffffffffffffffffffffffffffff --no-headers"), token));
-    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(
-        withCommand("bash -lc printf '%s\\n' '__KESTROV_SECTION_GPU__' tail -n 120 ps -eo pid="), token));
-    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(withCommand("ps -eo pid="), QString()));
+    const ProcessClassification::PassProcesses pass{QStringLiteral("0123456789abcdef0123456789abcdef"),
+                                                    {QStringLiteral("ada"), QStringLiteral("root")},
+                                                    {7001, 7002}};
+    ProcessStat process;
+    process.pid = GetParam().pid;
+    process.owner = QString::fromUtf8(GetParam().owner);
+    process.executable = QStringLiteral("ps");
+    process.command = QString::fromUtf8(GetParam().command);
+    EXPECT_EQ(ProcessClassification::isPassHelperProcess(process, pass), GetParam().helper);
+    ProcessClassification::PassProcesses noToken = pass;
+    noToken.token.clear();
+    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(process, noToken));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    PassHelperProcess,
+    ::testing::Values(
+        PassHelperCase{"own_ps", "ada", 7001, "ps -eo pid=,args=0123456789abcdef0123456789abcdef --no-headers", true},
+        PassHelperCase{"own_awk_as_root", "root", 7002, "awk -v pass=0123456789abcdef0123456789abcdef NR <= 300", true},
+        PassHelperCase{"another_token", "ada", 7001, "ps -eo pid=,args=ffffffffffffffffffffffffffffffff", false},
+        PassHelperCase{"look_alike_without_token", "ada", 7001,
+                       "bash -lc printf '%s\\n' '__KESTROV_SECTION_GPU__' tail -n 120 ps -eo pid=", false},
+        PassHelperCase{"another_account_copying_the_token", "bob", 7001, "sleep 600 0123456789abcdef0123456789abcdef",
+                       false},
+        PassHelperCase{"own_account_outside_the_chain", "ada", 8001, "sleep 600 0123456789abcdef0123456789abcdef",
+                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemOwners, AreNineAccountsComparedLowerCased)
 {

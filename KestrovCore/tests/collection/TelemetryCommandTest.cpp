@@ -18,6 +18,7 @@
 #include <limits>
 
 using namespace kestrov;
+using namespace Qt::StringLiterals;
 using kestrov::test::FakeRunner;
 using kestrov::test::ShellProbe;
 
@@ -91,7 +92,7 @@ TEST(TelemetryBundleCommand, ProcessRowsAreCappedBetween25And5000)
 }
 
 // With a pass token, ps carries it in its last column's heading (which --no-headers keeps from
-// printing) and awk, which cuts the table instead of head, as a variable.
+// printing) and awk, which cuts the table instead of head, as a variable, beside the script's pid.
 TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
 {
     const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
@@ -100,13 +101,58 @@ TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
     const QString tableLine = QStringLiteral(
         "(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args=0123456789abcdef0123456789abcdef "
         "--no-headers --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,"
-        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef 'NR <= 300'");
+        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ 'NR <= 300 { print } "
+        "{ up[$1] = $2 } index($0, pass) { carries[$1] = 1 } END { for (p = self; (p in up) && !(p in chain); "
+        "p = up[p]) chain[p] = 1; own = \"\"; for (p in carries) { mine = (p in chain); q = p; for (d = 0; !mine && "
+        "(q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } if (mine) own = own \" \" p } "
+        "print \"kestrov-pass \" pass own }'");
     EXPECT_EQ(script.split(u'\n').count(tableLine), 1) << script.toStdString();
     QStringList others = script.split(u'\n');
     others.removeAll(tableLine);
     QStringList plainOthers = plain.split(u'\n');
     plainOthers.removeIf([](const QString& line) { return line.startsWith(u"(ps -eo "); });
     EXPECT_EQ(others, plainOthers) << "only the table's line differs";
+}
+
+// The table's last line, from a real shell and awk over a stand-in ps: the rows that carry the token
+// in the script's own chain (its shell, a process that started the shell, one the shell started
+// through another) are named; rows that copy the token elsewhere, whoever owns them, are not.
+TEST(TelemetryBundleCommand, TheTablesLastLineNamesOnlyTheScriptsOwnChain)
+{
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QString tableLine;
+    for (const QString& line : telemetryBundleCommand(server(), token).split(u'\n')) {
+        if (line.startsWith(u"(ps -eo "))
+            tableLine = line;
+    }
+    ASSERT_FALSE(tableLine.isEmpty());
+    const QString rows = QStringLiteral("printf ' %s 800 ada S 1.0 0.0 00:01 9 bash bash -lc T\\n' $$; "
+                                        "printf ' 800 1 ada S 0.0 0.0 00:01 9 timeout timeout -k 2 13 bash -c T\\n'; "
+                                        "printf ' 810 %s ada S 0.0 0.0 00:00 9 bash bash -lc T\\n' $$; "
+                                        "printf ' 811 810 ada R 0.0 0.0 00:00 9 ps ps -eo args=T\\n'; "
+                                        "printf ' 900 1 bob S 0.0 0.0 00:10 9 bash bash -c sleep T\\n'; "
+                                        "printf ' 901 1 ada S 0.0 0.0 00:10 9 bash bash -c sleep T\\n'; "
+                                        "printf ' 902 901 ada S 0.0 0.0 00:10 9 sleep sleep 600 T\\n'; "
+                                        "printf ' 903 800 ada S 0.0 0.0 00:10 9 sleep sleep 600\\n'; return 0")
+                             .replace(u'T', token);
+    ShellProbe probe;
+
+    const ShellProbe::Outcome outcome
+        = probe.run(QStringLiteral("echo $$; ") + tableLine, {u"ps"_s}, {{u"ps"_s, rows}});
+
+    const QStringList lines = outcome.output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10) << outcome.output.toStdString() << outcome.error.toStdString();
+    const QString shell = lines[0];
+    QStringList named = lines.last().split(u' ');
+    ASSERT_GE(named.size(), 2);
+    EXPECT_EQ(named.takeFirst(), u"kestrov-pass");
+    EXPECT_EQ(named.takeFirst(), token);
+    named.sort();
+    QStringList expected{shell, u"800"_s, u"810"_s, u"811"_s};
+    expected.sort();
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(passProcessIDs(outcome.output, token), (QSet<qint64>{shell.toLongLong(), 800, 810, 811}));
+    EXPECT_TRUE(passProcessIDs(outcome.output, u"ffffffffffffffffffffffffffffffff"_s).isEmpty());
 }
 
 TEST(TelemetryCommandLine, WrapsTheQuotedScriptInALoginShellWithOrWithoutSudo)

@@ -6,8 +6,10 @@
 #include "collection/ProcessClassification.h"
 #include "collection/TelemetryCommand.h"
 #include "collector/RemoteTelemetryCollector.h"
+#include "collector/ServerCollection.h"
 #include "collector/TelemetryBundleCommand.h"
 #include "collector/TelemetrySection.h"
+#include "concurrent/ReadyFuture.h"
 #include "parsers/GPUProcessStatParser.h"
 #include "parsers/ProcessStatParser.h"
 #include "text/RandomToken.h"
@@ -80,6 +82,44 @@ protected:
         if (!probe.listen(QHostAddress::LocalHost, 0))
             return 1;
         return probe.serverPort();
+    }
+
+    // Another account and the server's own account each run a process that copies the pass's token
+    // into its command line, before the script reads the table: both stay in the server's process
+    // list, and the script's own processes (which carry the token) leave it.
+    void expectOnlyTheScriptsOwnProcessesLeave(const ServerConfig& account)
+    {
+        KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+        ServerConfig server = account;
+        server.processLimit = 5000;
+        const QString token = RandomToken::make();
+        const QString forged = u"nohup bash -c 'sleep 600 & c=$!; trap \"kill $c\" TERM; wait' "_s + token
+            + u" >/dev/null 2>&1 </dev/null & p=$!"_s;
+        const qint64 theirs = startNeighbourProcess(otherAccount(otherUser), forged).pid;
+        ASSERT_GT(theirs, 1);
+        const qint64 ours = startNeighbourProcess(server, forged).pid;
+        ASSERT_GT(ours, 1);
+
+        const CommandOutput output = runScript(telemetryBundleCommand(server, token), server);
+        ASSERT_TRUE(output) << description(output.error()).toStdString();
+        TelemetryBundleResult bundle;
+        bundle.output = *output;
+        bundle.passToken = token;
+        const ServerCollectionResult result = waitForResult(ServerCollection::collectFromBundle(
+            context(), server, bundle, QDateTime::currentDateTimeUtc(), readyFuture(ServerAccessData{})));
+
+        QList<qint64> withToken;
+        for (const ProcessStat& process : result.processes) {
+            if (process.command.contains(token))
+                withToken << process.pid;
+        }
+        std::sort(withToken.begin(), withToken.end());
+        EXPECT_EQ(withToken, (QList<qint64>{std::min(theirs, ours), std::max(theirs, ours)}))
+            << "the forged processes " << theirs << " and " << ours << " must stay, the script's own must leave";
+        const QSet<qint64> named
+            = passProcessIDs(sectionText(parseTelemetryBundle(*output), TelemetrySection::processes), token);
+        EXPECT_GE(named.size(), 3) << "the script's shell, ps and awk";
+        EXPECT_FALSE(named.contains(theirs) || named.contains(ours));
     }
 
     KeychainPasswordStore m_passwords{std::make_shared<InMemorySecretStore>()};
@@ -270,13 +310,13 @@ TEST_F(OnLabCollector, ANeighboursProcessNamedLikeTheCollectionsToolsStaysInTheT
     const QString token = RandomToken::make();
     const CommandOutput output = runScript(telemetryBundleCommand(server, token), server);
     ASSERT_TRUE(output) << description(output.error()).toStdString();
-    const QList<ProcessStat> table = ProcessStatParser::parse(
-        sectionText(parseTelemetryBundle(*output), TelemetrySection::processes), server.name, QDateTime());
+    const QString section = sectionText(parseTelemetryBundle(*output), TelemetrySection::processes);
+    const QList<ProcessStat> table = ProcessStatParser::parse(section, server.name, QDateTime());
+    const ProcessClassification::PassProcesses pass{token, {server.loginName()}, passProcessIDs(section, token)};
     QStringList helpers;
     std::optional<ProcessStat> theirs;
     for (const ProcessStat& process : table) {
-        // (The lab's ssh client, on this same machine, carries the token too.)
-        if (ProcessClassification::isPassHelperProcess(process, token))
+        if (ProcessClassification::isPassHelperProcess(process, pass))
             helpers << process.executable;
         if (process.pid == pid)
             theirs = process;
@@ -287,13 +327,18 @@ TEST_F(OnLabCollector, ANeighboursProcessNamedLikeTheCollectionsToolsStaysInTheT
         << helpers.join(u' ').toStdString();
     ASSERT_TRUE(theirs) << "pid " << pid << " among " << table.size() << " rows";
     EXPECT_EQ(theirs->owner, otherUser);
-    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(*theirs, token));
+    EXPECT_FALSE(ProcessClassification::isPassHelperProcess(*theirs, pass));
 
     const AppSnapshot snapshot = collect({server});
     ASSERT_EQ(snapshot.servers.value(0).state, ServerConnectionState::connected);
     EXPECT_TRUE(std::any_of(snapshot.processes.cbegin(), snapshot.processes.cend(), [pid](const ProcessStat& process) {
         return process.pid == pid;
     })) << "the neighbour's process left the table";
+}
+
+TEST_F(OnLabCollector, ProcessesThatCopyThePassTokenStayInTheTable)
+{
+    expectOnlyTheScriptsOwnProcessesLeave(m_server);
 }
 
 TEST_F(OnLabCollector, DisabledServersAreSkippedAndNoServerGivesTheEmptySnapshot)
@@ -383,6 +428,11 @@ protected:
     ServerConfig m_askingSudo;
     ServerConfig m_silentSudo;
 };
+
+TEST_F(OnLabCollectorSudo, ProcessesThatCopyThePassTokenStayInTheTableUnderSudo)
+{
+    expectOnlyTheScriptsOwnProcessesLeave(m_silentSudo);
+}
 
 TEST_F(OnLabCollectorSudo, PasswordOnStandardInputRunsTheBundleAsRoot)
 {

@@ -555,6 +555,30 @@ TEST_F(CollectorAgentBundle, RecordsCarryTheRecordsNameExceptANamedRecorderHealt
     EXPECT_EQ(swapped.modelManager->serverName, u"manager-host");
 }
 
+// A row leaves the table only when the script named it as one of its own and it carries the pass's
+// token and belongs to the pass's account: another account's process that copies the token stays,
+// and so does the account's own process that the script did not name.
+TEST_F(CollectorAgentBundle, OnlyTheScriptsOwnRowsWithThePassTokenLeaveTheTable)
+{
+    const QString token = u"0123456789abcdef0123456789abcdef"_s;
+    TelemetryBundleResult bundle;
+    bundle.passToken = token;
+    bundle.output = u"__KESTROV_SECTION_PROCESSES__\n"
+                    " 7001  7000 ada   S  4.0  0.0  00:00  3400 bash   bash -lc ... args=%1 --no-headers\n"
+                    " 8001     1 bob   S  0.0  0.0  00:10   900 bash   bash -c sleep 600 %1\n"
+                    " 8002     1 ada   S  0.0  0.0  00:10   900 bash   bash -c sleep 600 %1\n"
+                    " 8003     1 ada   S  0.0  0.0  00:10   900 sleep  sleep 600\n"
+                    "kestrov-pass %1 7001 8001\n"
+                    "kestrov-pass ffffffffffffffffffffffffffffffff 8002\n"_s.arg(token);
+
+    const ServerCollectionResult result = fromBundle(m_server, bundle);
+
+    QList<qint64> pids;
+    for (const ProcessStat& process : result.processes)
+        pids << process.pid;
+    EXPECT_EQ(pids, (QList<qint64>{8001, 8002, 8003}));
+}
+
 TEST_F(CollectorAgentBundle, NetworkSummaryCarriesTheLoginDataOfTheAccessSide)
 {
     const ServerCollectionResult result = fromBundle(m_server, agentBundle());

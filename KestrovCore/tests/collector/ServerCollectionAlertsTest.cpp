@@ -29,6 +29,7 @@ __KESTROV_SECTION_PROCESSES__
  7001  7000 ada                              R    99.0  0.0       00:00  3400 bash            bash -lc ... (ps -eo ...,args={pass} --no-headers ...
  5001  5000 bob                              Z     0.0  0.0       03:00     0 worker          [worker] <defunct>
  5002  5000 bob                              Z+    0.0  0.0       03:00     0 worker          [worker] <defunct>
+kestrov-pass {pass} 7001
 __KESTROV_SECTION_LOG__
 Traceback (most recent call last):
 RuntimeError: CUDA error

@@ -1,6 +1,6 @@
 // Commands over the runner's long-lived sessions, against the test lab's OpenSSH server: they answer
 // as one-off children do, and a session that dies or hangs leaves neither a failed pass nor a process
-// behind on the server.
+// nor a folder behind on the server.
 #include "ssh/SSHCommandRunner.h"
 
 #include "Eventually.h"
@@ -147,8 +147,54 @@ TEST_F(OnLabSSHSession, CommandsAnswerOnceTheMasterIsGone)
 {
     ASSERT_TRUE(sessionIsIdle());
     m_folders.endControlMasters();
+    ASSERT_TRUE(test::eventually([this] { return m_folders.controlSockets().isEmpty(); }, 10s, 50ms));
     EXPECT_EQ(run(QStringLiteral("echo again")), CommandOutput(QStringLiteral("again\n")));
     EXPECT_TRUE(sessionIsIdle());
 }
+
+// Shell words that set `f` to the folder on the server where the session's loop (pid `top`, from
+// findLoop) keeps a command's output, found through the loop's descendants that write the output
+// files, or leave it empty.
+const QString findFolder
+    = QStringLiteral("f=; l=\"$top\"; while [ -n \"$l\" ] && [ -z \"$f\" ]; do n=; for c in $l; do "
+                     "o=$(readlink \"/proc/$c/fd/1\"); case $o in */o) f=${o%/o} ;; esac; "
+                     "n=\"$n $(pgrep -P \"$c\" | tr '\\n' ' ')\"; done; l=$n; done; ");
+
+struct SessionEndCase {
+    const char* name;
+    QString ending; // shell words run on the session once `top` holds the loop's pid
+    double timeout;
+};
+
+class OnLabSessionEnd : public OnLabSSHSession, public ::testing::WithParamInterface<SessionEndCase> { };
+
+// However a signal ends the loop, also SIGPIPE from a connection that has gone, and also while a
+// command runs, its folder in the server's temporary folder goes with it.
+TEST_P(OnLabSessionEnd, LeavesNoFolderInTheServersTemporaryFolder)
+{
+    ASSERT_TRUE(sessionIsIdle());
+    const QString note = QStringLiteral("/tmp/kestrov-session-folder-%1").arg(QRandomGenerator::global()->generate());
+    [[maybe_unused]] const CommandOutput ended = run(
+        findLoop + findFolder + QStringLiteral("echo \"$f\" > %1; ").arg(note) + GetParam().ending, GetParam().timeout);
+    const CommandOutput folder = run(QStringLiteral("cat ") + note + QStringLiteral("; rm -f ") + note);
+    ASSERT_TRUE(folder && folder->startsWith(u'/')) << folder.value_or(QStringLiteral("(failed)")).toStdString();
+    const QString path = folder->trimmed();
+    EXPECT_TRUE(test::eventually(
+        [&] {
+            return run(QStringLiteral("[ -e ") + ShellQuote::quoted(path)
+                       + QStringLiteral(" ] && echo left || echo gone"))
+                == CommandOutput(QStringLiteral("gone\n"));
+        },
+        20s, 250ms))
+        << path.toStdString() << " stays on the server";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnLabCases,
+    OnLabSessionEnd,
+    ::testing::Values(SessionEndCase{"sigpipe", QStringLiteral("kill -s PIPE \"$top\"; sleep 1"), 30},
+                      SessionEndCase{"sighup", QStringLiteral("kill -s HUP \"$top\"; sleep 1"), 30},
+                      SessionEndCase{"sigterm", QStringLiteral("kill -s TERM \"$top\"; sleep 1"), 30}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
