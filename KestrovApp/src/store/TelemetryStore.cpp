@@ -222,7 +222,7 @@ void TelemetryStore::publishCollected(const AppSnapshot& snapshot)
 // Merged with the whole snapshot, not the user's view; saved in the background after every merge.
 void TelemetryStore::recordUserRunPassports(const AppSnapshot& snapshot)
 {
-    auto merged = RunPassports::merge(m_runPassportRecords, snapshot, monitorUsername());
+    auto merged = RunPassports::merge(m_runPassportRecords, snapshot, monitorUsername(), m_configuredServers);
     if (!merged)
         return;
     write(StoreField::runPassportRecords, m_runPassportRecords, std::move(*merged));
