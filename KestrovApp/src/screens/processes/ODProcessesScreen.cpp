@@ -289,19 +289,19 @@ void ODProcessesScreen::renderChips()
 void ODProcessesScreen::renderRows()
 {
     m_shown = ODProcessesFigures::page(ODProcessesFigures::filtered(m_context.snapshot.processes, m_filter), m_page);
-    QHash<QString, ODProcessRow*> kept;
+    QHash<QString, QList<ODProcessRow*>> kept;
     m_rowOrder.clear();
     for (const ProcessStat& process : m_shown.rows) {
         const QString id = process.id();
-        ODProcessRow* row = m_rows.take(id);
-        if (!row)
-            row = new ODProcessRow;
+        const auto spare = m_rows.find(id);
+        ODProcessRow* row = spare != m_rows.end() && !spare->isEmpty() ? spare->takeFirst() : new ODProcessRow;
         row->setInput({process, m_requests->isTerminating(id), m_requests->lastResult(id), eligibility(process),
                        [this, process] { performKill(process); }, [this, id] { openDetail(id); }});
-        kept.insert(id, row);
+        kept[id].append(row);
         m_rowOrder.append(row);
     }
-    qDeleteAll(m_rows);
+    for (const QList<ODProcessRow*>& left : std::as_const(m_rows))
+        qDeleteAll(left);
     m_rows = kept;
     while (QLayoutItem* item = m_rowsLayout->takeAt(0))
         delete item;
