@@ -440,7 +440,7 @@ QList<ScreenCapture> sheetStates()
                          AppSnapshot only;
                          only.servers = {server};
                          auto* sheet = new ODGPUDetailSheet(stage.preferences(), &stage.window());
-                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, {only}});
+                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, {only}, {server}});
                          sheet->show();
                          return unrolled(sheet);
                      }});
@@ -464,7 +464,7 @@ QList<ScreenCapture> sheetStates()
                              history.last().servers = {server};
                          }
                          auto* sheet = new ODGPUDetailSheet(stage.preferences(), &stage.window());
-                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, history});
+                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, history, {server}});
                          sheet->show();
                          return unrolled(sheet);
                      }});
