@@ -230,6 +230,7 @@ QList<ScreenCapture> sheets()
                              stage.window().show();
                              auto* dashboard
                                  = qobject_cast<ODDashboardScreen*>(stage.window().shell()->contentSwitch()->screen());
+                             dashboard->setClock([] { return CaptureStage::moment(); });
                              dashboard->openKPI(kind);
                              dashboard->sheet()->backdrop()->setClock([] { return CaptureStage::moment(); });
                              return static_cast<QWidget*>(dashboard->sheet());
