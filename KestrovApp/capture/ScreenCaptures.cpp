@@ -263,6 +263,7 @@ QList<ScreenCapture> sheets()
                              stage.window().show();
                              auto* dashboard
                                  = qobject_cast<ODDashboardScreen*>(stage.window().shell()->contentSwitch()->screen());
+                             dashboard->setClock([] { return CaptureStage::moment(); });
                              dashboard->openKPI(kind);
                              dashboard->sheet()->backdrop()->setClock([] { return CaptureStage::moment(); });
                              return static_cast<QWidget*>(dashboard->sheet());
@@ -474,7 +475,7 @@ QList<ScreenCapture> sheetStates()
                          AppSnapshot only;
                          only.servers = {server};
                          auto* sheet = new ODGPUDetailSheet(stage.preferences(), &stage.window());
-                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, {only}});
+                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, {only}, {server}});
                          sheet->show();
                          return unrolled(sheet);
                      }});
@@ -498,7 +499,7 @@ QList<ScreenCapture> sheetStates()
                              history.last().servers = {server};
                          }
                          auto* sheet = new ODGPUDetailSheet(stage.preferences(), &stage.window());
-                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, history});
+                         sheet->setInput({server, gpu, busyProcessTable().snapshot.processes, history, {server}});
                          sheet->show();
                          return unrolled(sheet);
                      }});

@@ -19,6 +19,9 @@ public:
     // snapshot, with the runs of the servers it could not read carried as last seen.
     void observe(const AppSnapshot& snapshot, const QList<ServerConfig>& configuredServers);
 
+    // The runs seen in the last observed snapshot or carried as last seen: those whose end is still to come.
+    QSet<QUuid> watchedRuns() const { return m_unobserved.watchedRuns(); }
+
     // One decoded agent export of `bytes` from `server`.
     void recordIngestion(const QString& server, qint64 bytes);
 

@@ -40,4 +40,12 @@ QList<TrainingRun> UnobservedRuns::carry(const AppSnapshot& snapshot, const QLis
     return carried;
 }
 
+QSet<QUuid> UnobservedRuns::watchedRuns() const
+{
+    QSet<QUuid> ids;
+    for (const TrainingRun& run : m_lastKnown)
+        ids.insert(run.id);
+    return ids;
+}
+
 } // namespace kestrov

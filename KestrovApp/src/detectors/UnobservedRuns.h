@@ -4,6 +4,8 @@
 #include "servers/ServerConfig.h"
 
 #include <QList>
+#include <QSet>
+#include <QUuid>
 
 namespace kestrov {
 
@@ -16,6 +18,9 @@ public:
     // The runs last seen on servers that `snapshot` did not read, as they were then. Remembers the
     // snapshot's runs together with these for the next call.
     QList<TrainingRun> carry(const AppSnapshot& snapshot, const QList<ServerConfig>& configuredServers);
+
+    // The runs of the last call's snapshot and those carried with it: what the detectors still watch.
+    QSet<QUuid> watchedRuns() const;
 
 private:
     QList<TrainingRun> m_lastKnown;

@@ -118,7 +118,10 @@ void FairShareLedger::recomputeMetrics()
 
 void FairShareLedger::scheduleNudgeCheck()
 {
-    if (!m_pendingNudge)
+    // A proposal on offer stays the same proposal, but its figures are its user's in the ledger now.
+    if (m_pendingNudge)
+        m_pendingNudge = m_pendingNudge->following(m_metrics);
+    else
         m_pendingNudge = NudgeSuggestion::propose(m_metrics);
 }
 

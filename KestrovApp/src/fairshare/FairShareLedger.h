@@ -52,7 +52,8 @@ public:
     const QString& ledgerPath() const { return m_writer.path(); }
 
     // Credits one tick from the snapshot, drops credits older than the window, rebuilds the accounts
-    // and metrics, may propose a nudge, and saves; all of it also when nothing was credited.
+    // and metrics, may propose a nudge (or brings the figures of the one on offer up to date), and saves; all of it
+    // also when nothing was credited.
     void ingest(const AppSnapshot& snapshot);
     // Both take the proposal off offer; neither sends anything.
     void confirmNudge();

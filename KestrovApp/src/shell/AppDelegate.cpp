@@ -73,6 +73,8 @@ void AppDelegate::configureNotifications()
 void AppDelegate::installStatusItem()
 {
     m_popover = std::make_unique<PopoverWindow>();
+    // The popover is often the only window on screen: it closes itself on Ctrl+Shift+M and quits on Ctrl+Q.
+    m_app.answerCommands(*m_popover);
     m_popover->setContent(new MenuBarStatusView(
         m_app.store(), m_app.router(),
         {.openMainWindow = [this] { m_app.showMainWindow(); },

@@ -39,11 +39,16 @@ KestrovApp::~KestrovApp()
     delete m_window;
 }
 
+void KestrovApp::answerCommands(QWidget& window)
+{
+    window.addActions({&m_refresh, &m_popover, &m_quit});
+}
+
 void KestrovApp::showMainWindow()
 {
     if (!m_window) {
         m_window = new MainWindow(m_store, m_router, m_preferences, {&m_launchAtLogin, m_secrets});
-        m_window->addActions({&m_refresh, &m_popover, &m_quit});
+        answerCommands(*m_window);
         new WindowFitter(*m_window);
         // Each time the window comes on screen: the refresh loop starts, the first time only.
         connect(m_window, &MainWindow::shown, &m_store, &TelemetryStore::start);

@@ -44,6 +44,10 @@ public:
     // Brings the main window on screen and to the front, making it when there is none.
     void showMainWindow();
 
+    // Makes `window` answer the commands below while it is on screen. A hidden window's shortcuts are dead, so
+    // every window the program shows on its own, not only the main one, answers them.
+    void answerCommands(QWidget& window);
+
     QAction& refreshAction() { return m_refresh; }
     QAction& popoverAction() { return m_popover; }
     QAction& quitAction() { return m_quit; }

@@ -233,8 +233,10 @@ bool newestFirst(const UserRunPassportRecord& a, const UserRunPassportRecord& b)
 
 } // namespace
 
-std::optional<QList<UserRunPassportRecord>>
-merge(const QList<UserRunPassportRecord>& passports, const AppSnapshot& snapshot, const QString& monitorUsername)
+std::optional<QList<UserRunPassportRecord>> merge(const QList<UserRunPassportRecord>& passports,
+                                                  const AppSnapshot& snapshot,
+                                                  const QString& monitorUsername,
+                                                  const QList<ServerConfig>& configuredServers)
 {
     const QString name = TextRules::trimmed(monitorUsername).toString();
     if (name.isEmpty())
@@ -259,11 +261,16 @@ merge(const QList<UserRunPassportRecord>& passports, const AppSnapshot& snapshot
             [&](UserRunPassportRecord& passport) { updateFromRun(passport, run, snapshot.timestamp); });
     }
 
+    QSet<QString> listed;
+    for (const ServerConfig& server : configuredServers)
+        listed.insert(server.name);
     QList<UserRunPassportRecord>& records = table.records();
     for (UserRunPassportRecord& passport : records) {
         const bool ofUser = passport.username.toLower() == me.key;
-        if (ofUser && !seen.contains(passport.id) && isOpen(passport.status)
-            && me.reportingServers.contains(passport.serverName))
+        // Absence is an end when the server was read, or when it is watched no more.
+        const bool absenceEnds
+            = me.reportingServers.contains(passport.serverName) || !listed.contains(passport.serverName);
+        if (ofUser && !seen.contains(passport.id) && isOpen(passport.status) && absenceEnds)
             close(passport);
     }
     std::ranges::stable_sort(records, newestFirst);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppSnapshot.h"
+#include "servers/ServerConfig.h"
 #include "store/UserRunPassportRecord.h"
 
 #include <QList>
@@ -21,11 +22,14 @@ inline constexpr qsizetype eventIDsKept = 20;
 // each run whose name holds the user's name, made or brought up to date; the user's running passports
 // no longer seen closed as completed; newest first, at most 240. A process takes its figures from the
 // first run on its server that the user owns (its name begins "<user> · "), never from another user's.
-// A passport whose server is offline or missing in this snapshot stays as it was: a collection that
-// failed for a moment does not end the user's jobs. None, for no change at all, when the user name is
-// blank.
-std::optional<QList<UserRunPassportRecord>>
-merge(const QList<UserRunPassportRecord>& passports, const AppSnapshot& snapshot, const QString& monitorUsername);
+// A passport whose listed server is offline or missing in this snapshot stays as it was: a collection that
+// failed for a moment does not end the user's jobs. A server no longer in `configuredServers` is not watched
+// any more, so its passports close, as the detectors end its runs. None, for no change at all, when the user
+// name is blank.
+std::optional<QList<UserRunPassportRecord>> merge(const QList<UserRunPassportRecord>& passports,
+                                                  const AppSnapshot& snapshot,
+                                                  const QString& monitorUsername,
+                                                  const QList<ServerConfig>& configuredServers);
 
 } // namespace RunPassports
 

@@ -88,7 +88,11 @@ TelemetryStore::TelemetryStore(Preferences& preferences,
 // Each handler is skipped once the store is gone; the bus runs them in this order for every event.
 void TelemetryStore::wireEventBus()
 {
-    m_eventBus.subscribe(this, [this](const LabDanthEvent& event) { m_eventNotifier.handle(event); });
+    // A student hears of the runs their own view shows; the mailer and the story follow every run.
+    m_eventBus.subscribe(this, [this](const LabDanthEvent& event) {
+        if (m_viewerRole == ViewerRole::admin || m_userRunNotices.concerns(event))
+            m_eventNotifier.handle(event);
+    });
     m_eventBus.subscribe(this, [this](const LabDanthEvent& event) {
         if (!m_parts.mailer)
             return;
@@ -213,6 +217,8 @@ void TelemetryStore::publishCollected(const AppSnapshot& snapshot)
     settleInferenceControlInFlight();
     if (m_mode == TelemetryMode::ssh) {
         m_labDanthNotifier.publish(snapshot.labEvents, m_viewerRole, monitorUsername(), m_userNotificationRules);
+        m_userRunNotices.observe(monitorUsername(), m_userView.snapshot(snapshot, monitorUsername()),
+                                 m_detectors.watchedRuns());
         m_detectors.observe(snapshot, m_configuredServers);
     }
     m_snapshotHistory.record(snapshot);
@@ -222,7 +228,7 @@ void TelemetryStore::publishCollected(const AppSnapshot& snapshot)
 // Merged with the whole snapshot, not the user's view; saved in the background after every merge.
 void TelemetryStore::recordUserRunPassports(const AppSnapshot& snapshot)
 {
-    auto merged = RunPassports::merge(m_runPassportRecords, snapshot, monitorUsername());
+    auto merged = RunPassports::merge(m_runPassportRecords, snapshot, monitorUsername(), m_configuredServers);
     if (!merged)
         return;
     write(StoreField::runPassportRecords, m_runPassportRecords, std::move(*merged));

@@ -19,6 +19,7 @@
 #include "store/StoreField.h"
 #include "store/TelemetryMode.h"
 #include "store/UserNotificationRules.h"
+#include "store/UserRunNotices.h"
 #include "store/UserRunPassportRecord.h"
 #include "store/UserView.h"
 #include "store/ViewerRole.h"
@@ -228,6 +229,7 @@ private:
     AppSnapshot m_snapshot;
     SnapshotHistory m_snapshotHistory;
     mutable UserView m_userView;
+    UserRunNotices m_userRunNotices;
     QList<ServerConfig> m_configuredServers;
     std::optional<QUuid> m_selectedRunID;
     bool m_isRefreshing = false;

@@ -4,6 +4,7 @@
 #include "design/controls/ODButton.h"
 #include "design/motion/MotionClock.h"
 #include "design/tokens/ODColor.h"
+#include "screens/dashboard/ODDashBreakdownList.h"
 #include "screens/dashboard/ODDashEventFeedCard.h"
 #include "screens/dashboard/ODDashFeedList.h"
 #include "screens/dashboard/ODDashGPUBars.h"
@@ -227,6 +228,41 @@ TEST_F(UiDashboard, ANewEventSlidesInAtTheTopAndTheRowsThatStayKeepTheirIdentity
     EXPECT_DOUBLE_EQ(settled[0].presence, 1);
     EXPECT_GT(settled[1].place, 0);
 }
+
+// The open-alerts sheet dates each alert from the clock, however old the snapshot that carried it.
+struct AlertAge {
+    const char* name;
+    qint64 alertSecondsAgo;
+    qint64 snapshotSecondsAgo;
+    QString detail;
+};
+
+class UiDashboardAlertAge : public UiDashboard, public ::testing::WithParamInterface<AlertAge> { };
+
+TEST_P(UiDashboardAlertAge, IsMeasuredFromNow)
+{
+    const QDateTime wallClock = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    screen->setClock([wallClock] { return wallClock; });
+    ODStageContext ctx = context({alert(AlertSeverity::warning, QStringLiteral("disk"), -GetParam().alertSecondsAgo)});
+    ctx.snapshot.timestamp = wallClock.addSecs(-GetParam().snapshotSecondsAgo);
+    screen->setStageContext(ctx);
+    screen->openKPI(ODDashKPIKind::openAlerts);
+    ASSERT_NE(screen->sheet(), nullptr);
+    const auto* list = screen->sheet()->findChild<ODDashBreakdownList*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->value().section.rows.size(), 1);
+    EXPECT_EQ(list->value().section.rows[0].detail, QStringLiteral("\u2014 \u00B7 ") + GetParam().detail);
+    screen->sheet()->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshots,
+                         UiDashboardAlertAge,
+                         ::testing::Values(AlertAge{"FreshSnapshot", 42, 0, QStringLiteral("42s ago")},
+                                           AlertAge{"SnapshotAMinuteOld", 42, 60, QStringLiteral("42s ago")},
+                                           AlertAge{"SnapshotTwoHoursOld", 3 * 3600, 2 * 3600,
+                                                    QStringLiteral("3h ago")},
+                                           AlertAge{"SnapshotFromYesterday", 90000, 86400, QStringLiteral("1d ago")}),
+                         [](const ::testing::TestParamInfo<AlertAge>& info) { return info.param.name; });
 
 TEST_F(UiDashboard, AThirdServersBarsFadeInAndTheEmptyStatesShowWithoutData)
 {

@@ -173,14 +173,16 @@ TEST_F(FairShareLedgerFile, APendingNudgeWaitsUntilItIsCleared)
     EXPECT_EQ(first.targetUsername, u"ada");
     EXPECT_EQ(first.sharePercent, 75);
 
-    // bob takes over the week; the proposal on offer keeps its user, figures and identity.
+    // bob takes over the week; the proposal on offer keeps its user and identity.
     const AppSnapshot bobsWeek = lab(1200, {{QStringLiteral("ada"), 1}, {QStringLiteral("bob"), 99}});
     for (int tick = 1; tick <= 20; ++tick) {
         m_now = newYear2025.addSecs(2 * tick);
         ledger->ingest(bobsWeek);
     }
     EXPECT_EQ(ledger->metrics().topConsumer, u"bob");
-    EXPECT_EQ(ledger->pendingNudge(), first);
+    ASSERT_TRUE(ledger->pendingNudge());
+    EXPECT_EQ(ledger->pendingNudge()->id, first.id);
+    EXPECT_EQ(ledger->pendingNudge()->targetUsername, u"ada");
 
     QSignalSpy changed(ledger.get(), &FairShareLedger::changed);
     ledger->dismissNudge();
@@ -196,6 +198,56 @@ TEST_F(FairShareLedgerFile, APendingNudgeWaitsUntilItIsCleared)
     ledger->confirmNudge();
     EXPECT_EQ(ledger->pendingNudge(), std::nullopt);
 }
+
+// A nudge proposed on the first tick stays the same proposal for an hour of further ticks, but its hours, share and
+// message are its user's figures in the ledger at each tick, whoever leads the week by then.
+struct NudgeHour {
+    const char* name;
+    AppSnapshot laterTicks;
+    qint64 sharePercent;
+    const char* hours;
+};
+
+class FairShareLedgerNudge : public FairShareLedgerFile, public ::testing::WithParamInterface<NudgeHour> { };
+
+TEST_P(FairShareLedgerNudge, KeepsItsIdentityAndFollowsTheLedger)
+{
+    auto ledger = this->ledger();
+    ledger->ingest(workedExample);
+    ASSERT_TRUE(ledger->pendingNudge());
+    const NudgeSuggestion first = *ledger->pendingNudge();
+    ASSERT_TRUE(first.message.contains(QStringLiteral("(0.0h / 7d)")));
+
+    for (int tick = 1; tick < 1800; ++tick) {
+        m_now = newYear2025.addSecs(2 * tick);
+        ledger->ingest(GetParam().laterTicks);
+    }
+    ASSERT_TRUE(ledger->pendingNudge());
+    const NudgeSuggestion& now = *ledger->pendingNudge();
+    EXPECT_EQ(now.id, first.id);
+    EXPECT_EQ(now.targetUsername, u"ada");
+    const auto ada
+        = std::ranges::find(ledger->metrics().ranked, QStringLiteral("ada"), &FairnessMetrics::Ranked::username);
+    ASSERT_NE(ada, ledger->metrics().ranked.end());
+    EXPECT_DOUBLE_EQ(now.gpuHours7d, ada->gpuHours7d);
+    EXPECT_EQ(now.sharePercent, GetParam().sharePercent);
+    EXPECT_EQ(
+        now.message,
+        QStringLiteral("notify ada: %1% of GPU-hours this week (%2h / 7d). Consider suggesting they pause a queued "
+                       "run or reduce batch concurrency to free capacity.")
+            .arg(GetParam().sharePercent)
+            .arg(QLatin1StringView(GetParam().hours)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hours,
+    FairShareLedgerNudge,
+    ::testing::Values(NudgeHour{"SameShare", workedExample, 75, "3.0"},
+                      NudgeHour{"GrowingShare", lab(1200, {{QStringLiteral("ada"), 39}, {QStringLiteral("bob"), 1}}),
+                                97, "3.9"},
+                      NudgeHour{"AnotherUserLeadsTheWeek",
+                                lab(1200, {{QStringLiteral("ada"), 1}, {QStringLiteral("bob"), 99}}), 1, "0.0"}),
+    [](const ::testing::TestParamInfo<NudgeHour>& info) { return info.param.name; });
 
 TEST_F(FairShareLedgerFile, ResetForgetsEverythingAndSavesTheEmptyDocument)
 {

@@ -31,31 +31,92 @@ ProcessStat holder(const QString& server, qint64 pid, std::optional<double> memo
     return p;
 }
 
-TEST(GPUDetailFigures, SeriesTakesTheFirstServerOfTheNameAndSkipsSnapshotsWithoutTheGPU)
+TEST(GPUDetailFigures, SeriesSkipsSnapshotsWithoutTheServerOrTheGPU)
 {
     const QList<AppSnapshot> history{
         snapshotOf({server("node1", {withUtil(gpu(0), 10), withUtil(gpu(1), 11)})}),
         snapshotOf({server("node2", {withUtil(gpu(1), 99)})}), // server offline
         snapshotOf({server("node1", {withUtil(gpu(0), 20)})}), // GPU 1 not read
-        snapshotOf({server("node1", {withUtil(gpu(1), 31)}, "first"), server("node1", {withUtil(gpu(1), 77)}, "twin")}),
-        snapshotOf({server("node1", {}, "first"), server("node1", {withUtil(gpu(1), 88)}, "twin")}),
     };
+    const ServerSummary node1 = server("node1", {});
     const auto util = [](const GPUStat& g) { return g.utilizationPercent; };
-    EXPECT_EQ(GPUDetailFigures::series(history, "node1", 1, util), (QList<double>{11, 31}))
-        << "no gap, no placeholder, and the second server of a name is never searched";
-    EXPECT_EQ(GPUDetailFigures::series(history, "node1", 0, util), (QList<double>{10, 20}));
-    EXPECT_TRUE(GPUDetailFigures::series({}, "node1", 0, util).isEmpty());
+    EXPECT_EQ(GPUDetailFigures::series(history, node1, 1, util), (QList<double>{11})) << "no gap, no placeholder";
+    EXPECT_EQ(GPUDetailFigures::series(history, node1, 0, util), (QList<double>{10, 20}));
+    EXPECT_TRUE(GPUDetailFigures::series({}, node1, 0, util).isEmpty());
 }
+
+// The server the sheet was opened for is known by its identifier: its trends follow that server through the history
+// whatever its name, and its GPU-memory holders are the processes of its name unless another server shares the
+// name, when its rows cannot be told from the other's and none is listed.
+struct ChosenServer {
+    const char* name;
+    ServerSummary server;
+    QList<ServerSummary> servers; // of the current snapshot
+    QList<double> utilization;
+    QList<qint64> holders;
+};
+
+class GPUDetailFiguresOf : public ::testing::TestWithParam<ChosenServer> { };
+
+TEST_P(GPUDetailFiguresOf, FollowTheServerChosenByIdentifier)
+{
+    const ServerSummary first = server("node1", {}, "first");
+    const ServerSummary twin = server("node1", {}, "twin");
+    const auto gpusOf = [](ServerSummary s, QList<GPUStat> gpus) {
+        s.gpus = std::move(gpus);
+        return s;
+    };
+    ServerSummary renamed = gpusOf(first, {withUtil(gpu(1), 41)});
+    renamed.name = "node9";
+    const QList<AppSnapshot> history{
+        snapshotOf({gpusOf(first, {withUtil(gpu(1), 11)})}),
+        snapshotOf({gpusOf(first, {withUtil(gpu(1), 31)}), gpusOf(twin, {withUtil(gpu(1), 77)})}),
+        snapshotOf({first, gpusOf(twin, {withUtil(gpu(1), 88)})}),
+        snapshotOf({renamed, gpusOf(twin, {withUtil(gpu(1), 99)}), server("node2", {withUtil(gpu(1), 50)})}),
+    };
+    const QList<ProcessStat> all{holder("node1", 1, 512), holder("node2", 2, 900), holder("node9", 3, 100),
+                                 holder("node1", 5, 2048)};
+
+    const ChosenServer& c = GetParam();
+    EXPECT_EQ(GPUDetailFigures::trends(gpu(1), history, c.server)[0].series, c.utilization);
+    QList<qint64> pids;
+    for (const ProcessStat& p : GPUDetailFigures::gpuProcesses(all, c.server, c.servers))
+        pids.append(p.pid);
+    EXPECT_EQ(pids, c.holders);
+    EXPECT_EQ(GPUDetailFigures::sharesItsName(c.server, c.servers), c.holders.isEmpty());
+}
+
+const ServerSummary firstNode1 = server("node1", {}, "first");
+const ServerSummary twinNode1 = server("node1", {}, "twin");
+const ServerSummary node2 = server("node2", {});
+ServerSummary renamedTo(ServerSummary s, const QString& name)
+{
+    s.name = name;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers,
+    GPUDetailFiguresOf,
+    ::testing::Values(ChosenServer{"FirstOfTwoTwins", firstNode1, {firstNode1, twinNode1}, {11, 31, 41}, {}},
+                      ChosenServer{"SecondOfTwoTwins", twinNode1, {firstNode1, twinNode1}, {77, 88, 99}, {}},
+                      ChosenServer{"RenamedSinceTheHistoryBegan",
+                                   renamedTo(firstNode1, "node9"),
+                                   {renamedTo(firstNode1, "node9"), twinNode1, node2},
+                                   {11, 31, 41},
+                                   {3}},
+                      ChosenServer{"AServerOfItsOwnName", node2, {twinNode1, node2}, {50}, {2}}),
+    [](const ::testing::TestParamInfo<ChosenServer>& info) { return info.param.name; });
 
 TEST(GPUDetailFigures, TrendsGatherBelowTwoPointsAndOnlyUtilisationHasAFixedScale)
 {
     GPUStat g = gpu(0);
     g.temperatureC = 70;
     const QList<AppSnapshot> one{snapshotOf({server("node1", {g})})};
-    for (const ODGPUTrend& trend : GPUDetailFigures::trends(g, one, "node1"))
+    for (const ODGPUTrend& trend : GPUDetailFigures::trends(g, one, server("node1", {})))
         EXPECT_TRUE(trend.isGathering()) << trend.title.toStdString();
 
-    const QList<ODGPUTrend> trends = GPUDetailFigures::trends(g, one + one, "node1");
+    const QList<ODGPUTrend> trends = GPUDetailFigures::trends(g, one + one, server("node1", {}));
     ASSERT_EQ(trends.size(), 3);
     EXPECT_EQ(trends[0].title, "Utilization");
     EXPECT_EQ(trends[0].caption, "40%");
@@ -76,7 +137,7 @@ TEST(GPUDetailFigures, ProcessesAreTheServersGPUMemoryHoldersLargestFirstAndStab
         holder("node1", 4, 0),   holder("node1", 5, 2048),  holder("node1", 6, 512),
     };
     QList<qint64> pids;
-    for (const ProcessStat& p : GPUDetailFigures::gpuProcesses(all, "node1"))
+    for (const ProcessStat& p : GPUDetailFigures::gpuProcesses(all, server("node1", {}), {server("node2", {})}))
         pids.append(p.pid);
     EXPECT_EQ(pids, (QList<qint64>{5, 1, 6, 4}));
 }

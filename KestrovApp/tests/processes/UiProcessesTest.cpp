@@ -284,6 +284,44 @@ TEST_F(UiProcesses, TheKillColumnNeverOpensTheDetailAndTheDataCellsDo)
     EXPECT_FALSE(screen->detailProcess()) << "a process that left the snapshot has no detail";
 }
 
+// Two configured servers of one name give their processes one identity. Whatever the snapshots, the table holds
+// exactly one row widget per row of its page, each shown once, in the page's order.
+struct SharedIdentities {
+    const char* name;
+    QList<QList<qint64>> snapshots; // pids on "alpha", one list per snapshot
+};
+
+class UiProcessesSharingAnIdentity : public UiProcesses, public ::testing::WithParamInterface<SharedIdentities> { };
+
+TEST_P(UiProcessesSharingAnIdentity, LeaveNoRowBehind)
+{
+    for (const QList<qint64>& pids : GetParam().snapshots) {
+        QList<ProcessStat> table;
+        for (qint64 pid : pids)
+            table.append(process(pid));
+        show(table);
+        const qsizetype onPage = std::min<qsizetype>(pids.size(), 20);
+        const QList<ODProcessRow*> rows = screen->rows();
+        ASSERT_EQ(rows.size(), onPage);
+        EXPECT_EQ(QSet<ODProcessRow*>(rows.begin(), rows.end()).size(), onPage) << "one widget per row";
+        EXPECT_EQ(screen->findChildren<ODProcessRow*>().size(), onPage) << "no row widget is left over";
+        for (qsizetype i = 0; i < onPage; ++i)
+            EXPECT_EQ(rows[i]->process().pid, pids[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshots,
+                         UiProcessesSharingAnIdentity,
+                         ::testing::Values(SharedIdentities{"NoTwins", {{1, 2}, {2, 3}}},
+                                           SharedIdentities{"TwoRowsThreeTimes", {{7, 7}, {7, 7}, {7, 7}}},
+                                           SharedIdentities{"ThreeAmongOthers", {{1, 7, 7, 7, 2}, {7, 7, 7}, {1, 2}}},
+                                           SharedIdentities{"ATwinComesAndGoes", {{7}, {7, 7}, {7}, {7, 7, 7}, {}}},
+                                           SharedIdentities{"TwinsPastThePage",
+                                                            {{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                              12, 13, 14, 15, 16, 17, 18, 19, 21, 21, 21},
+                                                             {21, 21, 21, 1}}}),
+                         [](const ::testing::TestParamInfo<SharedIdentities>& info) { return info.param.name; });
+
 TEST_F(UiProcesses, TheRowLightsUpUnderThePointer)
 {
     show({busy(7)});

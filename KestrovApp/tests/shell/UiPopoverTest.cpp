@@ -69,6 +69,41 @@ TEST_F(UiPopover, OpenMenubarStatusTogglesThePopover)
     EXPECT_FALSE(windowShown()) << "toggling the popover leaves the main window alone";
 }
 
+// The program's commands from the open popover while the main window is hidden: each reaches its action, and only
+// "Open Menubar Status" closes the popover.
+struct PopoverCommand {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QAction& (KestrovApp::*action)();
+    bool popoverStaysOpen;
+};
+
+class UiPopoverCommand : public UiPopover, public ::testing::WithParamInterface<PopoverCommand> { };
+
+TEST_P(UiPopoverCommand, ReachesItsActionWithTheMainWindowHidden)
+{
+    const PopoverCommand& command = GetParam();
+    world.app().popoverAction().trigger();
+    ASSERT_TRUE(popover().isVisible());
+    ASSERT_FALSE(windowShown());
+    QSignalSpy triggered(&(world.app().*command.action)(), &QAction::triggered);
+    QTest::keyClick(&popover(), command.key, command.modifiers);
+    EXPECT_EQ(triggered.size(), 1);
+    EXPECT_EQ(popover().isVisible(), command.popoverStaysOpen);
+    EXPECT_FALSE(windowShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys,
+    UiPopoverCommand,
+    ::testing::Values(PopoverCommand{"CtrlShiftMClosesThePopover", Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier,
+                                     &KestrovApp::popoverAction, false},
+                      PopoverCommand{"CtrlQQuits", Qt::Key_Q, Qt::ControlModifier, &KestrovApp::quitAction, true},
+                      PopoverCommand{"CtrlRRefreshes", Qt::Key_R, Qt::ControlModifier, &KestrovApp::refreshAction,
+                                     true}),
+    [](const ::testing::TestParamInfo<PopoverCommand>& info) { return info.param.name; });
+
 TEST_F(UiPopover, OverviewWritesTheRouterBeforeItBringsTheWindowForward)
 {
     world.app().router().setPendingSection(AppSection::usage);

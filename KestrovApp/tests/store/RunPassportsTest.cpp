@@ -3,6 +3,7 @@
 #include "StoreRecords.h"
 
 #include "design/settings/Preferences.h"
+#include "servers/ServerConfig.h"
 #include "store/RunPassportSaver.h"
 #include "store/RunPassportSettings.h"
 #include "store/RunPassports.h"
@@ -43,9 +44,20 @@ ProcessStat mine(qint64 pid, const QString& server = u"node-a"_s, ProcessKind ki
     return p;
 }
 
-Passports merged(const Passports& before, const AppSnapshot& snapshot)
+ServerConfig listed(const QString& name)
 {
-    const auto after = RunPassports::merge(before, snapshot, me);
+    ServerConfig server;
+    server.name = name;
+    server.host = name + u".lab"_s;
+    server.user = u"u01"_s;
+    return server;
+}
+
+const QList<ServerConfig> bothListed{listed(u"node-a"_s), listed(u"node-b"_s)};
+
+Passports merged(const Passports& before, const AppSnapshot& snapshot, const QList<ServerConfig>& servers = bothListed)
+{
+    const auto after = RunPassports::merge(before, snapshot, me, servers);
     EXPECT_TRUE(after);
     return after.value_or(Passports{});
 }
@@ -66,7 +78,7 @@ TEST(RunPassports, KeysAreTheTrimmedLowerCaseUserTheServerAndThePidOrRun)
 
 TEST(RunPassports, ABlankUserChangesNothing)
 {
-    EXPECT_FALSE(RunPassports::merge({}, lab({mine(1)}), u" \n "_s));
+    EXPECT_FALSE(RunPassports::merge({}, lab({mine(1)}), u" \n "_s, bothListed));
 }
 
 TEST(RunPassports, AProcessWithoutARunOpensAPassportOfItsOwn)
@@ -253,10 +265,61 @@ TEST(RunPassports, AJobThatEndsIsClosedUnlessItsServerDidNotReport)
     missing.servers.removeLast();
     EXPECT_EQ(statusOf(merged(running, missing), u"u01|node-b|pid:2"_s).first, RunStatus::running);
     EXPECT_EQ(statusOf(merged(running, AppSnapshot{}), u"u01|node-a|pid:1"_s).first, RunStatus::running)
-        << "the empty snapshot of a list without servers reports no server";
+        << "a snapshot that reports none of the listed servers ends nothing";
 
     const Passports reopened = merged(ended, lab({mine(1)}));
     EXPECT_EQ(statusOf(reopened, u"u01|node-a|pid:1"_s), std::pair(RunStatus::running, RunHealth::healthy));
+}
+
+// The user's jobs on node-b once node-b stops showing them: a server still listed keeps its passports open while it
+// is offline or unreported, as the detectors keep its runs; a server taken off the list closes them, whatever the
+// snapshot says of it.
+struct ServerLeft {
+    const char* name;
+    std::optional<ServerConnectionState> reported; // none: missing from the snapshot
+    bool stillListed;
+    RunStatus status;
+};
+
+class RunPassportsWhenAServer : public ::testing::TestWithParam<ServerLeft> { };
+
+TEST_P(RunPassportsWhenAServer, ClosesTheUsersJobsOnlyWhenItIsReadOrNoLongerListed)
+{
+    const ServerLeft& c = GetParam();
+    const Passports running = merged({}, lab({mine(1, u"node-b"_s)}, {trainingRun(u"u01 · bert"_s, u"node-b"_s)}));
+    ASSERT_EQ(running.size(), 2);
+    AppSnapshot later = lab({});
+    if (c.reported)
+        later.servers[1].state = *c.reported;
+    else
+        later.servers.removeLast();
+    const QList<ServerConfig> servers = c.stillListed ? bothListed : QList<ServerConfig>{listed(u"node-a"_s)};
+    const Passports after = merged(running, later, servers);
+    for (const QString& id : {u"u01|node-b|pid:1"_s, u"u01|node-b|run:u01 · bert"_s}) {
+        const UserRunPassportRecord* passport = find(after, id);
+        ASSERT_NE(passport, nullptr) << id.toStdString();
+        EXPECT_EQ(passport->status, c.status) << id.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers,
+    RunPassportsWhenAServer,
+    ::testing::Values(ServerLeft{"ListedAndRead", ServerConnectionState::connected, true, RunStatus::completed},
+                      ServerLeft{"ListedAndOffline", ServerConnectionState::offline, true, RunStatus::running},
+                      ServerLeft{"ListedAndUnreported", std::nullopt, true, RunStatus::running},
+                      ServerLeft{"RemovedButStillRead", ServerConnectionState::connected, false, RunStatus::completed},
+                      ServerLeft{"RemovedAndOffline", ServerConnectionState::offline, false, RunStatus::completed},
+                      ServerLeft{"RemovedAndUnreported", std::nullopt, false, RunStatus::completed}),
+    [](const ::testing::TestParamInfo<ServerLeft>& info) { return info.param.name; });
+
+TEST(RunPassports, AnEmptyListClosesEveryOpenPassportOfTheUser)
+{
+    const Passports running = merged({}, lab({mine(1), mine(2, u"node-b"_s)}));
+    const Passports after = merged(running, AppSnapshot{}, {});
+    ASSERT_EQ(after.size(), 2);
+    for (const UserRunPassportRecord& passport : after)
+        EXPECT_EQ(passport.status, RunStatus::completed) << passport.id.toStdString();
 }
 
 TEST(RunPassports, NewestFirstThenByRunNameAndAtMost240)

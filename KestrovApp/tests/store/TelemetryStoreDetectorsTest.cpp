@@ -24,7 +24,7 @@ const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 
 class TelemetryStoreDetectorsTest : public ::testing::Test {
 protected:
-    TelemetryStoreDetectorsTest()
+    explicit TelemetryStoreDetectorsTest(bool adminRoleHolds = false)
     {
         ServerConfig server;
         server.id = QUuid::createUuid();
@@ -52,11 +52,14 @@ protected:
             = [this](const LabDanthEvent& event, const std::optional<TrainingRun>& run,
                      const std::optional<ServerConfig>&) { m_mailed << event.title + (run ? u" (run)"_s : u""_s); };
         parts.storyGenerator = [this](const LabDanthEvent& event) { m_stories << event.title; };
+        parts.adminRoleHoldsForTests = adminRoleHolds;
         m_store = std::make_unique<TelemetryStore>(m_preferences, m_notifier, std::move(parts));
     }
 
     // One refresh that the collector answers with `runs`, gpu-a in `state`; then the bus delivers.
-    void refreshWith(const QList<TrainingRun>& runs, ServerConnectionState state = ServerConnectionState::connected)
+    void refreshWith(const QList<TrainingRun>& runs,
+                     ServerConnectionState state = ServerConnectionState::connected,
+                     const QList<ProcessStat>& processes = {})
     {
         const QFuture<bool> refreshed = m_store->refresh(false);
         ASSERT_FALSE(m_pending.isEmpty());
@@ -67,6 +70,7 @@ protected:
         server.state = state;
         snapshot.servers = {server};
         snapshot.runs = runs;
+        snapshot.processes = processes;
         m_pending.takeLast().answer(snapshot);
         EXPECT_TRUE(QTest::qWaitFor([&] { return refreshed.isFinished(); }, 5000));
         QCoreApplication::processEvents();
@@ -102,6 +106,78 @@ TEST_F(TelemetryStoreDetectorsTest, AnOfflineServerEndsNoneOfItsRuns)
     refreshWith({m_run});
     EXPECT_EQ(takeStories(), QStringList());
 }
+
+TEST_F(TelemetryStoreDetectorsTest, AnOwnRunThatEndsOnceItsServerAnswersAgainStillNotifies)
+{
+    refreshWith({});
+    refreshWith({m_run});
+    refreshWith({}, ServerConnectionState::offline);
+    refreshWith({}, ServerConnectionState::offline);
+    refreshWith({});
+    EXPECT_EQ(takeStories(),
+              (QStringList{u"Training started \u00B7 u01 \u00B7 resnet-50"_s, u"Ended \u00B7 u01 \u00B7 resnet-50"_s}));
+    EXPECT_EQ(m_notifier.added().size(), 2);
+}
+
+// In the user's role a run's start and end are notified only when the user's own view of the snapshot keeps the
+// run; the mailer and the story hear of every run, and so does an administrator.
+struct RunNoticeCase {
+    const char* name;
+    QString runName;
+    QString logTail;
+    QList<std::pair<QString, QString>> processes; // owner, command
+    bool admin;
+    qsizetype notifications;
+};
+
+class RunNotices : public TelemetryStoreDetectorsTest, public ::testing::WithParamInterface<RunNoticeCase> {
+protected:
+    RunNotices()
+        : TelemetryStoreDetectorsTest(GetParam().admin)
+    {
+    }
+};
+
+TEST_P(RunNotices, StartAndEndAreNotifiedOnlyForRunsTheUsersViewKeeps)
+{
+    const RunNoticeCase& c = GetParam();
+    if (c.admin)
+        m_store->setViewerRole(ViewerRole::admin);
+    m_run.name = c.runName;
+    m_run.logTail = c.logTail;
+    QList<ProcessStat> processes;
+    for (const auto& [owner, command] : c.processes) {
+        ProcessStat process;
+        process.serverName = u"gpu-a"_s;
+        process.pid = 4000 + processes.size();
+        process.owner = owner;
+        process.command = command;
+        processes.append(process);
+    }
+    refreshWith({});
+    refreshWith({m_run}, ServerConnectionState::connected, processes);
+    refreshWith({});
+    EXPECT_EQ(takeStories().size(), 2) << "the story hears of every run";
+    EXPECT_EQ(m_mailed.size(), 2);
+    EXPECT_EQ(m_notifier.added().size(), c.notifications);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs,
+    RunNotices,
+    ::testing::Values(
+        RunNoticeCase{"NamedAfterTheUser", u"U01 \u00B7 resnet-50"_s, {}, {}, false, 2},
+        RunNoticeCase{"LogTailNamesTheUser", u"resnet-50"_s, u"saving to /home/u01/ckpt"_s, {}, false, 2},
+        RunNoticeCase{"NamedInTheUsersOwnCommand",
+                      u"resnet-50"_s,
+                      {},
+                      {{u"u01"_s, u"python train.py --run resnet-50"_s}},
+                      false,
+                      2},
+        RunNoticeCase{"AnotherStudentsRun", u"u02 \u00B7 bert"_s, u"saving to /home/u02/ckpt"_s, {}, false, 0},
+        RunNoticeCase{"AnotherStudentsProcess", u"bert"_s, {}, {{u"u02"_s, u"python train.py --run bert"_s}}, false, 0},
+        RunNoticeCase{"AnotherStudentsRunToAnAdministrator", u"u02 \u00B7 bert"_s, {}, {}, true, 2}),
+    [](const ::testing::TestParamInfo<RunNoticeCase>& info) { return info.param.name; });
 
 TEST_F(TelemetryStoreDetectorsTest, DemoModeRunsNoDetector)
 {

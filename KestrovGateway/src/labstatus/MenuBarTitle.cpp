@@ -27,7 +27,8 @@ std::optional<QString> make(const std::optional<QuarnStatus>& snapshot, const QD
     if (!snapshot->vllm.running)
         return utilization(*snapshot);
 
-    const QString label = ModelChip::label(snapshot->vllm.model.value_or(QStringLiteral("vLLM")));
+    // The server's own name stands whole when no model is named; only model names are shortened.
+    const QString label = snapshot->vllm.model ? ModelChip::label(*snapshot->vllm.model) : QStringLiteral("vLLM");
     const auto& recent = snapshot->inferenceRecent;
     if (recent && recent->isWorking())
         return label + QStringLiteral(" ▸ ") + wholeNumberText(std::round(recent->tokensPerSec))

@@ -150,7 +150,8 @@ void ODDashboardScreen::showSheet()
         connect(m_sheet, &ODDetailSheet::closed, this, &ODDashboardScreen::sheetClosed);
     }
     // The ages of alerts are told as of the snapshot shown, so the sheet and the tiles agree.
-    m_sheet->setContext(m_context, DashboardFigures::tile(kind, m_context.snapshot), m_context.snapshot.timestamp);
+    // Ages run from now: the snapshot may be seconds or, read back from the cache, days old.
+    m_sheet->setContext(m_context, DashboardFigures::tile(kind, m_context.snapshot), m_clock());
     if (!m_sheet->isVisible())
         m_sheet->show();
 }

@@ -45,6 +45,8 @@ public:
     ODDashEventFeedCard* eventFeedCard() const { return m_feed; }
     ODDashThroughputCard* throughputCard() const { return m_throughput; }
     ODDashNetworkCard* networkCard() const { return m_network; }
+    // What "now" is for the ages the screen shows; the system clock unless a test or a capture sets one.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
     QWidget* makeOverview();
@@ -67,6 +69,7 @@ private:
     ODDashNetworkCard* m_network = nullptr;
     std::optional<ODDashKPIKind> m_selected;
     QPointer<ODDashKPIDetailSheet> m_sheet;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };
 
 } // namespace kestrov

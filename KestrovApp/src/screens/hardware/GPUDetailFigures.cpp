@@ -43,13 +43,13 @@ QString subtitle(const ServerSummary& server, const GPUStat& gpu)
 }
 
 QList<double> series(const QList<AppSnapshot>& history,
-                     const QString& serverName,
+                     const ServerSummary& chosen,
                      qint64 gpuIndex,
                      const std::function<double(const GPUStat&)>& reading)
 {
     QList<double> values;
     for (const AppSnapshot& snapshot : history) {
-        const auto server = std::ranges::find(snapshot.servers, serverName, &ServerSummary::name);
+        const auto server = std::ranges::find(snapshot.servers, chosen.id, &ServerSummary::id);
         if (server == snapshot.servers.end())
             continue;
         const auto gpu = std::ranges::find(server->gpus, gpuIndex, &GPUStat::index);
@@ -59,15 +59,32 @@ QList<double> series(const QList<AppSnapshot>& history,
     return values;
 }
 
-QList<ProcessStat> gpuProcesses(const QList<ProcessStat>& allProcesses, const QString& serverName)
+bool sharesItsName(const ServerSummary& server, const QList<ServerSummary>& servers)
+{
+    return std::ranges::any_of(
+        servers, [&](const ServerSummary& other) { return other.id != server.id && other.name == server.name; });
+}
+
+QList<ProcessStat>
+gpuProcesses(const QList<ProcessStat>& allProcesses, const ServerSummary& server, const QList<ServerSummary>& servers)
 {
     QList<ProcessStat> holders;
+    if (sharesItsName(server, servers))
+        return holders;
     for (const ProcessStat& process : allProcesses) {
-        if (process.serverName == serverName && process.gpuMemoryMB)
+        if (process.serverName == server.name && process.gpuMemoryMB)
             holders.append(process);
     }
     std::ranges::stable_sort(holders, std::ranges::greater(), [](const ProcessStat& p) { return *p.gpuMemoryMB; });
     return holders;
+}
+
+QString noProcessesText(const ServerSummary& server, const QList<ServerSummary>& servers)
+{
+    if (sharesItsName(server, servers))
+        return QStringLiteral("Another server is also named ") + server.name
+            + QStringLiteral(", so the processes of the two cannot be told apart.");
+    return QStringLiteral("No process is currently reporting GPU memory on this server.");
 }
 
 QList<ODKPITile> tiles(const GPUStat& gpu)
@@ -97,10 +114,10 @@ QList<ODKPITile> tiles(const GPUStat& gpu)
     return tiles;
 }
 
-QList<ODGPUTrend> trends(const GPUStat& gpu, const QList<AppSnapshot>& history, const QString& serverName)
+QList<ODGPUTrend> trends(const GPUStat& gpu, const QList<AppSnapshot>& history, const ServerSummary& server)
 {
     const auto over = [&](double GPUStat::*reading) {
-        return series(history, serverName, gpu.index, [reading](const GPUStat& g) { return g.*reading; });
+        return series(history, server, gpu.index, [reading](const GPUStat& g) { return g.*reading; });
     };
     return {
         {QStringLiteral("Utilization"), ODFmt::percent(gpu.utilizationPercent) + u'%', ODColor::amber,

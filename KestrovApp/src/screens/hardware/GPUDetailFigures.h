@@ -50,21 +50,29 @@ namespace GPUDetailFigures {
 QString title(const GPUStat& gpu);
 QString subtitle(const ServerSummary& server, const GPUStat& gpu);
 
-// One reading of the GPU with `gpu`'s index on the first server named `serverName`, in every snapshot of
-// `history` (oldest first) that holds it; snapshots without it leave no gap.
+// One reading of the GPU with `gpu`'s index on `server`, found by its identifier (so whatever it was called then, and
+// never another server of its name), in every snapshot of `history` (oldest first) that holds it; snapshots without
+// it leave no gap.
 QList<double> series(const QList<AppSnapshot>& history,
-                     const QString& serverName,
+                     const ServerSummary& server,
                      qint64 gpuIndex,
                      const std::function<double(const GPUStat&)>& reading);
 
-// The processes of `serverName` that report GPU memory (0 counts), largest first; equal ones keep their order.
-QList<ProcessStat> gpuProcesses(const QList<ProcessStat>& allProcesses, const QString& serverName);
+// Whether another of `servers` (the snapshot's) has `server`'s name. A process row names its server only by name,
+// so then the rows of the two cannot be told apart.
+bool sharesItsName(const ServerSummary& server, const QList<ServerSummary>& servers);
+// The processes of `server` that report GPU memory (0 counts), largest first; equal ones keep their order. None when
+// another of `servers` shares its name: they might be the other server's.
+QList<ProcessStat>
+gpuProcesses(const QList<ProcessStat>& allProcesses, const ServerSummary& server, const QList<ServerSummary>& servers);
+// What the processes card says when it lists none.
+QString noProcessesText(const ServerSummary& server, const QList<ServerSummary>& servers);
 
 // Utilisation, VRAM, temperature and power, then SM clock, ECC errors and fan speed where the GPU reports them.
 QList<ODKPITile> tiles(const GPUStat& gpu);
 
 // Utilisation (fixed 0...100), temperature and power draw over the history.
-QList<ODGPUTrend> trends(const GPUStat& gpu, const QList<AppSnapshot>& history, const QString& serverName);
+QList<ODGPUTrend> trends(const GPUStat& gpu, const QList<AppSnapshot>& history, const ServerSummary& server);
 
 // At 80 °C or more.
 bool isHot(const GPUStat& gpu);

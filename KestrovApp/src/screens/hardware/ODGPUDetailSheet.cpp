@@ -122,9 +122,8 @@ QWidget* ODGPUDetailSheet::makeInsightsCard()
 QWidget* ODGPUDetailSheet::makeProcessesCard()
 {
     m_processesEyebrow = new ODEyebrow;
-    m_noProcesses
-        = ControlPaint::plainLabel(QStringLiteral("No process is currently reporting GPU memory on this server."),
-                                   ODFont::title(11, QFont::Medium), ODColor::textTertiary);
+    m_noProcesses = ControlPaint::plainLabel({}, ODFont::title(11, QFont::Medium), ODColor::textTertiary);
+    m_noProcesses->setWordWrap(true);
     m_noProcesses->setContentsMargins(0, 6, 0, 6);
     m_processRows = new QWidget;
     m_processLayout = new QVBoxLayout(m_processRows);
@@ -140,7 +139,7 @@ void ODGPUDetailSheet::setInput(const Input& input)
     m_gauges->setMotion(m_preferences.reduceMotion() ? Motion::none() : Motion::easeInOut(tileGlideSeconds));
     m_gauges->setTiles(GPUDetailFigures::tiles(input.gpu));
 
-    m_trends = GPUDetailFigures::trends(input.gpu, input.history, input.server.name);
+    m_trends = GPUDetailFigures::trends(input.gpu, input.history, input.server);
     for (qsizetype i = 0; i < m_trends.size(); ++i) {
         const ODGPUTrend& trend = m_trends[i];
         const TrendCard& card = m_trendCards[i];
@@ -165,7 +164,8 @@ void ODGPUDetailSheet::setInput(const Input& input)
         row.detail->setText(insight.detail);
     }
 
-    showProcesses(GPUDetailFigures::gpuProcesses(input.allProcesses, input.server.name));
+    m_noProcesses->setText(GPUDetailFigures::noProcessesText(input.server, input.servers));
+    showProcesses(GPUDetailFigures::gpuProcesses(input.allProcesses, input.server, input.servers));
 }
 
 void ODGPUDetailSheet::showProcesses(const QList<ProcessStat>& processes)

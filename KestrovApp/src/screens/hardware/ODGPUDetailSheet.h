@@ -30,6 +30,7 @@ public:
         GPUStat gpu;
         QList<ProcessStat> allProcesses;
         QList<AppSnapshot> history; // oldest first
+        QList<ServerSummary> servers; // the snapshot's, to tell whether another server shares this one's name
     };
 
     explicit ODGPUDetailSheet(const Preferences& preferences, QWidget* parent = nullptr);

@@ -156,7 +156,8 @@ void ODHardwareScreen::syncSheet()
         m_sheet = new ODGPUDetailSheet(m_services.preferences, this);
         connect(m_sheet, &ODDetailSheet::closed, this, &ODHardwareScreen::clearGPUDetail);
     }
-    m_sheet->setInput({selected->server, selected->gpu, m_context.snapshot.processes, m_context.history});
+    m_sheet->setInput(
+        {selected->server, selected->gpu, m_context.snapshot.processes, m_context.history, m_context.snapshot.servers});
     if (!m_sheet->isVisible())
         m_sheet->show();
 }

@@ -293,25 +293,28 @@ void ODProcessesScreen::renderChips()
 void ODProcessesScreen::renderRows()
 {
     m_shown = ODProcessesFigures::page(ODProcessesFigures::filtered(m_context.snapshot.processes, m_filter), m_page);
-    QHash<QString, ODProcessRow*> kept;
+    QHash<QString, QList<ODProcessRow*>> kept;
     m_rowOrder.clear();
     const bool reduceMotion = m_services.preferences.reduceMotion();
     m_rowFades->setMotion(reduceMotion ? Motion::none() : Motion::easeOut(rowFadeSeconds));
     QList<ODProcessRow*> entering;
     for (const ProcessStat& process : m_shown.rows) {
         const QString id = process.id();
-        ODProcessRow* row = m_rows.take(id);
+        const auto spare = m_rows.find(id);
+        ODProcessRow* row = spare != m_rows.end() && !spare->isEmpty() ? spare->takeFirst() : nullptr;
         if (!row)
             entering.append(row = new ODProcessRow);
         row->killCell()->setMotion(reduceMotion ? Motion::none() : Motion::easeOut(killCellFadeSeconds));
         row->setInput({process, m_requests->isTerminating(id), m_requests->lastResult(id), eligibility(process),
                        [this, process] { performKill(process); }, [this, id] { openDetail(id); }});
-        kept.insert(id, row);
+        kept[id].append(row);
         m_rowOrder.append(row);
     }
-    for (ODProcessRow* leaving : std::as_const(m_rows))
-        m_rowFades->leave(leaving);
-    qDeleteAll(m_rows);
+    for (const QList<ODProcessRow*>& left : std::as_const(m_rows)) {
+        for (ODProcessRow* leaving : left)
+            m_rowFades->leave(leaving);
+        qDeleteAll(left);
+    }
     m_rows = kept;
     while (QLayoutItem* item = m_rowsLayout->takeAt(0))
         delete item;

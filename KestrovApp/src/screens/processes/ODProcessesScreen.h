@@ -109,7 +109,8 @@ private:
     QWidget* m_rowsPanel = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     WidgetFades* m_rowFades = nullptr;
-    QHash<QString, ODProcessRow*> m_rows;
+    // By process identity; two servers of one name give their processes one identity, hence a list.
+    QHash<QString, QList<ODProcessRow*>> m_rows;
     QList<ODProcessRow*> m_rowOrder;
     QWidget* m_pager = nullptr;
     QLabel* m_range = nullptr;
