@@ -107,8 +107,8 @@ QWidget* settingsKeyringRefused(CaptureStage& stage)
     file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     auto refusing = std::make_shared<InMemorySecretStore>();
     refusing->setFailure(SecretStoreError::accessDenied);
-    auto* screen
-        = new ODSettingsModule({stage.store(), stage.preferences(), [](AppSection) {}, {nullptr, std::move(refusing)}});
+    auto* screen = new ODSettingsModule(
+        {stage.store(), stage.preferences(), [](AppSection) {}, {}, {nullptr, std::move(refusing)}});
     screen->setClaudeCandidates([claude] { return QStringList{claude}; });
     return onOwnBackdrop(stage, screen, {stage.store().visibleSnapshot(), {}});
 }

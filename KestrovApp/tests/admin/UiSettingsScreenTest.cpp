@@ -45,7 +45,7 @@ protected:
     void build()
     {
         screen = std::make_unique<ODSettingsModule>(
-            ODScreenServices{store(), world.preferences, [](AppSection) {}, {&launch, world.secrets}});
+            ODScreenServices{store(), world.preferences, [](AppSection) {}, {}, {&launch, world.secrets}});
         screen->resize(1100, 1200);
     }
 
@@ -266,6 +266,7 @@ TEST_F(UiSettingsScreen, AStoreThatCannotWriteKeepsTheTextAndSaysWhy)
     EXPECT_EQ(world.preferences.value(u"openrouterAPIKey"_s), u"sk-or-v1-legacy"_s) << "kept until the store has it";
 
     auto* field = find<ODField>(u"settings-openrouter-key"_s);
+    QTest::keyClick(field->editor(), Qt::Key_End);
     QTest::keyClicks(field->editor(), u"-new"_s);
     screen->hide();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->keySetting()->isWriting(); }, 2000));

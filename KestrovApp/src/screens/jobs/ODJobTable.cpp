@@ -1,6 +1,7 @@
 #include "screens/jobs/ODJobTable.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/format/PlainToolTip.h"
 #include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/TextLine.h"
@@ -8,7 +9,6 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/jobs/ODJobColumns.h"
-#include "screens/processes/PlainToolTip.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
