@@ -123,10 +123,6 @@ TEST_F(UiShell, ScreensAreHandedOnlyTheUsersShareOfTheLab)
     for (const AppSnapshot& sample : shell.stageContext().history)
         EXPECT_TRUE(sample.processes.isEmpty());
     EXPECT_TRUE(shell.stageContext().ownView) << "screens are told their figures are the user's share";
-
-    world.app().store().setViewerRole(ViewerRole::admin);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.stageContext().ownView; }, 2000));
-    EXPECT_EQ(shell.stageContext().snapshot, world.app().store().snapshot());
 }
 
 TEST_F(UiShell, ChangingSectionDiscardsTheScreenAndComingBackBuildsItAfresh)

@@ -387,8 +387,17 @@ TEST_F(TelemetryStoreTest, LabEventsReachTheNotifierTheMailerAndTheStoryInThatOr
     event.title = u"t"_s;
     store().eventBus().publish(event);
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_notifier.added().size(), 1);
+    EXPECT_EQ(m_notifier.added().size(), 0) << "a run the user's view does not hold notifies no student";
     EXPECT_EQ(m_subscribers, (QStringList{u"mailer t run:yes server:a"_s, u"story t"_s}));
+
+    event.id = QUuid::createUuid();
+    event.runID.reset();
+    event.title = u"u"_s;
+    store().eventBus().publish(event);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_notifier.added().size(), 1) << "an event about no run concerns everyone";
+    EXPECT_EQ(m_subscribers,
+              (QStringList{u"mailer t run:yes server:a"_s, u"story t"_s, u"mailer u run:no server:a"_s, u"story u"_s}));
 }
 
 TEST_F(TelemetryStoreTest, SavingAServerReplacesItsEntryOrAppendsAndReportsAFailure)
@@ -544,7 +553,7 @@ TEST_F(TelemetryStoreTest, TheHistoryKeepsLightSamplesAndTheUsersViewIsScopedOnc
     ASSERT_EQ(store().visibleSnapshotHistory().size(), 4);
     EXPECT_EQ(store().visibleSnapshotHistory().last().runs.size(), 1);
     const quint64 scopings = store().userViewScopings();
-    EXPECT_EQ(scopings, 5u) << "the snapshot and four samples";
+    EXPECT_EQ(scopings, 7u) << "each pass's snapshot, whose run notices need the user's view, and four samples";
     for (int i = 0; i < 1000; ++i) {
         store().visibleSnapshot();
         store().visibleSnapshotHistory();

@@ -141,6 +141,11 @@ using Kind = WizardCheckStatus::Kind;
 
 TEST_F(OnLabConnectionWizard, LabServerPassesEveryCheckAndIsSavedWithItsPasswordInTheKeyring)
 {
+    // The other cases save their passwords under the lab's first address while this one may run beside them; an
+    // address of its own keeps this case's keyring item its own.
+    KESTROV_LAB_VALUE_OR_SKIP(moreHosts, "KESTROV_LAB_MORE_SSH_HOSTS");
+    m_draft.host = moreHosts.split(u' ', Qt::SkipEmptyParts).value(0);
+    ASSERT_FALSE(m_draft.host.isEmpty());
     ASSERT_TRUE(runWizard()) << rows();
     ASSERT_EQ(kinds(), QList<Kind>(4, Kind::passed)) << rows();
     EXPECT_EQ(m_wizard->machine().step, WizardStep::done);
