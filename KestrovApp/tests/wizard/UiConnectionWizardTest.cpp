@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace kestrov;
@@ -347,11 +349,17 @@ TEST_F(UiConnectionWizard, UnsavedRecordShowsTheStoresLineInRed)
 TEST_F(UiConnectionWizard, WelcomeTextWrapsInFullAt600)
 {
     view->resize(600, 900);
-    // Layouts settle in turns: the card follows its new width, then the column follows the card.
-    QTest::qWait(100);
     EXPECT_FALSE(view->isWide());
     const QList<QLabel*> labels = view->pane(WizardPane::welcome)->findChildren<QLabel*>();
     ASSERT_GE(labels.size(), 5);
+    // Layouts settle in turns (the card follows its new width, then the column follows the card), later on a busy
+    // machine: wait until every label holds its lines, then say which does not.
+    const auto holdsItsLines = [](QLabel* label) {
+        const int lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+        return label->height() >= lines * label->fontMetrics().lineSpacing() + label->contentsMargins().top();
+    };
+    const bool settled = QTest::qWaitFor([&] { return std::ranges::all_of(labels, holdsItsLines); }, 5000);
+    EXPECT_TRUE(settled) << "a label still short of its lines after 5 s";
     for (QLabel* label : labels) {
         ASSERT_TRUE(label->wordWrap()) << label->text().toStdString();
         const int lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
