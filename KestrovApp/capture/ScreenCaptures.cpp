@@ -788,6 +788,15 @@ QWidget* wizardPage(CaptureStage& stage,
 }
 
 // The form filled in as a new user would.
+// The launch runs on real timers; the picture waits while `running` holds, 5 s at the most.
+void runLaunchWhile(const std::function<bool()>& running)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (running() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 void typeConnection(ConnectionWizardController& wizard)
 {
     wizard.getStarted();
@@ -854,10 +863,7 @@ QList<ScreenCapture> wizard()
                      verifyAll(wizard);
                      wizard.showThemeStep();
                      wizard.startLaunch(true);
-                     QElapsedTimer clock;
-                     clock.start();
-                     while (wizard.launchProgress() < 0.55 && clock.elapsed() < 5000)
-                         QApplication::processEvents(QEventLoop::AllEvents, 20);
+                     runLaunchWhile([&] { return wizard.launchProgress() < 0.55; });
                  },
                  true);
          }},
@@ -869,10 +875,7 @@ QList<ScreenCapture> wizard()
                      verifyAll(wizard);
                      wizard.showThemeStep();
                      wizard.startLaunch(true);
-                     QElapsedTimer clock;
-                     clock.start();
-                     while (!wizard.tourStepShown() && clock.elapsed() < 5000)
-                         QApplication::processEvents(QEventLoop::AllEvents, 20);
+                     runLaunchWhile([&] { return !wizard.tourStepShown(); });
                  },
                  true);
          }},
