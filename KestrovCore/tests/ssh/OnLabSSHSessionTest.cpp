@@ -11,6 +11,7 @@
 #include "support/RunnerTestSupport.h"
 #include "text/ShellQuote.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <gmock/gmock.h>
@@ -189,12 +190,45 @@ TEST_P(OnLabSessionEnd, LeavesNoFolderInTheServersTemporaryFolder)
         << path.toStdString() << " stays on the server";
 }
 
+// The session's own ssh killed on this side, as when the program crashes while its master stays up:
+// the master closes the channel, and the loop, idle again once its command has ended, goes with its
+// folder. (The lab's server is this machine, so the test finds the session's ssh by the loop's nonce.)
+TEST_F(OnLabSSHSession, AKilledClientLeavesNoFolderInTheServersTemporaryFolder)
+{
+    ASSERT_TRUE(sessionIsIdle());
+    const CommandOutput found = run(findLoop + findFolder + QStringLiteral("echo \"$nonce\"; echo \"$f\""));
+    ASSERT_TRUE(found) << description(found.error()).toStdString();
+    const QStringList lines = found->split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << found->toStdString();
+    ASSERT_TRUE(lines[0].startsWith(QStringLiteral("kestrov-session ")) && lines[1].startsWith(u'/'))
+        << found->toStdString();
+
+    QProcess killer;
+    killer.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("for p in $(pgrep -u \"$(id -u)\" -f \"$0\"); do "
+                                 "[ \"$(ps -o comm= -p \"$p\")\" != ssh ] || kill -9 \"$p\"; done"),
+                  lines[0]});
+    ASSERT_TRUE(killer.waitForFinished(10000));
+
+    const QString path = lines[1];
+    EXPECT_TRUE(test::eventually(
+        [&] {
+            return run(QStringLiteral("[ -e ") + ShellQuote::quoted(path)
+                       + QStringLiteral(" ] && echo left || echo gone"))
+                == CommandOutput(QStringLiteral("gone\n"));
+        },
+        20s, 250ms))
+        << path.toStdString() << " stays on the server";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     OnLabCases,
     OnLabSessionEnd,
     ::testing::Values(SessionEndCase{"sigpipe", QStringLiteral("kill -s PIPE \"$top\"; sleep 1"), 30},
                       SessionEndCase{"sighup", QStringLiteral("kill -s HUP \"$top\"; sleep 1"), 30},
-                      SessionEndCase{"sigterm", QStringLiteral("kill -s TERM \"$top\"; sleep 1"), 30}),
+                      SessionEndCase{"sigterm", QStringLiteral("kill -s TERM \"$top\"; sleep 1"), 30},
+                      SessionEndCase{"timeout", QStringLiteral("sleep 40"), 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
