@@ -16,6 +16,9 @@
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
+#include "screens/wizard/agent/AgentWizardFigures.h"
+#include "screens/wizard/agent/AgentWizardNumberField.h"
+#include "screens/wizard/agent/AgentWizardView.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "shell/popover/MenuBarStatusView.h"
@@ -33,10 +36,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QPromise>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -887,12 +892,47 @@ QList<ScreenCapture> wizard()
     };
 }
 
+// The agent settings sheet over the main window, opened on `settings`; `act` edits it before the picture.
+QWidget* agentSheet(CaptureStage& stage,
+                    const AgentWizardSettings& settings,
+                    const std::function<void(AgentWizardView&)>& act = {})
+{
+    static QPointer<AgentWizardView> sheet;
+    delete sheet;
+    sheet = new AgentWizardView(
+        settings, [] {}, [](const AgentWizardSettings&) {}, &stage.window());
+    sheet->show();
+    if (act)
+        act(*sheet);
+    QCoreApplication::processEvents();
+    return sheet;
+}
+
+QList<ScreenCapture> agentSettings()
+{
+    return {
+        {QStringLiteral("sheet-agent-settings"),
+         [](CaptureStage& stage) { return agentSheet(stage, AgentWizardFigures::defaults()); }},
+        // Nothing chosen and a port out of range: the review's messages and the dimmed summary days.
+        {QStringLiteral("sheet-agent-settings-invalid"),
+         [](CaptureStage& stage) {
+             return agentSheet(stage, {AgentCapability(), 8765, 300, 14}, [](AgentWizardView& sheet) {
+                 sheet.portField()->edit()->setText(QStringLiteral("70000"));
+                 emit sheet.portField()->edit()->editingFinished();
+                 QCoreApplication::processEvents();
+                 QScrollBar* scroll = sheet.findChild<QScrollArea*>()->verticalScrollBar();
+                 scroll->setValue(scroll->maximum());
+             });
+         }},
+    };
+}
+
 } // namespace
 
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + wizard();
+        + jobs() + wizard() + agentSettings();
 }
 
 } // namespace kestrov

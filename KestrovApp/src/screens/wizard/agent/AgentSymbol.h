@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+namespace kestrov {
+
+// One tinted symbol in a fixed square.
+class AgentSymbol : public QWidget {
+    Q_OBJECT
+
+public:
+    AgentSymbol(QString name, qreal side, QColor tint, QFont::Weight weight, QWidget* parent = nullptr);
+
+    void set(const QString& name, const QColor& tint);
+    const QString& name() const { return m_name; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_name;
+    QColor m_tint;
+    QFont::Weight m_weight;
+};
+
+} // namespace kestrov

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "screens/wizard/agent/AgentWizardSettings.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace kestrov::AgentWizardFigures {
+
+// The values "Use Defaults" puts back: what a new server record carries.
+AgentWizardSettings defaults();
+
+// The selected cards' titles in card order, joined; "None selected" for none.
+QString selectedCapabilitySummary(AgentCapability capabilities);
+QString endpoint(qint64 port);
+QString processLimitText(qint64 processLimit);
+// The summary days, or "Disabled" while usage summaries are off.
+QString usageWindowText(const AgentWizardSettings& settings);
+// A number field's range caption: "1 - 65535".
+QString rangeCaption(AgentWizardSettings::Range range);
+
+// The sheet keeps to the desktop's own look: the system font at its sizes, and the standard colours.
+QFont textFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+inline constexpr qreal bodySize = 16;
+inline constexpr qreal calloutSize = 15;
+inline constexpr qreal captionSize = 12;
+inline constexpr qreal fieldTitleSize = 15;
+inline constexpr qreal panelTitleSize = 20;
+inline constexpr qreal headerTitleSize = 26;
+QColor accent();
+// `color` at `opacity` of its own alpha.
+QColor faded(QColor color, qreal opacity);
+
+} // namespace kestrov::AgentWizardFigures

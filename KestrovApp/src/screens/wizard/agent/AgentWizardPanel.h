@@ -1,0 +1,22 @@
+#pragma once
+
+#include "screens/wizard/agent/AgentWizardBox.h"
+
+class QVBoxLayout;
+
+namespace kestrov {
+
+// One titled section of the agent settings sheet; the caller fills `content()`.
+class AgentWizardPanel : public AgentWizardBox {
+    Q_OBJECT
+
+public:
+    AgentWizardPanel(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
+
+    QVBoxLayout* content() const { return m_content; }
+
+private:
+    QVBoxLayout* m_content;
+};
+
+} // namespace kestrov
