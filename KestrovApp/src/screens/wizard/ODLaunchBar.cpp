@@ -124,7 +124,8 @@ void ODLaunchBar::paintComponent(QPainter& painter, const QRectF& box) const
                       barHeight);
     const QPainterPath fillShape = ContinuousShape::capsule(fill);
     Glow::drawPath(painter, fillShape, ODColor::withOpacity(ODColor::teal, 0.55), 8);
-    QLinearGradient gradient(track.topLeft(), track.topRight());
+    // The gradient spans the fill itself, so its violet end travels with the head.
+    QLinearGradient gradient(fill.topLeft(), fill.topRight());
     gradient.setColorAt(0, ODColor::tealDeep);
     gradient.setColorAt(0.5, ODColor::teal);
     gradient.setColorAt(1, ODColor::violet);
