@@ -36,18 +36,31 @@ struct BarCase {
     QString text;
 };
 
-class LaunchBarTest : public ::testing::TestWithParam<BarCase> { };
+class UiLaunchBarTable : public ::testing::TestWithParam<BarCase> { };
 
-TEST_P(LaunchBarTest, FillCometAndPercentFollowTheProgress)
+TEST_P(UiLaunchBarTable, FillCometAndPercentFollowTheProgress)
 {
     const BarCase& c = GetParam();
     EXPECT_DOUBLE_EQ(ODLaunchBar::fillWidth(c.progress, 400), c.fill);
     EXPECT_DOUBLE_EQ(ODLaunchBar::cometX(c.progress, 400), c.comet);
     EXPECT_EQ(ODLaunchBar::percentText(c.progress), c.text);
+
+    // A bar 400 wide on a frozen clock lands there once its glide and its count are over.
+    qint64 now = 5000;
+    MotionClock::setTimeSource([&now] { return now; });
+    QTemporaryDir dir;
+    const Preferences preferences(dir.filePath(u"preferences.conf"_s));
+    ODLaunchBar bar(preferences);
+    bar.resize(400, bar.sizeHint().height());
+    bar.setProgress(c.progress, true);
+    now += 600;
+    EXPECT_DOUBLE_EQ(bar.shownFillWidth(now), c.fill);
+    EXPECT_EQ(bar.shownPercentText(now), c.text);
+    MotionClock::setTimeSource({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress,
-                         LaunchBarTest,
+                         UiLaunchBarTable,
                          ::testing::Values(BarCase{"belowZero", -0.1, 14, 6, u"0%"_s},
                                            BarCase{"zero", 0, 14, 6, u"0%"_s},
                                            BarCase{"half", 0.55, 220, 212, u"55%"_s},
