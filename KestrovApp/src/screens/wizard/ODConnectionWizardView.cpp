@@ -29,6 +29,9 @@ namespace kestrov {
 
 namespace {
 
+// The band of a step's padding its widgets may draw their glows into.
+constexpr int glowRoom = 16;
+
 // A hairline of one pixel across (vertical) or along (horizontal) its layout.
 QWidget* hairline(Qt::Orientation orientation)
 {
@@ -79,7 +82,9 @@ ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizar
 
     m_rail->setFixedWidth(WizardFigures::railWidth - 1);
     m_pane->setObjectName(QStringLiteral("wizard-pane"));
-    m_paneLayout->setContentsMargins(28, 26, 28, 26);
+    // The pane's padding is 28 by 26; most of it lies inside each step (addStep), so that a glow at a step's edge
+    // (the done step's check) is not cut off by the step's bounds.
+    m_paneLayout->setContentsMargins(28 - glowRoom, 26 - glowRoom, 28 - glowRoom, 26);
     m_paneLayout->setSpacing(0);
     addStep(WizardPane::welcome, new ODWizardWelcomeStep(*m_wizard));
     addStep(WizardPane::connect, new ODWizardConnectStep(*m_wizard));
@@ -175,6 +180,8 @@ void ODConnectionWizardView::addStep(WizardPane pane, QWidget* step)
 {
     m_steps.insert(pane, step);
     step->setVisible(false);
+    if (QLayout* column = step->layout())
+        column->setContentsMargins(column->contentsMargins() + QMargins(glowRoom, glowRoom, glowRoom, 0));
     m_paneLayout->addWidget(step);
 }
 

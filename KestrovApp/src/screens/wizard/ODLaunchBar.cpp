@@ -4,6 +4,7 @@
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/Glow.h"
 #include "design/paint/TextLine.h"
+#include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
@@ -19,7 +20,7 @@ namespace kestrov {
 namespace {
 
 constexpr qreal minimumFill = 14;
-constexpr qreal comet = 12;
+constexpr qreal cometSide = 12;
 constexpr qreal gap = 8;
 
 QFont percentFont()
@@ -27,14 +28,24 @@ QFont percentFont()
     return ODFont::mono(11, QFont::Medium);
 }
 
+int wholePercent(double progress)
+{
+    return progress <= 0 ? 0 : static_cast<int>(std::trunc(std::min(progress, 1.0) * 100));
+}
+
 } // namespace
 
-ODLaunchBar::ODLaunchBar(QWidget* parent)
+ODLaunchBar::ODLaunchBar(const Preferences& preferences, QWidget* parent)
     : ODPaintedWidget(parent)
+    , m_preferences(preferences)
+    , m_comet(new ODCometDanth(*this, [this] { refresh(); }))
 {
     setObjectName(QStringLiteral("wizard-launch-bar"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setOverhang(QMargins(12, 12, 12, 12));
+    // Room for the comet's glow at its widest.
+    setOverhang(QMargins(16, 16, 16, 16));
+    followPreference(preferences.reduceMotion());
+    connect(&preferences, &Preferences::reduceMotionChanged, this, &ODLaunchBar::followPreference);
 }
 
 qreal ODLaunchBar::fillWidth(double progress, qreal width)
@@ -50,8 +61,18 @@ qreal ODLaunchBar::cometX(double progress, qreal width)
 
 QString ODLaunchBar::percentText(double progress)
 {
-    const int percent = progress <= 0 ? 0 : static_cast<int>(std::trunc(std::min(progress, 1.0) * 100));
-    return QString::number(percent) + u'%';
+    return QString::number(wholePercent(progress)) + u'%';
+}
+
+qreal ODLaunchBar::shownFillWidth(qint64 now) const
+{
+    return std::min(fillWidth(m_progress.value(now), width()), qreal(width()));
+}
+
+QString ODLaunchBar::shownPercentText(qint64 now) const
+{
+    // The count passes through whole numbers only.
+    return QString::number(std::lround(m_percent.value(now))) + u'%';
 }
 
 QSize ODLaunchBar::sizeHint() const
@@ -66,14 +87,34 @@ QSize ODLaunchBar::minimumSizeHint() const
 
 void ODLaunchBar::setProgress(double progress, bool glide)
 {
-    m_progress.setTarget(progress, glide ? Motion::easeInOut(0.6) : Motion::none(), MotionClock::now());
-    follow([this](qint64 now) { return m_progress.isMoving(now); });
+    const qint64 now = MotionClock::now();
+    m_progress.setTarget(progress, glide ? Motion::easeInOut(0.6) : Motion::none(), now);
+    m_percent.setTarget(wholePercent(progress), m_preferences.reduceMotion() ? Motion::none() : Motion::easeInOut(0.6),
+                        now);
+    followMoves();
+}
+
+void ODLaunchBar::followPreference(bool reduceMotion)
+{
+    m_comet->setEnabled(!reduceMotion);
+    if (reduceMotion && m_percent.isMoving(MotionClock::now())) {
+        // A count under way stops at its number.
+        m_percent.jumpTo(m_percent.target());
+        refresh();
+    }
+}
+
+void ODLaunchBar::followMoves()
+{
+    refresh();
+    follow([this](qint64 now) { return m_progress.isMoving(now) || m_percent.isMoving(now); });
 }
 
 void ODLaunchBar::paintComponent(QPainter& painter, const QRectF& box) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const double progress = m_progress.value(MotionClock::now());
+    const qint64 now = MotionClock::now();
+    const double progress = m_progress.value(now);
     const QRectF track(box.left(), box.top(), box.width(), barHeight);
     painter.setBrush(ODColor::nested);
     painter.setPen(QPen(ODColor::hairline, 1));
@@ -83,7 +124,8 @@ void ODLaunchBar::paintComponent(QPainter& painter, const QRectF& box) const
                       barHeight);
     const QPainterPath fillShape = ContinuousShape::capsule(fill);
     Glow::drawPath(painter, fillShape, ODColor::withOpacity(ODColor::teal, 0.55), 8);
-    QLinearGradient gradient(track.topLeft(), track.topRight());
+    // The gradient spans the fill itself, so its violet end travels with the head.
+    QLinearGradient gradient(fill.topLeft(), fill.topRight());
     gradient.setColorAt(0, ODColor::tealDeep);
     gradient.setColorAt(0.5, ODColor::teal);
     gradient.setColorAt(1, ODColor::violet);
@@ -91,13 +133,23 @@ void ODLaunchBar::paintComponent(QPainter& painter, const QRectF& box) const
     painter.setBrush(gradient);
     painter.drawPath(fillShape);
 
+    // The comet's leading edge stands at cometX, so at the end it peeks past the bar. It breathes by scale around
+    // its centre, so its glows come from the cache at every size.
+    const QPointF centre(track.left() + cometX(progress, track.width()) + cometSide / 2, track.center().y());
+    const qreal scale = m_comet->scale(now);
     QPainterPath head;
-    head.addEllipse(QRectF(track.left() + cometX(progress, track.width()) - comet / 2, track.top(), comet, comet));
+    head.addEllipse(centre, cometSide / 2, cometSide / 2);
+    painter.save();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+    painter.setOpacity(ODCometDanth::opacity(scale));
     Glow::drawPath(painter, head, ODColor::withOpacity(ODColor::teal, 0.9), 6);
     Glow::drawPath(painter, head, ODColor::withOpacity(Qt::white, 0.9), 5);
+    painter.restore();
 
     const QRectF label(box.left(), track.bottom() + gap, box.width(), QFontMetricsF(percentFont()).height());
-    TextLine::draw(painter, label, percentText(progress), percentFont(), ODColor::tealSoft,
+    TextLine::draw(painter, label, shownPercentText(now), percentFont(), ODColor::tealSoft,
                    Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -2,10 +2,10 @@
 
 #include "design/components/ODConfigGrid.h"
 #include "design/controls/ODButton.h"
-#include "design/icons/SymbolIcons.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/wizard/ConnectionWizardController.h"
+#include "screens/wizard/ODWizardDoneCheck.h"
 #include "screens/wizard/ODWizardHeading.h"
 #include "screens/wizard/WizardParts.h"
 #include "servers/ConfigLoader.h"
@@ -38,11 +38,7 @@ ODWizardDoneStep::ODWizardDoneStep(ConnectionWizardController& wizard, Preferenc
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto* check = new QLabel;
-    const qreal side = 38;
-    check->setPixmap(
-        SymbolIcons::pixmap(u"checkmark.circle.fill", side, ODColor::teal, QFont::Medium, devicePixelRatioF()));
-    column->addWidget(check);
+    column->addWidget(new ODWizardDoneCheck);
     auto* heading = new ODWizardHeading({QStringLiteral("You\u2019re connected"), QString()});
     heading->setObjectName(QStringLiteral("wizard-done-heading"));
     column->addWidget(heading);
@@ -76,7 +72,7 @@ void ODWizardDoneStep::follow()
          saved ? saved->displayAddress() : draft.host + u':' + draft.portText});
     if (m_grid && saved) {
         m_grid->setValue({{{QStringLiteral("Server"), saved->name},
-                           {QStringLiteral("Host"), saved->host},
+                           {QStringLiteral("Host"), saved->displayAddress()},
                            {QStringLiteral("User"), saved->user},
                            {QStringLiteral("Auth"), QStringLiteral("SSH key \u00b7 password in Keychain")}},
                           2});

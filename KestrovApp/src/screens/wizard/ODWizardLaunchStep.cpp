@@ -12,10 +12,13 @@
 
 namespace kestrov {
 
-ODWizardLaunchStep::ODWizardLaunchStep(ConnectionWizardController& wizard, Preferences& preferences, QWidget* parent)
+ODWizardLaunchStep::ODWizardLaunchStep(ConnectionWizardController& wizard,
+                                       const Preferences& preferences,
+                                       QWidget* parent)
     : QWidget(parent)
     , m_wizard(wizard)
-    , m_preferences(preferences)
+    , m_bar(new ODLaunchBar(preferences))
+    , m_stage(ControlPaint::plainLabel(QString(), ODFont::mono(11), ODColor::textTertiary))
 {
     setObjectName(QStringLiteral("wizard-launch-step"));
     auto* column = new QVBoxLayout(this);
@@ -23,22 +26,20 @@ ODWizardLaunchStep::ODWizardLaunchStep(ConnectionWizardController& wizard, Prefe
     column->setSpacing(18);
     column->addWidget(
         new ODWizardHeading({QStringLiteral("You\u2019re all set"), QStringLiteral("Launching your dashboard")}));
-    auto* bar = new ODLaunchBar;
-    column->addWidget(bar);
-    QLabel* stage = ControlPaint::plainLabel(QString(), ODFont::mono(11), ODColor::textTertiary);
-    stage->setObjectName(QStringLiteral("wizard-launch-stage"));
-    stage->setAlignment(Qt::AlignHCenter);
-    column->addWidget(stage);
-    m_live = stage;
-    connect(&wizard, &ConnectionWizardController::changed, this, [this, bar, stage] {
-        if (bar->progress() != m_wizard.launchProgress())
-            bar->setProgress(m_wizard.launchProgress(), !m_wizard.launchReduceMotion());
-        stage->setText(m_wizard.launchStage());
-    });
+    column->addWidget(m_bar);
+    m_stage->setObjectName(QStringLiteral("wizard-launch-stage"));
+    m_stage->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_stage);
+    connect(&wizard, &ConnectionWizardController::changed, this, &ODWizardLaunchStep::follow);
+    follow();
 }
 
 void ODWizardLaunchStep::follow()
 {
+    // The launch chose at its start whether the bar glides; that choice holds while the preference changes.
+    if (m_bar->progress() != m_wizard.launchProgress())
+        m_bar->setProgress(m_wizard.launchProgress(), !m_wizard.launchReduceMotion());
+    m_stage->setText(m_wizard.launchStage());
 }
 
 } // namespace kestrov

@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace kestrov {
 
 class ConnectionWizardController;
-class ODButton;
+class ODLaunchBar;
 class Preferences;
 
 // The staged launch: "You’re all set", the launch bar and the stage line under it.
@@ -13,17 +15,16 @@ class ODWizardLaunchStep : public QWidget {
     Q_OBJECT
 
 public:
-    ODWizardLaunchStep(ConnectionWizardController& wizard, Preferences& preferences, QWidget* parent = nullptr);
+    ODWizardLaunchStep(ConnectionWizardController& wizard, const Preferences& preferences, QWidget* parent = nullptr);
 
-    ODButton* actionButton() const { return m_action; }
+    ODLaunchBar* bar() const { return m_bar; }
 
 private:
     void follow();
 
     ConnectionWizardController& m_wizard;
-    Preferences& m_preferences;
-    ODButton* m_action = nullptr;
-    QWidget* m_live = nullptr;
+    ODLaunchBar* m_bar;
+    QLabel* m_stage;
 };
 
 } // namespace kestrov
