@@ -134,6 +134,17 @@ TEST(ODNMLiveState, InterfaceRatesTakeTheFirstOfARepeatedNameAndKeepVanishedOnes
     EXPECT_EQ(state.interfaceTxRates, (QHash<QString, double>{{"eth0", 20}, {"wg0", 10}}));
 }
 
+TEST(ODNMLiveState, TheInterfaceIndexKeepsTheFirstOfARepeatedName)
+{
+    const QHash<QString, NetworkInterfaceStat> index
+        = odnmInterfaceIndex({interface(QStringLiteral("eth0"), 1, 1), interface(QStringLiteral("ETH0"), 2, 2),
+                              interface(QStringLiteral("eth0"), 3, 3)});
+    ASSERT_EQ(index.size(), 2);
+    EXPECT_EQ(index.value(QStringLiteral("eth0")).rxBytes, 1);
+    EXPECT_EQ(index.value(QStringLiteral("ETH0")).rxBytes, 2);
+    EXPECT_TRUE(odnmInterfaceIndex({}).isEmpty());
+}
+
 TEST(ODNMLiveState, ASocketThatChangesStateClosesItsOldIdAndOpensItsNewOne)
 {
     ODNMLiveState state;

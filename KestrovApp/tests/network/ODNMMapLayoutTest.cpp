@@ -211,6 +211,27 @@ TEST(ODNMPlaceLabels, EqualScoresGoLowerFirstThenFurtherRight)
     EXPECT_EQ(drafts[0].label->dy1, -68); // third: above-far
 }
 
+TEST(ODNMPlaceLabels, OrderIsScoreThenLowerThenFurtherRightThenIndex)
+{
+    const QList<ODNMLabelDraft> drafts{{QPointF(10, 10), 5, 0.2, "", "", {}},
+                                       {QPointF(10, 10), 5, 0.7, "", "", {}},
+                                       {QPointF(10, 40), 5, 0.2, "", "", {}},
+                                       {QPointF(30, 40), 5, 0.2, "", "", {}},
+                                       {QPointF(10, 10), 5, 0.2, "", "", {}}};
+    EXPECT_EQ(odnmLabelOrder(drafts, {0, 1, 2, 3, 4}), (QList<qsizetype>{1, 3, 2, 0, 4}));
+    EXPECT_EQ(odnmLabelOrder(drafts, {4, 0, -1, 5}), (QList<qsizetype>{4, 0}));
+}
+
+TEST(ODNMMapLayout, TheLabelledHostsAreTheRiskiestInAStableOrder)
+{
+    QList<ODNMHost> hosts(17);
+    EXPECT_EQ(odnmLabelledHosts(hosts.mid(0, 16)).size(), 16);
+    hosts[16].score = 0.9;
+    hosts[3].score = 0.9;
+    hosts[8].score = 0.5;
+    EXPECT_EQ(odnmLabelledHosts(hosts), (QList<qsizetype>{3, 16, 8, 0, 1, 2, 4, 5, 6, 7, 9, 10}));
+}
+
 TEST(ODNMPlaceLabels, ABlockedLabelLeavesItsSpotToALaterOne)
 {
     QList<ODNMLabelDraft> drafts{{QPointF(500, 300), 5, 0.9, QString(200, u'x'), "", {}},

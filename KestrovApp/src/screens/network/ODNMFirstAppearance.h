@@ -11,9 +11,10 @@ using ODNMFirstAppearance = QHash<QString, QDateTime>;
 
 // The first-seen time of sockets that were already there when the map began watching a server: they never fly
 // in. A real, valid date far before any summary, so that it compares like every other time.
-inline QDateTime odnmDistantPast()
+inline const QDateTime& odnmDistantPast()
 {
-    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime distantPast(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return distantPast;
 }
 
 } // namespace kestrov

@@ -29,10 +29,7 @@ qsizetype odnmCharacterCount(const QString& text)
     return count;
 }
 
-void odnmPlaceLabels(QList<ODNMLabelDraft>& drafts,
-                     const QList<qsizetype>& labeled,
-                     QPointF center,
-                     const ODNMChrome& chrome)
+QList<qsizetype> odnmLabelOrder(const QList<ODNMLabelDraft>& drafts, const QList<qsizetype>& labeled)
 {
     QList<qsizetype> order;
     for (qsizetype index : labeled) {
@@ -48,9 +45,16 @@ void odnmPlaceLabels(QList<ODNMLabelDraft>& drafts,
             return l.point.y() > r.point.y();
         return l.point.x() > r.point.x();
     });
+    return order;
+}
 
+void odnmPlaceLabels(QList<ODNMLabelDraft>& drafts,
+                     const QList<qsizetype>& labeled,
+                     QPointF center,
+                     const ODNMChrome& chrome)
+{
     QList<QRectF> placed;
-    for (qsizetype index : order) {
+    for (qsizetype index : odnmLabelOrder(drafts, labeled)) {
         ODNMLabelDraft& draft = drafts[index];
         const qreal x = draft.point.x();
         const qreal y = draft.point.y();

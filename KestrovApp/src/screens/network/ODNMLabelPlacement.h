@@ -40,6 +40,10 @@ struct ODNMLabelDraft {
 // The characters a reader counts (grapheme clusters): a flag, "≥" or "▼" is one.
 qsizetype odnmCharacterCount(const QString& text);
 
+// The order in which the candidates at the given indices are placed: highest score first, then the lower rest
+// point, then the one further right, then the index. Indices outside the list are left out.
+QList<qsizetype> odnmLabelOrder(const QList<ODNMLabelDraft>& drafts, const QList<qsizetype>& labeled);
+
 // Labels the candidates at the given indices, riskiest first (then lower on the map, then further right): each
 // takes the first of six spots around its node, starting on the side that faces the hub, that lies inside the
 // bounds and touches no obstacle and no label placed before it; one without room stays unlabelled. Widths are

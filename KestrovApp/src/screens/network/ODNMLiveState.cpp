@@ -1,11 +1,11 @@
 #include "screens/network/ODNMLiveState.h"
 
-#include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
 #include "screens/network/ODNMThreatColor.h"
 #include "text/NumberText.h"
 #include "threat/ODNMThreat.h"
 
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -23,6 +23,12 @@ QString secondsText(const QDateTime& now)
     const double seconds = double(now.toMSecsSinceEpoch()) / 1000.0;
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
     return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// A line's local time of day, its figures in the C locale whatever the user's locale writes.
+QString lineTime(const QDateTime& date)
+{
+    return QLocale::c().toString(date.toLocalTime(), QStringLiteral("HH:mm:ss"));
 }
 
 QString directionWord(const std::optional<QString>& direction)
@@ -72,6 +78,17 @@ ODNMFirstAppearance distantPastFor(const NetworkSummary& summary)
 }
 
 } // namespace
+
+QHash<QString, NetworkInterfaceStat> odnmInterfaceIndex(const QList<NetworkInterfaceStat>& interfaces)
+{
+    QHash<QString, NetworkInterfaceStat> index;
+    index.reserve(interfaces.size());
+    for (const NetworkInterfaceStat& stat : interfaces) {
+        if (!index.contains(stat.name))
+            index.insert(stat.name, stat);
+    }
+    return index;
+}
 
 void odnmAppendCapped(QList<double>& series, double value, qsizetype cap)
 {
@@ -128,11 +145,7 @@ void ODNMLiveState::updateLiveSeries(const NetworkSummary& s, const QDateTime& n
         odnmAppendCapped(txRateSeries, currentTxRate, rateHistory);
     }
 
-    QHash<QString, NetworkInterfaceStat> previousInterfaces;
-    for (const NetworkInterfaceStat& stat : prev.interfaces) {
-        if (!previousInterfaces.contains(stat.name))
-            previousInterfaces.insert(stat.name, stat);
-    }
+    const QHash<QString, NetworkInterfaceStat> previousInterfaces = odnmInterfaceIndex(prev.interfaces);
     for (const NetworkInterfaceStat& stat : s.interfaces) {
         const auto old = previousInterfaces.constFind(stat.name);
         if (old == previousInterfaces.cend())
@@ -148,7 +161,7 @@ void ODNMLiveState::updateLiveSeries(const NetworkSummary& s, const QDateTime& n
     const QSet<QString> previousIDs = socketIDs(prev);
     const QSet<QString> currentIDs = socketIDs(s);
     const ODSSHEvidenceTable evidence = ODNMThreat::evidence(s.sshEvents);
-    const QString time = ODFmt::clock(now);
+    const QString time = lineTime(now);
     const QString stamp = secondsText(now);
     QList<ODLogLine> lines;
 
@@ -191,7 +204,7 @@ void ODNMLiveState::updateLiveSeries(const NetworkSummary& s, const QDateTime& n
             continue;
         const QColor tint = ODNMThreatColor::forSSHType(event.type);
         lines.append({QStringLiteral("ssh-") + event.id + u'-' + QString::number(event.attemptCount),
-                      ODFmt::clock(event.lastSeen.value_or(s.generatedAt)),
+                      lineTime(event.lastSeen.value_or(s.generatedAt)),
                       QStringLiteral("sshd: ") + signInVerb(event.type) + event.user + QStringLiteral(" from ")
                           + event.remoteIP + QStringLiteral(" ×") + QString::number(event.attemptCount - before),
                       tint});

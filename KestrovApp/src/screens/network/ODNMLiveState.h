@@ -24,6 +24,9 @@ struct ODNMMeteor {
     bool operator==(const ODNMMeteor&) const = default;
 };
 
+// The interfaces by name; the first of a repeated name wins.
+QHash<QString, NetworkInterfaceStat> odnmInterfaceIndex(const QList<NetworkInterfaceStat>& interfaces);
+
 // Appends the value, then drops the oldest until at most `cap` remain.
 void odnmAppendCapped(QList<double>& series, double value, qsizetype cap);
 

@@ -43,7 +43,9 @@ qreal nodeRadius(const ODNMHost& host)
     return std::min(radius, maxNodeRadius);
 }
 
-QList<qsizetype> labelledIndices(const QList<ODNMHost>& hosts)
+} // namespace
+
+QList<qsizetype> odnmLabelledHosts(const QList<ODNMHost>& hosts)
 {
     QList<qsizetype> indices(hosts.size());
     for (qsizetype i = 0; i < hosts.size(); ++i)
@@ -55,8 +57,6 @@ QList<qsizetype> labelledIndices(const QList<ODNMHost>& hosts)
     indices.resize(labelledRiskiest);
     return indices;
 }
-
-} // namespace
 
 ODNMFieldGeometry odnmFieldGeometry(QSizeF size)
 {
@@ -99,7 +99,7 @@ ODNMBaseLayout odnmComputeBaseLayout(QSizeF size,
     ODNMChrome labelChrome = chrome;
     for (const ODNMRingCaption& caption : odnmRingCaptions(field.center, field.radiusX, field.radiusY))
         labelChrome.obstacles.append(caption.rect);
-    odnmPlaceLabels(drafts, labelledIndices(hosts), field.center, labelChrome);
+    odnmPlaceLabels(drafts, odnmLabelledHosts(hosts), field.center, labelChrome);
     for (qsizetype i = 0; i < drafts.size(); ++i)
         base.hosts[i].label = drafts[i].label;
     return base;
@@ -124,7 +124,7 @@ std::optional<QDateTime> odnmHostBirth(const ODNMHost& host, const ODNMFirstAppe
 {
     if (!host.sshEvents.isEmpty() || host.connections.isEmpty())
         return std::nullopt;
-    const QDateTime distantPast = odnmDistantPast();
+    const QDateTime& distantPast = odnmDistantPast();
     std::optional<QDateTime> earliest;
     for (const NetworkConnectionStat& connection : host.connections) {
         const auto seen = firstAppearance.constFind(connection.id());

@@ -84,6 +84,10 @@ ODNMBaseLayout odnmComputeBaseLayout(QSizeF size,
                                      const QList<SSHAuthEvent>& sshEvents,
                                      const ODNMChrome& chrome);
 
+// The host indices that get a label: all of them up to 16 hosts, else the 12 of the highest score (a stable
+// sort, so equal scores go to the earlier host).
+QList<qsizetype> odnmLabelledHosts(const QList<ODNMHost>& hosts);
+
 // The country code, "ssh ×<attempts>", the process or socket count, joined by " · ", then " ▼" for an inbound
 // host or " ▲".
 QString odnmNodeSubtitle(const ODNMHost& host);
