@@ -14,6 +14,8 @@
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
+#include "screens/runs/ODRunDetailSheet.h"
+#include "screens/runs/ODRunsScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
@@ -46,6 +48,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace kestrov {
@@ -927,12 +931,192 @@ QList<ScreenCapture> agentSettings()
     };
 }
 
+// A lab of every kind of run: each status, names longer than their tiles, markup in a name, a training run with a
+// single loss ("no metrics yet"), a workload seen once ("gathering util…"), and one name on two servers, each with its
+// own utilisation over twelve history samples.
+ODStageContext busyRuns()
+{
+    const QDateTime now = CaptureStage::moment();
+    const auto run = [&now](const QString& name, const QString& server, RunStatus status, int minutesAgo) {
+        TrainingRun r;
+        r.id = QUuid::createUuidV5(QUuid(), server + u'/' + name + QString::number(int(status)));
+        r.name = name;
+        r.serverName = server;
+        r.framework = QStringLiteral("PyTorch");
+        r.status = status;
+        r.startedAt = now.addSecs(-60 * qint64(minutesAgo));
+        r.gpuUtilization = 64;
+        r.vramUsedGB = 38.5;
+        r.vramTotalGB = 80;
+        r.powerDrawW = 287.4;
+        r.flopsTFLOPs = 142;
+        return r;
+    };
+    const auto trained = [&](TrainingRun r, int points, double from) {
+        r.throughput = 1843.5;
+        r.etaSeconds = 3 * 3600 + 20 * 60;
+        r.hyperparameters.insert(QStringLiteral("lr"), QStringLiteral("3e-4"));
+        for (int i = 0; i < points; ++i) {
+            const double loss = from * std::exp(-0.08 * i) + 0.05 * std::sin(i * 0.9);
+            r.metrics.append({100 * qint64(i + 1), now.addSecs(-60 * qint64(points - i)), loss});
+        }
+        r.currentLoss = r.metrics.isEmpty() ? std::nullopt : std::optional(r.metrics.last().loss);
+        return r;
+    };
+    QList<TrainingRun> runs{
+        trained(run(QStringLiteral("llama-3-8b-finetune-lr3e-4-warmup2000-cosine-bf16-seed1337-long-context-32k"),
+                    QStringLiteral("gpu-lab-a"), RunStatus::running, 95),
+                40, 2.6),
+        trained(run(QStringLiteral("vit-base-warmup"), QStringLiteral("gpu-lab-b"), RunStatus::warmingUp, 4), 1, 3.1),
+        trained(run(QStringLiteral("diffusion-unet-xl"), QStringLiteral("gpu-lab-a"), RunStatus::stalled, 300), 24,
+                0.9),
+        run(QStringLiteral("vllm-serve-mistral-7b"), QStringLiteral("gpu-lab-a"), RunStatus::running, 1440),
+        run(QStringLiteral("vllm-serve-mistral-7b"), QStringLiteral("gpu-lab-b"), RunStatus::running, 600),
+        run(QStringLiteral("jupyter-kernel-4412"), QStringLiteral("gpu-lab-b"), RunStatus::queued, 2),
+        trained(
+            run(QStringLiteral("<b>bold</b> & <i>tagged</i> run"), QStringLiteral("gpu-lab-a"), RunStatus::failed, 200),
+            12, 1.4),
+        trained(run(QStringLiteral("resnet50-imagenet"), QStringLiteral("gpu-lab-b"), RunStatus::completed, 900), 30,
+                2.2),
+        run(QStringLiteral("idle-notebook-gpu0"), QStringLiteral("gpu-lab-a"), RunStatus::idle, 2000),
+    };
+    runs[0].datasetName = QStringLiteral("openwebtext-2b-tokens-deduplicated-and-filtered-for-quality");
+    runs[7].datasetName = QStringLiteral("imagenet-1k");
+    runs[8].gpuUtilization = 0;
+    runs[4].gpuUtilization = 150;
+    ODStageContext context;
+    context.snapshot.timestamp = now;
+    context.snapshot.runs = runs;
+    // Twelve samples; the queued notebook came only with the newest one.
+    for (int i = 0; i < 12; ++i) {
+        AppSnapshot sample;
+        sample.timestamp = now.addSecs(-5 * qint64(11 - i));
+        for (TrainingRun r : runs) {
+            if (r.status == RunStatus::queued && i < 11)
+                continue;
+            const double phase = double(qHash(r.serverName)) / double(std::numeric_limits<size_t>::max()) * 6;
+            r.gpuUtilization = std::clamp(r.gpuUtilization + 25 * std::sin(i * 0.7 + phase), 0.0, 100.0);
+            sample.runs.append(r);
+        }
+        context.history.append(sample);
+    }
+    return context;
+}
+
+QList<ScreenCapture> runs()
+{
+    // As wide as the main window's stage, as tall as the grid.
+    const auto page = [](CaptureStage& stage, const ODStageContext& context) {
+        static std::unique_ptr<ODBackground> backdrop;
+        backdrop.reset();
+        stage.window().shell()->navigate(AppSection::runs);
+        const int width = stage.window().shell()->contentSwitch()->width();
+        backdrop = std::make_unique<ODBackground>(stage.preferences());
+        backdrop->setClock([] { return CaptureStage::moment(); });
+        auto* column = new QVBoxLayout(backdrop.get());
+        column->setContentsMargins(24, 24, 24, 24);
+        auto* screen = new ODRunsScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+        screen->setClock([] { return CaptureStage::moment(); });
+        screen->setStageContext(context);
+        column->addWidget(screen);
+        backdrop->resize(width, std::max(stage.window().height(), column->totalHeightForWidth(width)));
+        return backdrop.get();
+    };
+    // The detail sheet of the run `pick` chooses in the busy lab (after `edit` shaped it), over the main window.
+    const auto sheet = [](CaptureStage& stage, const std::function<void(TrainingRun&)>& edit, int pick) {
+        static std::unique_ptr<ODRunsScreen> screen;
+        screen.reset();
+        stage.window().show();
+        ODStageContext context = busyRuns();
+        edit(context.snapshot.runs[pick]);
+        screen = std::make_unique<ODRunsScreen>(ODScreenServices{stage.store(), stage.preferences(), {}});
+        screen->setParent(&stage.window(), Qt::Widget);
+        screen->hide();
+        screen->setClock([] { return CaptureStage::moment(); });
+        screen->setStageContext(context);
+        screen->chooseRun(ODRunKey::of(context.snapshot.runs[pick]));
+        return unrolled(screen->detailSheet());
+    };
+    return {
+        {QStringLiteral("sheet-run-training"),
+         [sheet](CaptureStage& stage) {
+             return sheet(
+                 stage,
+                 [](TrainingRun& run) {
+                     const QDateTime now = CaptureStage::moment();
+                     for (qsizetype i = 4; i < run.metrics.size(); i += 5)
+                         run.valMetrics.append(
+                             {run.metrics[i].step, run.metrics[i].timestamp, run.metrics[i].loss * 1.08 + 0.04});
+                     run.hyperparameters = {{QStringLiteral("lr"), QStringLiteral("3e-4")},
+                                            {QStringLiteral("batch_size"), QStringLiteral("64")},
+                                            {QStringLiteral("warmup_steps"), QStringLiteral("2000")},
+                                            {QStringLiteral("scheduler"), QStringLiteral("cosine")},
+                                            {QStringLiteral("precision"), QStringLiteral("bf16")},
+                                            {QStringLiteral("output_dir"),
+                                             QStringLiteral("/scratch/nerith/runs/llama-3-8b-finetune/checkpoints/"
+                                                            "seed1337/long-context-32k")}};
+                     run.checkpoints = {
+                         {QUuid::createUuidV5(QUuid(), QStringLiteral("A")), QStringLiteral("step-4000"),
+                          now.addSecs(-600), 15.2, false},
+                         {QUuid::createUuidV5(QUuid(), QStringLiteral("B")), QStringLiteral("step-3500"),
+                          now.addSecs(-1800), 15.2, true},
+                         {QUuid::createUuidV5(QUuid(), QStringLiteral("C")), QStringLiteral("step-3000"),
+                          now.addSecs(-3600), 15.1, false},
+                     };
+                     QString log;
+                     for (int i = 1; i <= 14; ++i)
+                         log += QStringLiteral("14:%1:07 step %2/20000 loss=%3 lr=3.0e-04 tokens/s=48213\n")
+                                    .arg(i, 2, 10, QLatin1Char('0'))
+                                    .arg(3700 + 25 * i)
+                                    .arg(1.9 - i * 0.01, 0, 'f', 4);
+                     log += QStringLiteral("[rank0] saved checkpoint step-4000 to /scratch/nerith/ckpt\n"
+                                           "evaluating on held-out shard 3 of 8\n");
+                     run.logTail = log;
+                 },
+                 0);
+         }},
+        {QStringLiteral("sheet-run-workload"),
+         [sheet](CaptureStage& stage) {
+             return sheet(
+                 stage,
+                 [](TrainingRun& run) {
+                     run.modelName = QStringLiteral("mistralai/Mistral-7B-Instruct-v0.3");
+                     run.logTail = QStringLiteral("INFO 03-02 14:01:07 engine.py:267 Avg prompt throughput: 412.3 "
+                                                  "tokens/s\nINFO 03-02 14:01:17 metrics.py:351 GPU KV cache "
+                                                  "usage: 41.2%\n<script>alert(1)</script> raw line from a log\n");
+                 },
+                 3);
+         }},
+        {QStringLiteral("sheet-run-sparse"),
+         [sheet](CaptureStage& stage) {
+             return sheet(
+                 stage,
+                 [](TrainingRun& run) {
+                     run.metrics.clear();
+                     run.valMetrics.clear();
+                     run.currentLoss.reset();
+                     run.checkpoints.clear();
+                     run.logTail.clear();
+                     run.hyperparameters = {{QStringLiteral("seed"), QStringLiteral("7")}};
+                 },
+                 1);
+         }},
+        {QStringLiteral("screen-runs-busy"), [page](CaptureStage& stage) { return page(stage, busyRuns()); }},
+        {QStringLiteral("screen-runs-empty"),
+         [page](CaptureStage& stage) {
+             ODStageContext empty;
+             empty.snapshot.timestamp = CaptureStage::moment();
+             return page(stage, empty);
+         }},
+    };
+}
+
 } // namespace
 
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + wizard() + agentSettings();
+        + jobs() + runs() + wizard() + agentSettings();
 }
 
 } // namespace kestrov

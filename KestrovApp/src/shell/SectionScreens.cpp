@@ -6,6 +6,7 @@
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
 #include "screens/processes/ODProcessesScreen.h"
+#include "screens/runs/ODRunsScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
 
@@ -35,8 +36,9 @@ SectionScreen forSection(AppSection section)
         return {false, [](const ODScreenServices& services) { return new ODProcessesScreen(services); }};
     case AppSection::jobs:
         return {false, [](const ODScreenServices& services) { return new ODJobsScreen(services); }};
-    case AppSection::myActivity:
     case AppSection::runs:
+        return {false, [](const ODScreenServices& services) { return new ODRunsScreen(services); }};
+    case AppSection::myActivity:
     case AppSection::controls:
     case AppSection::aiDanth:
     case AppSection::usage:

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "design/motion/KeyedTransition.h"
 #include "design/paint/ODValueView.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 
 namespace kestrov {
@@ -25,7 +27,8 @@ struct ODLogTailValue {
 
 // A short run of log lines in a box of fixed height, first line at the top: a dim time stamp, then the message in
 // its own colour, cut with an ellipsis at its end. Lines that do not fit are cut off; the box does not scroll.
-// The time stamp is never cut: one wider than the row wraps.
+// The time stamp is never cut: one wider than the row wraps. Given a motion (setMotion), new lines fade in from
+// the top, lines that go fade out and lines that stay glide to their new rows, told apart by their ids.
 class ODLogTail : public ODValueView<ODLogTailValue> {
     Q_OBJECT
 
@@ -35,11 +38,25 @@ public:
     explicit ODLogTail(QWidget* parent = nullptr);
     explicit ODLogTail(Value value, QWidget* parent = nullptr);
 
+    void setMotion(const Motion& motion) { m_motion = motion; }
+
     QSize sizeHint() const override;
 
 protected:
     void valueChanged() override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintComponent(QPainter& painter, const QRectF& box) const override;
+
+private:
+    // Hands the rows' places at the current width to the transition.
+    void place(const Motion& motion);
+    qreal rowHeight(const ODLogLine& line, qreal width) const;
+    void paintRow(QPainter& painter, const QRectF& row, const ODLogLine& line) const;
+
+    Motion m_motion = Motion::none();
+    KeyedTransition m_rows;
+    QHash<QString, ODLogLine> m_drawn; // by distinct key, the lines shown and still leaving
+    int m_placedWidth = -1;
 };
 
 } // namespace kestrov

@@ -153,20 +153,28 @@ QList<double> ODWaveChart::shownValues() const
 
 void ODWaveChart::paintComponent(QPainter& painter, const QRectF& box) const
 {
-    const QList<QPointF> points = wavePoints(shownValues(), box.size());
+    paintNormalized(painter, box, shownValues(), m_value);
+}
+
+void ODWaveChart::paintNormalized(QPainter& painter,
+                                  const QRectF& box,
+                                  const QList<double>& normalized,
+                                  const Value& value)
+{
+    const QList<QPointF> points = wavePoints(normalized, box.size());
     if (points.isEmpty())
         return;
     painter.save();
     painter.translate(box.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_value.fillOpacity > 0) {
-        painter.fillPath(areaPath(points, box.size()), ODColor::withOpacity(m_value.tint, m_value.fillOpacity));
+    if (value.fillOpacity > 0) {
+        painter.fillPath(areaPath(points, box.size()), ODColor::withOpacity(value.tint, value.fillOpacity));
     }
-    QPen pen(m_value.tint, m_value.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(value.tint, value.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
-    if (m_value.dashed && m_value.lineWidth > 0) {
+    if (value.dashed && value.lineWidth > 0) {
         // Qt measures dashes in line widths; the design's are 4 pixels on, 4 off.
-        pen.setDashPattern({4 / m_value.lineWidth, 4 / m_value.lineWidth});
+        pen.setDashPattern({4 / value.lineWidth, 4 / value.lineWidth});
     }
     painter.strokePath(linePath(points), pen);
     painter.restore();

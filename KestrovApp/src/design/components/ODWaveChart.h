@@ -49,6 +49,10 @@ public:
     static QPainterPath linePath(const QList<QPointF>& points);
     // The line closed down to the bottom edge; empty when the line has a gap.
     static QPainterPath areaPath(const QList<QPointF>& points, QSizeF size);
+    // Draws already normalised values in `box` with the look of `value` (tint, area, line, dashes): the chart's
+    // own drawing, for a view that paints a chart inside a larger picture.
+    static void
+    paintNormalized(QPainter& painter, const QRectF& box, const QList<double>& normalized, const Value& value);
 
     QSize sizeHint() const override;
 

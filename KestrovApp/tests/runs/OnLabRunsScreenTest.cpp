@@ -1,0 +1,147 @@
+// The runs screen over a real store collecting from the lab's server: a stand-in python training of the lab account,
+// found through the real process table and its log by the real discovery, shows as one tile with its loss, and stays
+// that one tile after another pass.
+#include "QtPrinting.h"
+
+#include "screens/runs/ODRunTile.h"
+#include "screens/runs/ODRunsScreen.h"
+#include "support/LabActionStore.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrov {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::awaitFuture;
+
+constexpr int remoteWait = test::labRemoteWait;
+
+// Writes its loss lines once, then holds its pid like a long training.
+const QString standInTraining = uR"py(import time
+with open("train.log", "a") as log:
+    for step in range(1, 4):
+        log.write("step %d loss: %.4f 12.5 it/s\n" % (step, 1.0 / step))
+time.sleep(600)
+)py"_s;
+
+class OnLabRunsScreen : public test::LabActionStoreTest {
+protected:
+    void SetUp() override
+    {
+        LabActionStoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        collectForReal();
+        m_runName = u"lab-"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        m_screen = std::make_unique<ODRunsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
+        m_screen->resize(1100, 900);
+        m_screen->show();
+    }
+
+    void TearDown() override
+    {
+        m_screen.reset();
+        LabActionStoreTest::TearDown();
+        if (!m_folder.isEmpty())
+            shell(u"rm -rf "_s + ShellQuote::quoted(m_folder));
+    }
+
+    // Starts the stand-in in a fresh folder of the lab account, holding GPU memory so that it anchors the account's
+    // run, and waits until its log holds its three lines.
+    qint64 startTraining()
+    {
+        const CommandOutput folder = shell(u"mktemp -d"_s);
+        if (!folder)
+            return 0;
+        m_folder = folder->trimmed();
+        const CommandOutput written = shell(u"printf '%s' "_s + ShellQuote::quoted(standInTraining) + u" > "_s
+                                            + ShellQuote::quoted(m_folder + u"/train.py"_s));
+        if (!written)
+            return 0;
+        // The folder comes from mktemp: letters, digits, dots and slashes only, so it stands in the line unquoted.
+        const qint64 pid = start(
+            m_server, u"cd "_s + m_folder + u" && exec python3 train.py --run_name "_s + m_runName + u" --lr 0.001"_s);
+        if (pid <= 0)
+            return 0;
+        holdGPUMemory(m_server, pid);
+        const bool logged = QTest::qWaitFor(
+            [&] {
+                const CommandOutput lines = shell(u"wc -l < "_s + ShellQuote::quoted(m_folder + u"/train.log"_s));
+                return lines && lines->trimmed() == u"3";
+            },
+            remoteWait);
+        return logged ? pid : 0;
+    }
+
+    void showStore() { m_screen->setStageContext({store().visibleSnapshot(), store().visibleSnapshotHistory()}); }
+
+    // The tiles of the stand-in's run.
+    QList<ODRunTile*> standInTiles() const
+    {
+        QList<ODRunTile*> found;
+        for (ODRunTile* tile : m_screen->tiles()) {
+            if (tile->figures().name == m_server.user + u" · "_s + m_runName)
+                found.append(tile);
+        }
+        return found;
+    }
+
+    // Collects until the stand-in's run shows with its loss.
+    bool collectUntilShown()
+    {
+        for (int pass = 0; pass < 12; ++pass) {
+            if (awaitFuture(store().refresh(false), remoteWait)) {
+                showStore();
+                const QList<ODRunTile*> tiles = standInTiles();
+                if (!tiles.isEmpty() && !tiles[0]->figures().stats.isEmpty()
+                    && tiles[0]->figures().stats[0].value == u"0.3333")
+                    return true;
+            }
+            QTest::qWait(500);
+        }
+        return false;
+    }
+
+    std::unique_ptr<ODRunsScreen> m_screen;
+    QString m_folder;
+    QString m_runName;
+};
+
+} // namespace
+
+TEST_F(OnLabRunsScreen, AStandInTrainingShowsAsOneTileWithItsLossAndStaysOneTile)
+{
+    ASSERT_GT(startTraining(), 0) << "the stand-in training did not start or write its log";
+    ASSERT_TRUE(collectUntilShown()) << "the stand-in's run never showed with its loss";
+
+    QList<ODRunTile*> tiles = standInTiles();
+    ASSERT_EQ(tiles.size(), 1);
+    const ODRunTileFigures first = tiles[0]->figures();
+    EXPECT_EQ(first.key.serverName, m_server.name);
+    EXPECT_EQ(first.status.badge, u"RUNNING");
+    EXPECT_EQ(first.stats.size(), 3) << "a run with a loss is shown as a training";
+    EXPECT_EQ(first.stats[0].id, u"LOSS");
+    EXPECT_EQ(first.stats[1].value, u"12") << "12.5 samples a second, to even";
+    // The collector reports one metric point per pass, so the tile waits for a second loss in its chart area.
+    const TrainingRun run = *RunsFigures::run(store().visibleSnapshot(), first.key);
+    EXPECT_EQ(first.sparkline.kind, run.metrics.size() >= 2 ? ODRunSparkKind::loss : ODRunSparkKind::noMetrics);
+
+    // A second pass: the same run in the same one tile.
+    ASSERT_TRUE(awaitFuture(store().refresh(false), remoteWait));
+    showStore();
+    tiles = standInTiles();
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_EQ(tiles[0]->figures().key, first.key);
+    EXPECT_EQ(tiles[0]->figures().identity(), first.identity());
+
+    // Clicking it chooses exactly that run.
+    QTest::mouseClick(tiles[0], Qt::LeftButton);
+    ASSERT_TRUE(m_screen->detailRun());
+    EXPECT_EQ(m_screen->detailRun()->name, first.name);
+    EXPECT_EQ(m_screen->detailRun()->serverName, m_server.name);
+}
+
+} // namespace kestrov
