@@ -1,8 +1,8 @@
 #include "screens/wizard/agent/AgentCapabilityCard.h"
 
+#include "design/components/ODSymbolView.h"
+#include "design/surfaces/ODTintedBox.h"
 #include "design/tokens/SystemPalette.h"
-#include "screens/wizard/agent/AgentSymbol.h"
-#include "screens/wizard/agent/AgentWizardBox.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
 #include "screens/wizard/agent/AgentWizardText.h"
 
@@ -22,9 +22,9 @@ constexpr int cardMinimumHeight = 118;
 AgentCapabilityCard::AgentCapabilityCard(AgentCapabilityDescriptor descriptor, QWidget* parent)
     : QAbstractButton(parent)
     , m_descriptor(std::move(descriptor))
-    , m_box(new AgentWizardBox({}, {}, this))
-    , m_symbol(new AgentSymbol(m_descriptor.symbol, 28, SystemPalette::secondaryLabel, QFont::Medium))
-    , m_mark(new AgentSymbol(QStringLiteral("circle"), 20, SystemPalette::secondaryLabel, QFont::Normal))
+    , m_box(new ODTintedBox({}, {}, 10, this))
+    , m_symbol(new ODSymbolView(m_descriptor.symbol, 28, SystemPalette::secondaryLabel, QFont::Medium))
+    , m_mark(new ODSymbolView(QStringLiteral("circle"), 20, SystemPalette::secondaryLabel, QFont::Normal))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(m_descriptor.title);

@@ -8,8 +8,8 @@ class QLabel;
 
 namespace kestrov {
 
-class AgentSymbol;
-class AgentWizardBox;
+class ODSymbolView;
+class ODTintedBox;
 
 // One capability of the agent settings sheet: the whole card toggles it.
 class AgentCapabilityCard : public QAbstractButton {
@@ -37,9 +37,9 @@ private:
 
     AgentCapabilityDescriptor m_descriptor;
     bool m_selected = false;
-    AgentWizardBox* m_box;
-    AgentSymbol* m_symbol;
-    AgentSymbol* m_mark;
+    ODTintedBox* m_box;
+    ODSymbolView* m_symbol;
+    ODSymbolView* m_mark;
 };
 
 } // namespace kestrov

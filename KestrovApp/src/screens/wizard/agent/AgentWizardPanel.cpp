@@ -11,7 +11,7 @@ namespace kestrov {
 using namespace AgentWizardFigures;
 
 AgentWizardPanel::AgentWizardPanel(const QString& title, const QString& subtitle, QWidget* parent)
-    : AgentWizardBox(faded(SystemPalette::label, 0.04), faded(SystemPalette::label, 0.08), parent)
+    : ODTintedBox(faded(SystemPalette::label, 0.04), faded(SystemPalette::label, 0.08), 10, parent)
     , m_content(new QVBoxLayout)
 {
     auto* column = new QVBoxLayout(this);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "screens/wizard/agent/AgentWizardBox.h"
+#include "design/surfaces/ODTintedBox.h"
 
 class QVBoxLayout;
 
 namespace kestrov {
 
 // One titled section of the agent settings sheet; the caller fills `content()`.
-class AgentWizardPanel : public AgentWizardBox {
+class AgentWizardPanel : public ODTintedBox {
     Q_OBJECT
 
 public:

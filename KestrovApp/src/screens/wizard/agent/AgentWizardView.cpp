@@ -1,11 +1,11 @@
 #include "screens/wizard/agent/AgentWizardView.h"
 
+#include "design/components/ODSymbolView.h"
 #include "design/icons/SymbolIcons.h"
 #include "design/layout/FillGridLayout.h"
+#include "design/surfaces/ODTintedBox.h"
 #include "design/tokens/SystemPalette.h"
 #include "screens/wizard/agent/AgentCapabilityCard.h"
-#include "screens/wizard/agent/AgentSymbol.h"
-#include "screens/wizard/agent/AgentWizardBox.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
 #include "screens/wizard/agent/AgentWizardNumberField.h"
 #include "screens/wizard/agent/AgentWizardPanel.h"
@@ -79,13 +79,13 @@ QPushButton* button(const QString& text, const QString& symbol, const QColor& ti
 }
 
 // A box of a standard colour: the symbol in that colour beside its texts.
-AgentWizardBox* tintedNote(const QString& symbol, const QColor& tint, qreal fill, qreal outline, QLayout* texts)
+ODTintedBox* tintedNote(const QString& symbol, const QColor& tint, qreal fill, qreal outline, QLayout* texts)
 {
-    auto* box = new AgentWizardBox(faded(tint, fill), faded(tint, outline));
+    auto* box = new ODTintedBox(faded(tint, fill), faded(tint, outline));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(new AgentSymbol(symbol, 22, tint, QFont::Normal), 0, Qt::AlignTop);
+    row->addWidget(new ODSymbolView(symbol, 22, tint, QFont::Normal), 0, Qt::AlignTop);
     row->addLayout(texts, 1);
     return box;
 }
@@ -161,11 +161,11 @@ QWidget* AgentWizardView::header()
     row->setContentsMargins(24, 20, 24, 18);
     row->setSpacing(14);
 
-    auto* tile = new AgentWizardBox(faded(accent(), 0.14), Qt::transparent);
+    auto* tile = new ODTintedBox(faded(accent(), 0.14), Qt::transparent);
     tile->setFixedSize(52, 52);
     auto* centre = new QHBoxLayout(tile);
     centre->setContentsMargins(0, 0, 0, 0);
-    centre->addWidget(new AgentSymbol(QStringLiteral("bolt.horizontal.circle.fill"), 28, accent(), QFont::DemiBold), 0,
+    centre->addWidget(new ODSymbolView(QStringLiteral("bolt.horizontal.circle.fill"), 28, accent(), QFont::DemiBold), 0,
                       Qt::AlignCenter);
     row->addWidget(tile, 0, Qt::AlignTop);
 
@@ -343,9 +343,9 @@ void AgentWizardView::changed()
         for (const QString& message : messages) {
             auto* line = new QHBoxLayout;
             line->setSpacing(8);
-            line->addWidget(
-                new AgentSymbol(QStringLiteral("exclamationmark.triangle.fill"), 16, SystemPalette::red, QFont::Normal),
-                0, Qt::AlignTop);
+            line->addWidget(new ODSymbolView(QStringLiteral("exclamationmark.triangle.fill"), 16, SystemPalette::red,
+                                             QFont::Normal),
+                            0, Qt::AlignTop);
             line->addWidget(AgentWizardText::make(message, textFont(calloutSize), SystemPalette::red), 1);
             auto* holder = new QWidget;
             holder->setLayout(line);

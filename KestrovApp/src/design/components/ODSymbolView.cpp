@@ -1,4 +1,4 @@
-#include "screens/wizard/agent/AgentSymbol.h"
+#include "design/components/ODSymbolView.h"
 
 #include "design/icons/SymbolIcons.h"
 
@@ -6,7 +6,7 @@
 
 namespace kestrov {
 
-AgentSymbol::AgentSymbol(QString name, qreal side, QColor tint, QFont::Weight weight, QWidget* parent)
+ODSymbolView::ODSymbolView(QString name, qreal side, QColor tint, QFont::Weight weight, QWidget* parent)
     : QWidget(parent)
     , m_name(std::move(name))
     , m_tint(tint)
@@ -16,7 +16,7 @@ AgentSymbol::AgentSymbol(QString name, qreal side, QColor tint, QFont::Weight we
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void AgentSymbol::set(const QString& name, const QColor& tint)
+void ODSymbolView::set(const QString& name, const QColor& tint)
 {
     if (name == m_name && tint == m_tint)
         return;
@@ -25,7 +25,7 @@ void AgentSymbol::set(const QString& name, const QColor& tint)
     update();
 }
 
-void AgentSymbol::paintEvent(QPaintEvent*)
+void ODSymbolView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

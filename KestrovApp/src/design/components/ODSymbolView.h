@@ -6,12 +6,12 @@
 
 namespace kestrov {
 
-// One tinted symbol in a fixed square.
-class AgentSymbol : public QWidget {
+// One tinted symbol in a fixed square, passing the mouse to what is under it.
+class ODSymbolView : public QWidget {
     Q_OBJECT
 
 public:
-    AgentSymbol(QString name, qreal side, QColor tint, QFont::Weight weight, QWidget* parent = nullptr);
+    ODSymbolView(QString name, qreal side, QColor tint, QFont::Weight weight, QWidget* parent = nullptr);
 
     void set(const QString& name, const QColor& tint);
     const QString& name() const { return m_name; }

@@ -1,23 +1,20 @@
-#include "screens/wizard/agent/AgentWizardBox.h"
+#include "design/surfaces/ODTintedBox.h"
+
+#include "design/paint/ContinuousShape.h"
 
 #include <QPainter>
 
 namespace kestrov {
 
-namespace {
-
-constexpr qreal cornerRadius = 10;
-
-} // namespace
-
-AgentWizardBox::AgentWizardBox(QColor fill, QColor outline, QWidget* parent)
+ODTintedBox::ODTintedBox(QColor fill, QColor outline, qreal radius, QWidget* parent)
     : QWidget(parent)
     , m_fill(fill)
     , m_outline(outline)
+    , m_radius(radius)
 {
 }
 
-void AgentWizardBox::setColors(const QColor& fill, const QColor& outline)
+void ODTintedBox::setColors(const QColor& fill, const QColor& outline)
 {
     if (fill == m_fill && outline == m_outline)
         return;
@@ -26,13 +23,13 @@ void AgentWizardBox::setColors(const QColor& fill, const QColor& outline)
     update();
 }
 
-void AgentWizardBox::paintEvent(QPaintEvent*)
+void ODTintedBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_outline, 1));
     painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.drawPath(ContinuousShape::roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius));
 }
 
 } // namespace kestrov
