@@ -4,10 +4,12 @@
 #include "concurrent/ReadyFuture.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
+#include "platform/InMemoryDesktopNotifier.h"
 #include "sample/SampleData.h"
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
+#include "screens/forecast/ForecastView.h"
 #include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/jobs/ODJobLogSheet.h"
@@ -21,6 +23,8 @@
 #include "screens/wizard/agent/AgentWizardFigures.h"
 #include "screens/wizard/agent/AgentWizardNumberField.h"
 #include "screens/wizard/agent/AgentWizardView.h"
+#include "secrets/InMemorySecretStore.h"
+#include "servers/ConfigLoader.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "shell/popover/MenuBarStatusView.h"
@@ -1111,12 +1115,89 @@ QList<ScreenCapture> runs()
     };
 }
 
+// The forecast page in a window of its own (no section shows it), over a store whose every pass publishes
+// `snapshot`: node1 with `gpus` GPUs at the pictures' moment.
+QWidget* forecastPage(CaptureStage& stage, int gpus, const QList<TrainingRun>& runs)
+{
+    struct World {
+        QTemporaryDir dir;
+        InMemoryDesktopNotifier notifier;
+        AppSnapshot snapshot;
+        std::unique_ptr<TelemetryStore> store;
+    };
+    static std::unique_ptr<World> world;
+    static QPointer<QWidget> window;
+    delete window;
+    world = std::make_unique<World>();
+    World& w = *world;
+    ServerSummary node{.name = QStringLiteral("node1"), .state = ServerConnectionState::connected};
+    for (int i = 0; i < gpus; ++i)
+        node.gpus.append(GPUStat{.index = i, .name = QStringLiteral("NVIDIA A100-SXM4-80GB")});
+    w.snapshot.servers = {node};
+    w.snapshot.runs = runs;
+    w.snapshot.timestamp = CaptureStage::moment();
+
+    TelemetryStoreParts parts;
+    parts.collect = [&w](const QList<ServerConfig>&) { return readyFuture(AppSnapshot(w.snapshot)); };
+    parts.passwords = KeychainPasswordStore(std::make_shared<InMemorySecretStore>());
+    parts.serversPath = w.dir.filePath(QStringLiteral("servers.json"));
+    parts.snapshotCachePath = w.dir.filePath(QStringLiteral("latest.json"));
+    parts.labStoryPath = w.dir.filePath(QStringLiteral("lab-story.jsonl"));
+    ServerConfig config;
+    config.id = QUuid::createUuid();
+    config.name = QStringLiteral("node1");
+    config.host = QStringLiteral("node1.lab");
+    config.user = QStringLiteral("nerith");
+    ConfigLoader::save({config}, parts.serversPath);
+    w.store = std::make_unique<TelemetryStore>(stage.preferences(), w.notifier, std::move(parts));
+
+    QWidget& page = viewsWindow(stage, {760, 940});
+    window = &page;
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ForecastView(*w.store, [] { return CaptureStage::moment(); }));
+    const QFuture<bool> refreshed = w.store->refresh(false);
+    QElapsedTimer waited;
+    waited.start();
+    while (!refreshed.isFinished() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return &page;
+}
+
+TrainingRun forecastRun(const QString& name, RunStatus status, qint64 minutesAgo, std::optional<double> eta = {})
+{
+    return {.name = name,
+            .serverName = QStringLiteral("node1"),
+            .status = status,
+            .startedAt = CaptureStage::moment().addSecs(-60 * minutesAgo),
+            .etaSeconds = eta};
+}
+
+QList<ScreenCapture> forecast()
+{
+    return {
+        // Two busy GPUs, one reporting its own ETA, and a queued run.
+        {QStringLiteral("screen-forecast"),
+         [](CaptureStage& stage) {
+             return forecastPage(stage, 2,
+                                 {forecastRun(QStringLiteral("B"), RunStatus::warmingUp, 15, 1200),
+                                  forecastRun(QStringLiteral("C"), RunStatus::queued, 10),
+                                  forecastRun(QStringLiteral("A"), RunStatus::running, 90)});
+         }},
+        {QStringLiteral("screen-forecast-free"),
+         [](CaptureStage& stage) {
+             return forecastPage(stage, 4, {forecastRun(QStringLiteral("A"), RunStatus::running, 90, 5400)});
+         }},
+        {QStringLiteral("screen-forecast-no-gpus"), [](CaptureStage& stage) { return forecastPage(stage, 0, {}); }},
+    };
+}
+
 } // namespace
 
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + runs() + wizard() + agentSettings();
+        + jobs() + runs() + wizard() + agentSettings() + forecast();
 }
 
 } // namespace kestrov

@@ -2,6 +2,7 @@
 
 #include "design/components/ODSymbolView.h"
 #include "design/surfaces/ODTintedBox.h"
+#include "design/tokens/ODColor.h"
 #include "design/tokens/SystemPalette.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
 #include "screens/wizard/agent/AgentWizardText.h"
@@ -68,9 +69,9 @@ void AgentCapabilityCard::restyle()
     m_symbol->set(m_descriptor.symbol, m_selected ? m_descriptor.tint : SystemPalette::secondaryLabel);
     m_mark->set(markSymbol(), m_selected ? accent() : SystemPalette::secondaryLabel);
     const QColor outline = hasFocus() ? accent()
-        : m_selected                  ? faded(accent(), 0.45)
-                                      : faded(SystemPalette::label, 0.08);
-    m_box->setColors(m_selected ? faded(m_descriptor.tint, 0.1) : faded(SystemPalette::label, 0.045), outline);
+        : m_selected                  ? ODColor::withOpacity(accent(), 0.45)
+                                      : ODColor::withOpacity(SystemPalette::label, 0.08);
+    m_box->setColors(m_selected ? ODColor::withOpacity(m_descriptor.tint, 0.1) : ODColor::withOpacity(SystemPalette::label, 0.045), outline);
 }
 
 QString AgentCapabilityCard::markSymbol() const

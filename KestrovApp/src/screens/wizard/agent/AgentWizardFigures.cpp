@@ -1,5 +1,6 @@
 #include "screens/wizard/agent/AgentWizardFigures.h"
 
+#include "design/tokens/ODColor.h"
 #include "design/tokens/SystemPalette.h"
 #include "screens/wizard/agent/AgentCapabilityDescriptor.h"
 
@@ -55,12 +56,6 @@ QFont textFont(qreal pixelSize, QFont::Weight weight)
 QColor accent()
 {
     return SystemPalette::blue;
-}
-
-QColor faded(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
 }
 
 } // namespace kestrov::AgentWizardFigures

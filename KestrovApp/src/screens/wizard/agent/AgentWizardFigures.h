@@ -29,7 +29,5 @@ inline constexpr qreal fieldTitleSize = 15;
 inline constexpr qreal panelTitleSize = 20;
 inline constexpr qreal headerTitleSize = 26;
 QColor accent();
-// `color` at `opacity` of its own alpha.
-QColor faded(QColor color, qreal opacity);
 
 } // namespace kestrov::AgentWizardFigures

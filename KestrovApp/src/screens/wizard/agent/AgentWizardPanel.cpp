@@ -1,5 +1,6 @@
 #include "screens/wizard/agent/AgentWizardPanel.h"
 
+#include "design/tokens/ODColor.h"
 #include "design/tokens/SystemPalette.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
 #include "screens/wizard/agent/AgentWizardText.h"
@@ -11,7 +12,7 @@ namespace kestrov {
 using namespace AgentWizardFigures;
 
 AgentWizardPanel::AgentWizardPanel(const QString& title, const QString& subtitle, QWidget* parent)
-    : ODTintedBox(faded(SystemPalette::label, 0.04), faded(SystemPalette::label, 0.08), 10, parent)
+    : ODTintedBox(ODColor::withOpacity(SystemPalette::label, 0.04), ODColor::withOpacity(SystemPalette::label, 0.08), 10, parent)
     , m_content(new QVBoxLayout)
 {
     auto* column = new QVBoxLayout(this);

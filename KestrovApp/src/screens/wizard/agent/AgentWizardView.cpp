@@ -4,6 +4,7 @@
 #include "design/icons/SymbolIcons.h"
 #include "design/layout/FillGridLayout.h"
 #include "design/surfaces/ODTintedBox.h"
+#include "design/tokens/ODColor.h"
 #include "design/tokens/SystemPalette.h"
 #include "screens/wizard/agent/AgentCapabilityCard.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
@@ -81,7 +82,7 @@ QPushButton* button(const QString& text, const QString& symbol, const QColor& ti
 // A box of a standard colour: the symbol in that colour beside its texts.
 ODTintedBox* tintedNote(const QString& symbol, const QColor& tint, qreal fill, qreal outline, QLayout* texts)
 {
-    auto* box = new ODTintedBox(faded(tint, fill), faded(tint, outline));
+    auto* box = new ODTintedBox(ODColor::withOpacity(tint, fill), ODColor::withOpacity(tint, outline));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
@@ -161,7 +162,7 @@ QWidget* AgentWizardView::header()
     row->setContentsMargins(24, 20, 24, 18);
     row->setSpacing(14);
 
-    auto* tile = new ODTintedBox(faded(accent(), 0.14), Qt::transparent);
+    auto* tile = new ODTintedBox(ODColor::withOpacity(accent(), 0.14), Qt::transparent);
     tile->setFixedSize(52, 52);
     auto* centre = new QHBoxLayout(tile);
     centre->setContentsMargins(0, 0, 0, 0);
