@@ -71,7 +71,9 @@ void AgentCapabilityCard::restyle()
     const QColor outline = hasFocus() ? accent()
         : m_selected                  ? ODColor::withOpacity(accent(), 0.45)
                                       : ODColor::withOpacity(SystemPalette::label, 0.08);
-    m_box->setColors(m_selected ? ODColor::withOpacity(m_descriptor.tint, 0.1) : ODColor::withOpacity(SystemPalette::label, 0.045), outline);
+    m_box->setColors(m_selected ? ODColor::withOpacity(m_descriptor.tint, 0.1)
+                                : ODColor::withOpacity(SystemPalette::label, 0.045),
+                     outline);
 }
 
 QString AgentCapabilityCard::markSymbol() const

@@ -12,7 +12,8 @@ namespace kestrov {
 using namespace AgentWizardFigures;
 
 AgentWizardPanel::AgentWizardPanel(const QString& title, const QString& subtitle, QWidget* parent)
-    : ODTintedBox(ODColor::withOpacity(SystemPalette::label, 0.04), ODColor::withOpacity(SystemPalette::label, 0.08), 10, parent)
+    : ODTintedBox(
+        ODColor::withOpacity(SystemPalette::label, 0.04), ODColor::withOpacity(SystemPalette::label, 0.08), 10, parent)
     , m_content(new QVBoxLayout)
 {
     auto* column = new QVBoxLayout(this);
