@@ -53,7 +53,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 namespace kestrov {
@@ -998,8 +997,10 @@ ODStageContext busyRuns()
         for (TrainingRun r : runs) {
             if (r.status == RunStatus::queued && i < 11)
                 continue;
-            const double phase = double(qHash(r.serverName)) / double(std::numeric_limits<size_t>::max()) * 6;
-            r.gpuUtilization = std::clamp(r.gpuUtilization + 25 * std::sin(i * 0.7 + phase), 0.0, 100.0);
+            // The two servers' workloads of one name move apart.
+            const double phase = r.serverName.endsWith(u'b') ? 2.5 : 0;
+            r.gpuUtilization
+                = std::clamp(std::min(r.gpuUtilization, 70.0) + 25 * std::sin(i * 0.7 + phase), 0.0, 100.0);
             sample.runs.append(r);
         }
         context.history.append(sample);
@@ -1028,17 +1029,20 @@ QList<ScreenCapture> runs()
     };
     // The detail sheet of the run `pick` chooses in the busy lab (after `edit` shaped it), over the main window.
     const auto sheet = [](CaptureStage& stage, const std::function<void(TrainingRun&)>& edit, int pick) {
-        static std::unique_ptr<ODRunsScreen> screen;
-        screen.reset();
+        // The window owns the screen, which owns its sheet.
+        static QPointer<ODRunsScreen> screen;
+        delete screen;
         stage.window().show();
         ODStageContext context = busyRuns();
         edit(context.snapshot.runs[pick]);
-        screen = std::make_unique<ODRunsScreen>(ODScreenServices{stage.store(), stage.preferences(), {}});
-        screen->setParent(&stage.window(), Qt::Widget);
+        screen = new ODRunsScreen({stage.store(), stage.preferences(), {}}, &stage.window());
         screen->hide();
         screen->setClock([] { return CaptureStage::moment(); });
         screen->setStageContext(context);
         screen->chooseRun(ODRunKey::of(context.snapshot.runs[pick]));
+        // Each level of the sheet's nested layouts settles on its own posted request.
+        for (int level = 0; level < 8; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return unrolled(screen->detailSheet());
     };
     return {

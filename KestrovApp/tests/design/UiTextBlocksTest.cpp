@@ -3,6 +3,7 @@
 #include "design/components/ODEyebrow.h"
 #include "design/components/ODLogTail.h"
 #include "design/components/ODScreenHeading.h"
+#include "design/motion/MotionClock.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
@@ -140,6 +141,36 @@ TEST(UiLogTail, KeepsItsHeightAndCutsWhatDoesNotFit)
 
     tail.setValue({lines, 20});
     EXPECT_EQ(tail.maximumHeight(), 20);
+}
+
+TEST(UiLogTail, GivenAMotionANewLineComesInAtTheTopAndEqualLinesStayApart)
+{
+    qint64 now = 1'000'000;
+    MotionClock::setTimeSource([&now] { return now; });
+    const auto line = [](const char* id) {
+        return ODLogLine{QString::fromLatin1(id), QString(), QStringLiteral("text"), ODColor::red};
+    };
+    ODLogTail tail({{line("a"), line("b")}, 150});
+    tail.resize(300, 150);
+    tail.setMotion(Motion::easeOut(0.25));
+    tail.setValue({{line("n"), line("a"), line("b"), line("b")}, 150});
+    const QList<KeyedTransition::Item> rows = tail.rows(now);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].key, QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(rows[0].presence, 0);
+    EXPECT_DOUBLE_EQ(rows[1].presence, 1) << "a line that stays is not inserted again";
+    EXPECT_DOUBLE_EQ(rows[1].place, 0) << "it moves down from where it stood";
+    EXPECT_EQ(rows[3].key, QStringLiteral("b#2"));
+    const QList<KeyedTransition::Item> settled = tail.rows(now + 250);
+    EXPECT_DOUBLE_EQ(settled[0].presence, 1);
+    EXPECT_GT(settled[1].place, 0);
+    EXPECT_GT(settled[3].place, settled[2].place);
+
+    // Without a motion the lines stand in their rows at once.
+    tail.setMotion(Motion::none());
+    tail.setValue({{line("a")}, 150});
+    EXPECT_EQ(tail.rows(now + 250).size(), 1);
+    MotionClock::setTimeSource({});
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(UiRunDetailSheet, TheTrainingSignalChoosesTheLayout)
     EXPECT_EQ(sheet->factGrid()->pairs().first(), (ODRunKeyValue{u"server"_s, u"gpu-lab-b"_s}));
 }
 
-TEST_F(UiRunDetailSheet, DoneAndEscapeCloseOnceAndClearTheChoice)
+TEST_F(UiRunDetailSheet, DoneEscapeAndClosingTheWindowCloseOnceAndClearTheChoice)
 {
     const TrainingRun run = withSignal();
     ODRunDetailSheet* sheet = open({run}, run);
@@ -116,6 +116,15 @@ TEST_F(UiRunDetailSheet, DoneAndEscapeCloseOnceAndClearTheChoice)
     QSignalSpy closedAgain(again, &ODDetailSheet::closed);
     QTest::keyClick(again, Qt::Key_Escape);
     EXPECT_EQ(closedAgain.size(), 1);
+    EXPECT_EQ(screen->detailKey(), std::nullopt);
+    EXPECT_EQ(screen->detailSheet(), nullptr);
+
+    // Closing the window clears it too.
+    ODRunDetailSheet* third = open({run}, run);
+    ASSERT_TRUE(third);
+    QSignalSpy closedThird(third, &ODDetailSheet::closed);
+    third->close();
+    EXPECT_EQ(closedThird.size(), 1);
     EXPECT_EQ(screen->detailKey(), std::nullopt);
     EXPECT_EQ(screen->detailSheet(), nullptr);
 }
@@ -142,6 +151,26 @@ TEST_F(UiRunDetailSheet, FollowsNewSnapshotsInPlaceAndHidesWhileItsRunIsGone)
     screen->setStageContext({snapshotOf({other, run}), {}});
     EXPECT_EQ(screen->detailSheet(), sheet);
     EXPECT_TRUE(sheet->isVisible());
+}
+
+TEST_F(UiRunDetailSheet, EveryKeyValueRowGetsTheHeightOfItsLine)
+{
+    TrainingRun run = withSignal();
+    run.hyperparameters = {{u"batch_size"_s, u"64"_s},
+                           {u"lr"_s, u"3e-4"_s},
+                           {u"output_dir"_s, u"/scratch/x"_s},
+                           {u"precision"_s, u"bf16"_s},
+                           {u"scheduler"_s, u"cosine"_s}};
+    ODRunDetailSheet* sheet = open({run}, run);
+    ASSERT_TRUE(sheet);
+    QTest::qWait(50);
+    const QList<QLabel*> labels = sheet->hyperparameterGrid()->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel* label : labels) {
+        if (label->isVisible()) {
+            EXPECT_GE(label->height(), label->fontMetrics().height()) << label->text().toStdString();
+        }
+    }
 }
 
 TEST_F(UiRunDetailSheet, ALongNameIsCutInTheMiddle)

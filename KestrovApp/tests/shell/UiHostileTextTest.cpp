@@ -9,6 +9,7 @@
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/processes/ODProcessesScreen.h"
+#include "screens/runs/ODRunsScreen.h"
 #include "shell/MainWindow.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
@@ -145,6 +146,12 @@ TEST_F(UiHostileText, NoScreenOrDetailSheetReadsOutsideTextAsRichText)
         if (auto* processes = qobject_cast<ODProcessesScreen*>(screen)) {
             for (const ProcessStat& process : snapshot.processes) {
                 processes->openDetail(process.id());
+                found << richOutsideText();
+            }
+        }
+        if (auto* runs = qobject_cast<ODRunsScreen*>(screen)) {
+            for (const TrainingRun& run : store().visibleSnapshot().runs) {
+                runs->chooseRun(ODRunKey::of(run));
                 found << richOutsideText();
             }
         }

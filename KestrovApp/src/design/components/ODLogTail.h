@@ -39,6 +39,8 @@ public:
     explicit ODLogTail(Value value, QWidget* parent = nullptr);
 
     void setMotion(const Motion& motion) { m_motion = motion; }
+    // The rows as drawn at `now`, those leaving included.
+    QList<KeyedTransition::Item> rows(qint64 now) const { return m_rows.items(now); }
 
     QSize sizeHint() const override;
 
