@@ -654,6 +654,8 @@ QWidget* logSheet(CaptureStage& stage, CaptureRunner::Answer answer)
     sheet = new ODJobLogSheet(stage.preferences(), SlurmClient(runner), job,
                               stage.store().activeServer().value_or(ServerConfig{}), &stage.window());
     sheet->show();
+    // The pictures' main window is drawn without being shown; the sheet over it must not wait for it to show.
+    sheet->log().setPaused(false);
     sheet->start();
     QCoreApplication::processEvents();
     return sheet;

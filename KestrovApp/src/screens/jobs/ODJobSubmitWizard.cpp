@@ -242,6 +242,9 @@ void ODJobSubmitWizard::submit()
             m_submitError = SubmitWizardFigures::errorText(description(result.error()));
         }
         render();
+        // The submitted state is shorter than the form: the sheet closes up around it.
+        if (result)
+            resize(width(), layout()->totalHeightForWidth(width()));
         if (result && m_onSubmitted)
             m_onSubmitted(*result);
     });
