@@ -2,6 +2,9 @@
 
 #include "CaptureStage.h"
 #include "concurrent/ReadyFuture.h"
+#include "design/controls/ODField.h"
+#include "design/controls/ODSegments.h"
+#include "design/controls/ODStepper.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
 #include "platform/InMemoryDesktopNotifier.h"
@@ -13,6 +16,7 @@
 #include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/jobs/ODJobLogSheet.h"
+#include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
@@ -662,9 +666,29 @@ QWidget* logSheet(CaptureStage& stage, CaptureRunner::Answer answer)
     sheet = new ODJobLogSheet(stage.preferences(), SlurmClient(runner), job,
                               stage.store().activeServer().value_or(ServerConfig{}), &stage.window());
     sheet->show();
+    // The pictures' main window is drawn without being shown; the sheet over it must not wait for it to show.
+    sheet->log().setPaused(false);
     sheet->start();
     QCoreApplication::processEvents();
     return sheet;
+}
+
+// The submit wizard over the main window for the pictures' active server at the stage's moment, sbatch answered by
+// `answer`; `fill` works the form.
+QWidget*
+submitWizard(CaptureStage& stage, CaptureRunner::Answer answer, const std::function<void(ODJobSubmitWizard&)>& fill)
+{
+    static QPointer<ODJobSubmitWizard> wizard;
+    static std::shared_ptr<CaptureRunner> runner;
+    delete wizard;
+    runner = std::make_shared<CaptureRunner>(std::move(answer));
+    wizard = new ODJobSubmitWizard(
+        stage.preferences(), SlurmClient(runner), stage.store().activeServer(), stage.store().monitorUsername(),
+        [](const QString&) {}, [] { return CaptureStage::moment(); }, &stage.window());
+    wizard->show();
+    fill(*wizard);
+    QCoreApplication::processEvents();
+    return wizard;
 }
 
 CommandOutput stdoutAt(const QString& path)
@@ -701,6 +725,60 @@ QList<ScreenCapture> jobs()
                  return readyFuture(CommandOutput(std::unexpected(RunnerError::ssh(
                      SSHError::nonZeroExit(1, QStringLiteral("slurm_load_jobs error: Invalid job id specified"))))));
              });
+         }},
+        {QStringLiteral("sheet-job-submit"),
+         [](CaptureStage& stage) {
+             return submitWizard(
+                 stage,
+                 [](const QString&) {
+                     return readyFuture(CommandOutput(std::unexpected(RunnerError::ssh(SSHError::nonZeroExit(
+                         1,
+                         QStringLiteral("sbatch: error: Batch job submission failed: Requested node configuration "
+                                        "is not available\nsbatch: error: gres/gpu: 4 requested, 2 free on "
+                                        "partition gpu (another long line to wrap)\n"))))));
+                 },
+                 [](ODJobSubmitWizard& wizard) {
+                     wizard.commandField()->setText(QStringLiteral(
+                         "python train.py --epochs 10 --config configs/llama-7b-lora.yaml --output-dir ~/runs/lora"));
+                     wizard.gpusStepper()->setValue(4);
+                     wizard.hoursStepper()->setValue(24);
+                     wizard.submit();
+                 });
+         }},
+        {QStringLiteral("sheet-job-submit-script"),
+         [](CaptureStage& stage) {
+             return submitWizard(
+                 stage,
+                 [](const QString&) {
+                     // Never answered: the sheet shows its submission under way.
+                     static QList<std::shared_ptr<QPromise<CommandOutput>>> underWay;
+                     underWay.append(std::make_shared<QPromise<CommandOutput>>());
+                     underWay.last()->start();
+                     return underWay.last()->future();
+                 },
+                 [](ODJobSubmitWizard& wizard) {
+                     wizard.modeSegments()->segments()[1]->click();
+                     wizard.nameField()->setText(QStringLiteral("sweep lr 3e-4 <seed 7>"));
+                     wizard.scriptField()->setText(QStringLiteral("~/jobs/sweeps/lr-sweep-with-a-rather-long-name.sh"));
+                     wizard.directoryField()->setText(QStringLiteral("~/projects/llama-finetune"));
+                     wizard.hoursStepper()->setValue(168);
+                     wizard.submit();
+                 });
+         }},
+        {QStringLiteral("sheet-job-submitted"),
+         [](CaptureStage& stage) {
+             return submitWizard(
+                 stage,
+                 [](const QString&) {
+                     return readyFuture(CommandOutput(QStringLiteral("Submitted batch job 4827\n")));
+                 },
+                 [](ODJobSubmitWizard& wizard) {
+                     wizard.nameField()->setText(
+                         QStringLiteral("llama-finetune-lr3e-4-rotary-ablation-with-a-name-longer-than-its-cell"));
+                     wizard.commandField()->setText(QStringLiteral("python train.py"));
+                     wizard.gpusStepper()->setValue(2);
+                     wizard.submit();
+                 });
          }},
         {QStringLiteral("screen-jobs-busy"),
          [](CaptureStage& stage) {

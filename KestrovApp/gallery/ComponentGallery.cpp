@@ -20,6 +20,7 @@
 #include "design/controls/ODField.h"
 #include "design/controls/ODSegments.h"
 #include "design/controls/ODSlider.h"
+#include "design/controls/ODStepper.h"
 #include "design/controls/ODSwitch.h"
 #include "design/controls/ODThemePicker.h"
 #include "design/controls/ODToggleRow.h"
@@ -340,13 +341,14 @@ QWidget* choices()
     QObject::connect(slider, &ODSlider::valueChanged, slider,
                      [slider](double value) { slider->setDisplay(QString::number(value, 'f', 2)); });
     return showcase(
-        QStringLiteral("Segments, switches and sliders"), QStringLiteral("one value · none selected"),
+        QStringLiteral("Segments, switches, sliders and steppers"), QStringLiteral("one value · none selected"),
         {new ODSegments({{QStringLiteral("Haiku"), 1}, {QStringLiteral("Sonnet"), 2}, {QStringLiteral("Opus"), 3}}, 2,
                         ODColor::teal),
          new ODSegments({{QStringLiteral("Queue"), 1}, {QStringLiteral("Array job with a long name"), 2}}, 0,
                         ODColor::violetSoft),
          new ODSegments({{QStringLiteral("Only option"), 1}}, 1, ODColor::amber), flow({off, on}, 12), slider,
-         new ODSlider(QStringLiteral("Top p, given beyond its range"), QStringLiteral("1.40"), 1.4, 0, 1)});
+         new ODSlider(QStringLiteral("Top p, given beyond its range"), QStringLiteral("1.40"), 1.4, 0, 1),
+         flow({new ODStepper(1, 4, 1), new ODStepper(1, 168, 24), new ODStepper(1, 168, 168)}, 24)});
 }
 
 QWidget* toggleRows()

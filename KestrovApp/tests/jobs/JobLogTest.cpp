@@ -188,6 +188,42 @@ TEST_F(JobLog, AnOlderTailAnsweringLastNeverRollsTheLogBack)
     EXPECT_EQ(m_log.logText(), QStringLiteral("answer 1\n"));
 }
 
+TEST_F(JobLog, WhilePausedTheLoopStartsNoFetchAndFetchesOnceWhenThePauseEnds)
+{
+    m_log.runAutoRefresh();
+    settle();
+    ASSERT_EQ(sent(isTail), 1);
+    m_log.setPaused(true);
+    m_log.timer().setInterval(1);
+    m_log.timer().start();
+    QTest::qWait(30);
+    EXPECT_EQ(sent(isTail), 1) << "the period ran out while paused";
+    EXPECT_FALSE(m_log.timer().isActive());
+    m_log.timer().setInterval(5000);
+    m_log.setPaused(true);
+    m_log.setPaused(false);
+    settle();
+    EXPECT_EQ(sent(isTail), 2) << "the fetch the loop owed runs once";
+    EXPECT_TRUE(m_log.timer().isActive()) << "and the loop goes on";
+    m_log.setPaused(true);
+    m_log.setPaused(false);
+    settle();
+    EXPECT_EQ(sent(isTail), 2) << "a pause without a missed period owes nothing";
+}
+
+TEST_F(JobLog, ALookupThatEndsWhilePausedTailsOnlyWhenThePauseEnds)
+{
+    m_log.setPaused(true);
+    m_log.runAutoRefresh();
+    settle();
+    EXPECT_EQ(sent(isTail), 0);
+    EXPECT_EQ(m_log.content(), Content::loading);
+    m_log.setPaused(false);
+    settle();
+    EXPECT_EQ(sent(isTail), 1);
+    EXPECT_EQ(m_log.content(), Content::log);
+}
+
 TEST_F(JobLog, AfterStopNoCommandStartsAndALateAnswerIsDropped)
 {
     m_log.runAutoRefresh();
@@ -205,6 +241,8 @@ TEST_F(JobLog, AfterStopNoCommandStartsAndALateAnswerIsDropped)
     m_log.fetchLog();
     m_log.retry();
     m_log.runAutoRefresh();
+    m_log.setPaused(true);
+    m_log.setPaused(false);
     EXPECT_EQ(m_runner->calls().size(), before);
 }
 

@@ -3,11 +3,11 @@
 // other's, and a server whose sessions lack squeue.
 #include "QtPrinting.h"
 
+#include "LabJobs.h"
 #include "design/components/ODEmptyState.h"
 #include "screens/jobs/ODJobTable.h"
 #include "screens/jobs/ODJobsQueue.h"
 #include "screens/jobs/ODJobsScreen.h"
-#include "support/LabActionStore.h"
 
 #include <QTest>
 
@@ -18,35 +18,12 @@ namespace {
 
 constexpr int remoteWait = test::labRemoteWait;
 
-class OnLabJobsScreen : public test::LabActionStoreTest {
+class OnLabJobsScreen : public test::LabJobsTest {
 protected:
     void TearDown() override
     {
         m_screen.reset();
-        for (const auto& [as, id] : m_submitted)
-            shellAs(as, QStringLiteral("scancel -- ") + ShellQuote::quoted(id) + QStringLiteral(" 2>/dev/null; true"));
-        LabActionStoreTest::TearDown();
-    }
-
-    // Queues a ten-minute sleeper of one GPU as `as`; its id, or empty when sbatch refused.
-    QString submit(const ServerConfig& as, const QString& name)
-    {
-        const CommandOutput out
-            = shellAs(as,
-                      QStringLiteral("sbatch --parsable --partition=gpu --gres=gpu:1 --time=0:10:00 --output=/dev/null "
-                                     "--job-name=%1 --wrap='sleep 600'")
-                          .arg(ShellQuote::quoted(name)));
-        EXPECT_TRUE(out) << (out ? std::string() : description(out.error()).toStdString());
-        const QString id = out ? out->trimmed().section(u';', 0, 0) : QString();
-        if (!id.isEmpty())
-            m_submitted.append({as, id});
-        return id;
-    }
-
-    bool queued(const QString& id) const
-    {
-        const CommandOutput out = shell(QStringLiteral("squeue --noheader -o %i"));
-        return out && out->split(u'\n', Qt::SkipEmptyParts).contains(id);
+        LabJobsTest::TearDown();
     }
 
     void makeScreen()
@@ -82,7 +59,6 @@ protected:
     }
 
     std::unique_ptr<ODJobsScreen> m_screen;
-    QList<std::pair<ServerConfig, QString>> m_submitted;
 };
 
 TEST_F(OnLabJobsScreen, ListsJobsOfTwoAccountsAndEndsTheOwnFromItsRowWithOneScancel)

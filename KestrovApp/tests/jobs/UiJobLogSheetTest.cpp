@@ -1,8 +1,11 @@
 #include "JobsFixtures.h"
+#include "design/controls/EnabledDimmer.h"
 #include "design/controls/ODButton.h"
+#include "design/controls/ODScrollBarStyle.h"
 #include "screens/jobs/ODJobLogSheet.h"
 #include "support/ActionStore.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -61,6 +64,9 @@ TEST_F(UiJobLogSheet, ALogOfManyLinesShowsAsPlainTextScrolledToItsEnd)
     EXPECT_TRUE(sheet.logView()->isReadOnly());
     EXPECT_TRUE(sheet.refreshButton()->isEnabled());
     EXPECT_TRUE(sheet.logErrorLabel()->isHidden());
+    // The bars take the house look on the dark backdrop, not the desktop's light one.
+    EXPECT_EQ(sheet.logView()->verticalScrollBar()->styleSheet(), ODScrollBarStyle::styleSheet());
+    EXPECT_EQ(sheet.logView()->horizontalScrollBar()->styleSheet(), ODScrollBarStyle::styleSheet());
 }
 
 TEST_F(UiJobLogSheet, DevNullShowsNoLogWithRefreshDisabled)
@@ -69,6 +75,9 @@ TEST_F(UiJobLogSheet, DevNullShowsNoLogWithRefreshDisabled)
     ODJobLogSheet& sheet = open();
     EXPECT_EQ(sheet.shownContent(), ODJobLogContent::noLog);
     EXPECT_FALSE(sheet.refreshButton()->isEnabled());
+    const auto* dim = qobject_cast<QGraphicsOpacityEffect*>(sheet.refreshButton()->graphicsEffect());
+    ASSERT_NE(dim, nullptr) << "a disabled Refresh reads as disabled";
+    EXPECT_DOUBLE_EQ(dim->opacity(), EnabledDimmer::disabledOpacity);
 }
 
 TEST_F(UiJobLogSheet, AFailedLookupOffersRetry)
@@ -93,6 +102,32 @@ TEST_F(UiJobLogSheet, EscapeClosesTheSheetAndStopsItsLoop)
     const qsizetype sent = m_runner->calls().size();
     sheet.log().fetchLog();
     EXPECT_EQ(m_runner->calls().size(), sent);
+}
+
+TEST_F(UiJobLogSheet, NoFetchOfTheLoopStartsWhileTheMainWindowIsHiddenAndTheLoopGoesOnWhenItShows)
+{
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    auto* sheet = new ODJobLogSheet(m_preferences, SlurmClient(m_runner),
+                                    job("42", "ana", SlurmJobState::running, 1, QStringLiteral("train run")),
+                                    ServerConfig{}, &main);
+    sheet->show();
+    sheet->start();
+    QTest::qWait(20);
+    const auto tails = [this] { return m_runner->count(QStringLiteral("tail ")); };
+    ASSERT_EQ(tails(), 1);
+    main.hide();
+    EXPECT_TRUE(sheet->log().isPaused());
+    sheet->log().timer().setInterval(1);
+    sheet->log().timer().start();
+    QTest::qWait(40);
+    EXPECT_EQ(tails(), 1) << "the period ran out while the window was hidden";
+    sheet->log().timer().setInterval(5000);
+    main.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tails() == 2; }));
+    EXPECT_FALSE(sheet->log().isPaused());
+    EXPECT_TRUE(sheet->log().timer().isActive()) << "the loop goes on";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "JobsFixtures.h"
 #include "design/components/ODEmptyState.h"
 #include "design/controls/ODButton.h"
+#include "design/controls/ODField.h"
+#include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobTable.h"
 #include "screens/jobs/ODJobsGPUStrip.h"
 #include "screens/jobs/ODJobsQueue.h"
@@ -8,6 +10,7 @@
 #include "support/ActionStore.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,6 +41,8 @@ protected:
                 return queueOutput(call.command, queued);
             if (isCancel(call.command))
                 return cancelAnswer;
+            if (call.command.startsWith(QStringLiteral("sbatch ")))
+                return QStringLiteral("Submitted batch job 104\n");
             return QString();
         });
         screen = std::make_unique<ODJobsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}, m_runner});
@@ -139,6 +144,37 @@ TEST_F(UiJobsScreen, ClickingCancelShowsTheSpinnerSendsOneScancelAndFetchesAgain
     EXPECT_EQ(sent(isQueue), 2);
     EXPECT_EQ(row(QStringLiteral("101")), nullptr);
     EXPECT_TRUE(screen->errorLabel()->isHidden());
+}
+
+TEST_F(UiJobsScreen, SubmitJobOpensTheWizardForTheActiveServerAndASubmissionFetchesTheQueueOnce)
+{
+    screen->show();
+    settle();
+    QTest::mouseClick(screen->submitButton(), Qt::LeftButton);
+    ODJobSubmitWizard* wizard = screen->submitWizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_TRUE(screen->isSubmitRequested());
+    EXPECT_EQ(wizard->nameField()->text().section(u'-', 0, 0), QStringLiteral("ana"));
+    QTest::mouseClick(screen->submitButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->submitWizard(), wizard) << "one wizard at a time";
+
+    const qsizetype fetches = sent(isQueue);
+    QTest::keyClicks(wizard->commandField()->editor(), QStringLiteral("python train.py"));
+    QTest::mouseClick(wizard->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->state() == ODJobSubmitState::submitted; }));
+    settle();
+    EXPECT_EQ(sent(isQueue), fetches + 1);
+    const QList<ScriptedRunner::Call> calls = m_runner->calls();
+    const auto submitted = std::ranges::find_if(
+        calls, [](const ScriptedRunner::Call& call) { return call.command.startsWith(QStringLiteral("sbatch ")); });
+    ASSERT_NE(submitted, calls.end());
+    EXPECT_EQ(submitted->server.id, m_alpha.id);
+
+    QTest::mouseClick(wizard->doneButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->submitWizard() == nullptr; }));
+    EXPECT_FALSE(screen->isSubmitRequested());
+    EXPECT_EQ(sent(isQueue), fetches + 1);
 }
 
 TEST_F(UiJobsScreen, TabReachesTheRowButtonsAndSpacePressesThem)

@@ -19,15 +19,6 @@ namespace {
 // The thumb's positions: far finer than any screen's pixels, so the slider moves as if continuous.
 constexpr int steps = 100'000;
 
-QString rgba(const QColor& color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
 QString sliderSheet()
 {
     return QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
@@ -35,7 +26,7 @@ QString sliderSheet()
                           "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0;"
                           " border-radius: 7px; background: %3; }"
                           "QSlider::handle:horizontal:focus { border: 2px solid %2; width: 10px; height: 10px; }")
-        .arg(rgba(ODColor::track), rgba(ODColor::teal), rgba(ODColor::text));
+        .arg(ODColor::css(ODColor::track), ODColor::css(ODColor::teal), ODColor::css(ODColor::text));
 }
 
 } // namespace

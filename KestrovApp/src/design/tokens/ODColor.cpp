@@ -65,4 +65,13 @@ QColor ODColor::withOpacity(QColor color, qreal opacity)
     return color;
 }
 
+QString ODColor::css(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
 } // namespace kestrov

@@ -88,6 +88,9 @@ QColor withOpacity(QColor color, qreal opacity);
 // The text colour to draw on a fill: textBright, or canvas when that contrasts strictly better.
 QColor onFill(const QColor& fill);
 
+// `color` as a style sheet writes it: "rgba(r, g, b, a)", the opacity with three decimals.
+QString css(const QColor& color);
+
 } // namespace ODColor
 
 // The accent theme in force for the whole process. It starts as the default theme and changes only through

@@ -10,7 +10,7 @@ ODJobLog::ODJobLog(SlurmClient client, SlurmJob job, ServerConfig server, QObjec
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(period);
-    connect(&m_timer, &QTimer::timeout, this, [this] { tail(true); });
+    connect(&m_timer, &QTimer::timeout, this, &ODJobLog::loopFetch);
 }
 
 ODJobLogContent
@@ -37,7 +37,7 @@ void ODJobLog::runAutoRefresh()
         } else {
             m_logPath = **path;
             m_looping = true;
-            tail(true);
+            loopFetch();
         }
         emit changed();
     });
@@ -76,6 +76,26 @@ void ODJobLog::stop()
     m_stopped = true;
     m_looping = false;
     m_timer.stop();
+}
+
+void ODJobLog::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (!m_paused && m_fetchOwed) {
+        m_fetchOwed = false;
+        loopFetch();
+    }
+}
+
+void ODJobLog::loopFetch()
+{
+    if (m_stopped || !m_looping)
+        return;
+    if (m_paused) {
+        m_fetchOwed = true;
+        return;
+    }
+    tail(true);
 }
 
 void ODJobLog::tail(bool continuesLoop)

@@ -20,7 +20,8 @@ enum class ODJobLogContent {
 // The log of one job as the log sheet keeps it: the job's StdOut path, looked up once, and the last 200 lines of
 // that file, fetched at once and again a period after each fetch ends (so a slow fetch stretches the period).
 // Fetches that overlap carry request numbers, and an answer older than one already shown is dropped, so a slow
-// fetch never rolls the log back. After stop() no command starts and a late answer changes nothing.
+// fetch never rolls the log back. While paused (the main window is hidden) the loop starts no fetch; the fetch it
+// owes runs when the pause ends. After stop() no command starts and a late answer changes nothing.
 class ODJobLog : public QObject {
     Q_OBJECT
 
@@ -43,6 +44,9 @@ public:
     void retry();
     // The sheet closed: nothing starts any more.
     void stop();
+    // Holds the loop's next fetch back until the pause ends; "Refresh" and "Retry" still fetch.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
 
     const SlurmJob& job() const { return m_job; }
     const std::optional<QString>& logText() const { return m_logText; }
@@ -58,6 +62,8 @@ signals:
 
 private:
     void tail(bool continuesLoop);
+    // The loop's next fetch, now or when the pause ends.
+    void loopFetch();
 
     SlurmClient m_client;
     SlurmJob m_job;
@@ -68,6 +74,8 @@ private:
     bool m_noLog = false;
     bool m_looping = false;
     bool m_stopped = false;
+    bool m_paused = false;
+    bool m_fetchOwed = false;
     int m_scrollToken = 0;
     quint64 m_lastRequest = 0;
     quint64 m_lastApplied = 0;

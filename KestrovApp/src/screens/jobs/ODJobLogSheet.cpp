@@ -3,7 +3,9 @@
 #include "design/components/ODEmptyState.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/controls/ControlPaint.h"
+#include "design/controls/EnabledDimmer.h"
 #include "design/controls/ODButton.h"
+#include "design/controls/ODScrollBarStyle.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
@@ -67,6 +69,7 @@ ODJobLogSheet::ODJobLogSheet(
     m_logView->setFont(ODFont::mono(11));
     m_logView->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }").arg(ODColor::textData.name()));
+    ODScrollBarStyle::apply(m_logView);
     logColumn->addWidget(m_logView, 1);
     m_logError = ControlPaint::plainLabel({}, errorLineFont(), ODColor::red);
     m_logError->setObjectName(QStringLiteral("job-log-error-line"));
@@ -106,6 +109,7 @@ ODJobLogSheet::ODJobLogSheet(
     buttons->setSpacing(10);
     m_refresh = new ODButton(QStringLiteral("Refresh"), ODButton::Style::ghost);
     m_refresh->setObjectName(QStringLiteral("job-log-refresh"));
+    EnabledDimmer::follow(m_refresh);
     connect(m_refresh, &QAbstractButton::clicked, m_log, &ODJobLog::fetchLog);
     buttons->addWidget(m_refresh);
     buttons->addStretch(1);
@@ -117,6 +121,24 @@ ODJobLogSheet::ODJobLogSheet(
 
     connect(m_log, &ODJobLog::changed, this, &ODJobLogSheet::render);
     render();
+
+    // Nothing is fetched for a window the user cannot see; the loop goes on when it shows again.
+    if (parent) {
+        m_mainWindow = parent->window();
+        m_mainWindow->installEventFilter(this);
+        m_log->setPaused(!m_mainWindow->isVisible());
+    }
+}
+
+bool ODJobLogSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mainWindow) {
+        if (event->type() == QEvent::Hide)
+            m_log->setPaused(true);
+        else if (event->type() == QEvent::Show)
+            m_log->setPaused(false);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ODJobLogSheet::start()

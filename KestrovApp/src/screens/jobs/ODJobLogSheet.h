@@ -17,7 +17,8 @@ class Preferences;
 // The job log sheet: "Job log" with the job's name and id, then the first of no log, the log (read-only, selectable,
 // scrolled to its end after every successful fetch, with a failed fetch's error under it), the error with "Retry",
 // or "loading log…"; "Refresh" and "Done" below. It looks the StdOut path up and tails the file every 5 s while it
-// is open; closing it ("Done", Escape) stops that, and an answer that comes later is dropped.
+// is open, but starts no fetch of that loop while the window it was opened over is hidden; closing it ("Done",
+// Escape) stops the loop, and an answer that comes later is dropped.
 class ODJobLogSheet : public QDialog {
     Q_OBJECT
 
@@ -46,6 +47,7 @@ public:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -62,6 +64,7 @@ private:
     QWidget* m_loadingPage = nullptr;
     ODButton* m_refresh = nullptr;
     ODButton* m_done = nullptr;
+    QWidget* m_mainWindow = nullptr;
     int m_scrolledToken = -1;
 };
 

@@ -7,6 +7,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/jobs/ODJobLogSheet.h"
+#include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsColumnHeader.h"
 #include "screens/jobs/ODJobsGPUStrip.h"
 #include "screens/jobs/ODJobsQueue.h"
@@ -188,10 +189,27 @@ ODJobLogSheet* ODJobsScreen::logSheet() const
 
 void ODJobsScreen::requestSubmit()
 {
-    if (!m_services.store.activeServer())
+    const std::optional<ServerConfig> server = m_services.store.activeServer();
+    if (!server)
         return;
     m_submitRequested = true;
     emit submitRequested();
+    if (m_submitWizard)
+        return;
+    m_submitWizard = new ODJobSubmitWizard(
+        m_services.preferences, SlurmClient(m_runner), server, m_services.store.monitorUsername(),
+        [this](const QString&) { refresh(); }, systemClock(), this);
+    connect(m_submitWizard, &QDialog::finished, this, [this] {
+        clearSubmitRequest();
+        if (m_submitWizard)
+            m_submitWizard->deleteLater();
+    });
+    m_submitWizard->show();
+}
+
+ODJobSubmitWizard* ODJobsScreen::submitWizard() const
+{
+    return m_submitWizard;
 }
 
 bool ODJobsScreen::showsCard() const

@@ -18,13 +18,15 @@ namespace kestrov {
 class ODButton;
 class ODEmptyState;
 class ODJobLogSheet;
+class ODJobSubmitWizard;
 class ODJobsGPUStrip;
 class ODJobsQueue;
 
 // The Jobs section: the SLURM queue of the active server under a strip of the partition's GPUs, every user's jobs
 // in squeue's order, with "log" and "cancel" on the monitored user's own. The queue is fetched when the screen
-// shows, for every new snapshot while it shows, and after each cancel; "Submit job" and "log" are recorded here
-// and announced for the sheets that present them. All of its state goes with the screen.
+// shows, for every new snapshot while it shows, after each cancel and after a submission; "Submit job" opens the
+// submit wizard and "log" the job's log sheet, each request recorded and announced while its sheet is open. All of
+// its state goes with the screen.
 class ODJobsScreen : public ODScreen {
     Q_OBJECT
 
@@ -48,7 +50,10 @@ public:
     void showLog(const SlurmJob& job);
     // The open log sheet, if any.
     ODJobLogSheet* logSheet() const;
+    // Opens the submit wizard for the active server; nothing without one.
     void requestSubmit();
+    // The open submit wizard, if any.
+    ODJobSubmitWizard* submitWizard() const;
     bool isSubmitRequested() const { return m_submitRequested; }
     const std::optional<LogRequest>& logRequest() const { return m_logRequest; }
     // The sheet of a request closed.
@@ -81,6 +86,7 @@ private:
     std::shared_ptr<const TelemetryCommandRunning> m_runner;
     ODJobsQueue* m_queue;
     QPointer<ODJobLogSheet> m_logSheet;
+    QPointer<ODJobSubmitWizard> m_submitWizard;
     std::optional<QDateTime> m_timestamp;
     ODJobsContent m_content = ODJobsContent::noServer;
     bool m_submitRequested = false;

@@ -1,5 +1,6 @@
 #include "screens/wizard/ODWizardConnectStep.h"
 
+#include "design/controls/EnabledDimmer.h"
 #include "design/controls/ODButton.h"
 #include "design/controls/ODField.h"
 #include "design/tokens/ODColor.h"
@@ -131,7 +132,7 @@ ODWizardConnectStep::ODWizardConnectStep(ConnectionWizardController& wizard, QWi
     buttons->setContentsMargins(0, 4 - column->spacing(), 0, 0);
     m_back->setObjectName(QStringLiteral("wizard-back"));
     m_continue->setObjectName(QStringLiteral("wizard-continue"));
-    WizardParts::followEnabled(m_continue);
+    EnabledDimmer::follow(m_continue);
     buttons->addWidget(m_back);
     buttons->addStretch(1);
     buttons->addWidget(m_continue);

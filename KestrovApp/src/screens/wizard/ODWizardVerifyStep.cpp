@@ -1,6 +1,7 @@
 #include "screens/wizard/ODWizardVerifyStep.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/controls/EnabledDimmer.h"
 #include "design/controls/ODButton.h"
 #include "design/surfaces/ODWell.h"
 #include "design/tokens/ODColor.h"
@@ -56,7 +57,7 @@ ODWizardVerifyStep::ODWizardVerifyStep(ConnectionWizardController& wizard, QWidg
     m_edit->setObjectName(QStringLiteral("wizard-edit"));
     m_retry->setObjectName(QStringLiteral("wizard-retry"));
     m_checking->setObjectName(QStringLiteral("wizard-checking"));
-    WizardParts::followEnabled(m_edit);
+    EnabledDimmer::follow(m_edit);
     auto* checking = new QHBoxLayout(m_checking);
     checking->setContentsMargins(0, 0, 0, 0);
     checking->setSpacing(6);

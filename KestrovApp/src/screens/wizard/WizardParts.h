@@ -5,7 +5,6 @@
 
 class QFont;
 class QLabel;
-class QWidget;
 
 namespace kestrov {
 
@@ -14,8 +13,6 @@ namespace WizardParts {
 
 // Prose that wraps onto as many lines as it needs and is never cut.
 QLabel* prose(const QString& text, const QFont& font, const QColor& color);
-// Dims a control while it is disabled, as a disabled button reads.
-void followEnabled(QWidget* control);
 
 } // namespace WizardParts
 
