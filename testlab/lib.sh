@@ -142,15 +142,21 @@ lab_home_of() { getent passwd "$1" | cut -d: -f6; }
 # rename, so a reader (sshd, sudo, a running test) never sees it missing or half written. True when it
 # wrote. The temporary name has a dot, which sudo's and profile's include folders skip.
 lab_write_if_changed() {
-  local file="$1" mode="$2" owner="${3:-}" tmp
-  tmp="$(mktemp "$file.XXXXXX")"
-  cat >"$tmp"
-  chmod "$mode" "$tmp"
-  [ -z "$owner" ] || chown "$owner" "$tmp"
-  if [ -f "$file" ] && cmp -s "$tmp" "$file"; then
-    rm -f "$tmp"
+  local file="$1" mode="$2" owner="${3:-}" staged tmp
+  # The new text is compared away from the file's folder: a later `testlab/up` of a running lab
+  # rewrites nothing, so a test copying that folder meanwhile never meets a private temporary file.
+  install -d -m 0700 "$lab_dir/staging"
+  staged="$(mktemp "$lab_dir/staging/write.XXXXXX")"
+  cat >"$staged"
+  if [ -f "$file" ] && cmp -s "$staged" "$file"; then
+    rm -f "$staged"
     return 1
   fi
+  tmp="$(mktemp "$file.XXXXXX")"
+  cat "$staged" >"$tmp"
+  rm -f "$staged"
+  chmod "$mode" "$tmp"
+  [ -z "$owner" ] || chown "$owner" "$tmp"
   mv -f "$tmp" "$file"
 }
 

@@ -1,6 +1,7 @@
 #include "screens/forecast/ForecastQueueWarning.h"
 
 #include "design/components/ODSymbolView.h"
+#include "design/controls/ControlPaint.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/OrivTheme.h"
 
@@ -14,13 +15,8 @@ namespace {
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = ControlPaint::plainLabel(text, font, color);
     label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 

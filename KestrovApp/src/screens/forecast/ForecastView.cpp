@@ -1,6 +1,7 @@
 #include "screens/forecast/ForecastView.h"
 
 #include "design/components/ODSymbolView.h"
+#include "design/controls/ControlPaint.h"
 #include "design/tokens/OrivTheme.h"
 #include "forecast/ForecastEngine.h"
 #include "screens/forecast/ForecastAvailabilityStrip.h"
@@ -21,15 +22,10 @@ namespace {
 
 constexpr int pageSpacing = 20;
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
+QLabel* wrapping(const QString& text, const QFont& font, const QColor& color)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = ControlPaint::plainLabel(text, font, color);
     label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 
@@ -55,7 +51,7 @@ QWidget* footnote()
     row->addWidget(
         new ODSymbolView(QStringLiteral("clock.badge.questionmark"), 12, theme.palette.inkTertiary, QFont::Normal), 0,
         Qt::AlignVCenter);
-    row->addWidget(plainLabel(ForecastFigures::footnote(ForecastConfig::defaults()), theme.typography.cardMeta,
+    row->addWidget(wrapping(ForecastFigures::footnote(ForecastConfig::defaults()), theme.typography.cardMeta,
                               theme.palette.inkTertiary),
                    1);
     return note;
@@ -82,7 +78,7 @@ ForecastView::ForecastView(TelemetryStore& store, Clock clock, QWidget* parent)
 
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
-    m_empty = plainLabel(ForecastFigures::noGPUsText(), theme.typography.cardBody, theme.palette.inkSecondary);
+    m_empty = wrapping(ForecastFigures::noGPUsText(), theme.typography.cardBody, theme.palette.inkSecondary);
     m_empty->setContentsMargins(0, 8, 0, 8);
 
     auto* page = new QWidget;

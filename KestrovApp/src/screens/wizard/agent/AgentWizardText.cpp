@@ -1,13 +1,13 @@
 #include "screens/wizard/agent/AgentWizardText.h"
 
+#include "design/controls/ControlPaint.h"
+
 namespace kestrov::AgentWizardText {
 
 QLabel* make(const QString& text, const QFont& font, const QColor& color, bool selectable)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = ControlPaint::plainLabel(text, font, color);
     label->setWordWrap(true);
-    label->setFont(font);
     setColor(label, color);
     if (selectable)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
