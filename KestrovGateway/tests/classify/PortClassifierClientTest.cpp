@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 
 #include <ostream>
 
@@ -174,6 +175,18 @@ TEST(PortClassifierClient, AListBesideAnErrorIsTheAnswerAndALaterEntryWins)
     EXPECT_EQ(outcome->keys(), (QList<qint64>{22, 8000}));
     EXPECT_EQ(outcome->value(22), (Client::Classification{22, "ssh", "OpenSSH", "Medium", "second"}));
     EXPECT_EQ(Client::readAnswer(R"({"classifications": []})"), Client::Outcome(Client::Classifications()));
+}
+
+TEST(PortClassifierClient, ALoopbackEndpointIsReachedPastAConfiguredProxy)
+{
+    // A proxy that refuses everything: a request sent through it would fail.
+    const QUrl refusing = LoopbackHttpServer::refusingURL();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), static_cast<quint16>(refusing.port())));
+    const Client::Outcome outcome = classify(LoopbackHttpServer::response(200, oneClassification));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->keys(), QList<qint64>{8000});
 }
 
 TEST(PortClassifierClient, NoAnswerIsUnreachableNamingTheEndpoint)
