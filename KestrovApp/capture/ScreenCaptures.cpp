@@ -18,6 +18,7 @@
 #include "screens/jobs/ODJobLogSheet.h"
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
+#include "screens/legacy/UnknownPortsDisclosure.h"
 #include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunDetailSheet.h"
@@ -425,12 +426,90 @@ QWidget* showWebPagePreviews(CaptureStage& stage)
     return &window;
 }
 
+// Listening ports of a busy lab server: long commands, a multi-line probe, a user "0" and a bare port.
+QList<DiscoveredService> unknownPorts()
+{
+    const auto port = [](qint64 number, const QString& proc, std::optional<QString> command,
+                         std::optional<QString> user, std::optional<QString> probe) {
+        return DiscoveredService{number, proc, number * 3, std::nullopt, command, user, probe};
+    };
+    return {
+        port(8000, QStringLiteral("python3"),
+             QStringLiteral("python3 -m vllm.entrypoints.openai.api_server --model /scratch/models/"
+                            "Qwen2.5-72B-Instruct-AWQ --tensor-parallel-size 4 --port 8000"),
+             QStringLiteral("nerith"), QStringLiteral("HTTP 200")),
+        port(6006, QStringLiteral("tensorboard"), std::nullopt, QStringLiteral("0"),
+             QStringLiteral("HTTP/1.1 200 OK\nServer: TensorBoard/2.16\nContent-Type: text/html")),
+        port(8888, QStringLiteral("jupyter-lab"), QStringLiteral("jupyter-lab --no-browser --port 8888"),
+             QStringLiteral("kolbe"), std::nullopt),
+        port(41234, {}, std::nullopt, std::nullopt, std::nullopt),
+        port(11434, QStringLiteral("ollama"), QStringLiteral("ollama serve"), QStringLiteral("ollama"), std::nullopt),
+    };
+}
+
+// The unknown-ports list before a run, during one, with labels of every confidence, and after a failed run that
+// kept the earlier labels. Its classifier is scripted; nothing is sent.
+QWidget* showUnknownPorts(CaptureStage& stage)
+{
+    QWidget& window = viewsWindow(stage, {1040, 560});
+    auto* grid = new QGridLayout(&window);
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setHorizontalSpacing(32);
+    grid->setVerticalSpacing(24);
+    using Outcome = PortClassifierClient::Outcome;
+    using Classification = PortClassifierClient::Classification;
+    const auto answering = [](Outcome outcome) -> UnknownPortsDisclosure::Classify {
+        return [outcome](const QList<DiscoveredService>&) {
+            QPromise<Outcome> promise;
+            promise.start();
+            promise.addResult(outcome);
+            promise.finish();
+            return promise.future();
+        };
+    };
+    const PortClassifierClient::Classifications labels{
+        {8000,
+         Classification{8000, "inference", "vLLM OpenAI-compatible server for Qwen2.5-72B-Instruct-AWQ", "HIGH",
+                        "vllm.entrypoints.openai.api_server in the command line"}},
+        {6006, Classification{6006, "dashboard", "TensorBoard", "Medium", "Server header names TensorBoard"}},
+        {8888, Classification{8888, "notebook", "JupyterLab", "low", "jupyter-lab with --no-browser"}},
+        {41234, Classification{41234, "unknown", "Unidentified listener", "maybe", "no process, no banner"}},
+    };
+    auto* fresh = new UnknownPortsDisclosure(unknownPorts(), answering(Outcome(labels)));
+    auto pending = std::make_shared<QPromise<Outcome>>();
+    auto* running = new UnknownPortsDisclosure(unknownPorts(), [pending](const QList<DiscoveredService>&) {
+        pending->start();
+        return pending->future();
+    });
+    running->runClassification();
+    auto* labelled = new UnknownPortsDisclosure(unknownPorts(), answering(Outcome(labels)), true, labels);
+    const PortClassifierClient::ClassifyError failure{PortClassifierClient::ClassifyError::Kind::aiOutputUnparseable,
+                                                      {},
+                                                      0,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("the model answered in prose instead of JSON, "
+                                                                     "twice, and the preview was cut"),
+                                                      QStringLiteral("Sure! Port 8000 looks like")};
+    auto* failed = new UnknownPortsDisclosure(unknownPorts(), answering(std::unexpected(failure)), true, labels);
+    failed->runClassification();
+    grid->addWidget(fresh, 0, 0, Qt::AlignTop);
+    grid->addWidget(running, 0, 1, Qt::AlignTop);
+    grid->addWidget(labelled, 1, 0, Qt::AlignTop);
+    grid->addWidget(failed, 1, 1, Qt::AlignTop);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+    return &window;
+}
+
 // The older shared views, which no screen shows yet.
 QList<ScreenCapture> olderViews()
 {
     return {
         {QStringLiteral("views-section-panels"), showSectionPanels},
         {QStringLiteral("views-web-page-preview-states"), showWebPagePreviews},
+        {QStringLiteral("legacy-unknown-ports"), showUnknownPorts},
     };
 }
 

@@ -8,7 +8,6 @@ namespace kestrov::test {
 
 namespace {
 
-// Answers each connection once its request head has arrived.
 // Keeps some filler waiting in the socket, topped up as the system takes it.
 void pourEndlessly(QTcpSocket* socket)
 {
@@ -22,20 +21,42 @@ void pourEndlessly(QTcpSocket* socket)
     topUp();
 }
 
+// The body length a request head announces; 0 without one.
+qint64 contentLength(const QByteArray& head)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.first(colon).trimmed().toLower() == "content-length")
+            return line.sliced(colon + 1).trimmed().toLongLong();
+    }
+    return 0;
+}
+
+// Answers each connection once its request (head and announced body) has arrived.
 void serve(QTcpSocket* socket,
            const LoopbackHttpServer::Answer& answer,
            std::atomic<int>& requests,
-           std::atomic<qint64>& sent)
+           std::atomic<qint64>& sent,
+           LoopbackHttpServer::Bodies& bodies)
 {
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [&sent](qint64 bytes) { sent += bytes; });
-    auto head = std::make_shared<QByteArray>();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, answer, head, &requests] {
-        if (head->endsWith("\r\n\r\n"))
+    auto request = std::make_shared<QByteArray>();
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, answer, request, answered, &requests, &bodies] {
+        if (*answered)
             return;
-        head->append(socket->readAll());
-        if (!head->contains("\r\n\r\n"))
+        request->append(socket->readAll());
+        const qsizetype headEnd = request->indexOf("\r\n\r\n");
+        if (headEnd < 0)
             return;
-        *head = "\r\n\r\n";
+        const qint64 length = contentLength(request->first(headEnd));
+        if (request->size() - headEnd - 4 < length)
+            return;
+        *answered = true;
+        {
+            QMutexLocker lock(&bodies.mutex);
+            bodies.bodies.append(request->mid(headEnd + 4, length));
+        }
         ++requests;
         if (answer.silent)
             return;
@@ -72,9 +93,9 @@ LoopbackHttpServer::LoopbackHttpServer(Answer answer)
     server->listen(QHostAddress::LocalHost);
     m_port = server->serverPort();
     QObject::connect(server, &QTcpServer::newConnection, server,
-                     [server, answer, requests = m_requests, sent = m_sent] {
+                     [server, answer, requests = m_requests, sent = m_sent, bodies = m_bodies] {
                          while (QTcpSocket* socket = server->nextPendingConnection())
-                             serve(socket, answer, *requests, *sent);
+                             serve(socket, answer, *requests, *sent, *bodies);
                      });
     server->moveToThread(&m_thread);
     m_server = server;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QMutex>
 #include <QThread>
 #include <QUrl>
 
@@ -28,6 +30,12 @@ public:
 
     QUrl url(const QString& path) const;
     int requests() const { return m_requests->load(); }
+    // The bodies of the requests so far (as their Content-Length gives them), in order of arrival.
+    QList<QByteArray> bodies() const
+    {
+        QMutexLocker lock(&m_bodies->mutex);
+        return m_bodies->bodies;
+    }
     // The bytes the system took from the stand-in for its clients so far.
     qint64 bytesSent() const { return m_sent->load(); }
 
@@ -37,12 +45,18 @@ public:
     // A loopback address where nothing listens.
     static QUrl refusingURL();
 
+    struct Bodies {
+        QMutex mutex;
+        QList<QByteArray> bodies;
+    };
+
 private:
     QThread m_thread;
     QObject* m_server = nullptr;
     quint16 m_port = 0;
     std::shared_ptr<std::atomic<int>> m_requests = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<qint64>> m_sent = std::make_shared<std::atomic<qint64>>(0);
+    std::shared_ptr<Bodies> m_bodies = std::make_shared<Bodies>();
 };
 
 } // namespace kestrov::test
