@@ -58,9 +58,12 @@ public:
     {
         static const QRegularExpression token(QStringLiteral("-o '([0-9a-f]+)%i"));
         const QString rowToken = token.match(command).captured(1);
+        // One buffer, as ssh hands the program squeue's whole output at once.
+        const QStringList& rows = m_rows[m_turn++ % 2];
         QString out;
-        for (const QString& row : m_rows[m_turn++ % 2])
-            out += rowToken + row;
+        out.reserve(rows.size() * (rowToken.size() + rows.constFirst().size() + 8));
+        for (const QString& row : rows)
+            out.append(rowToken).append(row);
         return readyFuture(CommandOutput(out));
     }
 

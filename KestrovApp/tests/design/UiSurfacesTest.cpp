@@ -73,6 +73,28 @@ TEST(UiSurfaces, CardAndNestedPanelTintAndBorder)
     EXPECT_EQ(cardImage.pixel(0, 0), ODColor::canvas.rgb());
 }
 
+// A panel as tall as a queue of thousands of rows keeps no picture of its whole height: each exposed part, near
+// its top, in its middle and at its bottom edge, is drawn as a short panel would draw it, again after a scroll.
+TEST(UiSurfaces, APanelFarTallerThanAWindowPaintsEachExposedPartLikeAShortOne)
+{
+    ODCard tall(10, true);
+    tall.resize(300, 150000);
+    const auto part = [&tall](int top) {
+        QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ODColor::canvas);
+        tall.render(&image, QPoint(), QRegion(0, top, 300, 100), QWidget::DrawChildren);
+        return image;
+    };
+    for (const int top : {0, 75000, 149900, 20}) {
+        const QImage image = part(top);
+        expectNear(image.pixelColor(150, 50), over(ODColor::panel, ODColor::canvas));
+        EXPECT_GT(image.pixelColor(0, 50).lightness(), image.pixelColor(150, 50).lightness()) << top;
+        EXPECT_GT(image.pixelColor(299, 50).lightness(), image.pixelColor(150, 50).lightness()) << top;
+    }
+    EXPECT_GT(part(0).pixelColor(150, 0).lightness(), part(0).pixelColor(150, 50).lightness());
+    EXPECT_GT(part(149900).pixelColor(150, 99).lightness(), part(149900).pixelColor(150, 50).lightness());
+}
+
 TEST(UiSurfaces, SquareGlassKeepsItsBorder)
 {
     QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);

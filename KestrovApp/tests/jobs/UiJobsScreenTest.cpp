@@ -276,5 +276,34 @@ TEST_F(UiJobsScreen, AThousandsLongQueuePaintsOnlyTheRowsInSight)
     EXPECT_LE(screen->table()->paintedRows(), 400 / ODJobTable::rowHeight() + 2);
 }
 
+// Changes shown at once leave the table's transition untold; the first change that glides again starts from the
+// rows as they stood: the row that goes fades out beside the one that stays.
+TEST_F(UiJobsScreen, AChangeThatGlidesAfterChangesShownAtOnceStartsFromTheRowsShown)
+{
+    ODJobTable table(m_preferences);
+    table.resize(900, 300);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    const auto rows = [](const QStringList& ids) {
+        QList<ODJobTableRow> list;
+        for (const QString& id : ids)
+            list.append({job(id, QStringLiteral("kolbe")), false,
+                         JobsFigures::row(job(id, QStringLiteral("kolbe")), false, false, true)});
+        return list;
+    };
+    m_preferences.setReduceMotion(true);
+    table.setRows(rows({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    table.setRows(rows({QStringLiteral("2"), QStringLiteral("3")}));
+    table.repaint();
+    EXPECT_EQ(table.paintedRows(), 2);
+
+    m_preferences.setReduceMotion(false);
+    table.setRows(rows({QStringLiteral("3")}));
+    table.repaint();
+    EXPECT_EQ(table.paintedRows(), 2);
+    EXPECT_EQ(table.rowOf(QStringLiteral("3")), &table.rows().constFirst());
+    EXPECT_EQ(table.rowOf(QStringLiteral("2")), nullptr);
+}
+
 } // namespace
 } // namespace kestrov

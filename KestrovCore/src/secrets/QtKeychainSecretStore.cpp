@@ -5,9 +5,11 @@
 #include "concurrent/ReadyFuture.h"
 
 #include <QHash>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
+#include <chrono>
 #include <functional>
 
 namespace kestrov {
@@ -71,6 +73,9 @@ private:
     QHash<QKeychain::Job*, std::function<void()>> m_inFlight; // used on the keychain thread only
 };
 
+// Longer than D-Bus waits for a reply by default (25 s), so a backend that answers at all answers first.
+constexpr std::chrono::seconds answerLimit{30};
+
 // Starts the job that `makeJob` builds on the keychain thread and answers with what `interpret`
 // makes of the finished job.
 template <typename Result>
@@ -86,6 +91,12 @@ QFuture<Result> runJob(std::function<QKeychain::Job*()> makeJob, std::function<R
         QObject::connect(job, &QKeychain::Job::finished, job, [interpret, answer](QKeychain::Job* done) {
             if (KeychainThread::instance().untrack(done))
                 answer(interpret(*done));
+        });
+        // A Secret Service that holds the bus name but never replies would keep the caller (the first refresh
+        // reading the servers' passwords) waiting for ever; past the bus's own reply limit the job is given up.
+        QTimer::singleShot(answerLimit, job, [job, answer] {
+            if (KeychainThread::instance().untrack(job))
+                answer(std::unexpected(SecretStoreError::otherError));
         });
         job->start();
     });

@@ -11,8 +11,8 @@ namespace kestrov {
 // QtKeychain runs a job on the thread that starts it, needs that thread's event loop, and queues
 // jobs in one process-wide executor. So every instance hands its jobs to one thread with its own
 // event loop, started on first use and stopped when the QCoreApplication is destroyed; answers come
-// back through the futures, and calls made after the stop fail with otherError. Nothing here waits
-// on the caller's thread.
+// back through the futures, and calls made after the stop fail with otherError, as does a call the
+// Secret Service leaves unanswered for 30 s. Nothing here waits on the caller's thread.
 class QtKeychainSecretStore final : public SecretStore {
 public:
     QFuture<SecretRead> read(const QString& service, const QString& account) override;

@@ -3,6 +3,8 @@
 #include "slurm/SlurmText.h"
 #include "text/TextRules.h"
 
+#include <array>
+
 namespace kestrov::SlurmQueueParser {
 
 namespace {
@@ -43,13 +45,13 @@ QList<SlurmJob> parse(QStringView output, QStringView rowToken)
 std::optional<SlurmJob> parseRow(QStringView row)
 {
     const QStringView text = TextRules::trimmed(row);
-    QList<QStringView> fields;
+    std::array<QStringView, leadingFields> fields;
     qsizetype start = 0;
-    while (fields.size() < leadingFields) {
+    for (QStringView& field : fields) {
         const qsizetype bar = text.indexOf(u'|', start);
         if (bar < 0)
             return std::nullopt;
-        fields.append(TextRules::trimmed(text.sliced(start, bar - start)));
+        field = TextRules::trimmed(text.sliced(start, bar - start));
         start = bar + 1;
     }
     if (!SlurmText::isJobID(fields[0]))

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kestrov::SlurmText {
 
 QStringView leadingNumberRun(QStringView text)
@@ -24,6 +26,9 @@ QStringView leadingNumberRun(QStringView text)
 
 bool isJobID(QStringView text)
 {
+    // Plain job ids, nearly every row of a queue, need no pattern.
+    if (!text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return true;
     static const QRegularExpression form(
         QStringLiteral(R"re(\A[0-9]+(?:_(?:[0-9]+|\[[0-9,%-]+\]))?(?:\+[0-9]+)?\z)re"));
     return form.match(text).hasMatch();

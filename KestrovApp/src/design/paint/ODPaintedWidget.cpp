@@ -5,6 +5,7 @@
 #include "design/tokens/ODTheme.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace kestrov {
@@ -22,10 +23,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        m_owner->paintPicture(painter);
+        m_owner->paintPicture(painter, event->rect());
     }
 
 private:
@@ -81,12 +82,12 @@ void ODPaintedWidget::follow(std::function<bool(qint64)> moving)
     refresh();
 }
 
-void ODPaintedWidget::paintEvent(QPaintEvent*)
+void ODPaintedWidget::paintEvent(QPaintEvent* event)
 {
     if (m_companion)
         return;
     QPainter painter(this);
-    paintPicture(painter);
+    paintPicture(painter, event->rect());
 }
 
 bool ODPaintedWidget::event(QEvent* event)
@@ -131,26 +132,39 @@ void ODPaintedWidget::syncOverhang()
     }
 }
 
-void ODPaintedWidget::paintPicture(QPainter& painter)
+void ODPaintedWidget::paintPicture(QPainter& painter, const QRect& exposed)
 {
     const QSize size = m_companion ? paintedGeometry().size() : this->size();
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const QString theme = AccentTheme::current().id;
     if (size.isEmpty())
         return;
-    if (m_stale || m_picture.size() != size * dpr || m_picture.devicePixelRatio() != dpr || theme != m_pictureTheme) {
-        m_picture = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    const QRect whole(QPoint(0, 0), size);
+    // A picture of the whole drawing while it stays within what a large window holds; past that, a band around
+    // the exposed part, grown so that a scroll of a few rows still finds it drawn.
+    constexpr qreal mostPixels = 4096.0 * 2048.0;
+    constexpr int bandMargin = 256;
+    const bool whollyKept = qreal(size.width()) * size.height() * dpr * dpr <= mostPixels;
+    const QRect needed = whollyKept ? whole : exposed.intersected(whole);
+    if (needed.isEmpty())
+        return;
+    if (m_stale || m_pictureSize != size || m_picture.devicePixelRatio() != dpr || theme != m_pictureTheme
+        || !m_pictureRect.contains(needed)) {
+        m_pictureRect = whollyKept ? whole : needed.adjusted(-bandMargin, -bandMargin, bandMargin, bandMargin) & whole;
+        m_pictureSize = size;
+        m_picture = QImage(m_pictureRect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(dpr);
         m_picture.fill(Qt::transparent);
         QPainter picture(&m_picture);
         picture.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        picture.translate(-m_pictureRect.topLeft());
         const QPointF origin = m_companion ? QPointF(m_overhang.left(), m_overhang.top()) : QPointF();
         paintComponent(picture, QRectF(origin, QSizeF(this->size())));
         m_stale = false;
         m_pictureTheme = theme;
     }
     painter.setOpacity(pictureOpacity());
-    painter.drawImage(QPointF(0, 0), m_picture);
+    painter.drawImage(QPointF(m_pictureRect.topLeft()), m_picture);
 }
 
 } // namespace kestrov

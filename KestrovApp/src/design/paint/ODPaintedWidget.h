@@ -12,7 +12,9 @@ namespace kestrov {
 
 // The base of the painted components. A component draws itself from its value into a picture that it keeps until
 // its size, its device pixel ratio, the accent theme or its value changes, so that repainting whatever lies
-// behind it (the backdrop's frames) only copies pixels.
+// behind it (the backdrop's frames) only copies pixels. A component far larger than any window (a panel as tall as
+// a queue of thousands of rows, seen through a scrolling stage) keeps only the band around the part it was last
+// asked to paint, so that it never holds or fills a picture of its whole size.
 //
 // A component may draw beyond the rectangle the layout gives it (a dot's glow, a ring's stroke centred on its
 // outline): that overhang is drawn by a companion widget beside it, under it in the stacking order and
@@ -47,13 +49,15 @@ protected:
 private:
     friend class ODOverhang;
 
-    void paintPicture(QPainter& painter);
+    void paintPicture(QPainter& painter, const QRect& exposed);
     void syncOverhang();
     bool overhangs() const;
 
     QMargins m_overhang;
     QPointer<QWidget> m_companion;
     QImage m_picture;
+    QRect m_pictureRect; // the part of the drawing the picture holds, in the painter's coordinates
+    QSize m_pictureSize; // the size of the whole drawing it was made for
     bool m_stale = true;
     QString m_pictureTheme;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrov {
 
@@ -47,7 +48,7 @@ TextLine::fit(const QString& text, const QFont& font, qreal width, qreal minimum
 {
     const qreal natural = advance(text, font);
     if (natural <= width || text.isEmpty())
-        return {font, text, 1};
+        return {font, text, 1, natural};
     const qreal floor = std::clamp<qreal>(minimumScale, 0.01, 1);
     // Widths do not scale exactly with the size (hinting, rounding), so step down from the estimate until the
     // line fits or the floor is reached.
@@ -57,7 +58,8 @@ TextLine::fit(const QString& text, const QFont& font, qreal width, qreal minimum
         scale = std::max(floor, scale - 0.02);
         candidate = scaled(font, scale);
     }
-    return {candidate, elided(text, candidate, width, mode), scale};
+    const QString cut = elided(text, candidate, width, mode);
+    return {candidate, cut, scale, advance(cut, candidate)};
 }
 
 qreal TextLine::baseline(const QRectF& box, const QFont& font, Qt::Alignment vertical)
@@ -82,6 +84,23 @@ void TextLine::drawAtBaseline(
     painter.restore();
 }
 
+TextLine::Placed TextLine::place(const QRectF& box,
+                                 const QString& text,
+                                 const QFont& font,
+                                 Qt::Alignment alignment,
+                                 qreal minimumScale,
+                                 Qt::TextElideMode mode)
+{
+    Fitted line = fit(text, font, box.width(), minimumScale, mode);
+    qreal x = box.left();
+    if (alignment & Qt::AlignHCenter)
+        x = box.center().x() - line.width / 2;
+    else if (alignment & Qt::AlignRight)
+        x = box.right() - line.width;
+    const QPointF origin(x, baseline(box, line.font, alignment));
+    return {std::move(line), origin};
+}
+
 TextLine::Fitted TextLine::draw(QPainter& painter,
                                 const QRectF& box,
                                 const QString& text,
@@ -91,15 +110,9 @@ TextLine::Fitted TextLine::draw(QPainter& painter,
                                 qreal minimumScale,
                                 Qt::TextElideMode mode)
 {
-    const Fitted line = fit(text, font, box.width(), minimumScale, mode);
-    const qreal width = advance(line.text, line.font);
-    qreal x = box.left();
-    if (alignment & Qt::AlignHCenter)
-        x = box.center().x() - width / 2;
-    else if (alignment & Qt::AlignRight)
-        x = box.right() - width;
-    drawAtBaseline(painter, QPointF(x, baseline(box, line.font, alignment)), line.text, line.font, color);
-    return line;
+    Placed placed = place(box, text, font, alignment, minimumScale, mode);
+    drawAtBaseline(painter, placed.origin, placed.line.text, placed.line.font, color);
+    return std::move(placed.line);
 }
 
 } // namespace kestrov

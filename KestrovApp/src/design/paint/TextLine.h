@@ -27,6 +27,7 @@ struct Fitted {
     QFont font;
     QString text;
     qreal scale = 1;
+    qreal width = 0; // the fitted text's advance in the fitted font
 };
 Fitted
 fit(const QString& text, const QFont& font, qreal width, qreal minimumScale, Qt::TextElideMode mode = Qt::ElideRight);
@@ -38,6 +39,18 @@ qreal baseline(const QRectF& box, const QFont& font, Qt::Alignment vertical);
 // Draws `text` with its baseline starting at `origin`, in `color`.
 void drawAtBaseline(
     QPainter& painter, const QPointF& origin, const QString& text, const QFont& font, const QColor& color);
+
+// Where draw() puts a line: the fitted text and the start of its baseline.
+struct Placed {
+    Fitted line;
+    QPointF origin;
+};
+Placed place(const QRectF& box,
+             const QString& text,
+             const QFont& font,
+             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+             qreal minimumScale = 1,
+             Qt::TextElideMode mode = Qt::ElideRight);
 
 // Fits the text to `box` (shrinking to `minimumScale`, then eliding with `mode`) and draws it aligned in it
 // (horizontal: left, centre or right; vertical as baseline() takes it). Returns the fitted line.

@@ -116,6 +116,13 @@ QColor stateColor(SlurmJobState state)
     return ODColor::textDim;
 }
 
+ODJobAction action(bool isOwn, bool isCanceling, bool actionable)
+{
+    if (isCanceling)
+        return ODJobAction::canceling;
+    return isOwn && actionable ? ODJobAction::buttons : ODJobAction::none;
+}
+
 ODJobRowFigures row(const SlurmJob& job, bool isOwn, bool isCanceling, bool actionable)
 {
     ODJobRowFigures figures;
@@ -128,10 +135,7 @@ ODJobRowFigures row(const SlurmJob& job, bool isOwn, bool isCanceling, bool acti
     figures.gpus = QString::number(job.gpus);
     figures.gpusColor = job.gpus >= 1 ? ODColor::cyan : ODColor::textDim;
     figures.times = job.elapsed + QStringLiteral(" / ") + job.timeLeft;
-    if (isCanceling)
-        figures.action = ODJobAction::canceling;
-    else if (isOwn && actionable)
-        figures.action = ODJobAction::buttons;
+    figures.action = action(isOwn, isCanceling, actionable);
     figures.logToolTip = QStringLiteral("Tail the log of job ") + job.id;
     figures.cancelToolTip = QStringLiteral("Cancel job ") + job.id;
     return figures;

@@ -85,6 +85,8 @@ bool isOwn(const SlurmJob& job, const QString& monitorUsername);
 QString stateLabel(SlurmJobState state);
 QColor stateColor(SlurmJobState state);
 // `actionable`: the rows came from the server that is active now.
+ODJobAction action(bool isOwn, bool isCanceling, bool actionable);
+// A row's figures follow from its job, whether it is the user's own and its action alone.
 ODJobRowFigures row(const SlurmJob& job, bool isOwn, bool isCanceling, bool actionable);
 // The row's flat background under the pointer or not; transparent for another user's row at rest.
 QColor rowBackground(bool hovered, bool isOwn);

@@ -85,6 +85,7 @@ void paintSpinner(QPainter& painter, const QRectF& box)
 ODJobTable::ODJobTable(Preferences& preferences, QWidget* parent)
     : QWidget(parent)
     , m_preferences(preferences)
+    , m_rowHeight(rowHeight())
 {
     setObjectName(QStringLiteral("jobs-rows"));
     setMouseTracking(true);
@@ -105,7 +106,7 @@ int ODJobTable::rowHeight()
 
 QSize ODJobTable::sizeHint() const
 {
-    return QSize(int(std::ceil(ODJobColumns::minimumWidth())), int(m_rows.size()) * rowHeight());
+    return QSize(int(std::ceil(ODJobColumns::minimumWidth())), int(m_rows.size()) * m_rowHeight);
 }
 
 QSize ODJobTable::minimumSizeHint() const
@@ -117,10 +118,7 @@ void ODJobTable::setRows(QList<ODJobTableRow> rows)
 {
     if (rows == m_rows)
         return;
-    QHash<QString, ODJobTableRow> before;
-    for (const ODJobTableRow& row : std::as_const(m_rows))
-        before.insert(row.job.id, row);
-    m_rows = std::move(rows);
+    const QList<ODJobTableRow> shown = std::exchange(m_rows, std::move(rows));
 
     QList<QString> ids;
     ids.reserve(m_rows.size());
@@ -129,23 +127,36 @@ void ODJobTable::setRows(QList<ODJobTableRow> rows)
     const QList<QString> keys = KeyedTransition::distinct(ids);
     m_index.clear();
     m_index.reserve(keys.size());
-    QList<double> places;
-    places.reserve(keys.size());
-    const int height = rowHeight();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
+    for (qsizetype i = 0; i < keys.size(); ++i)
         m_index.insert(keys[i], i);
-        places.append(double(i) * height);
-    }
     const bool glides = isVisible() && !m_preferences.reduceMotion();
     const qint64 now = MotionClock::now();
-    m_transition.update(keys, places, glides ? Motion::easeOut(0.25) : Motion::none(), now);
     m_leaving.clear();
-    if (glides) {
-        for (const KeyedTransition::Item& item : m_transition.items(now)) {
-            if (item.index < 0)
-                m_leaving.insert(item.key, before.value(item.key));
+    if (!glides && (m_transitionSettled || !m_transition.isMoving(now))) {
+        // Shown at once with nothing in flight: telling the transition would only record every row at rest, which
+        // a queue of thousands pays for on each fetch.
+        m_transition = KeyedTransition();
+        m_transitionSettled = true;
+    } else {
+        if (m_transitionSettled)
+            settleTransition(shown, now);
+        QList<double> places;
+        places.reserve(keys.size());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            places.append(double(i) * m_rowHeight);
+        m_transition.update(keys, places, glides ? Motion::easeOut(0.25) : Motion::none(), now);
+        if (glides) {
+            QHash<QString, ODJobTableRow> before;
+            for (const ODJobTableRow& row : shown)
+                before.insert(row.job.id, row);
+            for (const KeyedTransition::Item& item : m_transition.items(now)) {
+                if (item.index < 0)
+                    m_leaving.insert(item.key, before.value(item.key));
+            }
         }
     }
+    // Rows gone from the list no longer keep their laid-out texts.
+    m_prepared.removeIf([this](const auto& entry) { return !m_index.contains(entry.key()); });
 
     if (m_focused && !buttonRect(m_focused->jobID, m_focused->button).isValid())
         m_focused.reset();
@@ -155,9 +166,30 @@ void ODJobTable::setRows(QList<ODJobTableRow> rows)
     update();
 }
 
+void ODJobTable::settleTransition(const QList<ODJobTableRow>& shown, qint64 now)
+{
+    QList<QString> ids;
+    ids.reserve(shown.size());
+    for (const ODJobTableRow& row : shown)
+        ids.append(row.job.id);
+    QList<double> places;
+    places.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        places.append(double(i) * m_rowHeight);
+    m_transition = KeyedTransition();
+    m_transition.update(ids, places, Motion::none(), now);
+    m_transitionSettled = false;
+}
+
+const ODJobTableRow* ODJobTable::rowOf(const QString& jobID) const
+{
+    const auto found = m_index.constFind(jobID);
+    return found == m_index.cend() ? nullptr : &m_rows[*found];
+}
+
 QRectF ODJobTable::rowRect(qsizetype index) const
 {
-    return QRectF(0, double(index) * rowHeight(), width(), rowHeight());
+    return QRectF(0, double(index) * m_rowHeight, width(), m_rowHeight);
 }
 
 QRect ODJobTable::buttonRect(const QString& jobID, Button button) const
@@ -185,7 +217,7 @@ ODJobTable::Hit ODJobTable::hitAt(const QPoint& pos) const
 {
     if (pos.y() < 0 || !rect().contains(pos))
         return {};
-    const qsizetype index = pos.y() / rowHeight();
+    const qsizetype index = pos.y() / m_rowHeight;
     if (index >= m_rows.size())
         return {};
     Hit hit{index, std::nullopt};
@@ -291,7 +323,7 @@ bool ODJobTable::focusNextPrevChild(bool next)
             if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) {
                 const QRect button = buttonRect(m_focused->jobID, m_focused->button);
                 const QPoint centre = mapTo(area->widget(), button.center());
-                area->ensureVisible(centre.x(), centre.y(), 0, rowHeight());
+                area->ensureVisible(centre.x(), centre.y(), 0, m_rowHeight);
                 break;
             }
         }
@@ -348,7 +380,7 @@ void ODJobTable::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect exposed = event->rect();
-    const int height = rowHeight();
+    const int height = m_rowHeight;
     const qint64 now = MotionClock::now();
     m_painted = 0;
     if (m_transition.isMoving(now)) {
@@ -375,7 +407,51 @@ void ODJobTable::paintEvent(QPaintEvent* event)
     }
 }
 
-void ODJobTable::paintRow(QPainter& painter, const QRectF& rect, const ODJobTableRow& row) const
+const ODJobTable::PreparedRow& ODJobTable::prepared(const ODJobTableRow& row, qreal width)
+{
+    const auto found = m_prepared.constFind(row.job.id);
+    if (found != m_prepared.cend() && found->width == width && found->figures == row.figures)
+        return *found;
+    // Only rows in sight are painted; a long scroll through the queue starts the kept rows afresh.
+    constexpr qsizetype keptRows = 256;
+    if (found == m_prepared.cend() && m_prepared.size() >= keptRows)
+        m_prepared.clear();
+
+    const auto prepare
+        = [](const QRectF& box, const QString& text, const QFont& font, const QColor& color,
+             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, Qt::TextElideMode mode = Qt::ElideRight) {
+              const TextLine::Placed placed = TextLine::place(box, text, font, alignment, 1, mode);
+              QStaticText laid(placed.line.text);
+              laid.setTextFormat(Qt::PlainText);
+              laid.prepare(QTransform(), placed.line.font);
+              const QPointF topLeft(placed.origin.x(), placed.origin.y() - QFontMetricsF(placed.line.font).ascent());
+              return PreparedText{laid, placed.line.font, color, topLeft};
+          };
+    const ODJobRowFigures& f = row.figures;
+    PreparedRow texts{f, width, {}, {}, {}};
+    const QList<QRectF> cells = ODJobColumns::cells(QRectF(0, 0, width, m_rowHeight));
+    const QFont font = cellFont();
+    texts.cells = {
+        prepare(cells[0], f.id, font, ODColor::textTertiary),
+        prepare(cells[1], f.user, font, f.userColor, Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle),
+        prepare(cells[2], f.name, font, ODColor::textData),
+        prepare(cells[3], f.stateLabel, font, f.stateColor),
+        prepare(cells[4], f.gpus, font, f.gpusColor),
+        prepare(cells[5], f.times, font, ODColor::textTertiary),
+    };
+    texts.action = cells[ODJobColumns::actionColumn];
+    if (f.action == ODJobAction::none)
+        texts.cells.append(prepare(texts.action, QStringLiteral("—"), smallFont(), ODColor::textDim,
+                                   Qt::AlignRight | Qt::AlignVCenter));
+    if (f.action == ODJobAction::buttons) {
+        for (const Button button : {Button::log, Button::cancel})
+            texts.buttons[int(button)] = prepare(buttonIn(texts.action, button), buttonTitle(button), smallFont(),
+                                                 buttonTint(button), Qt::AlignCenter);
+    }
+    return *m_prepared.insert(row.job.id, std::move(texts));
+}
+
+void ODJobTable::paintRow(QPainter& painter, const QRectF& rect, const ODJobTableRow& row)
 {
     const ODJobRowFigures& f = row.figures;
     const bool hovered = m_hovered == row.job.id;
@@ -384,16 +460,18 @@ void ODJobTable::paintRow(QPainter& painter, const QRectF& rect, const ODJobTabl
         painter.fillRect(rect, background);
     painter.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), separator);
 
-    const QList<QRectF> cells = ODJobColumns::cells(rect);
-    const QFont font = cellFont();
-    TextLine::draw(painter, cells[0], f.id, font, ODColor::textTertiary);
-    TextLine::draw(painter, cells[1], f.user, font, f.userColor, Qt::AlignLeft | Qt::AlignVCenter, 1, Qt::ElideMiddle);
-    TextLine::draw(painter, cells[2], f.name, font, ODColor::textData);
-    TextLine::draw(painter, cells[3], f.stateLabel, font, f.stateColor);
-    TextLine::draw(painter, cells[4], f.gpus, font, f.gpusColor);
-    TextLine::draw(painter, cells[5], f.times, font, ODColor::textTertiary);
+    const PreparedRow& texts = prepared(row, rect.width());
+    const auto draw = [&painter, origin = rect.topLeft()](const PreparedText& text) {
+        painter.setFont(text.font);
+        painter.setPen(text.color);
+        painter.drawStaticText(origin + text.topLeft, text.text);
+    };
+    painter.save();
+    for (const PreparedText& text : texts.cells)
+        draw(text);
+    painter.restore();
 
-    const QRectF action = cells[ODJobColumns::actionColumn];
+    const QRectF action = texts.action.translated(rect.topLeft());
     switch (f.action) {
     case ODJobAction::canceling:
         paintSpinner(
@@ -401,8 +479,6 @@ void ODJobTable::paintRow(QPainter& painter, const QRectF& rect, const ODJobTabl
             QRectF(action.right() - spinnerSide, action.center().y() - spinnerSide / 2, spinnerSide, spinnerSide));
         break;
     case ODJobAction::none:
-        TextLine::draw(painter, action, QStringLiteral("—"), smallFont(), ODColor::textDim,
-                       Qt::AlignRight | Qt::AlignVCenter);
         break;
     case ODJobAction::buttons:
         for (const Button button : {Button::log, Button::cancel}) {
@@ -416,7 +492,7 @@ void ODJobTable::paintRow(QPainter& painter, const QRectF& rect, const ODJobTabl
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(ODColor::withOpacity(tint, 0.3), 1));
             painter.drawPath(outline);
-            TextLine::draw(painter, box, buttonTitle(button), smallFont(), tint, Qt::AlignCenter);
+            draw(texts.buttons[int(button)]);
             if (hasFocus() && m_focused == Action{row.job.id, button})
                 ControlPaint::paintFocusRing(painter, outline);
             painter.restore();

@@ -4,6 +4,7 @@
 #include "screens/jobs/JobsFigures.h"
 
 #include <QHash>
+#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
@@ -43,6 +44,8 @@ public:
 
     void setRows(QList<ODJobTableRow> rows);
     const QList<ODJobTableRow>& rows() const { return m_rows; }
+    // The first row of the job, if the table holds one.
+    const ODJobTableRow* rowOf(const QString& jobID) const;
     // Called with the row's job when its button is pressed.
     void setOnAction(std::function<void(const SlurmJob&, Button)> onAction) { m_onAction = std::move(onAction); }
 
@@ -76,19 +79,43 @@ private:
         std::optional<Button> button;
     };
 
+    // A text of a row laid out once for the row's width, so that repainting the row (the pointer moving over it,
+    // a spinner's frame, the backdrop behind it) shapes no text again.
+    struct PreparedText {
+        QStaticText text;
+        QFont font;
+        QColor color;
+        QPointF topLeft; // from the row's top-left
+    };
+    struct PreparedRow {
+        ODJobRowFigures figures;
+        qreal width = 0;
+        QList<PreparedText> cells; // the columns' texts, and "—" in the action cell of a row without buttons
+        QRectF action; // the action cell, from the row's top-left
+        PreparedText buttons[2]; // "log" and "cancel"
+    };
+
     Hit hitAt(const QPoint& pos) const;
     QRectF rowRect(qsizetype index) const;
     QList<Action> actions() const;
     void press(const Action& action);
     void setHovered(std::optional<QString> id);
-    void paintRow(QPainter& painter, const QRectF& rect, const ODJobTableRow& row) const;
+    void paintRow(QPainter& painter, const QRectF& rect, const ODJobTableRow& row);
+    const PreparedRow& prepared(const ODJobTableRow& row, qreal width);
     void followMotion();
+    // The transition as the rows before this change left it, once it is needed again after changes shown at once.
+    void settleTransition(const QList<ODJobTableRow>& shown, qint64 now);
 
     Preferences& m_preferences;
     QList<ODJobTableRow> m_rows;
     QHash<QString, qsizetype> m_index; // job id -> row
     QHash<QString, ODJobTableRow> m_leaving; // rows gone from the list, drawn while they fade
     KeyedTransition m_transition;
+    // Set while changes are shown at once: the transition was left empty instead of being told each of them, and
+    // stands for the rows shown, at rest.
+    bool m_transitionSettled = false;
+    QHash<QString, PreparedRow> m_prepared; // by job id, for rows painted lately
+    const int m_rowHeight;
     std::function<void(const SlurmJob&, Button)> m_onAction;
     std::optional<QString> m_hovered;
     std::optional<Action> m_focused;

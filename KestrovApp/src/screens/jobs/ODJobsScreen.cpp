@@ -245,11 +245,22 @@ void ODJobsScreen::render()
 
     const QString user = store.monitorUsername();
     const bool actionable = m_queue->rowsAreActive();
+    // A fetch changes few of thousands of rows: a row whose job, ownership and action stay is taken over as it
+    // was, which spares working out its texts again.
+    const QList<ODJobTableRow>& shown = m_table->rows();
     QList<ODJobTableRow> rows;
     rows.reserve(jobs.size());
-    for (const SlurmJob& job : jobs) {
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        const SlurmJob& job = jobs[i];
         const bool own = JobsFigures::isOwn(job, user);
-        rows.append({job, own, JobsFigures::row(job, own, m_queue->isCanceling(job.id), actionable)});
+        const bool canceling = m_queue->isCanceling(job.id);
+        const ODJobTableRow* before
+            = i < shown.size() && shown[i].job.id == job.id ? &shown[i] : m_table->rowOf(job.id);
+        if (before && before->isOwn == own && before->figures.action == JobsFigures::action(own, canceling, actionable)
+            && before->job == job)
+            rows.append(*before);
+        else
+            rows.append({job, own, JobsFigures::row(job, own, canceling, actionable)});
     }
     m_table->setRows(std::move(rows));
 
