@@ -25,6 +25,8 @@
 #include "shell/popover/MenuLivePlotPanel.h"
 #include "shell/popover/MenuPopoverViews.h"
 #include "stage/RedesignSections.h"
+#include "store/SnapshotTrimming.h"
+#include "story/LabStoryChapter.h"
 #include "views/SectionPanel.h"
 #include "views/WebPagePreview.h"
 
@@ -38,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QPromise>
 #include <QScrollArea>
@@ -929,10 +932,42 @@ QList<ScreenCapture> agentSettings()
 
 } // namespace
 
+// The chart images the lab story and the lab mails carry, each shown at its own size on a plain page.
+QList<ScreenCapture> chartImages()
+{
+    return {
+        // The demo lab's first server over 120 samples of history, as a chapter draws it. The demo's runs carry no
+        // profiler figures: their compute, scaled by their moving GPU use, stands in for the achieved TFLOPS.
+        {QStringLiteral("chart-lab-story-window"),
+         [](CaptureStage&) {
+             QList<AppSnapshot> history;
+             for (qint64 tick = 0; tick < 120; ++tick) {
+                 AppSnapshot sample
+                     = SampleData::snapshot(tick, [tick] { return CaptureStage::moment().addSecs(2 * tick); });
+                 for (TrainingRun& run : sample.runs)
+                     run.dcgmTFLOPsAchieved = run.flopsTFLOPs * run.gpuUtilization / 100;
+                 history.append(SnapshotTrimming::historySample(sample));
+             }
+             const QString server = history.last().servers.first().name;
+             const std::optional<QByteArray> png = LabStoryChapter::windowChartPNG(history, server);
+             static std::unique_ptr<QLabel> page;
+             page = std::make_unique<QLabel>();
+             page->setStyleSheet(QStringLiteral("background: #808080; padding: 16px;"));
+             QPixmap chart;
+             if (png)
+                 chart.loadFromData(*png, "PNG");
+             chart.setDevicePixelRatio(2);
+             page->setPixmap(chart);
+             page->setFixedSize(page->sizeHint());
+             return static_cast<QWidget*>(page.get());
+         }},
+    };
+}
+
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + wizard() + agentSettings();
+        + jobs() + wizard() + agentSettings() + chartImages();
 }
 
 } // namespace kestrov
