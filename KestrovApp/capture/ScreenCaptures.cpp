@@ -4,6 +4,7 @@
 #include "concurrent/ReadyFuture.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
+#include "mail/EmailRenderer.h"
 #include "sample/SampleData.h"
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
@@ -49,6 +50,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace kestrov {
@@ -932,14 +934,50 @@ QList<ScreenCapture> agentSettings()
 
 } // namespace
 
-// The chart images the lab story and the lab mails carry, each shown at its own size on a plain page.
+// A chart image shown at its own size on a plain page.
+QWidget* chartPage(const std::optional<QByteArray>& png)
+{
+    static std::unique_ptr<QLabel> page;
+    page = std::make_unique<QLabel>();
+    page->setStyleSheet(QStringLiteral("background: #808080; padding: 16px;"));
+    QPixmap chart;
+    if (png)
+        chart.loadFromData(*png, "PNG");
+    chart.setDevicePixelRatio(2);
+    page->setPixmap(chart);
+    page->setFixedSize(page->sizeHint());
+    return page.get();
+}
+
+// A run of the demo lab with two hours of recorder snapshots and 400 steps of loss, for the mail charts.
+TrainingRun mailChartRun()
+{
+    TrainingRun run;
+    for (qint64 step = 1; step <= 400; ++step) {
+        TrainingMetric metric;
+        metric.step = step * 25;
+        metric.loss = 2.6 * std::exp(-double(step) / 90) + 0.12 + 0.04 * std::sin(double(step) / 6);
+        run.metrics.append(metric);
+    }
+    for (int i = 0; i < 240; ++i) {
+        RecorderLogPoint point;
+        point.phase = QStringLiteral("snapshot");
+        point.t = CaptureStage::moment().addSecs(30 * (i - 240));
+        point.vramMB = 52000 + 9000 * std::sin(i / 25.0) + (i > 200 ? 12000 : 0);
+        point.dcgm = DCGMSample{};
+        point.dcgm->tflopsAchieved = 380 + 70 * std::sin(i / 18.0);
+        run.recorderPoints.append(point);
+    }
+    return run;
+}
+
+// The chart images the lab story and the lab mails carry, each shown at its own size.
 QList<ScreenCapture> chartImages()
 {
-    return {
+    QList<ScreenCapture> captures{
         // The demo lab's first server over 120 samples of history, as a chapter draws it. The demo's runs carry no
         // profiler figures: their compute, scaled by their moving GPU use, stands in for the achieved TFLOPS.
-        {QStringLiteral("chart-lab-story-window"),
-         [](CaptureStage&) {
+        {QStringLiteral("chart-lab-story-window"), [](CaptureStage&) {
              QList<AppSnapshot> history;
              for (qint64 tick = 0; tick < 120; ++tick) {
                  AppSnapshot sample
@@ -948,20 +986,19 @@ QList<ScreenCapture> chartImages()
                      run.dcgmTFLOPsAchieved = run.flopsTFLOPs * run.gpuUtilization / 100;
                  history.append(SnapshotTrimming::historySample(sample));
              }
-             const QString server = history.last().servers.first().name;
-             const std::optional<QByteArray> png = LabStoryChapter::windowChartPNG(history, server);
-             static std::unique_ptr<QLabel> page;
-             page = std::make_unique<QLabel>();
-             page->setStyleSheet(QStringLiteral("background: #808080; padding: 16px;"));
-             QPixmap chart;
-             if (png)
-                 chart.loadFromData(*png, "PNG");
-             chart.setDevicePixelRatio(2);
-             page->setPixmap(chart);
-             page->setFixedSize(page->sizeHint());
-             return static_cast<QWidget*>(page.get());
-         }},
-    };
+             return chartPage(LabStoryChapter::windowChartPNG(history, history.last().servers.first().name));
+         }}};
+    const std::pair<const char*, EmailRenderer::Chart> mailCharts[]
+        = {{"chart-mail-tflops", EmailRenderer::Chart::tflops},
+           {"chart-mail-loss", EmailRenderer::Chart::loss},
+           {"chart-mail-vram", EmailRenderer::Chart::vram}};
+    for (const auto& [name, chart] : mailCharts) {
+        captures.append({QString::fromLatin1(name), [chart](CaptureStage&) {
+                             return chartPage(
+                                 EmailRenderer::drawChart(chart, EmailRenderer::chartPoints(chart, mailChartRun())));
+                         }});
+    }
+    return captures;
 }
 
 QList<ScreenCapture> screenCaptures()

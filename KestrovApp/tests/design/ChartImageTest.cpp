@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MarksCase{"Hundred", 0, 100, 3, false, {0, 50, 100}},
                       MarksCase{"OddTop", 0, 123, 3, false, {0, 50, 100}},
                       MarksCase{"Fractions", 0, 1, 3, false, {0, 0.5, 1}},
-                      MarksCase{"Negative", -3, 7, 4, false, {0, 5}},
+                      MarksCase{"Steps", 25, 10000, 4, false, {2000, 4000, 6000, 8000, 10000}},
+                      MarksCase{"Negative", -3, 7, 4, false, {-2, 0, 2, 4, 6}},
                       MarksCase{"Empty", 5, 5, 3, false, {}},
                       MarksCase{"NotFinite", 0, std::nan(""), 3, false, {}},
                       // Two hours from a whole hour: half-hours, as a clock reads them.

@@ -2,15 +2,20 @@
 // its plain text, the blocks' rules, and the real charts decoded.
 #include "mail/EmailRenderer.h"
 
+#include "ai/AIInvoker.h"
+
 #include "concurrent/ReadyFuture.h"
 
 #include "support/AwaitResult.h"
 
+#include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 
 using namespace kestrov;
 using namespace Qt::StringLiterals;
+using kestrov::test::ScopedEnvironmentVariable;
 
 namespace {
 
@@ -296,6 +302,55 @@ TEST(EmailRenderer, DrawsTheRealChartsAt1248By408AndLeavesOutThoseWithTooFewPoin
     const EmailRenderer::Rendered failed = mail(LabDanthEventKind::runFailed);
     EXPECT_EQ(images(failed.html).size(), 2);
     EXPECT_TRUE(failed.html.contains(u"alt=\"VRAM (GB)\""_s));
+}
+
+} // namespace
+
+namespace {
+
+// The render as the mailer runs it, with the lab's stand-in claude (or none) in a folder of the test's own.
+class EmailRendererTool : public ::testing::Test {
+protected:
+    std::optional<EmailRenderer::Rendered> renderWith(bool installed)
+    {
+        const QString folder = m_dir.path() + u'/';
+        if (installed) {
+            EXPECT_TRUE(
+                QFile::copy(QStringLiteral(KESTROV_SOURCE_DIR "/testlab/standins/claude"), folder + u"claude"_s));
+        }
+        const EmailRenderer::Ask ask = [folder](const QString& prompt) { return AIInvoker::invoke(prompt, {folder}); };
+        return test::awaitResult(
+            EmailRenderer::render(event(LabDanthEventKind::runStart, LabDanthSeverity::info, false), std::nullopt, ask),
+            30000);
+    }
+
+    QTemporaryDir m_dir;
+    ScopedEnvironmentVariable m_mode{"KESTROV_CLAUDE_MODE", std::nullopt};
+    ScopedEnvironmentVariable m_answer{"KESTROV_CLAUDE_ANSWER", QByteArray("<p>Started &amp; <b>healthy</b>.</p>")};
+};
+
+TEST_F(EmailRendererTool, TheToolsAnswerIsTheNarrative)
+{
+    const std::optional<EmailRenderer::Rendered> mail = renderWith(true);
+    ASSERT_TRUE(mail.has_value());
+    EXPECT_TRUE(mail->html.contains(u"\n  <p>Started &amp; <b>healthy</b>.</p>\n"_s));
+    EXPECT_TRUE(mail->text.endsWith(u"\n\nStarted &amp; healthy."_s));
+}
+
+TEST_F(EmailRendererTool, AnEmptyAnswerStaysEmpty)
+{
+    ScopedEnvironmentVariable mode("KESTROV_CLAUDE_MODE", QByteArray("empty"));
+    const std::optional<EmailRenderer::Rendered> mail = renderWith(true);
+    ASSERT_TRUE(mail.has_value());
+    EXPECT_TRUE(mail->html.contains(u"color: #1f2328;\">\n  \n</div>"_s));
+    EXPECT_TRUE(mail->text.endsWith(u"12 min\n\n"_s));
+}
+
+TEST_F(EmailRendererTool, WithoutAToolTheSummaryStandsIn)
+{
+    const std::optional<EmailRenderer::Rendered> mail = renderWith(false);
+    ASSERT_TRUE(mail.has_value());
+    EXPECT_TRUE(mail->html.contains(u"\n  <p>Exit 1 after &lt;b&gt;3h&lt;/b&gt; &amp; 12 min</p>\n"_s));
 }
 
 } // namespace

@@ -21,16 +21,17 @@ const QColor labelColor(0, 0, 0, 140);
 constexpr qreal labelSize = 10;
 constexpr qreal labelGap = 4;
 
-// 1, 2 or 5 times a power of ten, the smallest such step that cuts `span` into at most about `desired` parts.
+// 1, 2 or 5 times a power of ten: the one nearest to cutting `span` into `desired` parts, measured on a log scale.
 double niceStep(double span, int desired)
 {
     const double raw = span / std::max(desired, 1);
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        if (factor * magnitude >= raw * (1 - 1e-9))
-            return factor * magnitude;
-    }
-    return 10 * magnitude;
+    const double ratio = raw / magnitude;
+    const double factor = ratio >= std::sqrt(50.0) ? 10
+        : ratio >= std::sqrt(10.0)                 ? 5
+        : ratio >= std::sqrt(2.0)                  ? 2
+                                                   : 1;
+    return factor * magnitude;
 }
 
 double niceTimeStep(double span, int desired)

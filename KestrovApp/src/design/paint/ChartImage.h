@@ -33,8 +33,8 @@ struct ChartImageStyle {
 
 namespace ChartImage {
 
-// Marks at whole multiples of a "nice" step (1, 2 or 5 times a power of ten) inside [low, high], about
-// `desired` of them; none when the range is empty or not finite.
+// Marks at whole multiples of a "nice" step (1, 2 or 5 times a power of ten, the one that comes nearest to
+// `desired` parts) inside [low, high]; none when the range is empty or not finite.
 QList<double> niceMarks(double low, double high, int desired);
 // The same for seconds since 1970, with steps of whole seconds, minutes, hours or days a clock reads well.
 QList<double> niceTimeMarks(double low, double high, int desired);
