@@ -7,6 +7,7 @@
 #include "design/controls/ODStepper.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
+#include "mail/EmailRenderer.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "sample/SampleData.h"
 #include "screens/admin/ODSettingsModule.h"
@@ -36,6 +37,8 @@
 #include "shell/popover/MenuLivePlotPanel.h"
 #include "shell/popover/MenuPopoverViews.h"
 #include "stage/RedesignSections.h"
+#include "store/SnapshotTrimming.h"
+#include "story/LabStoryChapter.h"
 #include "views/SectionPanel.h"
 #include "views/WebPagePreview.h"
 
@@ -49,6 +52,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QPromise>
 #include <QScrollArea>
@@ -1355,10 +1359,77 @@ QList<ScreenCapture> forecast()
 
 } // namespace
 
+// A chart image shown at its own size on a plain page.
+QWidget* chartPage(const std::optional<QByteArray>& png)
+{
+    static std::unique_ptr<QLabel> page;
+    page = std::make_unique<QLabel>();
+    page->setStyleSheet(QStringLiteral("background: #808080; padding: 16px;"));
+    QPixmap chart;
+    if (png)
+        chart.loadFromData(*png, "PNG");
+    chart.setDevicePixelRatio(2);
+    page->setPixmap(chart);
+    page->setFixedSize(page->sizeHint());
+    return page.get();
+}
+
+// A run of the demo lab with two hours of recorder snapshots and 400 steps of loss, for the mail charts.
+TrainingRun mailChartRun()
+{
+    TrainingRun run;
+    for (qint64 step = 1; step <= 400; ++step) {
+        TrainingMetric metric;
+        metric.step = step * 25;
+        metric.loss = 2.6 * std::exp(-double(step) / 90) + 0.12 + 0.04 * std::sin(double(step) / 6);
+        run.metrics.append(metric);
+    }
+    for (int i = 0; i < 240; ++i) {
+        RecorderLogPoint point;
+        point.phase = QStringLiteral("snapshot");
+        point.t = CaptureStage::moment().addSecs(30 * (i - 240));
+        point.vramMB = 52000 + 9000 * std::sin(i / 25.0) + (i > 200 ? 12000 : 0);
+        point.dcgm = DCGMSample{};
+        point.dcgm->tflopsAchieved = 380 + 70 * std::sin(i / 18.0);
+        run.recorderPoints.append(point);
+    }
+    return run;
+}
+
+// The chart images the lab story and the lab mails carry, each shown at its own size.
+QList<ScreenCapture> chartImages()
+{
+    QList<ScreenCapture> captures{
+        // The demo lab's first server over 120 samples of history, as a chapter draws it. The demo's runs carry no
+        // profiler figures: their compute, scaled by their moving GPU use, stands in for the achieved TFLOPS.
+        {QStringLiteral("chart-lab-story-window"), [](CaptureStage&) {
+             QList<AppSnapshot> history;
+             for (qint64 tick = 0; tick < 120; ++tick) {
+                 AppSnapshot sample
+                     = SampleData::snapshot(tick, [tick] { return CaptureStage::moment().addSecs(2 * tick); });
+                 for (TrainingRun& run : sample.runs)
+                     run.dcgmTFLOPsAchieved = run.flopsTFLOPs * run.gpuUtilization / 100;
+                 history.append(SnapshotTrimming::historySample(sample));
+             }
+             return chartPage(LabStoryChapter::windowChartPNG(history, history.last().servers.first().name));
+         }}};
+    const std::pair<const char*, EmailRenderer::Chart> mailCharts[]
+        = {{"chart-mail-tflops", EmailRenderer::Chart::tflops},
+           {"chart-mail-loss", EmailRenderer::Chart::loss},
+           {"chart-mail-vram", EmailRenderer::Chart::vram}};
+    for (const auto& [name, chart] : mailCharts) {
+        captures.append({QString::fromLatin1(name), [chart](CaptureStage&) {
+                             return chartPage(
+                                 EmailRenderer::drawChart(chart, EmailRenderer::chartPoints(chart, mailChartRun())));
+                         }});
+    }
+    return captures;
+}
+
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + runs() + wizard() + agentSettings() + forecast();
+        + jobs() + runs() + wizard() + agentSettings() + forecast() + chartImages();
 }
 
 } // namespace kestrov

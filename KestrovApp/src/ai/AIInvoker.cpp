@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <deque>
+
 namespace kestrov::AIInvoker {
 
 namespace {
@@ -44,6 +46,12 @@ InFlightThread<ToolRun>& toolThread()
     return *thread;
 }
 
+// The tools running now and the runs waiting for one of them to end, oldest first; on the tool thread only. Once
+// the program goes down nothing waiting starts.
+int runningTools = 0;
+std::deque<ToolRun*> waitingRuns;
+bool goingDown = false;
+
 // One tool child from its start to its answer. Lives on the tool thread.
 class ToolRun : public QObject {
 public:
@@ -61,8 +69,34 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &ToolRun::timedOut);
     }
 
+    // Starts the tool now when fewer than maxRunningTools run, else once the runs before it have made room.
     void start()
     {
+        if (runningTools >= maxRunningTools) {
+            waitingRuns.push_back(this);
+            return;
+        }
+        launch();
+    }
+
+    // The program is going down: end the child at once and answer without an answer.
+    void abandon()
+    {
+        goingDown = true;
+        std::erase(waitingRuns, this);
+        if (m_process && m_process->state() != QProcess::NotRunning) {
+            m_process->disconnect(this);
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+        finish(std::nullopt);
+    }
+
+private:
+    void launch()
+    {
+        ++runningTools;
+        m_holdsRoom = true;
         // The tool starts in a folder of its own that holds nothing and that no one else can enter,
         // so nothing it might look at in its working folder comes from the user or another account.
         if (!m_folder.isValid())
@@ -88,18 +122,6 @@ public:
             m_timer.start(m_timeout);
     }
 
-    // The program is going down: end the child at once and answer without an answer.
-    void abandon()
-    {
-        if (m_process && m_process->state() != QProcess::NotRunning) {
-            m_process->disconnect(this);
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
-        finish(std::nullopt);
-    }
-
-private:
     void ended(int exitCode, QProcess::ExitStatus exitStatus)
     {
         if (m_timedOut || exitStatus != QProcess::NormalExit || exitCode != 0)
@@ -140,10 +162,19 @@ private:
         release();
     }
 
+    // The child is gone: its room goes to the oldest waiting run.
     void release()
     {
         m_folder.remove();
         toolThread().jobs.remove(this);
+        if (m_holdsRoom) {
+            --runningTools;
+            if (!goingDown && !waitingRuns.empty()) {
+                ToolRun* next = waitingRuns.front();
+                waitingRuns.pop_front();
+                next->launch();
+            }
+        }
         deleteLater();
     }
 
@@ -156,6 +187,7 @@ private:
     QTimer m_timer;
     QByteArray m_output;
     bool m_timedOut = false;
+    bool m_holdsRoom = false;
 };
 
 } // namespace

@@ -15,6 +15,9 @@ namespace kestrov {
 // replace with a fixed text of their own. The copilot runs `claude` through its own runner.
 namespace AIInvoker {
 
+// How many tools run at once across the program; further calls wait, in the order they came, for one to end.
+inline constexpr int maxRunningTools = 3;
+
 // How long a tool may run before it is stopped and the call gives no answer.
 inline constexpr std::chrono::milliseconds defaultTimeout = std::chrono::seconds(120);
 
@@ -40,8 +43,9 @@ QString stripCodeFences(QStringView answer);
 // UTF-8, or runs longer than `timeout` (it is then sent SIGTERM and, 2 s later, SIGKILL). An empty
 // answer is an answer. The tool starts without a shell, in a new empty folder only the user can
 // enter (removed afterwards), with the program's environment and the null device as its input; its
-// standard error is discarded. The future always finishes, on a thread of its own; several calls may
-// run at once.
+// standard error is discarded. The future always finishes, on a thread of its own. At most
+// maxRunningTools tools run at once, so a burst of calls does not start a burst of children; a call that
+// waits for room has its time-out counted from its own start.
 QFuture<std::optional<QString>> invoke(const QString& prompt,
                                        const QStringList& folders = searchFolders(),
                                        std::chrono::milliseconds timeout = defaultTimeout);

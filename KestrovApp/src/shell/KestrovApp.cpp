@@ -5,8 +5,20 @@
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace kestrov {
+
+namespace {
+
+TelemetryStoreParts withStoryHook(TelemetryStoreParts parts, std::function<void(const LabDanthEvent&)> hook)
+{
+    if (!parts.storyGenerator)
+        parts.storyGenerator = std::move(hook);
+    return parts;
+}
+
+} // namespace
 
 KestrovApp::KestrovApp(Preferences& preferences,
                        DesktopNotifier& notifier,
@@ -15,7 +27,13 @@ KestrovApp::KestrovApp(Preferences& preferences,
                        QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
-    , m_store(preferences, notifier, std::move(parts))
+    , m_store(preferences,
+              notifier,
+              withStoryHook(std::move(parts),
+                            [this](const LabDanthEvent& event) {
+                                if (m_storyGenerator)
+                                    m_storyGenerator->handle(event);
+                            }))
     , m_autostart(XdgAutostartEntry::forThisProgram())
     , m_launchAtLogin(m_autostart, preferences)
     , m_secrets(secrets ? std::move(secrets) : std::make_shared<QtKeychainSecretStore>())
@@ -23,6 +41,14 @@ KestrovApp::KestrovApp(Preferences& preferences,
     , m_popover(QStringLiteral("Open Menubar Status"))
     , m_quit(QStringLiteral("Quit"))
 {
+    // The store is held weakly: a milestone handled as the program goes down reads nothing of it.
+    m_storyGenerator.emplace(
+        m_store.labStoryStore(),
+        [store = QPointer<TelemetryStore>(&m_store)]() -> std::optional<LabStoryGenerator::Capture> {
+            if (!store)
+                return std::nullopt;
+            return LabStoryGenerator::Capture{store->snapshot(), store->snapshotHistory()};
+        });
     QApplication::setQuitOnLastWindowClosed(false);
     m_refresh.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_popover.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));

@@ -5,12 +5,14 @@
 #include "shell/MainWindow.h"
 #include "stage/AppRouter.h"
 #include "store/TelemetryStore.h"
+#include "story/LabStoryGenerator.h"
 
 #include <QAction>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace kestrov {
 
@@ -21,7 +23,8 @@ class SecretStore;
 // The application: the store and the router, made before anything shows and kept for the whole run, the main
 // window over them, and the commands every window of the program answers: Ctrl+R refreshes once more, Ctrl+Shift+M
 // toggles the menu-bar popover, Ctrl+Q quits. Closing the window does not quit; only the quit command ends the
-// program. The login item is the user's XDG autostart entry.
+// program. The login item is the user's XDG autostart entry. Unless the parts bring a story hook of their own, the
+// app's lab story generator, over the store, writes a chapter at each milestone.
 class KestrovApp : public QObject {
     Q_OBJECT
 
@@ -59,6 +62,7 @@ signals:
 private:
     Preferences& m_preferences;
     TelemetryStore m_store;
+    std::optional<LabStoryGenerator> m_storyGenerator;
     AppRouter m_router;
     XdgAutostartEntry m_autostart;
     LaunchAtLogin m_launchAtLogin;

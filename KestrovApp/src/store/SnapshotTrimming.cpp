@@ -20,6 +20,8 @@ TrainingRun lightweightRun(const TrainingRun& run)
     light.vramUsedGB = run.vramUsedGB;
     light.vramTotalGB = run.vramTotalGB;
     light.powerDrawW = run.powerDrawW;
+    // The lab story's window chart plots it over the history.
+    light.dcgmTFLOPsAchieved = run.dcgmTFLOPsAchieved;
     light.metrics = run.metrics.size() > metricsKept ? run.metrics.last(metricsKept) : run.metrics;
     return light;
 }

@@ -14,8 +14,9 @@ inline constexpr qsizetype metricsKept = 16;
 inline constexpr qsizetype cachedAlerts = 12;
 inline constexpr qsizetype cachedLabEvents = 12;
 
-// The run's identity, state and figures with only its last 16 metrics; the log tail, checkpoints,
-// hyperparameters, validation series, profiler figures and recorder data cleared.
+// The run's identity, state and figures with only its last 16 metrics and, of the profiler figures, the
+// achieved TFLOPS; the log tail, checkpoints, hyperparameters, validation series, the other profiler
+// figures and recorder data cleared.
 TrainingRun lightweightRun(const TrainingRun& run);
 
 // The timestamp, servers, alerts, agent statuses and event-store summaries with the runs made light;

@@ -14,7 +14,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +290,32 @@ TEST_F(AIInvokerTools, CallsRunSideBySide)
     // One after the other they would take 8 s.
     EXPECT_LT(clock.elapsed(), 6000);
     EXPECT_EQ(records().size(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AIInvokerTools, RunsAtMostThreeToolsAtOnceAndTheRestInTurn)
+{
+    install(0, QStringLiteral("claude"));
+    ScopedEnvironmentVariable mode("KESTROV_CLAUDE_MODE", QByteArray("slow"));
+    ScopedEnvironmentVariable seconds("KESTROV_CLAUDE_SECONDS", QByteArray("3"));
+    QList<QFuture<std::optional<QString>>> answers;
+    for (int i = 0; i < 5; ++i)
+        answers << AIInvoker::invoke(QStringLiteral("prompt %1").arg(i), m_folders, 20s);
+    // Each child records its call as it starts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return records().size() >= AIInvoker::maxRunningTools; }, 10000));
+    QTest::qWait(1000);
+    EXPECT_EQ(records().size(), AIInvoker::maxRunningTools) << "the others wait while three run";
+    EXPECT_FALSE(answers[3].isFinished());
+    for (auto& answer : answers)
+        EXPECT_EQ(answer.result(), QStringLiteral("Lab is calm."));
+    const QList<QJsonObject> seen = records();
+    ASSERT_EQ(seen.size(), 5);
+    // The first three calls are the ones that ran first.
+    const QSet<QString> later{argv(seen[3]).last(), argv(seen[4]).last()};
+    EXPECT_EQ(later, (QSet<QString>{QStringLiteral("prompt 3"), QStringLiteral("prompt 4")}));
 }
 
 } // namespace

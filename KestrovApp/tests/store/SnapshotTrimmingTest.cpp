@@ -53,7 +53,7 @@ TrainingRun heavyRun(qint64 metricCount)
 
 } // namespace
 
-TEST(SnapshotTrimming, ALightRunKeepsIdentityStateFiguresAndTheLast16Metrics)
+TEST(SnapshotTrimming, ALightRunKeepsIdentityStateFiguresTheAchievedTFLOPSAndTheLast16Metrics)
 {
     const TrainingRun heavy = heavyRun(17);
     TrainingRun expected = trainingRun(u"ana · bert"_s, u"node-a"_s);
@@ -62,6 +62,7 @@ TEST(SnapshotTrimming, ALightRunKeepsIdentityStateFiguresAndTheLast16Metrics)
     expected.throughput = 1200;
     expected.vramUsedGB = 30;
     expected.metrics = heavy.metrics.sliced(1);
+    expected.dcgmTFLOPsAchieved = 1; // the lab story's chart plots it over the history
     EXPECT_EQ(SnapshotTrimming::lightweightRun(heavy), expected);
 
     EXPECT_EQ(SnapshotTrimming::lightweightRun(heavyRun(16)).metrics, metrics(16)) << "16 or fewer stay whole";
