@@ -52,7 +52,7 @@ QWidget* footnote()
         new ODSymbolView(QStringLiteral("clock.badge.questionmark"), 12, theme.palette.inkTertiary, QFont::Normal), 0,
         Qt::AlignVCenter);
     row->addWidget(wrapping(ForecastFigures::footnote(ForecastConfig::defaults()), theme.typography.cardMeta,
-                              theme.palette.inkTertiary),
+                            theme.palette.inkTertiary),
                    1);
     return note;
 }
