@@ -52,6 +52,59 @@ void fillDisc(QPainter& painter, QPointF center, qreal radius, const QGradient& 
     painter.drawEllipse(center, radius, radius);
 }
 
+// A soft disc (a radial fade from `color` at `opacity` to clear), kept as a picture: glows and particles repeat the
+// same few discs every frame, and a picture is far cheaper to lay down than a gradient to fill. Radii are rounded
+// to a quarter point.
+const QImage& discSprite(const QColor& color,
+                         qreal opacity,
+                         qreal radius,
+                         qreal dpr,
+                         bool whiteCore = false,
+                         std::optional<qreal> midOpacity = std::nullopt)
+{
+    static QHash<QString, QImage> cache;
+    const qreal quantised = std::round(radius * 4) / 4;
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6")
+                            .arg(color.rgba())
+                            .arg(std::lround(opacity * 1000))
+                            .arg(quantised)
+                            .arg(dpr)
+                            .arg(whiteCore)
+                            .arg(midOpacity ? std::lround(*midOpacity * 100000) : -1);
+    const auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() > 2048)
+        cache.clear();
+    const int side = int(std::ceil(2 * quantised * dpr)) + 2;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(side / (2 * dpr), side / (2 * dpr));
+    QRadialGradient gradient(centre, quantised);
+    gradient.setColorAt(0, withAlpha(color, opacity));
+    if (midOpacity)
+        gradient.setColorAt(0.5, withAlpha(color, *midOpacity));
+    gradient.setColorAt(1, withAlpha(color, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, quantised, quantised);
+    if (whiteCore) {
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(centre, 1.4, 1.4);
+    }
+    painter.end();
+    return *cache.insert(key, image);
+}
+
+void drawSprite(QPainter& painter, QPointF center, const QImage& sprite)
+{
+    const qreal half = sprite.width() / (2 * sprite.devicePixelRatio());
+    painter.drawImage(QPointF(center.x() - half, center.y() - half), sprite);
+}
+
 void drawBackdrop(QPainter& painter, qreal w, qreal h, double t)
 {
     painter.fillRect(QRectF(0, 0, w, h), ODColor::canvas);
@@ -75,11 +128,9 @@ void drawBackdrop(QPainter& painter, qreal w, qreal h, double t)
     for (const Nebula& nebula : nebulae) {
         if (!(nebula.radius > 0))
             continue;
-        QRadialGradient gradient(nebula.center, nebula.radius);
-        gradient.setColorAt(0, withAlpha(nebula.color, 0.085));
-        gradient.setColorAt(0.5, withAlpha(nebula.color, 0.02975));
-        gradient.setColorAt(1, withAlpha(nebula.color, 0));
-        fillDisc(painter, nebula.center, nebula.radius, gradient);
+        drawSprite(
+            painter, nebula.center,
+            discSprite(nebula.color, 0.085, nebula.radius, painter.device()->devicePixelRatioF(), false, 0.02975));
     }
     painter.restore();
 
@@ -142,17 +193,11 @@ void drawEdges(QPainter& painter, const ODNMMapLayout& layout, double t)
         painter.drawPath(path);
 
         const int n = odnmParticleCount(node.score, node.host.connections.size());
-        painter.setPen(Qt::NoPen);
+        const QImage& particle = discSprite(node.color, 1, 7, painter.device()->devicePixelRatioF(), true);
         for (int j = 0; j < n; ++j) {
             const double phase = fract(node.angle + t * (0.28 + 0.2 * node.score) + double(j) / n);
             const double u = node.isInbound ? 1 - phase : phase;
-            const QPointF at = (1 - u) * (1 - u) * c + 2 * u * (1 - u) * q + u * u * p;
-            QRadialGradient glow(at, 7);
-            glow.setColorAt(0, node.color);
-            glow.setColorAt(1, withAlpha(node.color, 0));
-            fillDisc(painter, at, 7, glow);
-            painter.setBrush(Qt::white);
-            painter.drawEllipse(at, 1.4, 1.4);
+            drawSprite(painter, (1 - u) * (1 - u) * c + 2 * u * (1 - u) * q + u * u * p, particle);
         }
         painter.restore();
     }
@@ -193,12 +238,9 @@ void drawNodes(QPainter& painter,
 
         const qreal glowRadius = (node.isAttacker ? 3.6 : 4.2) * r;
         const qreal glowOpacity = node.isAttacker ? 0.349 : (odnmWobbles(node.score) ? 0.4 : 0.3);
-        if (glowRadius > 0) {
-            QRadialGradient glow(p, glowRadius);
-            glow.setColorAt(0, withAlpha(node.color, glowOpacity));
-            glow.setColorAt(1, withAlpha(node.color, 0));
-            fillDisc(painter, p, glowRadius, glow);
-        }
+        if (glowRadius > 0)
+            drawSprite(painter, p,
+                       discSprite(node.color, glowOpacity, glowRadius, painter.device()->devicePixelRatioF()));
 
         if (node.isAttacker) {
             painter.save();
