@@ -116,7 +116,8 @@ void ODNMInspector::rebuild()
     }
     m_column->addStretch(1);
     m_scroll->setWidget(m_content);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    // The scroll area fills what it holds; the inspector's own backing shows through instead.
+    m_content->setAutoFillBackground(false);
 }
 
 void ODNMInspector::paintEvent(QPaintEvent*)
