@@ -1167,12 +1167,14 @@ QList<ScreenCapture> network()
     // The network screen alone over a backdrop of the given size, after `contexts` in turn.
     const auto page = [](CaptureStage& stage, QSize size, const QList<ODStageContext>& contexts,
                          const std::function<void(ODNetworkScreen&)>& act) -> QWidget* {
-        static std::unique_ptr<ODBackground> backdrop;
-        backdrop.reset();
-        backdrop = std::make_unique<ODBackground>(stage.preferences());
+        // The page lives until the next picture of this kind; the last one is left to the end of the process
+        // rather than to the destruction of statics, which comes after the application and its clocks are gone.
+        static QPointer<ODBackground> backdrop;
+        delete backdrop;
+        backdrop = new ODBackground(stage.preferences());
         backdrop->setClock([] { return CaptureStage::moment(); });
         backdrop->resize(size);
-        auto* column = new QVBoxLayout(backdrop.get());
+        auto* column = new QVBoxLayout(backdrop.data());
         column->setContentsMargins(0, 0, 0, 0);
         auto* screen = new ODNetworkScreen({stage.store(), stage.preferences(), [](AppSection) {}});
         // The second summary lands two seconds after the first.
@@ -1187,7 +1189,7 @@ QList<ScreenCapture> network()
         screen->canvas()->grab();
         if (act)
             act(*screen);
-        return backdrop.get();
+        return backdrop.data();
     };
     const auto busy = [](CaptureStage& stage, int hosts) {
         const ODStageContext lab{stage.store().snapshot(), {}};
