@@ -20,6 +20,8 @@
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/legacy/UnknownPortsDisclosure.h"
+#include "screens/network/ODNMMapCanvas.h"
+#include "screens/network/ODNetworkScreen.h"
 #include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunDetailSheet.h"
@@ -51,6 +53,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -1284,16 +1287,16 @@ QList<ScreenCapture> runs()
 // `snapshot`: node1 with `gpus` GPUs at the pictures' moment.
 QWidget* forecastPage(CaptureStage& stage, int gpus, const QList<TrainingRun>& runs)
 {
-    struct World {
+    // The page owns its store's world, which goes with it (after the page's view).
+    struct World : QObject {
         QTemporaryDir dir;
         InMemoryDesktopNotifier notifier;
         AppSnapshot snapshot;
         std::unique_ptr<TelemetryStore> store;
     };
-    static std::unique_ptr<World> world;
     static QPointer<QWidget> window;
     delete window;
-    world = std::make_unique<World>();
+    auto* world = new World;
     World& w = *world;
     ServerSummary node{.name = QStringLiteral("node1"), .state = ServerConnectionState::connected};
     for (int i = 0; i < gpus; ++i)
@@ -1321,6 +1324,7 @@ QWidget* forecastPage(CaptureStage& stage, int gpus, const QList<TrainingRun>& r
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ForecastView(*w.store, [] { return CaptureStage::moment(); }));
+    world->setParent(&page);
     const QFuture<bool> refreshed = w.store->refresh(false);
     QElapsedTimer waited;
     waited.start();
@@ -1354,6 +1358,134 @@ QList<ScreenCapture> forecast()
              return forecastPage(stage, 4, {forecastRun(QStringLiteral("A"), RunStatus::running, 90, 5400)});
          }},
         {QStringLiteral("screen-forecast-no-gpus"), [](CaptureStage& stage) { return forecastPage(stage, 0, {}); }},
+    };
+}
+
+// A network summary of `hosts` remote hosts around the lab's first server at `moment`: sockets of every threat
+// level, a few with long names, and SSH sign-in sources whose attempts grow by `grown`.
+NetworkSummary busyNetwork(const QString& server, const QDateTime& moment, int hosts, qint64 grown)
+{
+    NetworkSummary summary;
+    summary.serverName = server;
+    summary.generatedAt = moment;
+    summary.serverPublicIP = QStringLiteral("203.0.113.7");
+    summary.summarySource = QStringLiteral("ssh-network-rules");
+    summary.aiSummary = QStringLiteral("Two sources are guessing SSH passwords; one HTTPS peer scores high.");
+    summary.totalRxBytes = 9'000'000'000 + grown * 40'000'000;
+    summary.totalTxBytes = 2'000'000'000 + grown * 9'000'000;
+    const QStringList countries{QStringLiteral("DE"), QStringLiteral("US"), QStringLiteral("NL"), QStringLiteral("JP")};
+    const QStringList processes{QStringLiteral("python3"), QStringLiteral("sshd"), QStringLiteral("nginx"),
+                                QStringLiteral("jupyter-lab")};
+    const int attackers = 4;
+    for (int i = 0; i < hosts - attackers; ++i) {
+        NetworkConnectionStat socket;
+        socket.protocolName = QStringLiteral("tcp");
+        socket.state = QStringLiteral("ESTAB");
+        socket.localAddress = QStringLiteral("10.0.0.5:") + QString::number(i % 5 == 0 ? 22 : 443);
+        socket.remoteAddress = QStringLiteral("198.51.%1.%2:%3").arg(i / 40).arg(10 + i % 200).arg(40000 + i);
+        socket.threatScore = (i * 37 % 100) / 100.0 * (i % 3 == 0 ? 1.0 : 0.45);
+        socket.direction = i % 4 == 0 ? QStringLiteral("in") : QStringLiteral("out");
+        if (i % 3 != 2)
+            socket.processName = processes[i % processes.size()];
+        socket.countryCode = countries[i % countries.size()];
+        if (i == 7)
+            socket.asnLabel = QStringLiteral("AS64500 A Very Long Example Transit Network Name GmbH & Co. KG");
+        summary.connections.append(socket);
+    }
+    const QStringList types{QStringLiteral("failed"), QStringLiteral("invalid_user"), QStringLiteral("failed"),
+                            QStringLiteral("success")};
+    for (int i = 0; i < attackers; ++i) {
+        SSHAuthEvent event;
+        event.id = QStringLiteral("ssh-") + QString::number(i);
+        event.type = types[i];
+        event.remoteIP = QStringLiteral("203.0.113.") + QString::number(40 + i);
+        event.user = i == 1 ? QStringLiteral("<b>admin</b>") : QStringLiteral("root");
+        event.port = 22;
+        event.attemptCount = 10 + 7 * i + (i < 3 ? grown : 0);
+        event.threatScore = 0.65 + 0.1 * i;
+        event.countryCode = countries[i % countries.size()];
+        summary.sshEvents.append(event);
+    }
+    return summary;
+}
+
+QList<ScreenCapture> network()
+{
+    // The network screen alone over a backdrop of the given size, after `contexts` in turn.
+    const auto page = [](CaptureStage& stage, QSize size, const QList<ODStageContext>& contexts,
+                         const std::function<void(ODNetworkScreen&)>& act) -> QWidget* {
+        // The page lives until the next picture of this kind; the last one is left to the end of the process
+        // rather than to the destruction of statics, which comes after the application and its clocks are gone.
+        static QPointer<ODBackground> backdrop;
+        delete backdrop;
+        backdrop = new ODBackground(stage.preferences());
+        backdrop->setClock([] { return CaptureStage::moment(); });
+        backdrop->resize(size);
+        auto* column = new QVBoxLayout(backdrop.data());
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new ODNetworkScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+        // The second summary lands two seconds after the first.
+        screen->setClock([] { return CaptureStage::moment().addMSecs(2300); });
+        column->addWidget(screen);
+        for (const ODStageContext& context : contexts)
+            screen->setStageContext(context);
+        // The frame a third of a second later: the meteors of the second summary are half-way to the hub.
+        screen->setClock([] { return CaptureStage::moment().addMSecs(2650); });
+        backdrop->resize(size);
+        column->activate();
+        screen->canvas()->grab();
+        if (act)
+            act(*screen);
+        return backdrop.data();
+    };
+    const auto busy = [](CaptureStage& stage, int hosts) {
+        const ODStageContext lab{stage.store().snapshot(), {}};
+        const QString server = lab.snapshot.servers.value(0).name;
+        ODStageContext first = lab;
+        ODStageContext second = lab;
+        first.snapshot.networkSummaries = {busyNetwork(server, CaptureStage::moment(), hosts, 0),
+                                           busyNetwork(QStringLiteral("gpu-lab-b"), CaptureStage::moment(), 3, 0)};
+        second.snapshot.networkSummaries
+            = {busyNetwork(server, CaptureStage::moment().addSecs(2), hosts, 6),
+               busyNetwork(QStringLiteral("gpu-lab-b"), CaptureStage::moment().addSecs(2), 3, 0)};
+        return QList<ODStageContext>{first, second};
+    };
+    // Hovers the riskiest labelled socket host and selects the first attacker.
+    const auto hoverAndSelect = [](ODNetworkScreen& screen) {
+        const std::optional<ODNMMapLayout> layout = screen.canvas()->drawnLayout();
+        if (!layout)
+            return;
+        const ODNMNode* hovered = nullptr;
+        const ODNMNode* attacker = nullptr;
+        for (const ODNMNode& node : layout->nodes) {
+            if (node.isAttacker && !attacker)
+                attacker = &node;
+            if (!node.isAttacker && node.label && (!hovered || node.score > hovered->score))
+                hovered = &node;
+        }
+        if (attacker)
+            screen.setSelectedID(attacker->id);
+        if (hovered) {
+            QMouseEvent move(QEvent::MouseMove, hovered->point, hovered->point, Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(screen.canvas(), &move);
+        }
+    };
+    return {
+        {QStringLiteral("screen-network-busy"),
+         [page, busy, hoverAndSelect](CaptureStage& stage) {
+             return page(stage, stage.window().size(), busy(stage, 60), hoverAndSelect);
+         }},
+        {QStringLiteral("screen-network-small"),
+         [page, busy, hoverAndSelect](CaptureStage& stage) {
+             return page(stage, QSize(1080, 700), busy(stage, 24), hoverAndSelect);
+         }},
+        {QStringLiteral("screen-network-empty"),
+         [page](CaptureStage& stage) {
+             ODStageContext empty;
+             empty.snapshot.timestamp = CaptureStage::moment();
+             return page(stage, stage.window().size(), {empty}, {});
+         }},
     };
 }
 
@@ -1429,7 +1561,7 @@ QList<ScreenCapture> chartImages()
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + runs() + wizard() + agentSettings() + forecast() + chartImages();
+        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages();
 }
 
 } // namespace kestrov

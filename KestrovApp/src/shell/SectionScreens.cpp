@@ -4,6 +4,7 @@
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/jobs/ODJobsScreen.h"
+#include "screens/network/ODNetworkScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunsScreen.h"
@@ -26,6 +27,7 @@ SectionScreen forSection(AppSection section)
 {
     switch (section) {
     case AppSection::connectionMap:
+        return {true, [](const ODScreenServices& services) { return new ODNetworkScreen(services); }};
     case AppSection::terminal:
         return placeholder(section, true);
     case AppSection::dashboard:

@@ -28,6 +28,24 @@ std::optional<NetworkSummary> NetworkFigures::activeSummary(const QList<NetworkS
     return summaries.first();
 }
 
+QStringList NetworkFigures::serverNames(const QList<NetworkSummary>& summaries)
+{
+    QStringList names;
+    for (const NetworkSummary& summary : summaries)
+        names.append(summary.serverName);
+    return names;
+}
+
+std::optional<QString> NetworkFigures::keySelection(const QList<NetworkSummary>& summaries,
+                                                    const std::optional<QString>& selectedServerName)
+{
+    if (selectedServerName)
+        return selectedServerName;
+    if (summaries.isEmpty())
+        return std::nullopt;
+    return summaries.first().serverName;
+}
+
 NetworkFigures::Sizes NetworkFigures::sizes(QSizeF area)
 {
     Sizes sizes;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,18 @@ inline constexpr double threatFrom = 0.3;
 // its summary is missing for a while.
 std::optional<NetworkSummary> activeSummary(const QList<NetworkSummary>& summaries,
                                             const std::optional<QString>& selectedServerName);
+
+// The server names of the key bar's chips, in the snapshot's order.
+QStringList serverNames(const QList<NetworkSummary>& summaries);
+// The chip that is on: the chosen server, else the first summary's; none without summaries.
+std::optional<QString> keySelection(const QList<NetworkSummary>& summaries,
+                                    const std::optional<QString>& selectedServerName);
+// Chips from two servers on; below that the key bar shows its hint.
+inline bool keyShowsChips(qsizetype servers)
+{
+    return servers >= 2;
+}
+inline constexpr char keyHint[] = "threat-sorted radial · high risk orbits inward · click a node to inspect";
 
 struct Sizes {
     qreal bandHeight = 0; // the band of cards under the map

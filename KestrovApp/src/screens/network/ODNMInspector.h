@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/NetworkSummary.h"
+#include "screens/network/InspectorFrameFigures.h"
+#include "screens/network/ODNMHost.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kestrov {
+
+class ODNMClearButton;
+
+// The column at the network screen's trailing side: "INSPECTOR" with "✕ clear" while the selection resolves to a
+// host, over a scrolling column (no bars) with the view the selection calls for: the summary without one, the
+// socket or sign-in source of a host that is only that, else the host. A selection whose host is missing stays
+// set and shows the summary until the host returns.
+class ODNMInspector : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ODNMInspector(QWidget* parent = nullptr);
+
+    void
+    setInput(const NetworkSummary& summary, const QList<ODNMHost>& hosts, const std::optional<QString>& selectedID);
+
+    ODNMInspectorDetail detail() const { return m_detail; }
+    const std::optional<ODNMHost>& selectedHost() const { return m_selectedHost; }
+    ODNMClearButton* clearButton() const { return m_clear; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+
+signals:
+    // "✕ clear" was pressed: the screen drops the selection.
+    void clearRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+
+    static constexpr int headingHeight = 42;
+
+    NetworkSummary m_summary;
+    std::optional<ODNMHost> m_selectedHost;
+    ODNMInspectorDetail m_detail = ODNMInspectorDetail::summary;
+    bool m_built = false;
+    ODNMClearButton* m_clear = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_column = nullptr;
+};
+
+} // namespace kestrov
