@@ -105,6 +105,20 @@ protected:
         return false;
     }
 
+    bool secondPassReadTheServer()
+    {
+        for (int pass = 0; pass < 6; ++pass) {
+            if (awaitFuture(store().refresh(false), remoteWait)) {
+                showStore();
+                const QList<ServerSummary>& servers = store().visibleSnapshot().servers;
+                if (!servers.isEmpty() && servers.first().state == ServerConnectionState::connected)
+                    return true;
+            }
+            QTest::qWait(500);
+        }
+        return false;
+    }
+
     std::unique_ptr<ODRunsScreen> m_screen;
     QString m_folder;
     QString m_runName;
@@ -129,9 +143,9 @@ TEST_F(OnLabRunsScreen, AStandInTrainingShowsAsOneTileWithItsLossAndStaysOneTile
     const TrainingRun run = *RunsFigures::run(store().visibleSnapshot(), first.key);
     EXPECT_EQ(first.sparkline.kind, run.metrics.size() >= 2 ? ODRunSparkKind::loss : ODRunSparkKind::noMetrics);
 
-    // A second pass: the same run in the same one tile.
-    ASSERT_TRUE(awaitFuture(store().refresh(false), remoteWait));
-    showStore();
+    // A second pass that read the server (on a loaded machine a pass may time out and leave the server
+    // unread, and its runs with it): the same run in the same one tile.
+    ASSERT_TRUE(secondPassReadTheServer()) << "no further pass read the lab's server";
     tiles = standInTiles();
     ASSERT_EQ(tiles.size(), 1);
     EXPECT_EQ(tiles[0]->figures().key, first.key);

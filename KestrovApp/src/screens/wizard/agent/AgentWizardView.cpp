@@ -93,10 +93,10 @@ ODTintedBox* tintedNote(const QString& symbol, const QColor& tint, qreal fill, q
 
 QString loopbackNoteText(qint64 port)
 {
-    return QStringLiteral("The agent binds to 127.0.0.1 on quarn. ORIV Danth reaches <span style=\"font-family: "
-                          "monospace; white-space: nowrap\">%1</span> from the server side through the configured SSH "
-                          "connection, so "
-                          "the API does not need to be exposed on the network.")
+    // The address stays on one line: the rich text would otherwise break it after "http://".
+    return QStringLiteral("The agent binds to 127.0.0.1 on quarn. ORIV Danth reaches <nobr><span "
+                          "style=\"font-family: monospace\">%1</span></nobr> from the server side through the "
+                          "configured SSH connection, so the API does not need to be exposed on the network.")
         .arg(endpoint(port));
 }
 
