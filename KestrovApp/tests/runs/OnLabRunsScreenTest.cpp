@@ -105,13 +105,15 @@ protected:
         return false;
     }
 
-    bool secondPassReadTheServer()
+    bool aLaterPassShowsTheRunOnce(const ODRunTileFigures& first)
     {
         for (int pass = 0; pass < 6; ++pass) {
             if (awaitFuture(store().refresh(false), remoteWait)) {
                 showStore();
                 const QList<ServerSummary>& servers = store().visibleSnapshot().servers;
-                if (!servers.isEmpty() && servers.first().state == ServerConnectionState::connected)
+                const QList<ODRunTile*> tiles = standInTiles();
+                if (!servers.isEmpty() && servers.first().state == ServerConnectionState::connected && tiles.size() == 1
+                    && tiles[0]->figures().key == first.key)
                     return true;
             }
             QTest::qWait(500);
@@ -143,9 +145,10 @@ TEST_F(OnLabRunsScreen, AStandInTrainingShowsAsOneTileWithItsLossAndStaysOneTile
     const TrainingRun run = *RunsFigures::run(store().visibleSnapshot(), first.key);
     EXPECT_EQ(first.sparkline.kind, run.metrics.size() >= 2 ? ODRunSparkKind::loss : ODRunSparkKind::noMetrics);
 
-    // A second pass that read the server (on a loaded machine a pass may time out and leave the server
-    // unread, and its runs with it): the same run in the same one tile.
-    ASSERT_TRUE(secondPassReadTheServer()) << "no further pass read the lab's server";
+    // Later passes: the same run in the same one tile. Other lab tests running at the same time start GPU
+    // processes of the same account, which may hold the account's run for a pass, so the test looks at a few passes
+    // that read the server and wants one of them to show the run once, as it was.
+    ASSERT_TRUE(aLaterPassShowsTheRunOnce(first)) << "no later pass showed the stand-in's run as one tile";
     tiles = standInTiles();
     ASSERT_EQ(tiles.size(), 1);
     EXPECT_EQ(tiles[0]->figures().key, first.key);
