@@ -318,7 +318,7 @@ QString fallbackNarrative(const LabDanthEvent& event, const std::optional<Traini
 
 QString composeHTML(const LabDanthEvent& event,
                     const std::optional<TrainingRun>& run,
-                    const EmailTemplate& spec,
+                    const EmailTemplate& mailTemplate,
                     const QString& narrative,
                     const QMap<Chart, QString>& charts)
 {
@@ -333,18 +333,18 @@ QString composeHTML(const LabDanthEvent& event,
                       NarrativeSanitizer::sanitized(narrative));
     if (run) {
         blocks << telemetryTable(*run);
-        if (spec.showHyperparams && !run->hyperparameters.isEmpty())
+        if (mailTemplate.showHyperparams && !run->hyperparameters.isEmpty())
             blocks << hyperparametersTable(*run);
-        if (spec.showRoofline && run->dcgmTFLOPsAchieved && run->dcgmTFLOPsPeak && *run->dcgmTFLOPsPeak > 0)
+        if (mailTemplate.showRoofline && run->dcgmTFLOPsAchieved && run->dcgmTFLOPsPeak && *run->dcgmTFLOPsPeak > 0)
             blocks << rooflineBlock(*run, *run->dcgmTFLOPsAchieved, *run->dcgmTFLOPsPeak);
-        if (spec.showStack && run->lastStackSample)
+        if (mailTemplate.showStack && run->lastStackSample)
             blocks << stackBlock(*run->lastStackSample);
-        if (spec.showLogTail && !logTail(*run).isEmpty())
+        if (mailTemplate.showLogTail && !logTail(*run).isEmpty())
             blocks << logTailBlock(logTail(*run));
-        if (spec.showFinalStats)
+        if (mailTemplate.showFinalStats)
             blocks << finalStatsBlock(*run);
     }
-    if (spec.showWatchingNote)
+    if (mailTemplate.showWatchingNote)
         blocks << section(u"padding: 12px 22px; background: #f6f8fa; color: #57606a; font-size: 12px;"_s,
                           u"<em>What we\u2019re watching:</em> the recorder will keep streaming snapshots; you\u2019ll "
                           u"get a follow-up if anything anomalous fires."_s);
@@ -369,14 +369,14 @@ QString composeText(const LabDanthEvent& event, const QString& narrative)
 QFuture<Rendered>
 render(const LabDanthEvent& event, const std::optional<TrainingRun>& run, const Ask& ask, const DrawChart& draw)
 {
-    const EmailTemplate spec = EmailTemplates::templateFor(event.kind);
-    const QString subject = spec.subjectPrefix + event.runName.value_or(event.serverName);
+    const EmailTemplate mailTemplate = EmailTemplates::templateFor(event.kind);
+    const QString subject = mailTemplate.subjectPrefix + event.runName.value_or(event.serverName);
     QMap<Chart, QString> charts;
     if (run) {
         const std::pair<Chart, bool> wanted[]
-            = {{Chart::tflops, spec.showTFLOPSChart && !run->recorderPoints.isEmpty()},
-               {Chart::loss, spec.showLossChart && !run->metrics.isEmpty()},
-               {Chart::vram, spec.showVRAMChart && !run->recorderPoints.isEmpty()}};
+            = {{Chart::tflops, mailTemplate.showTFLOPSChart && !run->recorderPoints.isEmpty()},
+               {Chart::loss, mailTemplate.showLossChart && !run->metrics.isEmpty()},
+               {Chart::vram, mailTemplate.showVRAMChart && !run->recorderPoints.isEmpty()}};
         for (const auto& [chart, shown] : wanted) {
             if (!shown)
                 continue;
@@ -390,14 +390,15 @@ render(const LabDanthEvent& event, const std::optional<TrainingRun>& run, const 
     QFuture<std::optional<QString>> answer = ask ? ask(prompt(event, run)) : AIInvoker::invoke(prompt(event, run));
     return answer
         .then(QCoreApplication::instance(),
-              [event, run, spec, subject, charts](const std::optional<QString>& text) {
+              [event, run, mailTemplate, subject, charts](const std::optional<QString>& text) {
                   const QString narrative = text ? *text : fallbackNarrative(event, run);
-                  return Rendered{subject, composeHTML(event, run, spec, narrative, charts),
+                  return Rendered{subject, composeHTML(event, run, mailTemplate, narrative, charts),
                                   composeText(event, narrative)};
               })
-        .onCanceled(QCoreApplication::instance(), [event, run, spec, subject, charts] {
+        .onCanceled(QCoreApplication::instance(), [event, run, mailTemplate, subject, charts] {
             const QString narrative = fallbackNarrative(event, run);
-            return Rendered{subject, composeHTML(event, run, spec, narrative, charts), composeText(event, narrative)};
+            return Rendered{subject, composeHTML(event, run, mailTemplate, narrative, charts),
+                            composeText(event, narrative)};
         });
 }
 

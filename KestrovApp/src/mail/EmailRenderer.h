@@ -59,7 +59,7 @@ QString fallbackNarrative(const LabDanthEvent& event, const std::optional<Traini
 // narrative is inserted as the sanitised HTML fragment.
 QString composeHTML(const LabDanthEvent& event,
                     const std::optional<TrainingRun>& run,
-                    const EmailTemplate& spec,
+                    const EmailTemplate& mailTemplate,
                     const QString& narrative,
                     const QMap<Chart, QString>& charts);
 // The label, the name, the time, the summary and the narrative without tags.

@@ -70,8 +70,8 @@ void ODNMInspector::setInput(const NetworkSummary& summary,
                              const QList<ODNMHost>& hosts,
                              const std::optional<QString>& selectedID)
 {
-    std::optional<ODNMHost> host = InspectorFrameFigures::selectedHost(hosts, selectedID);
-    const ODNMInspectorDetail detail = InspectorFrameFigures::detail(host);
+    std::optional<ODNMHost> host = NetworkInspectorFigures::selectedHost(hosts, selectedID);
+    const ODNMInspectorDetail detail = NetworkInspectorFigures::detail(host);
     if (m_built && summary == m_summary && host == m_selectedHost && detail == m_detail)
         return;
     m_summary = summary;

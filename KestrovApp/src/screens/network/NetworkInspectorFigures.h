@@ -12,7 +12,7 @@ namespace kestrov {
 // Which view the inspector shows for its selection.
 enum class ODNMInspectorDetail { summary, connection, host, ssh };
 
-namespace InspectorFrameFigures {
+namespace NetworkInspectorFigures {
 
 // The first host of that id; none without an id or when no host has it (the selection itself stays).
 std::optional<ODNMHost> selectedHost(const QList<ODNMHost>& hosts, const std::optional<QString>& selectedID);
@@ -26,6 +26,6 @@ double gaugeFraction(double score);
 // The score itself with two decimals, unclamped.
 QString gaugeText(double score);
 
-} // namespace InspectorFrameFigures
+} // namespace NetworkInspectorFigures
 
 } // namespace kestrov

@@ -1,4 +1,4 @@
-#include "screens/network/InspectorFrameFigures.h"
+#include "screens/network/NetworkInspectorFigures.h"
 
 #include <QLocale>
 
@@ -6,8 +6,8 @@
 
 namespace kestrov {
 
-std::optional<ODNMHost> InspectorFrameFigures::selectedHost(const QList<ODNMHost>& hosts,
-                                                            const std::optional<QString>& selectedID)
+std::optional<ODNMHost> NetworkInspectorFigures::selectedHost(const QList<ODNMHost>& hosts,
+                                                              const std::optional<QString>& selectedID)
 {
     if (!selectedID)
         return std::nullopt;
@@ -18,7 +18,7 @@ std::optional<ODNMHost> InspectorFrameFigures::selectedHost(const QList<ODNMHost
     return std::nullopt;
 }
 
-ODNMInspectorDetail InspectorFrameFigures::detail(const std::optional<ODNMHost>& host)
+ODNMInspectorDetail NetworkInspectorFigures::detail(const std::optional<ODNMHost>& host)
 {
     if (!host)
         return ODNMInspectorDetail::summary;
@@ -31,14 +31,14 @@ ODNMInspectorDetail InspectorFrameFigures::detail(const std::optional<ODNMHost>&
     return ODNMInspectorDetail::host;
 }
 
-double InspectorFrameFigures::gaugeFraction(double score)
+double NetworkInspectorFigures::gaugeFraction(double score)
 {
     if (!(score > 0.004))
         return 0.004;
     return std::min(score, 1.0);
 }
 
-QString InspectorFrameFigures::gaugeText(double score)
+QString NetworkInspectorFigures::gaugeText(double score)
 {
     return QLocale::c().toString(score, 'f', 2);
 }
