@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kestrov;
@@ -99,6 +100,31 @@ TEST(ChartImage, DrawsTheLineHigherWhereTheValuesAreHigherOnAWhiteImageTwiceTheS
     const std::optional<QByteArray> png = ChartImage::png({{0, 1}, {1, 2}}, style);
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(QImage::fromData(*png, "PNG").size(), QSize(1248, 448));
+}
+
+TEST(ChartImage, ThinningKeepsEachColumnsEndsAndExtremesInOrder)
+{
+    // 10,000 points over 100 one-pixel columns, each column with a spike up and a dip down somewhere inside.
+    QList<QPointF> pixels;
+    for (int i = 0; i < 10000; ++i) {
+        const int inColumn = i % 100;
+        const double y = inColumn == 37 ? -50 - i / 100 : inColumn == 71 ? 500 + i / 100 : std::sin(i / 10.0);
+        pixels.append(QPointF(i / 100.0, y));
+    }
+    const QList<QPointF> kept = ChartImage::thinned(pixels, 1);
+    EXPECT_LE(kept.size(), 400);
+    EXPECT_EQ(kept.first(), pixels.first());
+    EXPECT_EQ(kept.last(), pixels.last());
+    for (int column = 0; column < 100; ++column) {
+        EXPECT_TRUE(kept.contains(pixels[column * 100 + 37])) << "the dip of column " << column;
+        EXPECT_TRUE(kept.contains(pixels[column * 100 + 71])) << "the spike of column " << column;
+    }
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); }));
+
+    // Few points, or no column width, are left as they are.
+    const QList<QPointF> few{{0, 1}, {0.1, 5}, {0.2, 2}, {0.3, 3}};
+    EXPECT_EQ(ChartImage::thinned(few, 1), few);
+    EXPECT_EQ(ChartImage::thinned(pixels, 0).size(), pixels.size());
 }
 
 TEST(ChartImage, NeedsTwoFinitePoints)

@@ -93,7 +93,39 @@ std::pair<QPointF, QPointF> controls(QPointF p0, QPointF p1, QPointF p2, QPointF
     return {first, second};
 }
 
+// Qt maps this quality to zlib level 1. A chart is lines on white: the fastest level keeps its PNG near the smallest at a
+// fraction of the default level's time, which mattered with three charts per mail.
+constexpr int pngQuality = 85;
+
 } // namespace
+
+QList<QPointF> thinned(const QList<QPointF>& pixels, qreal columnWidth)
+{
+    if (pixels.size() <= 4 || !(columnWidth > 0))
+        return pixels;
+    QList<QPointF> kept;
+    qsizetype first = 0;
+    while (first < pixels.size()) {
+        const qreal column = std::floor(pixels[first].x() / columnWidth);
+        qsizetype last = first;
+        qsizetype low = first;
+        qsizetype high = first;
+        while (last + 1 < pixels.size() && std::floor(pixels[last + 1].x() / columnWidth) == column) {
+            ++last;
+            if (pixels[last].y() < pixels[low].y())
+                low = last;
+            if (pixels[last].y() > pixels[high].y())
+                high = last;
+        }
+        // The column's first and last points join it to its neighbours; its highest and lowest keep every peak.
+        std::array<qsizetype, 4> picks{first, std::min(low, high), std::max(low, high), last};
+        const auto end = std::unique(picks.begin(), picks.end());
+        for (auto pick = picks.begin(); pick != end; ++pick)
+            kept.append(pixels[*pick]);
+        first = last + 1;
+    }
+    return kept;
+}
 
 QList<double> niceMarks(double low, double high, int desired)
 {
@@ -155,7 +187,8 @@ QImage image(const QList<QPointF>& points, const ChartImageStyle& style)
     const QList<double> yMarks = multiplesWithin(lowY, highY, yStep);
 
     const QSizeF logical(style.size.width() + 2 * style.inset, style.size.height() + 2 * style.inset);
-    QImage out((logical * style.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // Opaque: the chart sits on white, and a PNG without an alpha channel is a quarter smaller and quicker to write.
+    QImage out((logical * style.pixelRatio).toSize(), QImage::Format_RGB32);
     if (out.isNull())
         return {};
     out.setDevicePixelRatio(style.pixelRatio);
@@ -191,6 +224,7 @@ QImage image(const QList<QPointF>& points, const ChartImageStyle& style)
     pixels.reserve(points.size());
     for (const QPointF& point : points)
         pixels.append(toPixel(point.x(), point.y()));
+    pixels = thinned(pixels, 1 / style.pixelRatio);
     const QPainterPath line = catmullRom(pixels);
     if (style.areaTopOpacity) {
         QPainterPath area = line;
@@ -232,7 +266,7 @@ std::optional<QByteArray> png(const QList<QPointF>& points, const ChartImageStyl
         return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !chart.save(&buffer, "PNG") || bytes.isEmpty())
+    if (!buffer.open(QIODevice::WriteOnly) || !chart.save(&buffer, "PNG", pngQuality) || bytes.isEmpty())
         return std::nullopt;
     return bytes;
 }

@@ -43,6 +43,11 @@ QList<double> niceTimeMarks(double low, double high, int desired);
 // every point and never loops or overshoots between two close points.
 QPainterPath catmullRom(const QList<QPointF>& points);
 
+// The pixel positions a line through `pixels` (in order, x rising) needs to look the same: in each column
+// `columnWidth` wide, its first, lowest, highest and last point, in their order. Thousands of points drawn into a
+// few hundred columns cost the painter and the encoder without changing a pixel that matters.
+QList<QPointF> thinned(const QList<QPointF>& pixels, qreal columnWidth);
+
 // The chart of the points, in their order, on white: `size` plus the inset, times the pixel ratio, in pixels.
 // A null image with fewer than 2 points or a non-finite value among them.
 QImage image(const QList<QPointF>& points, const ChartImageStyle& style);
