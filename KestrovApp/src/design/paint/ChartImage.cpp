@@ -93,8 +93,8 @@ std::pair<QPointF, QPointF> controls(QPointF p0, QPointF p1, QPointF p2, QPointF
     return {first, second};
 }
 
-// Qt maps this quality to zlib level 1. A chart is lines on white: the fastest level keeps its PNG near the smallest at a
-// fraction of the default level's time, which mattered with three charts per mail.
+// Qt maps this quality to zlib level 1. A chart is lines on white: the fastest level keeps its PNG near the
+// smallest at a fraction of the default level's time, which mattered with three charts per mail.
 constexpr int pngQuality = 85;
 
 } // namespace
