@@ -1,6 +1,6 @@
 // Prints what the network map costs per frame on the offscreen raster:
-//   map_frame_ms: milliseconds for one busy frame at 1180 × 780 (120 hosts, 6 meteors in flight), its layout taken
-//   from the memo as the canvas takes it;
+//   map_frame_ms: milliseconds for one busy frame at 1180 × 780 (120 hosts, 6 meteors setting out), its layout
+//   taken from the memo as the canvas takes it, averaged over three seconds of frames at 60 a second;
 //   map_layout_us: microseconds for one frame's layout of 500 hosts once the base layout is kept;
 //   bare_fill_ms: milliseconds to fill the same image with the canvas colour, the floor any frame pays.
 
@@ -79,7 +79,8 @@ int main(int argc, char** argv)
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     qint64 frame = 0;
     const double drawn = nanosecondsPerRun([&] {
-        const QDateTime now = start.addMSecs(10'000 + 50 * (frame++ % 20));
+        // Sixty frames a second over three seconds, again and again, so the frames that redraw the still layer count.
+        const QDateTime now = start.addMSecs(10'000 + (frame++ % 180) * 1000 / 60);
         const ODNMMapLayout layout = memo.cachedMapLayout(size, busy, {}, now);
         memo.lastDrawn = layout;
         QPainter painter(&image);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace kestrov {
 
@@ -53,8 +54,7 @@ void fillDisc(QPainter& painter, QPointF center, qreal radius, const QGradient& 
 }
 
 // A soft disc (a radial fade from `color` at `opacity` to clear), kept as a picture: glows and particles repeat the
-// same few discs every frame, and a picture is far cheaper to lay down than a gradient to fill. Radii are rounded
-// to a quarter point.
+// same few discs every frame, and a picture is far cheaper to lay down than a gradient to fill.
 const QImage& discSprite(const QColor& color,
                          qreal opacity,
                          qreal radius,
@@ -62,18 +62,31 @@ const QImage& discSprite(const QColor& color,
                          bool whiteCore = false,
                          std::optional<qreal> midOpacity = std::nullopt)
 {
-    static QHash<QString, QImage> cache;
-    const qreal quantised = std::round(radius * 4) / 4;
-    const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6")
-                            .arg(color.rgba())
-                            .arg(std::lround(opacity * 1000))
-                            .arg(quantised)
-                            .arg(dpr)
-                            .arg(whiteCore)
-                            .arg(midOpacity ? std::lround(*midOpacity * 100000) : -1);
-    const auto found = cache.constFind(key);
-    if (found != cache.cend())
-        return *found;
+    struct Key {
+        QRgb color;
+        long opacity;
+        qreal radius;
+        qreal dpr;
+        bool whiteCore;
+        long midOpacity;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return qHashMulti(0, k.color, k.opacity, k.radius, k.dpr, k.whiteCore, k.midOpacity);
+        }
+    };
+    // Particles and glows ask for their disc hundreds of times a frame: a plain key keeps the lookup cheap.
+    static std::unordered_map<Key, QImage, KeyHash> cache;
+    // Glows breathe, so their radii take every value: steps of a quarter point for small discs and of 2 % for large
+    // ones keep the cache to a few hundred pictures without a visible jump.
+    const qreal quantised
+        = radius <= 12 ? std::round(radius * 4) / 4 : std::exp(std::round(std::log(radius) * 50) / 50);
+    const Key key{color.rgba(),   std::lround(opacity * 1000), quantised,
+                  dpr,            whiteCore,                   midOpacity ? std::lround(*midOpacity * 100000) : -1};
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
     if (cache.size() > 2048)
         cache.clear();
     const int side = int(std::ceil(2 * quantised * dpr)) + 2;
@@ -96,7 +109,7 @@ const QImage& discSprite(const QColor& color,
         painter.drawEllipse(centre, 1.4, 1.4);
     }
     painter.end();
-    return *cache.insert(key, image);
+    return cache.insert_or_assign(key, std::move(image)).first->second;
 }
 
 void drawSprite(QPainter& painter, QPointF center, const QImage& sprite)
@@ -105,10 +118,12 @@ void drawSprite(QPainter& painter, QPointF center, const QImage& sprite)
     painter.drawImage(QPointF(center.x() - half, center.y() - half), sprite);
 }
 
-void drawBackdrop(QPainter& painter, qreal w, qreal h, double t)
+// The canvas with its three nebulae at moment `t`, as an opaque picture of `pixels`. They are broad, faint glows, so
+// they are drawn at a quarter of the resolution and enlarged: laying them over the whole map in screen mode at full
+// size cost more than the rest of the map together.
+QImage nebulae(qreal w, qreal h, QSize pixels, double t)
 {
-    painter.fillRect(QRectF(0, 0, w, h), ODColor::canvas);
-
+    constexpr qreal shrink = 4;
     struct Nebula {
         QPointF center;
         qreal radius;
@@ -123,17 +138,21 @@ void drawBackdrop(QPainter& painter, qreal w, qreal h, double t)
          0.6 * h,
          ODColor::pinkDeep},
     };
-    painter.save();
+    QImage small(QSizeF(w / shrink, h / shrink).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    small.fill(ODColor::canvas);
+    QPainter painter(&small);
     painter.setCompositionMode(QPainter::CompositionMode_Screen);
     for (const Nebula& nebula : nebulae) {
-        if (!(nebula.radius > 0))
-            continue;
-        drawSprite(
-            painter, nebula.center,
-            discSprite(nebula.color, 0.085, nebula.radius, painter.device()->devicePixelRatioF(), false, 0.02975));
+        if (nebula.radius / shrink > 0.25)
+            drawSprite(painter, nebula.center / shrink,
+                       discSprite(nebula.color, 0.085, nebula.radius / shrink, 1, false, 0.02975));
     }
-    painter.restore();
+    painter.end();
+    return small.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
+void drawStars(QPainter& painter, qreal w, qreal h, double t)
+{
     for (int i = 0; i < 130; ++i) {
         const double a = 12.9898 * i;
         const auto hash = [a](double k) { return fract(std::sin(a + k) * 43758.5453); };
@@ -169,11 +188,85 @@ QPointF controlPoint(const ODNMNode& node, QPointF c)
     return (c + p) / 2 + bend * QPointF(-d.y() / dist, d.x() / dist);
 }
 
+bool hasEdge(const ODNMNode& node)
+{
+    return !node.host.connections.isEmpty() && node.alpha > minimumAlpha;
+}
+
+// The still part of every edge: a faint curve from the hub to its host.
+void drawEdgeLines(QPainter& painter, const ODNMMapLayout& layout)
+{
+    painter.setBrush(Qt::NoBrush);
+    for (const ODNMNode& node : layout.nodes) {
+        if (!hasEdge(node))
+            continue;
+        QPainterPath path(layout.center);
+        path.quadTo(controlPoint(node, layout.center), node.point);
+        painter.setOpacity(std::min(node.alpha, 1.0));
+        painter.setPen(QPen(withAlpha(node.color, 0.149), odnmEdgeWidth(node.score)));
+        painter.drawPath(path);
+    }
+    painter.setOpacity(1);
+}
+
+// What of an edge the still layer shows; the layer is drawn again when any of it changes.
+struct EdgeLook {
+    QPointF point;
+    double alpha = 0;
+    QRgb color = 0;
+    double score = 0;
+    double angle = 0;
+    bool operator==(const EdgeLook&) const = default;
+};
+
+// The canvas, nebulae, rings and the edges' still lines, kept as one opaque picture. Most frames change none of it,
+// and redrawing a hundred antialiased curves every frame was most of a frame's cost. The nebulae drift about ten
+// points a second across glows hundreds of points wide, so the picture follows them once a second without a step
+// anyone could see.
+const QImage& stillLayer(QPainter& painter, QSizeF size, const ODNMMapLayout& layout, double t)
+{
+    struct Layer {
+        QSize pixels;
+        qreal dpr = 0;
+        double moment = 0;
+        QPointF center;
+        qreal radiusX = 0;
+        qreal radiusY = 0;
+        QList<EdgeLook> edges;
+        QImage image;
+    };
+    static Layer layer;
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const QSize pixels = QSizeF(size.width() * dpr, size.height() * dpr).toSize().expandedTo(QSize(1, 1));
+    const double moment = std::floor(t);
+    QList<EdgeLook> edges;
+    edges.reserve(layout.nodes.size());
+    for (const ODNMNode& node : layout.nodes) {
+        if (hasEdge(node))
+            edges.append({node.point, node.alpha, node.color.rgba(), node.score, node.angle});
+    }
+    if (!layer.image.isNull() && layer.pixels == pixels && layer.dpr == dpr && layer.moment == moment
+        && layer.center == layout.center && layer.radiusX == layout.radiusX && layer.radiusY == layout.radiusY
+        && layer.edges == edges)
+        return layer.image;
+
+    QImage image = nebulae(size.width(), size.height(), pixels, moment);
+    image.setDevicePixelRatio(dpr);
+    QPainter layerPainter(&image);
+    layerPainter.setRenderHint(QPainter::Antialiasing);
+    drawRings(layerPainter, layout);
+    drawEdgeLines(layerPainter, layout);
+    layerPainter.end();
+    layer = {pixels, dpr, moment, layout.center, layout.radiusX, layout.radiusY, std::move(edges), std::move(image)};
+    return layer.image;
+}
+
+// The moving part of every edge: dashes running along it and particles riding it.
 void drawEdges(QPainter& painter, const ODNMMapLayout& layout, double t)
 {
     const QPointF c = layout.center;
     for (const ODNMNode& node : layout.nodes) {
-        if (node.host.connections.isEmpty() || !(node.alpha > minimumAlpha))
+        if (!hasEdge(node))
             continue;
         painter.save();
         painter.setOpacity(std::min(node.alpha, 1.0));
@@ -182,8 +275,6 @@ void drawEdges(QPainter& painter, const ODNMMapLayout& layout, double t)
         QPainterPath path(c);
         path.quadTo(q, p);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withAlpha(node.color, 0.149), odnmEdgeWidth(node.score)));
-        painter.drawPath(path);
         QPen dashes(withAlpha(node.color, 0.349), 0.8, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
         dashes.setMiterLimit(10);
         // Qt measures dashes in pen widths.
@@ -363,8 +454,8 @@ void odnmDraw(QPainter& painter,
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    drawBackdrop(painter, size.width(), size.height(), t);
-    drawRings(painter, layout);
+    painter.drawImage(QPointF(0, 0), stillLayer(painter, size, layout, t));
+    drawStars(painter, size.width(), size.height(), t);
     drawEdges(painter, layout, t);
     drawNodes(painter, layout, hoverID, selectedID, meteors, t);
     drawMeteors(painter, layout, meteors, t);
