@@ -83,8 +83,9 @@ const QImage& discSprite(const QColor& color,
     // ones keep the cache to a few hundred pictures without a visible jump.
     const qreal quantised
         = radius <= 12 ? std::round(radius * 4) / 4 : std::exp(std::round(std::log(radius) * 50) / 50);
-    const Key key{color.rgba(),   std::lround(opacity * 1000), quantised,
-                  dpr,            whiteCore,                   midOpacity ? std::lround(*midOpacity * 100000) : -1};
+    const Key key{color.rgba(), std::lround(opacity * 1000),
+                  quantised,    dpr,
+                  whiteCore,    midOpacity ? std::lround(*midOpacity * 100000) : -1};
     if (const auto found = cache.find(key); found != cache.end())
         return found->second;
     if (cache.size() > 2048)
