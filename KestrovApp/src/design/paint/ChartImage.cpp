@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -225,7 +226,13 @@ QImage image(const QList<QPointF>& points, const ChartImageStyle& style)
     for (const QPointF& point : points)
         pixels.append(toPixel(point.x(), point.y()));
     pixels = thinned(pixels, 1 / style.pixelRatio);
-    const QPainterPath line = catmullRom(pixels);
+    // Where points stand closer than a pixel a curve through them looks no different from straight joins, and
+    // flattening thousands of curve segments cost more than all the rest of the chart.
+    QPainterPath line;
+    if (pixels.size() > plot.width() * style.pixelRatio)
+        line.addPolygon(QPolygonF(pixels));
+    else
+        line = catmullRom(pixels);
     if (style.areaTopOpacity) {
         QPainterPath area = line;
         const qreal base = toPixel(minX, std::clamp(0.0, lowY, highY)).y();
