@@ -1409,6 +1409,46 @@ NetworkSummary busyNetwork(const QString& server, const QDateTime& moment, int h
     return summary;
 }
 
+// The busy network with what the inspector's views show: insights, an agent's analysis, a host of a sign-in source
+// and a socket, country names and raw log lines (one of them markup, which shows as it is).
+NetworkSummary inspectedNetwork(const QString& server, const QDateTime& moment)
+{
+    NetworkSummary summary = busyNetwork(server, moment, 60, 6);
+    summary.aiSummary = QStringLiteral("Two sources are guessing SSH passwords against root and admin; one of them "
+                                       "also holds a live socket. One HTTPS peer in a transit network scores high, "
+                                       "the rest of the traffic matches the lab's usual pattern.");
+    const auto insight = [](const QString& id, AlertSeverity severity, const QString& title) {
+        return NetworkInsight{id, severity, title, QStringLiteral("detail")};
+    };
+    summary.insights = {insight(QStringLiteral("a"), AlertSeverity::critical, QStringLiteral("Brute force on root")),
+                        insight(QStringLiteral("b"), AlertSeverity::warning, QStringLiteral("Unowned socket on 22")),
+                        insight(QStringLiteral("c"), AlertSeverity::info, QStringLiteral("60 remote hosts")),
+                        insight(QStringLiteral("d"), AlertSeverity::info, QStringLiteral("Egress steady")),
+                        insight(QStringLiteral("e"), AlertSeverity::info, QStringLiteral("never shown"))};
+    for (SSHAuthEvent& event : summary.sshEvents) {
+        event.countryName = event.countryCode == u"DE" ? QStringLiteral("Germany") : QStringLiteral("United States");
+        event.asnLabel = QStringLiteral("AS64500 Example Hosting");
+        event.firstSeen = moment.addSecs(-3600);
+        event.rawLine = QStringLiteral("Dec 15 01:12:09 kestrov-lab sshd[4242]: Failed password for ") + event.user
+            + QStringLiteral(" from ") + event.remoteIP + QStringLiteral(" port 51234 ssh2");
+    }
+    NetworkConnectionStat socket;
+    socket.protocolName = QStringLiteral("tcp");
+    socket.state = QStringLiteral("ESTAB");
+    socket.localAddress = QStringLiteral("10.0.0.5:22");
+    socket.remoteAddress = QStringLiteral("203.0.113.41:50022");
+    socket.direction = QStringLiteral("in");
+    socket.countryCode = QStringLiteral("US");
+    summary.connections.append(socket);
+    PacketThreatAnalysis analysis;
+    analysis.connectionKey = QStringLiteral("tcp-198.51.0.17:40007-10.0.0.5:443");
+    analysis.ipRangeInfo = QStringLiteral("198.51.0.0/16 · transit");
+    analysis.reasoning = QStringLiteral("TLS sessions every 30 s with the same small payload: a beacon pattern rather "
+                                        "than a browser or a package mirror.");
+    summary.packetAnalyses = {analysis};
+    return summary;
+}
+
 QList<ScreenCapture> network()
 {
     // The network screen alone over a backdrop of the given size, after `contexts` in turn.
@@ -1471,6 +1511,13 @@ QList<ScreenCapture> network()
             QCoreApplication::sendEvent(screen.canvas(), &move);
         }
     };
+    const auto inspectorPage = [](const auto& page, CaptureStage& stage, const std::optional<QString>& selection) {
+        ODStageContext context{stage.store().snapshot(), {}};
+        context.snapshot.networkSummaries
+            = {inspectedNetwork(context.snapshot.servers.value(0).name, CaptureStage::moment())};
+        return page(stage, stage.window().size(), {context},
+                    [selection](ODNetworkScreen& screen) { screen.setSelectedID(selection); });
+    };
     return {
         {QStringLiteral("screen-network-busy"),
          [page, busy, hoverAndSelect](CaptureStage& stage) {
@@ -1485,6 +1532,22 @@ QList<ScreenCapture> network()
              ODStageContext empty;
              empty.snapshot.timestamp = CaptureStage::moment();
              return page(stage, stage.window().size(), {empty}, {});
+         }},
+        // The inspector's four views over one summary: nothing selected, a host of a sign-in source and a socket,
+        // a socket with the agent's analysis, a sign-in source.
+        {QStringLiteral("screen-network-inspector-summary"),
+         [page, inspectorPage](CaptureStage& stage) { return inspectorPage(page, stage, std::nullopt); }},
+        {QStringLiteral("screen-network-inspector-host"),
+         [page, inspectorPage](CaptureStage& stage) {
+             return inspectorPage(page, stage, QStringLiteral("host-203.0.113.41"));
+         }},
+        {QStringLiteral("screen-network-inspector-connection"),
+         [page, inspectorPage](CaptureStage& stage) {
+             return inspectorPage(page, stage, QStringLiteral("host-198.51.0.17"));
+         }},
+        {QStringLiteral("screen-network-inspector-ssh"),
+         [page, inspectorPage](CaptureStage& stage) {
+             return inspectorPage(page, stage, QStringLiteral("host-203.0.113.40"));
          }},
     };
 }

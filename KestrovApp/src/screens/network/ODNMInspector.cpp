@@ -4,37 +4,15 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/network/ODNMClearButton.h"
-#include "screens/network/ODNMEvidenceRow.h"
-#include "screens/network/ODNMGaugeRow.h"
-#include "screens/network/ODNMMapLayout.h"
+#include "screens/network/ODNMInspectorViews.h"
 #include "screens/network/ODNMPalette.h"
-#include "screens/network/ODNMSelectionHeader.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kestrov {
-
-namespace {
-
-QString badgeFor(ODNMInspectorDetail detail)
-{
-    switch (detail) {
-    case ODNMInspectorDetail::connection:
-        return QStringLiteral("SOCKET");
-    case ODNMInspectorDetail::ssh:
-        return QStringLiteral("SSH");
-    case ODNMInspectorDetail::host:
-    case ODNMInspectorDetail::summary:
-        break;
-    }
-    return QStringLiteral("HOST");
-}
-
-} // namespace
 
 ODNMInspector::ODNMInspector(QWidget* parent)
     : QWidget(parent)
@@ -72,9 +50,13 @@ void ODNMInspector::setInput(const NetworkSummary& summary,
 {
     std::optional<ODNMHost> host = NetworkInspectorFigures::selectedHost(hosts, selectedID);
     const ODNMInspectorDetail detail = NetworkInspectorFigures::detail(host);
-    if (m_built && summary == m_summary && host == m_selectedHost && detail == m_detail)
+    // The summary view lists the riskiest of all hosts; the details read only their own host.
+    const bool hostsMatter = detail == ODNMInspectorDetail::summary;
+    if (m_built && summary == m_summary && host == m_selectedHost && detail == m_detail
+        && (!hostsMatter || hosts == m_hosts))
         return;
     m_summary = summary;
+    m_hosts = hostsMatter ? hosts : QList<ODNMHost>();
     m_selectedHost = std::move(host);
     m_detail = detail;
     m_clear->setVisible(m_selectedHost.has_value());
@@ -86,35 +68,32 @@ void ODNMInspector::rebuild()
     m_built = true;
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("network-inspector-content"));
-    m_content->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(18, 16, 18, 18);
-    m_column->setSpacing(0);
-    if (!m_selectedHost) {
-        auto* text = new QLabel(m_summary.aiSummary);
-        text->setObjectName(QStringLiteral("network-inspector-summary"));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setFont(ODFont::title(12));
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, ODColor::textMuted);
-        text->setPalette(palette);
-        m_column->addWidget(text);
-    } else {
-        const ODNMHost& host = *m_selectedHost;
-        m_column->addWidget(new ODNMSelectionHeader(
-            {host.ip, QString(), host.countryName().value_or(QStringLiteral("unknown")),
-             host.asnLabel().value_or(QStringLiteral("unknown network")), badgeFor(m_detail), host.color()}));
-        m_column->addWidget(new ODNMGaugeRow({host.score, host.color(), odnmNodeSubtitle(host)}));
-        for (const SSHAuthEvent& event : host.sshEvents)
-            m_column->addWidget(new ODNMEvidenceRow({host.color(), QStringLiteral("ssh ") + event.type, event.user,
-                                                     QStringLiteral("×") + QString::number(event.attemptCount)}));
-        for (const NetworkConnectionStat& socket : host.connections)
-            m_column->addWidget(new ODNMEvidenceRow({host.color(), socket.processName.value_or(QStringLiteral("—")),
-                                                     socket.localAddress + QStringLiteral(" → ") + socket.remoteAddress,
-                                                     socket.state}));
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(18, 16, 18, 18);
+    column->setSpacing(0);
+    QWidget* view = nullptr;
+    switch (m_detail) {
+    case ODNMInspectorDetail::summary:
+        view = ODNMInspectorViews::summary(
+            NetworkInspectorFigures::summary(m_summary, m_hosts), [this](const QString& id) {
+                // Later: the selection rebuilds this view, the row among it.
+                QMetaObject::invokeMethod(
+                    this, [this, id] { emit selectRequested(id); }, Qt::QueuedConnection);
+            });
+        break;
+    case ODNMInspectorDetail::connection:
+        view = ODNMInspectorViews::connection(
+            NetworkInspectorFigures::connection(m_selectedHost->connections.first(), m_summary));
+        break;
+    case ODNMInspectorDetail::ssh:
+        view = ODNMInspectorViews::ssh(NetworkInspectorFigures::ssh(m_selectedHost->sshEvents.first(), m_clock()));
+        break;
+    case ODNMInspectorDetail::host:
+        view = ODNMInspectorViews::host(NetworkInspectorFigures::host(*m_selectedHost, m_summary, m_clock()));
+        break;
     }
-    m_column->addStretch(1);
+    column->addWidget(view);
+    column->addStretch(1);
     m_scroll->setWidget(m_content);
     // The scroll area fills what it holds; the inspector's own backing shows through instead.
     m_content->setAutoFillBackground(false);

@@ -4,9 +4,11 @@
 #include "screens/network/NetworkInspectorFigures.h"
 #include "screens/network/ODNMHost.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QScrollArea;
@@ -26,6 +28,9 @@ class ODNMInspector : public QWidget {
 public:
     explicit ODNMInspector(QWidget* parent = nullptr);
 
+    // What "now" is for the ages of first sightings; the system clock unless the screen sets one.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
     void
     setInput(const NetworkSummary& summary, const QList<ODNMHost>& hosts, const std::optional<QString>& selectedID);
 
@@ -37,6 +42,8 @@ public:
 signals:
     // "✕ clear" was pressed: the screen drops the selection.
     void clearRequested();
+    // A row of the summary's riskiest hosts was taken: the screen selects that host.
+    void selectRequested(const QString& id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,14 +53,15 @@ private:
 
     static constexpr int headingHeight = 42;
 
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTimeUtc(); };
     NetworkSummary m_summary;
+    QList<ODNMHost> m_hosts;
     std::optional<ODNMHost> m_selectedHost;
     ODNMInspectorDetail m_detail = ODNMInspectorDetail::summary;
     bool m_built = false;
     ODNMClearButton* m_clear = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
-    QVBoxLayout* m_column = nullptr;
 };
 
 } // namespace kestrov

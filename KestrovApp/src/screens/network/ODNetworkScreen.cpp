@@ -72,6 +72,7 @@ ODNetworkScreen::ODNetworkScreen(const ODScreenServices& services, QWidget* pare
     row->addLayout(mapColumn, 1);
     m_inspector = new ODNMInspector;
     connect(m_inspector, &ODNMInspector::clearRequested, this, [this] { setSelectedID(std::nullopt); });
+    connect(m_inspector, &ODNMInspector::selectRequested, this, [this](const QString& id) { setSelectedID(id); });
     row->addWidget(m_inspector);
     column->addLayout(row, 1);
     m_stack->addWidget(m_body);
@@ -87,6 +88,7 @@ ODNetworkScreen::ODNetworkScreen(const ODScreenServices& services, QWidget* pare
 void ODNetworkScreen::setClock(std::function<QDateTime()> clock)
 {
     m_clock = clock;
+    m_inspector->setClock(clock);
     m_canvas->setClock(std::move(clock));
 }
 
