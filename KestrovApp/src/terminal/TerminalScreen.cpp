@@ -64,10 +64,8 @@ TerminalCell cellOf(const VTermScreenCell& cell, const VTermScreen* screen)
 {
     Characters characters{};
     const int count = charactersOf(cell, characters);
-    const TerminalScrollback::StoredCell stored = storedCellOf(cell, screen);
-    TerminalScrollback::Line line;
-    TerminalScrollback::append(line, stored, characters.data(), count);
-    return TerminalScrollback::cell(line, 0);
+    return TerminalScrollback::cell(storedCellOf(cell, screen),
+                                    count > 0 ? QString::fromUcs4(characters.data(), count) : QString());
 }
 
 bool isBlank(const VTermScreenCell& cell)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -158,6 +159,8 @@ void TerminalView::setTerminalFont(const QFont& font)
         styled.setBold((variant & 1) != 0);
         styled.setItalic((variant & 2) != 0);
         m_fonts[std::size_t(variant)] = styled;
+        m_rawFonts[std::size_t(variant)] = QRawFont::fromFont(styled);
+        m_glyphs[std::size_t(variant)].clear();
     }
     measureCells();
     fitScreenToSize();
@@ -167,6 +170,22 @@ void TerminalView::setTerminalFont(const QFont& font)
 QFont TerminalView::fontFor(bool bold, bool italic) const
 {
     return m_fonts[std::size_t((bold ? 1 : 0) + (italic ? 2 : 0))];
+}
+
+quint32 TerminalView::glyphOf(int variant, char32_t character)
+{
+    QHash<char32_t, quint32>& glyphs = m_glyphs[std::size_t(variant)];
+    const auto known = glyphs.constFind(character);
+    if (known != glyphs.cend())
+        return *known;
+    const QRawFont& font = m_rawFonts[std::size_t(variant)];
+    quint32 glyph = 0;
+    if (font.isValid() && font.supportsCharacter(uint(character))) {
+        const QList<quint32> indexes = font.glyphIndexesForString(QString::fromUcs4(&character, 1));
+        glyph = indexes.size() == 1 ? indexes.first() : 0;
+    }
+    glyphs.insert(character, glyph);
+    return glyph;
 }
 
 void TerminalView::measureCells()
@@ -292,15 +311,28 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
     const bool solidCaret = caretHere && hasFocus();
     const QColor selectionBackground = blended(m_caret, 0.35, m_background);
     const QColor matchBackground = blended(ODColor::amber, 0.3, m_background);
+    // The selected columns of this line: from `selectedFrom` up to and with `selectedTo`.
+    int selectedFrom = columns;
+    int selectedTo = -1;
+    if (!m_selection.isEmpty()) {
+        const QPoint first = m_selection.start(m_screen);
+        const QPoint last = m_selection.end(m_screen);
+        if (line >= first.y() && line <= last.y()) {
+            selectedFrom = line == first.y() ? first.x() : 0;
+            selectedTo = line == last.y() ? last.x() : columns - 1;
+        }
+    }
 
-    auto styleOf = [&](int column) {
+    std::vector<CellStyle> styles(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column) {
         const TerminalCell& cell = cells[std::size_t(column)];
-        CellStyle style{colorOf(cell.foreground, m_foreground),
-                        colorOf(cell.background, m_background),
-                        cell.bold,
-                        cell.italic,
-                        cell.strike,
-                        cell.underline};
+        CellStyle& style = styles[std::size_t(column)];
+        style = {colorOf(cell.foreground, m_foreground),
+                 colorOf(cell.background, m_background),
+                 cell.bold,
+                 cell.italic,
+                 cell.strike,
+                 cell.underline};
         if (cell.reverse)
             std::swap(style.foreground, style.background);
         for (const TerminalFind::Match& found : rowMatches) {
@@ -311,42 +343,73 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
                 style.foreground = isCurrent ? m_background : m_foreground;
             }
         }
-        if (m_selection.contains(m_screen, line, column))
+        if (column >= selectedFrom && column <= selectedTo)
             style.background = selectionBackground;
         if (solidCaret && column == caret.x()) {
             style.background = m_caret;
             style.foreground = m_background;
         }
-        return style;
-    };
+    }
 
+    // Backgrounds, one rectangle per stretch of one colour.
+    for (int column = 0; column < columns;) {
+        int end = column + 1;
+        while (end < columns && styles[std::size_t(end)].background == styles[std::size_t(column)].background)
+            ++end;
+        if (styles[std::size_t(column)].background != m_background)
+            painter.fillRect(cellRect(displayRow, column, end - column), styles[std::size_t(column)].background);
+        column = end;
+    }
+
+    // Text: characters the font has go out as one glyph run per stretch of one font and colour, placed on the
+    // grid; others (fallback fonts, combining marks) are drawn on their own cell.
     const qreal baseline = padding + displayRow * m_cell.height() + m_ascent;
-    int column = 0;
-    while (column < columns) {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    int runVariant = 0;
+    QColor runColor;
+    auto flush = [&] {
+        if (glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_rawFonts[std::size_t(runVariant)]);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.setPen(runColor);
+        painter.drawGlyphRun(QPointF(), run);
+        glyphs.clear();
+        positions.clear();
+    };
+    for (int column = 0; column < columns; ++column) {
         const TerminalCell& cell = cells[std::size_t(column)];
-        if (cell.width == 0) {
-            ++column;
+        if (cell.width == 0 || cell.text.isEmpty() || cell.text == u" ")
             continue;
-        }
-        const CellStyle style = styleOf(column);
-        QString text = cell.text.isEmpty() ? QStringLiteral(" ") : cell.text;
-        int end = column + std::max(1, cell.width);
-        // A wide character is drawn on its own, so the run after it starts on its cell boundary.
-        if (cell.width == 1) {
-            while (end < columns && cells[std::size_t(end)].width == 1 && styleOf(end) == style) {
-                const QString& more = cells[std::size_t(end)].text;
-                text += more.isEmpty() ? QStringLiteral(" ") : more;
-                ++end;
-            }
-        }
-        const QRectF area = cellRect(displayRow, column, end - column);
-        if (style.background != m_background)
-            painter.fillRect(area, style.background);
-        if (!text.trimmed().isEmpty()) {
+        const CellStyle& style = styles[std::size_t(column)];
+        const int variant = (style.bold ? 1 : 0) + (style.italic ? 2 : 0);
+        const QList<uint> characters = cell.text.toUcs4();
+        const quint32 glyph = characters.size() == 1 ? glyphOf(variant, char32_t(characters.first())) : 0;
+        if (glyph == 0) {
+            flush();
             painter.setFont(fontFor(style.bold, style.italic));
             painter.setPen(style.foreground);
-            painter.drawText(QPointF(area.left(), baseline), text);
+            painter.drawText(QPointF(padding + column * m_cell.width(), baseline), cell.text);
+            continue;
         }
+        if (!glyphs.isEmpty() && (variant != runVariant || style.foreground != runColor))
+            flush();
+        runVariant = variant;
+        runColor = style.foreground;
+        glyphs.append(glyph);
+        positions.append(QPointF(padding + column * m_cell.width(), baseline));
+    }
+    flush();
+
+    // Lines under and through the text.
+    for (int column = 0; column < columns; ++column) {
+        const CellStyle& style = styles[std::size_t(column)];
+        if (style.underline == TerminalCell::Underline::None && !style.strike)
+            continue;
+        const QRectF area = cellRect(displayRow, column);
         if (style.underline != TerminalCell::Underline::None) {
             const qreal y = baseline + 2.5;
             painter.fillRect(QRectF(area.left(), y - 0.5, area.width(), 1), style.foreground);
@@ -355,7 +418,6 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
         }
         if (style.strike)
             painter.fillRect(QRectF(area.left(), baseline - m_ascent * 0.35, area.width(), 1), style.foreground);
-        column = end;
     }
 
     if (caretHere && !solidCaret) {

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QHash>
+#include <QRawFont>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -129,6 +131,8 @@ private:
     void showMatch();
     void updateFindStatus();
     QFont fontFor(bool bold, bool italic) const;
+    // The glyph of a character in a font variant, 0 when the font has none.
+    quint32 glyphOf(int variant, char32_t character);
 
     PtyProcess m_pty;
     TerminalScreen m_screen;
@@ -137,6 +141,9 @@ private:
     QColor m_caret;
     QFont m_font;
     std::array<QFont, 4> m_fonts; // regular, bold, italic, bold italic
+    // The same variants' glyphs: characters the font has are placed on the grid without shaping.
+    std::array<QRawFont, 4> m_rawFonts;
+    std::array<QHash<char32_t, quint32>, 4> m_glyphs;
     QSizeF m_cell{8, 16};
     qreal m_ascent = 12;
     int m_scrollOffset = 0;
