@@ -7,6 +7,7 @@
 // Megabytes are 10^6 bytes as the terminal received them.
 
 #include "BenchTiming.h"
+#include "TrainingLog.h"
 
 #include "terminal/PtyProcess.h"
 #include "terminal/TerminalEnvironment.h"
@@ -26,41 +27,6 @@ namespace {
 
 constexpr int columns = 100;
 constexpr int rows = 28;
-
-// Lines as a training script prints them: progress bars redrawn with "\r", coloured status words.
-QByteArray trainingLog(qsizetype bytes)
-{
-    QByteArray log;
-    log.reserve(bytes + 256);
-    for (int i = 0; log.size() < bytes; ++i) {
-        switch (i % 4) {
-        case 0:
-            log += QString::asprintf("step %d | train_loss: %.4f | lr 6.01e-05 | \x1b[32mok\x1b[0m\n", i,
-                                     2.9 - (i % 1000) / 1000.0)
-                       .toUtf8();
-            break;
-        case 1:
-            log += QString::asprintf(" %d%%|\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x8c     | %d/11250 "
-                                     "[03:41<1:19:02,  2.27it/s]\r %d%%|\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2"
-                                     "\x96\x88\xe2\x96\x8c    | %d/11250 [03:42<1:19:01,  2.31it/s]\n",
-                                     i % 100, i, i % 100, i + 1)
-                       .toUtf8();
-            break;
-        case 2:
-            log += QString::asprintf("\x1b[1;33mWARNING\x1b[0m grad_norm %.3f above clip at iter %d\n",
-                                     1.7 + (i % 7) / 10.0, i)
-                       .toUtf8();
-            break;
-        default:
-            log += QString::asprintf("{'loss': %.4f, 'grad_norm': 1.734, 'learning_rate': 4.9e-05, "
-                                     "'epoch': %.2f}\n",
-                                     2.3 - (i % 1000) / 1000.0, i / 10000.0)
-                       .toUtf8();
-            break;
-        }
-    }
-    return log;
-}
 
 // Runs `cat path` on a pseudo-terminal; false when bytes went missing.
 bool catThroughPty(const QString& path, qint64 expectedBytes, bool throughScreen)
@@ -111,7 +77,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 
     QTemporaryDir folder;
-    const QByteArray log = trainingLog(8'000'000);
+    const QByteArray log = bench::trainingLog(8'000'000);
     QFile file(folder.filePath(QStringLiteral("train.log")));
     if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(log) != log.size()) {
         std::fprintf(stderr, "could not write the log\n");

@@ -1,6 +1,7 @@
 #include "terminal/TerminalScreen.h"
 
 #include "terminal/TerminalFeedCut.h"
+#include "terminal/TerminalText.h"
 
 #include <QUrl>
 
@@ -63,10 +64,8 @@ TerminalCell cellOf(const VTermScreenCell& cell, const VTermScreen* screen)
 {
     Characters characters{};
     const int count = charactersOf(cell, characters);
-    const TerminalScrollback::StoredCell stored = storedCellOf(cell, screen);
-    TerminalScrollback::Line line;
-    TerminalScrollback::append(line, stored, characters.data(), count);
-    return TerminalScrollback::cell(line, 0);
+    return TerminalScrollback::cell(storedCellOf(cell, screen),
+                                    count > 0 ? QString::fromUcs4(characters.data(), count) : QString());
 }
 
 bool isBlank(const VTermScreenCell& cell)
@@ -136,6 +135,42 @@ void restoreLine(const TerminalScrollback::Line& line, int columns, VTermScreenC
     }
 }
 
+VTermKey vtermKeyOf(TerminalKey key)
+{
+    switch (key) {
+    case TerminalKey::Enter:
+        return VTERM_KEY_ENTER;
+    case TerminalKey::Tab:
+        return VTERM_KEY_TAB;
+    case TerminalKey::Backspace:
+        return VTERM_KEY_BACKSPACE;
+    case TerminalKey::Escape:
+        return VTERM_KEY_ESCAPE;
+    case TerminalKey::Up:
+        return VTERM_KEY_UP;
+    case TerminalKey::Down:
+        return VTERM_KEY_DOWN;
+    case TerminalKey::Left:
+        return VTERM_KEY_LEFT;
+    case TerminalKey::Right:
+        return VTERM_KEY_RIGHT;
+    case TerminalKey::Insert:
+        return VTERM_KEY_INS;
+    case TerminalKey::Delete:
+        return VTERM_KEY_DEL;
+    case TerminalKey::Home:
+        return VTERM_KEY_HOME;
+    case TerminalKey::End:
+        return VTERM_KEY_END;
+    case TerminalKey::PageUp:
+        return VTERM_KEY_PAGEUP;
+    case TerminalKey::PageDown:
+        return VTERM_KEY_PAGEDOWN;
+    default:
+        return VTermKey(VTERM_KEY_FUNCTION(1 + int(key) - int(TerminalKey::F1)));
+    }
+}
+
 } // namespace
 
 // libvterm's C callbacks, each handed the screen as `user`.
@@ -163,7 +198,7 @@ struct TerminalScreen::Callbacks {
         TerminalScreen* screen = of(user);
         switch (property) {
         case VTERM_PROP_TITLE: {
-            const QString title = QString::fromUtf8(value->string);
+            const QString title = TerminalText::cleanTitle(QString::fromUtf8(value->string));
             if (title != screen->m_title) {
                 screen->m_title = title;
                 emit screen->titleChanged(title);
@@ -279,6 +314,29 @@ void TerminalScreen::resize(int columns, int rows)
     vterm_set_size(m_vterm, rows, columns);
     vterm_screen_flush_damage(m_screen);
     emit sizeChanged(columns, rows);
+}
+
+void TerminalScreen::type(const TerminalKeyInput& input)
+{
+    const auto modifiers = VTermModifier(((input.modifiers & TerminalKeyInput::Shift) ? VTERM_MOD_SHIFT : 0)
+                                         | ((input.modifiers & TerminalKeyInput::Alt) ? VTERM_MOD_ALT : 0)
+                                         | ((input.modifiers & TerminalKeyInput::Control) ? VTERM_MOD_CTRL : 0));
+    if (input.key) {
+        vterm_keyboard_key(m_vterm, vtermKeyOf(*input.key), modifiers);
+        return;
+    }
+    for (const char32_t character : input.text.toUcs4())
+        vterm_keyboard_unichar(m_vterm, uint32_t(character), modifiers);
+}
+
+void TerminalScreen::startPaste()
+{
+    vterm_keyboard_start_paste(m_vterm);
+}
+
+void TerminalScreen::endPaste()
+{
+    vterm_keyboard_end_paste(m_vterm);
 }
 
 TerminalCell TerminalScreen::cell(int row, int column) const

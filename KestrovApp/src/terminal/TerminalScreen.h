@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/TerminalCell.h"
+#include "terminal/TerminalKeyMap.h"
 #include "terminal/TerminalScrollback.h"
 
 #include <QByteArray>
@@ -40,6 +41,14 @@ public:
     // The child must be told the same size (PtyProcess::resize).
     void resize(int columns, int rows);
 
+    // Types a key press: its bytes, in the modes the program set (application cursor keys among them),
+    // arrive as replyReady.
+    void type(const TerminalKeyInput& input);
+    // What a paste sends around the pasted text (through replyReady): the bracketed-paste markers when the
+    // program asked for them, else nothing.
+    void startPaste();
+    void endPaste();
+
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
     // Rows 0 to rows() - 1 are the screen; rows -1 to -scrollbackLines() the scrollback, -1 the newest.
@@ -52,6 +61,7 @@ public:
     // x is the column, y the row.
     QPoint cursor() const { return m_cursor; }
     bool isCursorVisible() const { return m_cursorVisible; }
+    // Cleaned as TerminalText::cleanTitle does.
     QString title() const { return m_title; }
     std::optional<QString> directory() const { return m_directory; }
 
@@ -63,8 +73,8 @@ signals:
     void titleChanged(const QString& title);
     // Absent when the program sent an empty report.
     void directoryChanged(const std::optional<QString>& directory);
-    // The emulator's answers to the program's queries (cursor position, device attributes): they go to
-    // the child's input.
+    // The emulator's answers to the program's queries (cursor position, device attributes) and the bytes
+    // of typed keys: they go to the child's input.
     void replyReady(const QByteArray& bytes);
 
 private:

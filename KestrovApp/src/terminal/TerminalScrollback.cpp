@@ -36,8 +36,13 @@ TerminalCell TerminalScrollback::cell(const Line& line, int column)
     if (column < 0 || std::size_t(column) >= line.cells.size())
         return {};
     const StoredCell& stored = line.cells[std::size_t(column)];
+    return cell(stored, line.text.mid(stored.textStart, stored.textLength));
+}
+
+TerminalCell TerminalScrollback::cell(const StoredCell& stored, const QString& text)
+{
     TerminalCell cell;
-    cell.text = line.text.mid(stored.textStart, stored.textLength);
+    cell.text = text;
     cell.width = stored.width;
     cell.bold = stored.flags & StoredCell::Bold;
     cell.italic = stored.flags & StoredCell::Italic;

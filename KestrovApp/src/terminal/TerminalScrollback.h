@@ -47,6 +47,8 @@ public:
 
     // The cell at `column` of a stored line; a blank cell beyond its stored cells.
     static TerminalCell cell(const Line& line, int column);
+    // A stored cell with its characters.
+    static TerminalCell cell(const StoredCell& stored, const QString& text);
     // Appends a cell to `line`: `cell` with its text position set to `characters` (at most 6).
     static void append(Line& line, StoredCell cell, const char32_t* characters, int count);
 
