@@ -20,6 +20,7 @@
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/legacy/UnknownPortsDisclosure.h"
+#include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"
 #include "screens/network/ODNetworkScreen.h"
 #include "screens/processes/ODProcessDetailSheet.h"
@@ -1449,6 +1450,44 @@ NetworkSummary inspectedNetwork(const QString& server, const QDateTime& moment)
     return summary;
 }
 
+// Bottom cards of the network screen side by side on the backdrop: wide, narrow, small and tiny (its panel alone).
+QWidget* networkCardsPage(CaptureStage& stage, const std::function<QWidget*()>& make)
+{
+    static QPointer<ODBackground> backdrop;
+    delete backdrop;
+    backdrop = new ODBackground(stage.preferences());
+    backdrop->setClock([] { return CaptureStage::moment(); });
+    backdrop->resize(980, 200);
+    const QList<QRect> places{QRect(20, 20, 400, 160), QRect(440, 20, 230, 120), QRect(690, 20, 180, 90),
+                              QRect(890, 20, 60, 40)};
+    for (const QRect& place : places) {
+        QWidget* card = make();
+        card->setParent(backdrop.data());
+        card->setGeometry(place);
+    }
+    return backdrop.data();
+}
+
+QList<ODLogLine> liveWireLines()
+{
+    const QList<std::pair<QString, QColor>> texts{
+        {QStringLiteral("+ tcp 203.0.113.41:50022 → :22 (no process) ESTAB"), ODColor::red},
+        {QStringLiteral("ssh invalid_user <b>admin</b> from 203.0.113.41 ×31"), ODColor::red},
+        {QStringLiteral("− tcp 198.51.0.17:40007 closed"), ODColor::textFaint},
+        {QStringLiteral("+ tcp 198.51.1.64:443 nginx ESTAB"), ODColor::amber},
+        {QStringLiteral("ssh failed root from 203.0.113.40 ×16"), ODColor::amber},
+        {QStringLiteral("ssh success alice from 203.0.113.43 ×1"), ODColor::green},
+        {QStringLiteral("+ tcp 198.51.1.58:443 python3 ESTAB"), ODColor::teal},
+        {QStringLiteral("+ tcp 198.51.1.55:22 sshd ESTAB"), ODColor::teal},
+    };
+    QList<ODLogLine> lines;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        lines.append({QStringLiteral("w") + QString::number(i),
+                      CaptureStage::moment().addSecs(-7 * i).toString(QStringLiteral("HH:mm:ss")), texts[i].first,
+                      texts[i].second});
+    return lines;
+}
+
 QList<ScreenCapture> network()
 {
     // The network screen alone over a backdrop of the given size, after `contexts` in turn.
@@ -1548,6 +1587,17 @@ QList<ScreenCapture> network()
         {QStringLiteral("screen-network-inspector-ssh"),
          [page, inspectorPage](CaptureStage& stage) {
              return inspectorPage(page, stage, QStringLiteral("host-203.0.113.40"));
+         }},
+        // The live wire card wide and narrow with lines, small and tiny without.
+        {QStringLiteral("views-network-live-wire"),
+         [](CaptureStage& stage) {
+             int made = 0;
+             return networkCardsPage(stage, [&made] {
+                 auto* card = new ODNMLiveWireCard;
+                 if (made++ < 2)
+                     card->setLines(liveWireLines());
+                 return card;
+             });
          }},
     };
 }

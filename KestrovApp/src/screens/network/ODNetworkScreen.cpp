@@ -5,6 +5,7 @@
 #include "design/surfaces/ODCard.h"
 #include "screens/network/NetworkFigures.h"
 #include "screens/network/ODNMInspector.h"
+#include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"
 #include "screens/network/ODNMMapKeyBar.h"
 #include "screens/network/ODNMTopBar.h"
@@ -62,7 +63,9 @@ ODNetworkScreen::ODNetworkScreen(const ODScreenServices& services, QWidget* pare
     mapColumn->addWidget(m_keyBar);
     m_band = new QWidget;
     m_band->setObjectName(QStringLiteral("network-band"));
-    for (int i = 0; i < 3; ++i) {
+    m_liveWire = new ODNMLiveWireCard(m_band);
+    m_slots.append(m_liveWire);
+    for (int i = 1; i < 3; ++i) {
         auto* slot = new ODCard(14, true, m_band);
         slot->setObjectName(QStringLiteral("network-card-slot"));
         m_slots.append(slot);
@@ -142,6 +145,7 @@ void ODNetworkScreen::refresh()
     m_keyBar->setServers(NetworkFigures::serverNames(summaries),
                          NetworkFigures::keySelection(summaries, m_selectedServerName));
     m_inspector->setInput(*m_summary, shownHosts, m_canvas->selectedID());
+    m_liveWire->setLines(m_live.tickerLines);
 }
 
 void ODNetworkScreen::resizeEvent(QResizeEvent* event)

@@ -15,6 +15,7 @@ namespace kestrov {
 
 class ODCard;
 class ODEmptyState;
+class ODNMLiveWireCard;
 class ODNMInspector;
 class ODNMMapCanvas;
 class ODNMMapKeyBar;
@@ -49,7 +50,9 @@ public:
     ODNMMapCanvas* canvas() const { return m_canvas; }
     ODNMMapKeyBar* keyBar() const { return m_keyBar; }
     ODNMInspector* inspector() const { return m_inspector; }
-    const QList<ODCard*>& cardSlots() const { return m_slots; }
+    // The band's three places, left to right: the live wire card first.
+    const QList<QWidget*>& cardSlots() const { return m_slots; }
+    ODNMLiveWireCard* liveWire() const { return m_liveWire; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,7 +79,8 @@ private:
     ODNMMapCanvas* m_canvas = nullptr;
     ODNMMapKeyBar* m_keyBar = nullptr;
     QWidget* m_band = nullptr;
-    QList<ODCard*> m_slots;
+    QList<QWidget*> m_slots;
+    ODNMLiveWireCard* m_liveWire = nullptr;
     ODNMInspector* m_inspector = nullptr;
 };
 
