@@ -20,8 +20,10 @@
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/legacy/UnknownPortsDisclosure.h"
+#include "screens/network/ODNMInterfacesCard.h"
 #include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"
+#include "screens/network/ODNMSSHHistogramCard.h"
 #include "screens/network/ODNetworkScreen.h"
 #include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
@@ -1405,8 +1407,20 @@ NetworkSummary busyNetwork(const QString& server, const QDateTime& moment, int h
         event.attemptCount = 10 + 7 * i + (i < 3 ? grown : 0);
         event.threatScore = 0.65 + 0.1 * i;
         event.countryCode = countries[i % countries.size()];
+        event.firstSeen = moment.addSecs(-60 * (12 + 4 * i));
+        event.lastSeen = moment.addSecs(-20 * i);
         summary.sshEvents.append(event);
     }
+    const auto interface = [grown](const char* name, qint64 rx, qint64 tx, qint64 pace) {
+        NetworkInterfaceStat stat;
+        stat.name = QString::fromLatin1(name);
+        stat.rxBytes = rx + grown * pace;
+        stat.txBytes = tx + grown * pace / 5;
+        return stat;
+    };
+    summary.interfaces = {interface("eth0", 8'000'000'000, 1'900'000'000, 40'000'000),
+                          interface("ib0", 900'000'000, 90'000'000, 2'000'000),
+                          interface("docker0", 50'000, 40'000, 900), interface("lo", 5'000, 5'000, 0)};
     return summary;
 }
 
@@ -1486,6 +1500,35 @@ QList<ODLogLine> liveWireLines()
                       CaptureStage::moment().addSecs(-7 * i).toString(QStringLiteral("HH:mm:ss")), texts[i].first,
                       texts[i].second});
     return lines;
+}
+
+// Thirty minutes of sign-ins: two bursts of guessing, a few invalid users and an accepted sign-in now and then.
+QList<ODNMSSHBin> histogramBins()
+{
+    QList<ODNMSSHBin> bins(30);
+    for (int i = 0; i < 30; ++i) {
+        bins[i].failed = (i >= 8 && i < 14) ? 3 + (i - 8) * 2 : (i >= 22 ? i - 20 : 0);
+        bins[i].invalid = i % 5 == 0 ? 2 : (i == 25 ? 16 : 0);
+        bins[i].success = i % 9 == 4 ? 1 : 0;
+    }
+    return bins;
+}
+
+ODNMInterfacesValue interfacesValue()
+{
+    const auto interface = [](const char* name, qint64 rx, qint64 tx) {
+        NetworkInterfaceStat stat;
+        stat.name = QString::fromLatin1(name);
+        stat.rxBytes = rx;
+        stat.txBytes = tx;
+        return stat;
+    };
+    return {{interface("eth0", 9'000'000'000, 2'000'000'000), interface("ib0-very-long-infiniband-name", 4'000'000, 1),
+             interface("docker0", 900'000, 800'000), interface("lo", 5'000, 5'000), interface("wlan0", 0, 0)},
+            {{"eth0", 3'145'728}, {"ib0-very-long-infiniband-name", 48'000}, {"docker0", 0.6}},
+            {{"eth0", 640'000}, {"ib0-very-long-infiniband-name", 1'200}},
+            9'004'905'000,
+            2'000'805'001};
 }
 
 QList<ScreenCapture> network()
@@ -1587,6 +1630,25 @@ QList<ScreenCapture> network()
         {QStringLiteral("screen-network-inspector-ssh"),
          [page, inspectorPage](CaptureStage& stage) {
              return inspectorPage(page, stage, QStringLiteral("host-203.0.113.40"));
+         }},
+        // The sign-in histogram and the interfaces card at the same sizes: the small one all quiet.
+        {QStringLiteral("views-network-ssh-histogram"),
+         [](CaptureStage& stage) {
+             int made = 0;
+             return networkCardsPage(stage, [&made] {
+                 auto* card = new ODNMSSHHistogramCard;
+                 card->setBins(made++ == 2 ? QList<ODNMSSHBin>(30) : histogramBins());
+                 return card;
+             });
+         }},
+        {QStringLiteral("views-network-interfaces"),
+         [](CaptureStage& stage) {
+             int made = 0;
+             return networkCardsPage(stage, [&made] {
+                 auto* card = new ODNMInterfacesCard;
+                 card->setValue(made++ == 2 ? ODNMInterfacesValue{} : interfacesValue());
+                 return card;
+             });
          }},
         // The live wire card wide and narrow with lines, small and tiny without.
         {QStringLiteral("views-network-live-wire"),

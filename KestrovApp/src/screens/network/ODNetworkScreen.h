@@ -13,9 +13,10 @@ class QStackedLayout;
 
 namespace kestrov {
 
-class ODCard;
 class ODEmptyState;
+class ODNMInterfacesCard;
 class ODNMLiveWireCard;
+class ODNMSSHHistogramCard;
 class ODNMInspector;
 class ODNMMapCanvas;
 class ODNMMapKeyBar;
@@ -53,6 +54,8 @@ public:
     // The band's three places, left to right: the live wire card first.
     const QList<QWidget*>& cardSlots() const { return m_slots; }
     ODNMLiveWireCard* liveWire() const { return m_liveWire; }
+    ODNMSSHHistogramCard* sshHistogram() const { return m_sshHistogram; }
+    ODNMInterfacesCard* interfacesCard() const { return m_interfaces; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +84,8 @@ private:
     QWidget* m_band = nullptr;
     QList<QWidget*> m_slots;
     ODNMLiveWireCard* m_liveWire = nullptr;
+    ODNMSSHHistogramCard* m_sshHistogram = nullptr;
+    ODNMInterfacesCard* m_interfaces = nullptr;
     ODNMInspector* m_inspector = nullptr;
 };
 
