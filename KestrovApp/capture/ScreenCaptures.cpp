@@ -21,7 +21,10 @@
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/legacy/UnknownPortsDisclosure.h"
+#include "screens/network/ODNMInterfacesCard.h"
+#include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"
+#include "screens/network/ODNMSSHHistogramCard.h"
 #include "screens/network/ODNetworkScreen.h"
 #include "screens/processes/ODProcessDetailSheet.h"
 #include "screens/processes/ODProcessesScreen.h"
@@ -1407,8 +1410,20 @@ NetworkSummary busyNetwork(const QString& server, const QDateTime& moment, int h
         event.attemptCount = 10 + 7 * i + (i < 3 ? grown : 0);
         event.threatScore = 0.65 + 0.1 * i;
         event.countryCode = countries[i % countries.size()];
+        event.firstSeen = moment.addSecs(-60 * (12 + 4 * i));
+        event.lastSeen = moment.addSecs(-20 * i);
         summary.sshEvents.append(event);
     }
+    const auto interface = [grown](const char* name, qint64 rx, qint64 tx, qint64 pace) {
+        NetworkInterfaceStat stat;
+        stat.name = QString::fromLatin1(name);
+        stat.rxBytes = rx + grown * pace;
+        stat.txBytes = tx + grown * pace / 5;
+        return stat;
+    };
+    summary.interfaces = {interface("eth0", 8'000'000'000, 1'900'000'000, 40'000'000),
+                          interface("ib0", 900'000'000, 90'000'000, 2'000'000),
+                          interface("docker0", 50'000, 40'000, 900), interface("lo", 5'000, 5'000, 0)};
     return summary;
 }
 
@@ -1450,6 +1465,73 @@ NetworkSummary inspectedNetwork(const QString& server, const QDateTime& moment)
                                         "than a browser or a package mirror.");
     summary.packetAnalyses = {analysis};
     return summary;
+}
+
+// Bottom cards of the network screen side by side on the backdrop: wide, narrow, small and tiny (its panel alone).
+QWidget* networkCardsPage(CaptureStage& stage, const std::function<QWidget*()>& make)
+{
+    static QPointer<ODBackground> backdrop;
+    delete backdrop;
+    backdrop = new ODBackground(stage.preferences());
+    backdrop->setClock([] { return CaptureStage::moment(); });
+    backdrop->resize(980, 200);
+    const QList<QRect> places{QRect(20, 20, 400, 160), QRect(440, 20, 230, 120), QRect(690, 20, 180, 90),
+                              QRect(890, 20, 60, 40)};
+    for (const QRect& place : places) {
+        QWidget* card = make();
+        card->setParent(backdrop.data());
+        card->setGeometry(place);
+    }
+    return backdrop.data();
+}
+
+QList<ODLogLine> liveWireLines()
+{
+    const QList<std::pair<QString, QColor>> texts{
+        {QStringLiteral("+ tcp 203.0.113.41:50022 → :22 (no process) ESTAB"), ODColor::red},
+        {QStringLiteral("ssh invalid_user <b>admin</b> from 203.0.113.41 ×31"), ODColor::red},
+        {QStringLiteral("− tcp 198.51.0.17:40007 closed"), ODColor::textFaint},
+        {QStringLiteral("+ tcp 198.51.1.64:443 nginx ESTAB"), ODColor::amber},
+        {QStringLiteral("ssh failed root from 203.0.113.40 ×16"), ODColor::amber},
+        {QStringLiteral("ssh success alice from 203.0.113.43 ×1"), ODColor::green},
+        {QStringLiteral("+ tcp 198.51.1.58:443 python3 ESTAB"), ODColor::teal},
+        {QStringLiteral("+ tcp 198.51.1.55:22 sshd ESTAB"), ODColor::teal},
+    };
+    QList<ODLogLine> lines;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        lines.append({QStringLiteral("w") + QString::number(i),
+                      CaptureStage::moment().addSecs(-7 * i).toString(QStringLiteral("HH:mm:ss")), texts[i].first,
+                      texts[i].second});
+    return lines;
+}
+
+// Thirty minutes of sign-ins: two bursts of guessing, a few invalid users and an accepted sign-in now and then.
+QList<ODNMSSHBin> histogramBins()
+{
+    QList<ODNMSSHBin> bins(30);
+    for (int i = 0; i < 30; ++i) {
+        bins[i].failed = (i >= 8 && i < 14) ? 3 + (i - 8) * 2 : (i >= 22 ? i - 20 : 0);
+        bins[i].invalid = i % 5 == 0 ? 2 : (i == 25 ? 16 : 0);
+        bins[i].success = i % 9 == 4 ? 1 : 0;
+    }
+    return bins;
+}
+
+ODNMInterfacesValue interfacesValue()
+{
+    const auto interface = [](const char* name, qint64 rx, qint64 tx) {
+        NetworkInterfaceStat stat;
+        stat.name = QString::fromLatin1(name);
+        stat.rxBytes = rx;
+        stat.txBytes = tx;
+        return stat;
+    };
+    return {{interface("eth0", 9'000'000'000, 2'000'000'000), interface("ib0-very-long-infiniband-name", 4'000'000, 1),
+             interface("docker0", 900'000, 800'000), interface("lo", 5'000, 5'000), interface("wlan0", 0, 0)},
+            {{"eth0", 3'145'728}, {"ib0-very-long-infiniband-name", 48'000}, {"docker0", 0.6}},
+            {{"eth0", 640'000}, {"ib0-very-long-infiniband-name", 1'200}},
+            9'004'905'000,
+            2'000'805'001};
 }
 
 QList<ScreenCapture> network()
@@ -1551,6 +1633,36 @@ QList<ScreenCapture> network()
         {QStringLiteral("screen-network-inspector-ssh"),
          [page, inspectorPage](CaptureStage& stage) {
              return inspectorPage(page, stage, QStringLiteral("host-203.0.113.40"));
+         }},
+        // The sign-in histogram and the interfaces card at the same sizes: the small one all quiet.
+        {QStringLiteral("views-network-ssh-histogram"),
+         [](CaptureStage& stage) {
+             int made = 0;
+             return networkCardsPage(stage, [&made] {
+                 auto* card = new ODNMSSHHistogramCard;
+                 card->setBins(made++ == 2 ? QList<ODNMSSHBin>(30) : histogramBins());
+                 return card;
+             });
+         }},
+        {QStringLiteral("views-network-interfaces"),
+         [](CaptureStage& stage) {
+             int made = 0;
+             return networkCardsPage(stage, [&made] {
+                 auto* card = new ODNMInterfacesCard;
+                 card->setValue(made++ == 2 ? ODNMInterfacesValue{} : interfacesValue());
+                 return card;
+             });
+         }},
+        // The live wire card wide and narrow with lines, small and tiny without.
+        {QStringLiteral("views-network-live-wire"),
+         [](CaptureStage& stage) {
+             int made = 0;
+             return networkCardsPage(stage, [&made] {
+                 auto* card = new ODNMLiveWireCard;
+                 if (made++ < 2)
+                     card->setLines(liveWireLines());
+                 return card;
+             });
          }},
     };
 }

@@ -5,6 +5,7 @@
 #include "network/NetworkFixtures.h"
 #include "screens/network/ODNMClearButton.h"
 #include "screens/network/ODNMInspector.h"
+#include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"
 #include "screens/network/ODNMMapKeyBar.h"
 #include "screens/network/ODNMTooltip.h"
@@ -230,6 +231,22 @@ TEST_F(UiNetworkScreen, TheBandHoldsThreeCardSlotsByFractions)
         EXPECT_NEAR(slot.width(), widths[i], 1) << i;
         x += int(widths[i]) + 12;
     }
+}
+
+TEST_F(UiNetworkScreen, TheLiveWireCardTakesTheFirstPlaceWithTheScreensTicker)
+{
+    show(twoServers());
+    ODStageContext later = twoServers();
+    later.snapshot.networkSummaries[0].generatedAt = at(4);
+    later.snapshot.networkSummaries[0].connections.append(socket("198.51.100.99:443", 0.9));
+    now = at(9);
+    screen->setStageContext(later);
+    ASSERT_TRUE(screen->liveWire());
+    EXPECT_EQ(screen->cardSlots().value(0), screen->liveWire());
+    ASSERT_FALSE(screen->liveState().tickerLines.isEmpty());
+    EXPECT_EQ(screen->liveWire()->lines(), screen->liveState().tickerLines);
+    EXPECT_TRUE(screen->liveWire()->isVisible());
+    EXPECT_EQ(screen->liveWire()->parentWidget()->objectName(), "network-band");
 }
 
 } // namespace

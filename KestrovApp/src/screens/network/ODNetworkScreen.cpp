@@ -2,11 +2,13 @@
 
 #include "design/components/ODEmptyState.h"
 #include "design/layout/ODFrRow.h"
-#include "design/surfaces/ODCard.h"
 #include "screens/network/NetworkFigures.h"
 #include "screens/network/ODNMInspector.h"
+#include "screens/network/ODNMInterfacesCard.h"
+#include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"
 #include "screens/network/ODNMMapKeyBar.h"
+#include "screens/network/ODNMSSHHistogramCard.h"
 #include "screens/network/ODNMTopBar.h"
 #include "screens/network/ODNMTopBarFigures.h"
 
@@ -18,6 +20,9 @@
 namespace kestrov {
 
 namespace {
+
+// The sign-in histogram's minutes, ending at the snapshot's time.
+constexpr int sshMinutes = 30;
 
 QString emptyHint(bool ownView)
 {
@@ -62,11 +67,10 @@ ODNetworkScreen::ODNetworkScreen(const ODScreenServices& services, QWidget* pare
     mapColumn->addWidget(m_keyBar);
     m_band = new QWidget;
     m_band->setObjectName(QStringLiteral("network-band"));
-    for (int i = 0; i < 3; ++i) {
-        auto* slot = new ODCard(14, true, m_band);
-        slot->setObjectName(QStringLiteral("network-card-slot"));
-        m_slots.append(slot);
-    }
+    m_liveWire = new ODNMLiveWireCard(m_band);
+    m_sshHistogram = new ODNMSSHHistogramCard(m_band);
+    m_interfaces = new ODNMInterfacesCard(m_band);
+    m_slots = {m_liveWire, m_sshHistogram, m_interfaces};
     m_band->installEventFilter(this);
     mapColumn->addWidget(m_band);
     row->addLayout(mapColumn, 1);
@@ -142,6 +146,10 @@ void ODNetworkScreen::refresh()
     m_keyBar->setServers(NetworkFigures::serverNames(summaries),
                          NetworkFigures::keySelection(summaries, m_selectedServerName));
     m_inspector->setInput(*m_summary, shownHosts, m_canvas->selectedID());
+    m_liveWire->setLines(m_live.tickerLines);
+    m_sshHistogram->setBins(odnmSSHHistogram(m_summary->sshEvents, m_context.snapshot.timestamp, sshMinutes));
+    m_interfaces->setValue({m_summary->interfaces, m_live.interfaceRxRates, m_live.interfaceTxRates,
+                            m_summary->totalRxBytes, m_summary->totalTxBytes});
 }
 
 void ODNetworkScreen::resizeEvent(QResizeEvent* event)

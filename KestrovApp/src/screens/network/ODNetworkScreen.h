@@ -13,8 +13,10 @@ class QStackedLayout;
 
 namespace kestrov {
 
-class ODCard;
 class ODEmptyState;
+class ODNMInterfacesCard;
+class ODNMLiveWireCard;
+class ODNMSSHHistogramCard;
 class ODNMInspector;
 class ODNMMapCanvas;
 class ODNMMapKeyBar;
@@ -49,7 +51,11 @@ public:
     ODNMMapCanvas* canvas() const { return m_canvas; }
     ODNMMapKeyBar* keyBar() const { return m_keyBar; }
     ODNMInspector* inspector() const { return m_inspector; }
-    const QList<ODCard*>& cardSlots() const { return m_slots; }
+    // The band's three places, left to right: the live wire card first.
+    const QList<QWidget*>& cardSlots() const { return m_slots; }
+    ODNMLiveWireCard* liveWire() const { return m_liveWire; }
+    ODNMSSHHistogramCard* sshHistogram() const { return m_sshHistogram; }
+    ODNMInterfacesCard* interfacesCard() const { return m_interfaces; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,7 +82,10 @@ private:
     ODNMMapCanvas* m_canvas = nullptr;
     ODNMMapKeyBar* m_keyBar = nullptr;
     QWidget* m_band = nullptr;
-    QList<ODCard*> m_slots;
+    QList<QWidget*> m_slots;
+    ODNMLiveWireCard* m_liveWire = nullptr;
+    ODNMSSHHistogramCard* m_sshHistogram = nullptr;
+    ODNMInterfacesCard* m_interfaces = nullptr;
     ODNMInspector* m_inspector = nullptr;
 };
 

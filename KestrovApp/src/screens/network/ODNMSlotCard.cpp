@@ -1,0 +1,61 @@
+#include "screens/network/ODNMSlotCard.h"
+
+#include "design/surfaces/ODGlass.h"
+
+#include <QPainter>
+
+namespace kestrov {
+
+ODNMSlotCard::ODNMSlotCard(QWidget* parent)
+    : ODPaintedWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+std::optional<ODNMSlot> ODNMSlotCard::slot(const QString& id) const
+{
+    for (const ODNMSlot& slot : m_slots) {
+        if (slot.id == id)
+            return slot;
+    }
+    return std::nullopt;
+}
+
+void ODNMSlotCard::replan()
+{
+    m_slots = plan(QSizeF(size()));
+    refresh();
+}
+
+void ODNMSlotCard::resizeEvent(QResizeEvent* event)
+{
+    ODPaintedWidget::resizeEvent(event);
+    replan();
+}
+
+void ODNMSlotCard::paintComponent(QPainter& painter, const QRectF& box) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    ODGlass{14}.paint(painter, ODGlass::insideEdge(box));
+    painter.save();
+    painter.translate(box.topLeft());
+    drawSlots(painter);
+    painter.restore();
+}
+
+void ODNMSlotCard::drawSlots(QPainter& painter) const
+{
+    for (const ODNMSlot& slot : m_slots)
+        drawSlotAt(painter, slot, slot.rect.topLeft());
+}
+
+void ODNMSlotCard::drawSlotAt(QPainter& painter, const ODNMSlot& slot, QPointF origin) const
+{
+    painter.save();
+    painter.translate(origin);
+    painter.setClipRect(QRectF(QPointF(0, 0), slot.rect.size()), Qt::IntersectClip);
+    drawSlot(painter, slot);
+    painter.restore();
+}
+
+} // namespace kestrov
