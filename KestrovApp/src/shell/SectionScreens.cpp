@@ -8,6 +8,7 @@
 #include "screens/placeholder/ODPlaceholderScreen.h"
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunsScreen.h"
+#include "screens/usage/ODUsageScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
 
@@ -43,11 +44,12 @@ SectionScreen forSection(AppSection section)
     case AppSection::myActivity:
     case AppSection::controls:
     case AppSection::aiDanth:
-    case AppSection::usage:
     case AppSection::alerts:
     case AppSection::labStory:
     case AppSection::servers:
         return placeholder(section);
+    case AppSection::usage:
+        return {false, [](const ODScreenServices& services) { return new ODUsageScreen(services); }};
     case AppSection::settings:
         return {false, [](const ODScreenServices& services) { return new ODSettingsModule(services); }};
     }

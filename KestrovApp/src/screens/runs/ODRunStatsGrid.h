@@ -1,7 +1,7 @@
 #pragma once
 
+#include "design/components/ODRunStatCell.h"
 #include "design/paint/ODValueView.h"
-#include "screens/runs/ODRunStatCell.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "design/components/ODLogTail.h"
+#include "design/components/ODRunStatCell.h"
 #include "model/TrainingRun.h"
-#include "screens/runs/ODRunStatCell.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "design/components/ODRunStatCell.h"
 #include "model/TrainingRun.h"
-#include "screens/runs/ODRunStatCell.h"
 #include "stage/ODStageContext.h"
 
 #include <QColor>

@@ -6,7 +6,8 @@
 namespace kestrov {
 
 // One labelled figure of a run's stat row or grid: the upper-case label (also the cell's identity in its row), the
-// formatted figure and the figure's colour. The run tiles, the run detail sheet and the servers' stat grids show it.
+// formatted figure and the figure's colour. The run tiles and sheet, the servers' stat grids and the usage cards show
+// it.
 struct ODRunStatCell {
     QString id;
     QString value;
