@@ -1,6 +1,7 @@
 #include "ScreenCaptures.h"
 
 #include "CaptureStage.h"
+#include "CopilotCaptures.h"
 #include "concurrent/ReadyFuture.h"
 #include "design/controls/ODField.h"
 #include "design/controls/ODSegments.h"
@@ -1561,7 +1562,7 @@ QList<ScreenCapture> chartImages()
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages();
+        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + copilotCaptures();
 }
 
 } // namespace kestrov
