@@ -1,6 +1,7 @@
 #include "ScreenCaptures.h"
 
 #include "CaptureStage.h"
+#include "CopilotCaptures.h"
 #include "concurrent/ReadyFuture.h"
 #include "design/controls/ODField.h"
 #include "design/controls/ODSegments.h"
@@ -1754,6 +1755,9 @@ TerminalView& terminalWindow(CaptureStage& stage, const QByteArray& text)
     view->resize(TerminalView::startingSize);
     view->screen().feed(text);
     return *view;
+
+    return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
+        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + copilotCaptures();
 }
 
 QByteArray terminalColours()

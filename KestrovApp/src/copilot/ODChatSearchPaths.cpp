@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace kestrov::ODChatCLI {
 
 QStringList searchPaths(const QString& home)
@@ -19,6 +21,23 @@ std::optional<QString> firstExecutable(const QStringList& candidates)
             return candidate;
     }
     return std::nullopt;
+}
+
+QStringList nonExecutableCandidates(const QString& home)
+{
+    QStringList found;
+    for (const QString& candidate : searchPaths(home)) {
+        const QFileInfo file(candidate);
+        if (!file.exists())
+            continue;
+        const QFile::Permissions mode = file.permissions();
+        const bool executable = file.isFile()
+            && (file.ownerId() == ::geteuid() ? mode.testFlag(QFile::ExeOwner)
+                                              : mode & (QFile::ExeGroup | QFile::ExeOther));
+        if (!executable)
+            found.append(candidate);
+    }
+    return found;
 }
 
 } // namespace kestrov::ODChatCLI

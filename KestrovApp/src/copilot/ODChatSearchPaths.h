@@ -18,6 +18,10 @@ QStringList searchPaths(const QString& home);
 // when no candidate is. Asks the file system afresh on every call.
 std::optional<QString> firstExecutable(const QStringList& candidates);
 
+// The search paths of `home`, in order, at which a file exists that the user may not execute (judged by
+// its mode bits, so that the answer is the same for root): what the missing-tool message names.
+QStringList nonExecutableCandidates(const QString& home);
+
 } // namespace ODChatCLI
 
 } // namespace kestrov
