@@ -1755,9 +1755,6 @@ TerminalView& terminalWindow(CaptureStage& stage, const QByteArray& text)
     view->resize(TerminalView::startingSize);
     view->screen().feed(text);
     return *view;
-
-    return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + copilotCaptures();
 }
 
 QByteArray terminalColours()
@@ -1838,13 +1835,13 @@ QList<ScreenCapture> terminalViews()
              return &view;
          }},
     };
+}
 
-    // The usage screen over a busy lab: a user reported by two servers, long names, a user whose entry carries no
-    // telemetry, and a directory of two people, one with a photo (a drawn stand-in, not anyone's picture).
-    QList<ScreenCapture> usage()
-    {
-        return {
-            {QStringLiteral("screen-usage-busy"), [](CaptureStage& stage) {
+// The usage screen over a busy lab: a user reported by two servers, long names, a user whose entry carries no
+// telemetry, and a directory of two people, one with a photo (a drawn stand-in, not anyone's picture).
+QList<ScreenCapture> usage()
+{
+    return {{QStringLiteral("screen-usage-busy"), [](CaptureStage& stage) {
                  static QTemporaryDir photos;
                  QImage face(240, 300, QImage::Format_RGB32);
                  {
@@ -1932,13 +1929,13 @@ QList<ScreenCapture> terminalViews()
                  screen->setClock([] { return CaptureStage::moment(); });
                  return onOwnBackdrop(stage, screen, busy);
              }}};
-    }
+}
 
-    QList<ScreenCapture> screenCaptures()
-    {
-        return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes()
-            + sheetStates() + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages()
-            + terminalViews() + usage();
-    }
+QList<ScreenCapture> screenCaptures()
+{
+    return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
+        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
+        + usage() + copilotCaptures();
+}
 
 } // namespace kestrov
