@@ -3,6 +3,7 @@
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
+#include "screens/inference/ODAIDanthModule.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/network/ODNetworkScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
@@ -42,7 +43,6 @@ SectionScreen forSection(AppSection section)
         return {false, [](const ODScreenServices& services) { return new ODRunsScreen(services); }};
     case AppSection::myActivity:
     case AppSection::controls:
-    case AppSection::aiDanth:
     case AppSection::usage:
     case AppSection::alerts:
     case AppSection::labStory:
@@ -50,6 +50,8 @@ SectionScreen forSection(AppSection section)
         return placeholder(section);
     case AppSection::settings:
         return {false, [](const ODScreenServices& services) { return new ODSettingsModule(services); }};
+    case AppSection::aiDanth:
+        return {false, [](const ODScreenServices& services) { return new ODAIDanthModule(services); }};
     }
     return placeholder(section);
 }
