@@ -1,5 +1,6 @@
 #include "ScreenCaptures.h"
 
+#include "CaptureServices.h"
 #include "CaptureStage.h"
 #include "CopilotCaptures.h"
 #include "concurrent/ReadyFuture.h"
@@ -18,6 +19,8 @@
 #include "screens/forecast/ForecastView.h"
 #include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareScreen.h"
+#include "screens/inference/ODAIDanthModule.h"
+#include "screens/inference/ServiceProbePasses.h"
 #include "screens/jobs/ODJobLogSheet.h"
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
@@ -73,6 +76,7 @@
 #include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -1674,6 +1678,119 @@ QList<ScreenCapture> network()
     };
 }
 
+// The inference page over a store of its own with the lab server "quarn" that drives inference: `lab` says whether
+// its local services answer on loopback, its agent is active, its manager lists eight profiles and the gateway's log
+// holds lines. Everything the page reaches is on this machine; the picture is taken once the first pass published
+// (the quiet lab's agent never answers, so its tiles stay unknown).
+QWidget* inferencePage(CaptureStage& stage, bool lab)
+{
+    struct World : QObject {
+        QTemporaryDir dir;
+        InMemoryDesktopNotifier notifier;
+        std::unique_ptr<TelemetryStore> store;
+    };
+    static std::unique_ptr<ODBackground> backdrop;
+    backdrop.reset();
+    auto* world = new World;
+    TelemetryStoreParts parts;
+    parts.collect = [](const QList<ServerConfig>&) { return readyFuture(AppSnapshot{}); };
+    parts.passwords = KeychainPasswordStore(std::make_shared<InMemorySecretStore>());
+    parts.serversPath = world->dir.filePath(QStringLiteral("servers.json"));
+    parts.snapshotCachePath = world->dir.filePath(QStringLiteral("latest.json"));
+    parts.labStoryPath = world->dir.filePath(QStringLiteral("lab-story.jsonl"));
+    if (lab) {
+        ServerConfig quarn;
+        quarn.id = QUuid::createUuidV5(QUuid(), QStringLiteral("quarn"));
+        quarn.name = QStringLiteral("quarn");
+        quarn.host = QStringLiteral("quarn.lab");
+        quarn.user = QStringLiteral("nerith");
+        quarn.inferenceManagerPath = QStringLiteral("/scratch/orvanetti/quarn-inference/manager");
+        ConfigLoader::save({quarn}, parts.serversPath);
+    }
+    world->store = std::make_unique<TelemetryStore>(stage.preferences(), world->notifier, std::move(parts));
+
+    InferencePageParts inference;
+    inference.gateway.gatewayLitellmErrLog = world->dir.filePath(QStringLiteral("litellm.err"));
+    if (lab) {
+        auto* sondrel = new CaptureHealthServer(world);
+        auto* gateway = new CaptureHealthServer(world);
+        inference.gateway.sondrelPort = sondrel->port();
+        inference.gateway.gatewayPort = gateway->port();
+        inference.launcher = std::make_shared<CaptureLauncher>(ProcessLaunchResult{0, QStringLiteral("active\n"), {}});
+        QFile log(inference.gateway.gatewayLitellmErrLog);
+        if (log.open(QIODevice::WriteOnly)) {
+            for (int i = 0; i < 70; ++i) {
+                const QByteArray time = "14:2" + QByteArray::number(i / 10) + ":" + QByteArray::number(10 + i % 50);
+                const char* text = i % 9 == 4 ? " ERROR litellm.proxy: upstream http://127.0.0.1:8000/v1 refused "
+                                                "the connection after 3 retries; model qwen2.5-coder-32b-instruct"
+                    : i % 5 == 2              ? " WARNING router: slow response from quarn-vllm (4.2 s)"
+                                              : " INFO \"POST /v1/chat/completions HTTP/1.1\" 200 OK";
+                log.write(time + text + "\n");
+            }
+            log.write("[startup] proxy listening on 127.0.0.1:4000\n");
+        }
+    } else {
+        // Ports where nothing listens, and an ssh that never answers.
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        inference.gateway.sondrelPort = probe.serverPort();
+        inference.gateway.gatewayPort = probe.serverPort();
+        inference.launcher = std::make_shared<CaptureLauncher>(std::nullopt);
+    }
+    inference.sshProgram = QStringLiteral("/nonexistent/ssh");
+
+    // As wide as the stage of a main window 1440 wide (the section itself is not offered there).
+    const int width = 1180;
+    backdrop = std::make_unique<ODBackground>(stage.preferences());
+    backdrop->setClock([] { return CaptureStage::moment(); });
+    world->setParent(backdrop.get());
+    auto* column = new QVBoxLayout(backdrop.get());
+    column->setContentsMargins(24, 24, 24, 24);
+    auto* page = new ODAIDanthModule({*world->store, stage.preferences(), [](AppSection) {}, {}, {}, inference});
+    ODStageContext context;
+    context.snapshot.timestamp = CaptureStage::moment();
+    if (lab) {
+        ModelManager manager;
+        manager.serverName = QStringLiteral("quarn");
+        manager.running = true;
+        manager.model = QStringLiteral("Qwen/Qwen2.5-Coder-32B-Instruct");
+        manager.tier = 2;
+        manager.selectedProfile = 3;
+        const auto add
+            = [&manager](qint64 profile, const char* label, const char* model, const char* precision, qint64 gpus) {
+                  manager.available.append({profile, QString::fromUtf8(label), QString::fromUtf8(model),
+                                            QString::fromUtf8(precision), gpus, profile % 2 == 1});
+              };
+        add(1, "Llama 3.3 70B", "meta-llama/Llama-3.3-70B-Instruct", "fp8", 4);
+        add(2, "Qwen2.5-VL 72B", "Qwen/Qwen2.5-VL-72B-Instruct", "bf16", 8);
+        add(3, "Qwen2.5 Coder 32B", "Qwen/Qwen2.5-Coder-32B-Instruct", "bf16", 2);
+        add(4, "Foundation-Sec 8B", "fdtn-ai/Foundation-Sec-8B", "bf16", 1);
+        add(5, "Mistral Small chat", "mistralai/Mistral-Small-24B-Instruct", "fp8", 1);
+        add(6, "DeepSeek R1 Distill Llama 70B with a name longer than its column", "deepseek-ai/R1-70B", "awq", 4);
+        add(7, "docling OCR", "ds4sd/docling-models", "fp16", 1);
+        add(8, "Gemma 3 27B", "google/gemma-3-27b-it", "bf16", 2);
+        context.snapshot.modelManagers = {manager};
+    }
+    page->setStageContext(context);
+    column->addWidget(page);
+    backdrop->resize(width, stage.window().height());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000 && (page->isLoadingLog() || (lab && page->probePasses().publishedPass() < 1)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    backdrop->resize(width, std::max(stage.window().height(), column->totalHeightForWidth(width)));
+    return backdrop.get();
+}
+
+QList<ScreenCapture> inference()
+{
+    return {
+        {QStringLiteral("screen-ai-danth"), [](CaptureStage& stage) { return inferencePage(stage, true); }},
+        {QStringLiteral("screen-ai-danth-empty"), [](CaptureStage& stage) { return inferencePage(stage, false); }},
+    };
+}
+
 } // namespace
 
 // A chart image shown at its own size on a plain page.
@@ -1935,7 +2052,7 @@ QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
-        + usage() + copilotCaptures();
+        + usage() + copilotCaptures() + inference();
 }
 
 } // namespace kestrov

@@ -3,6 +3,7 @@
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
+#include "screens/inference/ODAIDanthModule.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/network/ODNetworkScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
@@ -43,7 +44,6 @@ SectionScreen forSection(AppSection section)
         return {false, [](const ODScreenServices& services) { return new ODRunsScreen(services); }};
     case AppSection::myActivity:
     case AppSection::controls:
-    case AppSection::aiDanth:
     case AppSection::alerts:
     case AppSection::labStory:
     case AppSection::servers:
@@ -52,6 +52,8 @@ SectionScreen forSection(AppSection section)
         return {false, [](const ODScreenServices& services) { return new ODUsageScreen(services); }};
     case AppSection::settings:
         return {false, [](const ODScreenServices& services) { return new ODSettingsModule(services); }};
+    case AppSection::aiDanth:
+        return {false, [](const ODScreenServices& services) { return new ODAIDanthModule(services); }};
     }
     return placeholder(section);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/AppSection.h"
+#include "stage/InferencePageParts.h"
 #include "stage/ODStageContext.h"
 
 #include <QWidget>
@@ -33,6 +34,8 @@ struct ODScreenServices {
     // when none is given. Captures and tests hand in a scripted one.
     std::shared_ptr<const TelemetryCommandRunning> runner = {};
     ODSettingsServices settings = {};
+    // What the inference pages probe and read the services' logs with.
+    InferencePageParts inference = {};
 };
 
 // One section's screen. The shell builds it when its section is chosen and discards it, with all its view state,

@@ -7,8 +7,10 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QWheelEvent>
 
 #include "support/RenderedWidget.h"
 
@@ -141,6 +143,37 @@ TEST(UiLogTail, KeepsItsHeightAndCutsWhatDoesNotFit)
 
     tail.setValue({lines, 20});
     EXPECT_EQ(tail.maximumHeight(), 20);
+}
+
+TEST(UiLogTail, TheScrollingFormBringsTheCutLinesIntoTheBoxAndTheWheelStopsAtItsEnds)
+{
+    QList<ODLogLine> lines;
+    for (int i = 0; i < 20; ++i)
+        lines.append({QString::number(i), QStringLiteral("12:00"), QStringLiteral("line %1").arg(i), ODColor::red});
+    ODLogTail fixed({lines, 60});
+    fixed.resize(300, 60);
+    fixed.scrollTo(100);
+    EXPECT_EQ(fixed.scrollOffset(), 0) << "a plain tail does not scroll";
+
+    ODLogTail tail({lines, 60, true});
+    tail.resize(300, 60);
+    const qreal most = tail.contentHeight() - 60;
+    ASSERT_GT(most, 100);
+    QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&tail, &down);
+    EXPECT_TRUE(down.isAccepted());
+    EXPECT_GT(tail.scrollOffset(), 0);
+    tail.scrollTo(1e9);
+    EXPECT_EQ(tail.scrollOffset(), most);
+    // At the bottom the wheel goes on to what scrolls around the box.
+    QWheelEvent further(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&tail, &further);
+    EXPECT_FALSE(further.isAccepted());
+    // Fewer lines keep the offset within the new end.
+    tail.setValue({lines.mid(0, 2), 60, true});
+    EXPECT_EQ(tail.scrollOffset(), 0);
 }
 
 TEST(UiLogTail, GivenAMotionANewLineComesInAtTheTopAndEqualLinesStayApart)

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QSet>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -77,10 +78,13 @@ void ODLogTail::place(const Motion& motion)
     qreal y = 0;
     for (const ODLogLine& line : m_value.lines) {
         tops.append(y);
-        // Rows below the box are never seen; they stand where the last one would.
-        if (y < m_value.height)
+        // Rows below the box are never seen unless it scrolls; they stand where the last one would.
+        if (m_value.scrolls || y < m_value.height)
             y += rowHeight(line, width()) + rowSpacing;
     }
+    m_contentHeight = std::max<qreal>(0, y - rowSpacing);
+    m_scroll
+        = m_value.scrolls ? std::clamp<qreal>(m_scroll, 0, std::max<qreal>(0, m_contentHeight - m_value.height)) : 0;
     m_rows.update(idsOf(m_value.lines), tops, motion, now);
     m_placedWidth = width();
     QSet<QString> drawn;
@@ -97,6 +101,30 @@ qreal ODLogTail::rowHeight(const ODLogLine& line, qreal width) const
     return std::max(metrics.boundingRect(room, timeWrapping, line.time).height(), metrics.height());
 }
 
+void ODLogTail::scrollTo(qreal offset)
+{
+    const qreal most = m_value.scrolls ? std::max<qreal>(0, m_contentHeight - m_value.height) : 0;
+    const qreal next = std::clamp<qreal>(std::isfinite(offset) ? offset : 0, 0, most);
+    if (next == m_scroll)
+        return;
+    m_scroll = next;
+    refresh();
+}
+
+void ODLogTail::wheelEvent(QWheelEvent* event)
+{
+    const qreal most = m_value.scrolls ? std::max<qreal>(0, m_contentHeight - m_value.height) : 0;
+    const qreal step = -event->angleDelta().y() / 120.0 * 3 * (QFontMetricsF(lineFont()).height() + rowSpacing);
+    const qreal pixels = event->pixelDelta().isNull() ? step : -qreal(event->pixelDelta().y());
+    // At either end the wheel goes on to whatever scrolls around the box.
+    if (most <= 0 || (pixels < 0 && m_scroll <= 0) || (pixels > 0 && m_scroll >= most)) {
+        event->ignore();
+        return;
+    }
+    scrollTo(m_scroll + pixels);
+    event->accept();
+}
+
 QSize ODLogTail::sizeHint() const
 {
     return QSize(320, fixedHeight(m_value.height));
@@ -108,12 +136,15 @@ void ODLogTail::paintComponent(QPainter& painter, const QRectF& box) const
     painter.setClipRect(box);
     for (const KeyedTransition::Item& row : m_rows.items(MotionClock::now())) {
         const auto it = m_drawn.constFind(row.key);
-        if (it == m_drawn.cend() || row.place >= box.height())
+        const qreal top = row.place - m_scroll;
+        if (it == m_drawn.cend() || top >= box.height())
             continue;
         const qreal height = rowHeight(*it, box.width());
+        if (top + height <= 0)
+            continue;
         const qreal slide = row.index >= 0 ? (1 - row.presence) * height : 0;
         painter.setOpacity(std::clamp(row.presence, 0.0, 1.0));
-        paintRow(painter, QRectF(box.left(), box.top() + row.place - slide, box.width(), height), *it);
+        paintRow(painter, QRectF(box.left(), box.top() + top - slide, box.width(), height), *it);
     }
     painter.restore();
 }
