@@ -10,6 +10,7 @@
 #include "mail/EmailRenderer.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "sample/SampleData.h"
+#include "screens/admin/ODServerEditSheet.h"
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
@@ -1489,6 +1490,51 @@ QList<ScreenCapture> network()
     };
 }
 
+// The server editor over the demo lab's store, its connection test answered at once: a new record with only a name
+// typed, and the first demo server after a passing test, with a long name and tags.
+QList<ScreenCapture> serverAdmin()
+{
+    const ServerConnectionTest passing = [](const ServerConfig& server, const std::optional<QString>&) {
+        return readyFuture(ConnectionTestOutcome(SSHConnectionTestResult{
+            server.name, QStringLiteral("gpu-lab-a.vastrel.internal"), QStringLiteral("/usr/bin/nvidia-smi"),
+            QStringLiteral("signed in as ") + server.user}));
+    };
+    const auto editor = [](CaptureStage& stage, ODServerEditSheet* sheet) {
+        stage.window().show();
+        sheet->show();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 400)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return static_cast<QWidget*>(sheet);
+    };
+    return {
+        {QStringLiteral("sheet-server-edit-new"),
+         [passing, editor](CaptureStage& stage) {
+             ServerConfig fresh;
+             fresh.id = QUuid::createUuidV5(QUuid(), QStringLiteral("capture-new-server"));
+             fresh.name.clear();
+             fresh.host.clear();
+             fresh.user = QStringLiteral("nerith");
+             auto* sheet = new ODServerEditSheet(stage.store(), passing, fresh, true, &stage.window());
+             sheet->findChild<ODField*>(QStringLiteral("server-name"))->setText(QStringLiteral("gpu-lab-c"));
+             return editor(stage, sheet);
+         }},
+        {QStringLiteral("sheet-server-edit-existing"),
+         [passing, editor](CaptureStage& stage) {
+             ServerConfig server = stage.store().configuredServers().value(0);
+             server.name = QStringLiteral("gpu-lab-a-h100-eight-way-nvlink-rack-seven-left-bay");
+             server.tags = {QStringLiteral("h100"), QStringLiteral("lab"), QStringLiteral("nvlink")};
+             server.sudoEnabled = true;
+             server.agentEnabled = true;
+             server.inferenceManagerPath = QStringLiteral("/scratch/models/quarn-inference");
+             auto* sheet = new ODServerEditSheet(stage.store(), passing, server, false, &stage.window());
+             sheet->test();
+             return editor(stage, sheet);
+         }},
+    };
+}
+
 } // namespace
 
 // A chart image shown at its own size on a plain page.
@@ -1561,7 +1607,7 @@ QList<ScreenCapture> chartImages()
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages();
+        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + serverAdmin();
 }
 
 } // namespace kestrov
