@@ -10,6 +10,7 @@
 #include "mail/EmailRenderer.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "sample/SampleData.h"
+#include "screens/admin/ODServerDetailSheet.h"
 #include "screens/admin/ODServerEditSheet.h"
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
@@ -1531,6 +1532,29 @@ QList<ScreenCapture> serverAdmin()
              auto* sheet = new ODServerEditSheet(stage.store(), passing, server, false, &stage.window());
              sheet->test();
              return editor(stage, sheet);
+         }},
+        // The demo lab's first server over the store's whole history window, and a record no summary matches.
+        {QStringLiteral("sheet-server-detail"),
+         [](CaptureStage& stage) {
+             stage.window().show();
+             auto* sheet = new ODServerDetailSheet(
+                 stage.store(), stage.preferences(), stage.store().configuredServers().value(0),
+                 [] { return CaptureStage::moment(); }, &stage.window());
+             sheet->show();
+             return unrolled(sheet);
+         }},
+        {QStringLiteral("sheet-server-detail-empty"),
+         [](CaptureStage& stage) {
+             stage.window().show();
+             ServerConfig spare;
+             spare.id = QUuid::createUuidV5(QUuid(), QStringLiteral("capture-spare-server"));
+             spare.name = QStringLiteral("spare-node-without-telemetry");
+             spare.host = QStringLiteral("10.0.12.77");
+             spare.isEnabled = false;
+             auto* sheet = new ODServerDetailSheet(
+                 stage.store(), stage.preferences(), spare, [] { return CaptureStage::moment(); }, &stage.window());
+             sheet->show();
+             return unrolled(sheet);
          }},
     };
 }
