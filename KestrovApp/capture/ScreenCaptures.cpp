@@ -12,6 +12,7 @@
 #include "sample/SampleData.h"
 #include "screens/admin/ODServerDetailSheet.h"
 #include "screens/admin/ODServerEditSheet.h"
+#include "screens/admin/ODServersModule.h"
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
@@ -1532,6 +1533,30 @@ QList<ScreenCapture> serverAdmin()
              auto* sheet = new ODServerEditSheet(stage.store(), passing, server, false, &stage.window());
              sheet->test();
              return editor(stage, sheet);
+         }},
+        // The servers screen over the demo lab, and over a server list without records.
+        {QStringLiteral("section-servers"),
+         [passing](CaptureStage& stage) {
+             auto* screen = new ODServersModule({stage.store(), stage.preferences(), [](AppSection) {}}, passing,
+                                                [] { return CaptureStage::moment(); });
+             return onOwnBackdrop(stage, screen, {stage.store().visibleSnapshot(), {}});
+         }},
+        {QStringLiteral("window-servers-empty"),
+         [passing](CaptureStage& stage) {
+             static QTemporaryDir folder;
+             static InMemoryDesktopNotifier notifier;
+             static std::unique_ptr<TelemetryStore> store;
+             TelemetryStoreParts parts;
+             parts.collect = [](const QList<ServerConfig>&) { return readyFuture(AppSnapshot()); };
+             parts.passwords = KeychainPasswordStore(std::make_shared<InMemorySecretStore>());
+             parts.serversPath = folder.filePath(QStringLiteral("servers.json"));
+             parts.snapshotCachePath = folder.filePath(QStringLiteral("latest.json"));
+             parts.labStoryPath = folder.filePath(QStringLiteral("lab-story.jsonl"));
+             parts.clock = [] { return CaptureStage::moment(); };
+             store = std::make_unique<TelemetryStore>(stage.preferences(), notifier, std::move(parts));
+             auto* screen = new ODServersModule({*store, stage.preferences(), [](AppSection) {}}, passing,
+                                                [] { return CaptureStage::moment(); });
+             return onOwnBackdrop(stage, screen, {store->visibleSnapshot(), {}});
          }},
         // The demo lab's first server over the store's whole history window, and a record no summary matches.
         {QStringLiteral("sheet-server-detail"),
