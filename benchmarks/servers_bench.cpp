@@ -92,7 +92,10 @@ int main(int argc, char** argv)
     parts.passwords = KeychainPasswordStore(std::make_shared<InMemorySecretStore>());
     TelemetryStore store(preferences, notifier, std::move(parts));
     const QFuture<bool> first = store.refresh(false);
-    QTest::qWaitFor([&] { return first.isFinished(); }, 10000);
+    if (!QTest::qWaitFor([&] { return first.isFinished(); }, 10000)) {
+        std::fprintf(stderr, "the first refresh did not end\n");
+        return 1;
+    }
 
     QScrollArea stage;
     stage.setAttribute(Qt::WA_DontShowOnScreen);
