@@ -1,5 +1,6 @@
 #include "shell/SectionScreens.h"
 
+#include "screens/admin/ODServersModule.h"
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
@@ -46,10 +47,11 @@ SectionScreen forSection(AppSection section)
     case AppSection::controls:
     case AppSection::alerts:
     case AppSection::labStory:
-    case AppSection::servers:
         return placeholder(section);
     case AppSection::usage:
         return {false, [](const ODScreenServices& services) { return new ODUsageScreen(services); }};
+    case AppSection::servers:
+        return {false, [](const ODScreenServices& services) { return new ODServersModule(services); }};
     case AppSection::settings:
         return {false, [](const ODScreenServices& services) { return new ODSettingsModule(services); }};
     case AppSection::aiDanth:

@@ -1,6 +1,7 @@
 #include "store/TelemetryStore.h"
 
 #include "collector/RemoteTelemetryCollector.h"
+#include "concurrent/ReadyFuture.h"
 #include "design/settings/Preferences.h"
 #include "log/Log.h"
 #include "servers/AccountName.h"
@@ -340,10 +341,12 @@ std::expected<void, QString> TelemetryStore::deleteServer(const QUuid& id)
             return KeychainPasswordStore::account(other) == account;
         });
         if (!shared) {
-            m_passwords.deletePasswordAsync(*removed).then(this, [](const PasswordChange& change) {
-                if (!change)
-                    log.warning() << "the deleted server's password stays:" << description(change.error());
-            });
+            for (const auto item : {KeychainPasswordStore::Item::ssh, KeychainPasswordStore::Item::sudo}) {
+                m_passwords.deletePasswordAsync(*removed, item).then(this, [](const PasswordChange& change) {
+                    if (!change)
+                        log.warning() << "the deleted server's password stays:" << description(change.error());
+                });
+            }
         }
     }
     return {};
@@ -365,6 +368,46 @@ QFuture<PasswordChange> TelemetryStore::deletePassword(const ServerConfig& serve
             setError(QStringLiteral("Could not delete SSH password: ") + description(change.error()));
         return change;
     });
+}
+
+QFuture<PasswordRead> TelemetryStore::savedPassword(const ServerConfig& server) const
+{
+    return m_passwords.passwordAsync(server);
+}
+
+QFuture<std::expected<ServerConfig, QString>> TelemetryStore::saveServerKeepingPasswords(const ServerConfig& server)
+{
+    using Saved = std::expected<ServerConfig, QString>;
+    const auto moveSecret = [this](const std::optional<QString>& secret, const ServerConfig& record,
+                                   KeychainPasswordStore::Item item) -> QFuture<PasswordChange> {
+        if (!secret || secret->isEmpty())
+            return readyFuture(PasswordChange());
+        return m_passwords.savePasswordAsync(*secret, record, item);
+    };
+    const auto refused = [this](const PasswordChange& change) {
+        const QString line = QStringLiteral("Could not save SSH password: ") + description(change.error());
+        setError(line);
+        return Saved(std::unexpected(line));
+    };
+    return moveSecret(server.password, server, KeychainPasswordStore::Item::ssh)
+        .then(this,
+              [=, this](const PasswordChange& ssh) -> QFuture<Saved> {
+                  if (!ssh)
+                      return readyFuture(refused(ssh));
+                  return moveSecret(server.sudoPassword, server, KeychainPasswordStore::Item::sudo)
+                      .then(this, [=, this](const PasswordChange& sudo) -> Saved {
+                          if (!sudo)
+                              return refused(sudo);
+                          ServerConfig record = server;
+                          record.password.reset();
+                          record.sudoPassword.reset();
+                          const auto written = saveServer(record);
+                          if (!written)
+                              return std::unexpected(*m_lastError);
+                          return record;
+                      });
+              })
+        .unwrap();
 }
 
 std::optional<ServerConfig> TelemetryStore::activeServer() const

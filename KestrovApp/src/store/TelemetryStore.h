@@ -138,11 +138,17 @@ public:
 
     // Writes the server into the list file (replacing the entry with its id, else appended).
     std::expected<void, QString> saveServer(const ServerConfig& server);
-    // Removes the entry from the list file; its password goes only once the file no longer holds the
-    // entry and no other entry shares the password's account.
+    // Removes the entry from the list file; its SSH and sudo passwords go only once the file no longer
+    // holds the entry and no other entry shares the passwords' account.
     std::expected<void, QString> deleteServer(const QUuid& id);
     QFuture<PasswordChange> savePassword(const QString& password, const ServerConfig& server);
     QFuture<PasswordChange> deletePassword(const ServerConfig& server);
+    // The SSH password saved for the server's account, none when there is none.
+    QFuture<PasswordRead> savedPassword(const ServerConfig& server) const;
+    // Saves the record without a password in the clear: a non-empty SSH or sudo password of the record goes to
+    // the secret store under the record's account first, and the record is written without it. When the secret
+    // store refuses, nothing is written. Answers with the record as written, or with the line lastError shows.
+    QFuture<std::expected<ServerConfig, QString>> saveServerKeepingPasswords(const ServerConfig& server);
 
     // The first enabled server, else the first one, else none.
     std::optional<ServerConfig> activeServer() const;

@@ -27,16 +27,24 @@ QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSu
 QFuture<std::optional<QString>> telemetrySudoPassword(const KeychainPasswordStore& passwords,
                                                       const ServerConfig& server)
 {
-    if (auto own = TextRules::trimmedOrAbsent(server.sudoPassword))
-        return readyFuture(std::move(own));
-    if (!server.sudoUsesSSHPassword)
-        return readyFuture(std::optional<QString>());
-    return passwords.passwordAsync(server).then(
-        QtFuture::Launch::Sync, [record = server.password](const PasswordRead& saved) -> std::optional<QString> {
-            if (saved && *saved)
-                return **saved;
-            return TextRules::trimmedOrAbsent(record);
-        });
+    return passwords.passwordAsync(server, KeychainPasswordStore::Item::sudo)
+        .then(QtFuture::Launch::Sync,
+              [passwords, server](const PasswordRead& savedSudo) -> QFuture<std::optional<QString>> {
+                  if (savedSudo && *savedSudo)
+                      return readyFuture(std::optional<QString>(**savedSudo));
+                  if (auto own = TextRules::trimmedOrAbsent(server.sudoPassword))
+                      return readyFuture(std::move(own));
+                  if (!server.sudoUsesSSHPassword)
+                      return readyFuture(std::optional<QString>());
+                  return passwords.passwordAsync(server).then(
+                      QtFuture::Launch::Sync,
+                      [record = server.password](const PasswordRead& saved) -> std::optional<QString> {
+                          if (saved && *saved)
+                              return **saved;
+                          return TextRules::trimmedOrAbsent(record);
+                      });
+              })
+        .unwrap();
 }
 
 QFuture<CommandOutput> runTelemetryCommand(const CollectionContext& context,

@@ -27,7 +27,8 @@ double remoteTimeoutSeconds(const ServerConfig& server, double extraSeconds, dou
 // limit ends what the account runs.
 QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSudoPassword, double timeoutSeconds);
 
-// The sudo password of a server, first match wins: its own sudo password, trimmed, when not blank;
+// The sudo password of a server, first match wins: the sudo password saved in `passwords`, as saved;
+// its own sudo password, trimmed, when not blank (hand-written files keep it there);
 // none when it does not use its SSH password for sudo; the SSH password saved in `passwords`, as
 // saved (a read error counts as none saved); the record's SSH password, trimmed, when not blank.
 // Finishes with a value on the store's thread, or at once when the store is not asked.

@@ -87,6 +87,12 @@ QFuture<Result> answered(QFuture<Result> future)
     return future.onCanceled([] { return Result(std::unexpected(storeFailure(SecretStoreError::otherError))); });
 }
 
+// What the store remembers an item's answer under: the account alone names two items.
+QString memoryKey(KeychainPasswordStore::Item item, const QString& account)
+{
+    return (item == KeychainPasswordStore::Item::sudo ? QStringLiteral("sudo:") : QStringLiteral("ssh:")) + account;
+}
+
 } // namespace
 
 KeychainPasswordStore::KeychainPasswordStore(std::shared_ptr<SecretStore> backend)
@@ -100,10 +106,11 @@ KeychainPasswordStore KeychainPasswordStore::system()
     return store;
 }
 
-QString KeychainPasswordStore::serviceName()
+QString KeychainPasswordStore::serviceName(Item item)
 {
-    static const QString name = mainBundleIdentifier() + QStringLiteral(".ssh-password");
-    return name;
+    static const QString ssh = mainBundleIdentifier() + QStringLiteral(".ssh-password");
+    static const QString sudo = mainBundleIdentifier() + QStringLiteral(".sudo-password");
+    return item == Item::sudo ? sudo : ssh;
 }
 
 QString KeychainPasswordStore::account(const ServerConfig& server)
@@ -111,28 +118,30 @@ QString KeychainPasswordStore::account(const ServerConfig& server)
     return server.displayAddress();
 }
 
-QFuture<PasswordChange> KeychainPasswordStore::savePasswordAsync(const QString& password,
-                                                                 const ServerConfig& server) const
+QFuture<PasswordChange>
+KeychainPasswordStore::savePasswordAsync(const QString& password, const ServerConfig& server, Item item) const
 {
     const QString name = account(server);
-    const quint64 generation = m_state->forget(name);
-    return answered(m_state->backend->write(serviceName(), name, password.toUtf8())
-                        .then([state = m_state, name, generation, password](SecretChange written) -> PasswordChange {
+    const QString key = memoryKey(item, name);
+    const quint64 generation = m_state->forget(key);
+    return answered(m_state->backend->write(serviceName(item), name, password.toUtf8())
+                        .then([state = m_state, key, generation, password](SecretChange written) -> PasswordChange {
                             if (!written)
                                 return std::unexpected(storeFailure(written.error()));
-                            state->settle(name, generation, password);
+                            state->settle(key, generation, password);
                             return {};
                         }));
 }
 
-QFuture<PasswordRead> KeychainPasswordStore::passwordAsync(const ServerConfig& server) const
+QFuture<PasswordRead> KeychainPasswordStore::passwordAsync(const ServerConfig& server, Item item) const
 {
     const QString name = account(server);
+    const QString key = memoryKey(item, name);
     quint64 generation = 0;
-    if (auto known = m_state->known(name, generation))
+    if (auto known = m_state->known(key, generation))
         return readyFuture(PasswordRead(*known));
-    return answered(m_state->backend->read(serviceName(), name)
-                        .then([state = m_state, name, generation](SecretRead read) -> PasswordRead {
+    return answered(m_state->backend->read(serviceName(item), name)
+                        .then([state = m_state, key, generation](SecretRead read) -> PasswordRead {
                             if (!read)
                                 return std::unexpected(storeFailure(read.error()));
                             std::optional<QString> password;
@@ -141,43 +150,44 @@ QFuture<PasswordRead> KeychainPasswordStore::passwordAsync(const ServerConfig& s
                                 if (!password)
                                     return std::unexpected(KeychainPasswordError::invalidPasswordData());
                             }
-                            state->remember(name, generation, password);
+                            state->remember(key, generation, password);
                             return password;
                         }));
 }
 
-QFuture<PasswordChange> KeychainPasswordStore::deletePasswordAsync(const ServerConfig& server) const
+QFuture<PasswordChange> KeychainPasswordStore::deletePasswordAsync(const ServerConfig& server, Item item) const
 {
     const QString name = account(server);
-    const quint64 generation = m_state->forget(name);
-    return answered(m_state->backend->remove(serviceName(), name)
-                        .then([state = m_state, name, generation](SecretChange removed) -> PasswordChange {
+    const QString key = memoryKey(item, name);
+    const quint64 generation = m_state->forget(key);
+    return answered(m_state->backend->remove(serviceName(item), name)
+                        .then([state = m_state, key, generation](SecretChange removed) -> PasswordChange {
                             if (!removed)
                                 return std::unexpected(storeFailure(removed.error()));
-                            state->settle(name, generation, std::nullopt);
+                            state->settle(key, generation, std::nullopt);
                             return {};
                         }));
 }
 
-PasswordChange KeychainPasswordStore::savePassword(const QString& password, const ServerConfig& server) const
+PasswordChange KeychainPasswordStore::savePassword(const QString& password, const ServerConfig& server, Item item) const
 {
-    return waitForResult(savePasswordAsync(password, server));
+    return waitForResult(savePasswordAsync(password, server, item));
 }
 
-PasswordRead KeychainPasswordStore::password(const ServerConfig& server) const
+PasswordRead KeychainPasswordStore::password(const ServerConfig& server, Item item) const
 {
-    return waitForResult(passwordAsync(server));
+    return waitForResult(passwordAsync(server, item));
 }
 
-bool KeychainPasswordStore::hasPassword(const ServerConfig& server) const
+bool KeychainPasswordStore::hasPassword(const ServerConfig& server, Item item) const
 {
-    const PasswordRead read = password(server);
+    const PasswordRead read = password(server, item);
     return read && read->has_value();
 }
 
-PasswordChange KeychainPasswordStore::deletePassword(const ServerConfig& server) const
+PasswordChange KeychainPasswordStore::deletePassword(const ServerConfig& server, Item item) const
 {
-    return waitForResult(deletePasswordAsync(server));
+    return waitForResult(deletePasswordAsync(server, item));
 }
 
 } // namespace kestrov

@@ -17,8 +17,10 @@ using PasswordRead = std::expected<std::optional<QString>, KeychainPasswordError
 using PasswordChange = std::expected<void, KeychainPasswordError>;
 
 // The saved SSH password of a server, kept in the secret store under the service
-// "<main bundle identifier>.ssh-password" and the account "destination:port". The item belongs to
-// the destination and port, not to a record: records that share user, host and port share it.
+// "<main bundle identifier>.ssh-password" and the account "destination:port", and its sudo password
+// in a second item of the same account under "<main bundle identifier>.sudo-password". An item
+// belongs to the destination and port, not to a record: records that share user, host and port
+// share it.
 //
 // The SSH runner reads the password on every command, so the store remembers the latest answer per
 // account: reads after the first are answered from memory, and a save or delete made through this
@@ -30,26 +32,30 @@ using PasswordChange = std::expected<void, KeychainPasswordError>;
 // threads only, never the main thread.
 class KeychainPasswordStore {
 public:
+    // Which of the account's two items a call is about.
+    enum class Item { ssh, sudo };
+
     explicit KeychainPasswordStore(std::shared_ptr<SecretStore> backend);
 
     // The store over the desktop's secret service, one per process.
     static KeychainPasswordStore system();
 
-    static QString serviceName();
+    static QString serviceName(Item item = Item::ssh);
     static QString account(const ServerConfig& server);
 
     // Adds or replaces the password; an empty password is saved like any other.
-    QFuture<PasswordChange> savePasswordAsync(const QString& password, const ServerConfig& server) const;
+    QFuture<PasswordChange>
+    savePasswordAsync(const QString& password, const ServerConfig& server, Item item = Item::ssh) const;
     // The saved password (possibly empty), or none when nothing is saved for the server.
-    QFuture<PasswordRead> passwordAsync(const ServerConfig& server) const;
+    QFuture<PasswordRead> passwordAsync(const ServerConfig& server, Item item = Item::ssh) const;
     // Removes the password; when none was saved, that is success.
-    QFuture<PasswordChange> deletePasswordAsync(const ServerConfig& server) const;
+    QFuture<PasswordChange> deletePasswordAsync(const ServerConfig& server, Item item = Item::ssh) const;
 
-    PasswordChange savePassword(const QString& password, const ServerConfig& server) const;
-    PasswordRead password(const ServerConfig& server) const;
+    PasswordChange savePassword(const QString& password, const ServerConfig& server, Item item = Item::ssh) const;
+    PasswordRead password(const ServerConfig& server, Item item = Item::ssh) const;
     // True exactly when password() answers with a password and without an error.
-    bool hasPassword(const ServerConfig& server) const;
-    PasswordChange deletePassword(const ServerConfig& server) const;
+    bool hasPassword(const ServerConfig& server, Item item = Item::ssh) const;
+    PasswordChange deletePassword(const ServerConfig& server, Item item = Item::ssh) const;
 
 private:
     struct State;

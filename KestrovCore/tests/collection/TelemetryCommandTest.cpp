@@ -188,6 +188,7 @@ struct SudoPasswordCase {
     std::optional<QString> sudoPassword;
     bool usesSSHPassword;
     std::optional<QString> saved; // in the password store
+    std::optional<QString> savedSudo; // in the store's sudo item
     bool storeFails;
     std::optional<QString> recordPassword;
     std::optional<QString> expected;
@@ -212,6 +213,9 @@ TEST_P(TelemetrySudoPassword, FollowsTheOrderOfItsSources)
     if (c.saved) {
         ASSERT_TRUE(KeychainPasswordStore(backend).savePassword(*c.saved, s));
     }
+    if (c.savedSudo) {
+        ASSERT_TRUE(KeychainPasswordStore(backend).savePassword(*c.savedSudo, s, KeychainPasswordStore::Item::sudo));
+    }
     // A store of its own, which remembers nothing yet: its answers come from the backend.
     const KeychainPasswordStore passwords(backend);
     if (c.storeFails)
@@ -228,18 +232,22 @@ const QString blank = QStringLiteral(" \n\t");
 INSTANTIATE_TEST_SUITE_P(
     Sources,
     TelemetrySudoPassword,
-    ::testing::Values(SudoPasswordCase{"own sudo password, trimmed", QStringLiteral(" s3cret\n"), true,
-                                       QStringLiteral("saved"), false, QStringLiteral("record"),
-                                       QStringLiteral("s3cret"), 0},
-                      SudoPasswordCase{"blank own password and no SSH password for sudo", blank, false,
-                                       QStringLiteral("saved"), false, QStringLiteral("record"), none, 0},
-                      SudoPasswordCase{"saved SSH password, as saved", none, true, QStringLiteral(" saved "), false,
-                                       QStringLiteral("record"), QStringLiteral(" saved "), 1},
-                      SudoPasswordCase{"record password, trimmed, when none is saved", blank, true, none, false,
-                                       QStringLiteral("  record\n"), QStringLiteral("record"), 1},
-                      SudoPasswordCase{"a store error counts as none saved", none, true, QStringLiteral("saved"), true,
-                                       QStringLiteral("record"), QStringLiteral("record"), 1},
-                      SudoPasswordCase{"nothing anywhere", none, true, none, false, blank, none, 1}));
+    ::testing::Values(
+        SudoPasswordCase{"saved sudo password, as saved, before everything else", none, false, QStringLiteral("saved"),
+                         QStringLiteral(" sudo "), false, QStringLiteral("record"), QStringLiteral(" sudo "), 1},
+        SudoPasswordCase{"saved sudo password beats the record's own", QStringLiteral("own"), true, none,
+                         QStringLiteral("sudo"), false, none, QStringLiteral("sudo"), 1},
+        SudoPasswordCase{"own sudo password, trimmed", QStringLiteral(" s3cret\n"), true, QStringLiteral("saved"), none,
+                         false, QStringLiteral("record"), QStringLiteral("s3cret"), 1},
+        SudoPasswordCase{"blank own password and no SSH password for sudo", blank, false, QStringLiteral("saved"), none,
+                         false, QStringLiteral("record"), none, 1},
+        SudoPasswordCase{"saved SSH password, as saved", none, true, QStringLiteral(" saved "), none, false,
+                         QStringLiteral("record"), QStringLiteral(" saved "), 2},
+        SudoPasswordCase{"record password, trimmed, when none is saved", blank, true, none, none, false,
+                         QStringLiteral("  record\n"), QStringLiteral("record"), 2},
+        SudoPasswordCase{"a store error counts as none saved", none, true, QStringLiteral("saved"),
+                         QStringLiteral("sudo"), true, QStringLiteral("record"), QStringLiteral("record"), 2},
+        SudoPasswordCase{"nothing anywhere", none, true, none, none, false, blank, none, 2}));
 
 TEST(RunTelemetryCommand, SendsTheSudoPasswordAndOneLineFeedOnlyWhenThereIsOne)
 {

@@ -71,8 +71,13 @@ void ODRunStatCellView::paintComponent(QPainter& painter, const QRectF& box) con
 }
 
 ODRunStatsGrid::ODRunStatsGrid(QWidget* parent)
+    : ODRunStatsGrid(minimumCellWidth, parent)
+{
+}
+
+ODRunStatsGrid::ODRunStatsGrid(qreal minimumWidth, QWidget* parent)
     : QWidget(parent)
-    , m_grid(new FillGridLayout(ODFillGridLayout{minimumCellWidth, spacing, {}}, this))
+    , m_grid(new FillGridLayout(ODFillGridLayout{minimumWidth, spacing, {}}, this))
 {
     setObjectName(QStringLiteral("run-stats-grid"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);

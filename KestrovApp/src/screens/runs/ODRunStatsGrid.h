@@ -25,7 +25,8 @@ protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;
 };
 
-// Labelled figures in as many equal columns of at least 96 pixels as fit, 10 apart, row by row.
+// Labelled figures in as many equal columns of at least 96 pixels (or the width given) as fit, 10 apart, row by
+// row.
 class ODRunStatsGrid : public QWidget {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ public:
     static constexpr qreal spacing = 10;
 
     explicit ODRunStatsGrid(QWidget* parent = nullptr);
+    explicit ODRunStatsGrid(qreal minimumWidth, QWidget* parent = nullptr);
 
     const QList<ODRunStatCell>& cells() const { return m_cells; }
     // Shows `cells`; cells already shown are updated in place.
