@@ -1,6 +1,7 @@
 #include "CaptureStage.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "copilot/ODChatEngine.h"
 #include "design/DesignSystem.h"
 #include "design/surfaces/ODBackground.h"
 #include "sample/SampleData.h"
@@ -158,7 +159,7 @@ std::unique_ptr<TelemetryStore> CaptureStage::makeStore(const QString& folder,
 std::unique_ptr<MainWindow> CaptureStage::makeWindow(TelemetryStore& store)
 {
     auto window = std::make_unique<MainWindow>(store, m_router, m_preferences,
-                                               ODSettingsServices{&m_launchAtLogin, m_secrets}, m_runner);
+                                               ODSettingsServices{&m_launchAtLogin, m_secrets, m_chatRunner}, m_runner);
     window->resize(m_size);
     window->shell()->backdrop()->setClock([] { return captureMoment; });
     return window;
@@ -225,6 +226,8 @@ void CaptureStage::reset()
 {
     QApplication::setPalette(m_desktopPalette);
     m_window->shell()->setCopilotOpen(false);
+    m_window->shell()->copilot().reset();
+    m_chatRunner->next.reset();
     m_window->resize(m_size);
     m_window->shell()->navigate(AppSection::dashboard);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureChatRunner.h"
 #include "CaptureRunner.h"
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
@@ -43,6 +44,8 @@ public:
     MainWindow& window() { return *m_window; }
     // The runner the main windows' screens send their own commands to: answered here, never sent anywhere.
     std::shared_ptr<const TelemetryCommandRunning> runner() const { return m_runner; }
+    // The runner the main window's copilot asks through: answered here, never sent anywhere.
+    CaptureChatRunner& chatRunner() { return *m_chatRunner; }
     // A second main window over a store without any server (the first-run picture); made on first use.
     MainWindow& windowWithoutServers();
     // A main window over a server and an account with long names, whose snapshots carry many alerts; made on first
@@ -71,6 +74,7 @@ private:
     InMemoryDesktopNotifier m_notifier;
     std::shared_ptr<InMemorySecretStore> m_secrets;
     std::shared_ptr<CaptureRunner> m_runner = std::make_shared<CaptureRunner>();
+    std::shared_ptr<CaptureChatRunner> m_chatRunner = std::make_shared<CaptureChatRunner>();
     XdgAutostartEntry m_autostart;
     LaunchAtLogin m_launchAtLogin;
     qint64 m_tick = 0;

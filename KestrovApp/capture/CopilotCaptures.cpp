@@ -4,11 +4,18 @@
 #include "CaptureStage.h"
 #include "copilot/ODChatEngine.h"
 #include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
 #include "sample/SampleData.h"
+#include "screens/copilot/ODChatPanel.h"
 #include "screens/copilot/ODChatTranscript.h"
+#include "shell/ODShellView.h"
+#include "shell/ODSidebar.h"
+#include "shell/sidebar/ODChatSidebarButton.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -42,7 +49,7 @@ public:
         , engine(new ODChatEngine(
               runner, [] { return CaptureStage::moment(); }, this))
     {
-        resize(400, 1080);
+        resize(ODChatPanel::panelWidth, 1080);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         transcript = new ODChatTranscript(*engine, {});
@@ -73,6 +80,57 @@ protected:
     }
 };
 
+QWidget* answeredWindow(CaptureStage& stage, const ODChatOutcome& outcome, const QString& question)
+{
+    ODShellView& shell = *stage.window().shell();
+    shell.navigate(AppSection::hardware);
+    shell.setCopilotOpen(true);
+    stage.chatRunner().next = outcome;
+    shell.copilotPanel()->submit(question);
+    settle(shell.copilot());
+    return &stage.window();
+}
+
+// The sidebar button in each of its states, side by side with what it says.
+QWidget* badgesPage()
+{
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette canvas = page->palette();
+    canvas.setColor(QPalette::Window, ODColor::canvas);
+    page->setPalette(canvas);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    using State = ODChatSidebarButton::State;
+    const std::pair<const char*, State> states[] = {
+        {"closed", State{}},
+        {"open", State{true, false, false, false}},
+        {"thinking, panel closed", State{false, true, false, false}},
+        {"answer ready", State{false, false, true, false}},
+        {"answer failed", State{false, false, true, true}},
+        {"thinking over an unread answer", State{false, true, true, true}},
+    };
+    for (const auto& [name, state] : states) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        auto* button = new ODChatSidebarButton;
+        button->setState(state, AppSection::connectionMap);
+        row->addWidget(button);
+        auto* label = new QLabel(QString::fromUtf8(name) + u"  —  "_s + button->toolTip());
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(ODFont::mono(10));
+        QPalette text = label->palette();
+        text.setColor(QPalette::WindowText, ODColor::textSecondary);
+        label->setPalette(text);
+        row->addWidget(label, 1);
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    page->resize(520, 300);
+    return page;
+}
+
 } // namespace
 
 QList<ScreenCapture> copilotCaptures()
@@ -94,6 +152,17 @@ QList<ScreenCapture> copilotCaptures()
              page->ask(u"What is eating the CPU on gpu-lab-a?"_s, std::nullopt);
              return static_cast<QWidget*>(page);
          }},
+        {u"window-copilot-answer"_s,
+         [](CaptureStage& stage) {
+             return answeredWindow(stage, ODChatOutcome::ok({destructiveAnswer, 0.0123, 980}),
+                                   u"Why is GPU 1 hot while it is nearly idle?"_s);
+         }},
+        {u"window-copilot-failed"_s,
+         [](CaptureStage& stage) {
+             return answeredWindow(stage, ODChatOutcome::failed(1, u"API Error: 429 Too Many Requests"_s),
+                                   u"Is anything thermally throttling?"_s);
+         }},
+        {u"sidebar-copilot-badges"_s, [](CaptureStage&) { return badgesPage(); }},
     };
 }
 

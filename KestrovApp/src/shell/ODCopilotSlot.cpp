@@ -1,38 +1,12 @@
 #include "shell/ODCopilotSlot.h"
 
-#include "design/components/ODEmptyState.h"
-#include "design/components/ODScreenHeading.h"
-#include "design/surfaces/ODCard.h"
-
-#include <QVBoxLayout>
-
 namespace kestrov {
 
-namespace {
-
-// The panel until the copilot's own arrives.
-QWidget* placeholderPanel()
-{
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new ODScreenHeading({QStringLiteral("Copilot")}));
-    column->addWidget(new ODEmptyState(
-        {QStringLiteral("Nothing asked yet"), QStringLiteral("Questions about this page will appear here.")}));
-    column->addStretch(1);
-    auto* card = new ODCard(18, true);
-    card->setContent(body);
-    return card;
-}
-
-} // namespace
-
-ODCopilotSlot::ODCopilotSlot(QWidget* parent)
+ODCopilotSlot::ODCopilotSlot(QWidget* panel, QWidget* parent)
     : QWidget(parent)
-    , m_panel(placeholderPanel())
+    , m_panel(panel)
 {
     setObjectName(QStringLiteral("copilotSlot"));
-    m_panel->setObjectName(QStringLiteral("copilotPanel"));
     m_panel->setParent(this);
     m_panel->hide();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

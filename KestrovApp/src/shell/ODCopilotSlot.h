@@ -15,7 +15,8 @@ class ODCopilotSlot : public QWidget {
 public:
     static constexpr int panelWidth = 400;
 
-    explicit ODCopilotSlot(QWidget* parent = nullptr);
+    // `panel` becomes the slot's child.
+    explicit ODCopilotSlot(QWidget* panel, QWidget* parent = nullptr);
 
     bool isOpen() const { return m_open; }
     // Opens or closes the panel along `motion`; Motion::none() moves it at once.

@@ -1,7 +1,9 @@
 #include "shell/ODShellView.h"
 
+#include "copilot/ODChatEngine.h"
 #include "design/settings/Preferences.h"
 #include "design/surfaces/ODBackground.h"
+#include "screens/copilot/ODChatPanel.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODCopilotSlot.h"
 #include "shell/ODSidebar.h"
@@ -29,9 +31,12 @@ ODShellView::ODShellView(TelemetryStore& store,
     , m_backdrop(new ODBackground(preferences, backdropIntensity))
     , m_shell(new QWidget)
     , m_sidebar(new ODSidebar(store))
-    , m_content(new ODContentSwitch({store, preferences, [this](AppSection section) { navigate(section); },
-                                     std::move(runner), std::move(settings)}))
-    , m_copilot(new ODCopilotSlot)
+    , m_content(new ODContentSwitch(
+          {store, preferences, [this](AppSection section) { navigate(section); }, std::move(runner), settings}))
+    , m_chat(settings.copilotRunner ? new ODChatEngine(settings.copilotRunner, systemClock(), this)
+                                    : new ODChatEngine(this))
+    , m_chatPanel(new ODChatPanel(*m_chat, preferences))
+    , m_copilot(new ODCopilotSlot(m_chatPanel))
 {
     setObjectName(QStringLiteral("shell"));
     auto* whole = new QVBoxLayout(this);
@@ -49,6 +54,14 @@ ODShellView::ODShellView(TelemetryStore& store,
 
     connect(m_sidebar, &ODSidebar::sectionPicked, this, [this](AppSection section) { navigate(section); });
     connect(m_sidebar, &ODSidebar::copilotToggled, this, [this] { setCopilotOpen(!isCopilotOpen()); });
+    connect(m_chat, &ODChatEngine::openChanged, this, &ODShellView::followCopilot);
+    for (auto change : {&ODChatEngine::thinkingChanged, &ODChatEngine::unreadAnswerChanged,
+                        &ODChatEngine::lastOutcomeFailedChanged}) {
+        connect(m_chat, change, this, [this] {
+            m_sidebar->setCopilotState(
+                {m_chat->isOpen(), m_chat->isThinking(), m_chat->unreadAnswer(), m_chat->lastOutcomeFailed()});
+        });
+    }
     connect(&m_router, &AppRouter::pendingSectionChanged, this, &ODShellView::consumeRouterSignals);
     // A triage request is applied and cleared as soon as it comes, so a later section request is not overridden
     // by an address already dealt with.
@@ -70,6 +83,7 @@ void ODShellView::navigate(std::optional<AppSection> section)
     m_sidebar->setSection(m_section);
     if (!showsWizard())
         m_content->showSection(m_section, m_context);
+    giveCopilotPage();
     if (changed)
         emit sectionChanged(m_section);
 }
@@ -81,13 +95,36 @@ bool ODShellView::showsWizard() const
 
 bool ODShellView::isCopilotOpen() const
 {
-    return m_copilot->isOpen();
+    return m_chat->isOpen();
 }
 
 void ODShellView::setCopilotOpen(bool open)
 {
+    if (open)
+        m_chat->open(m_section);
+    else
+        m_chat->close();
+}
+
+void ODShellView::followCopilot()
+{
+    const bool open = m_chat->isOpen();
+    if (open)
+        giveCopilotPage();
     m_copilot->setOpen(open, m_preferences.reduceMotion() ? Motion::none() : Motion::easeOut(copilotSlideSeconds));
-    m_sidebar->setCopilotOpen(open);
+    if (open)
+        m_chatPanel->appeared();
+    else
+        m_chatPanel->disappeared();
+    m_sidebar->setCopilotState({open, m_chat->isThinking(), m_chat->unreadAnswer(), m_chat->lastOutcomeFailed()});
+}
+
+void ODShellView::giveCopilotPage()
+{
+    const std::optional<ServerConfig> active = m_store.activeServer();
+    m_chatPanel->setPage(m_section, m_context, active ? std::optional(active->name) : std::nullopt,
+                         m_store.viewerRole() == ViewerRole::admin ? QStringLiteral("admin") : QStringLiteral("user"),
+                         m_store.mode() == TelemetryMode::demo ? QStringLiteral("demo") : QStringLiteral("live"));
 }
 
 void ODShellView::consumeRouterSignals()
@@ -146,6 +183,7 @@ void ODShellView::rebuildContext()
     m_contextPending = false;
     // Screens show what the viewer may see: an administrator the whole lab, a user their own share of it.
     m_context = {m_store.visibleSnapshot(), m_store.visibleSnapshotHistory(), m_store.viewerRole() == ViewerRole::user};
+    giveCopilotPage();
     // A hidden window's screen catches up when it shows again.
     if (!isVisible())
         return;

@@ -17,6 +17,8 @@ namespace kestrov {
 
 class AppRouter;
 class ODBackground;
+class ODChatEngine;
+class ODChatPanel;
 class ODContentSwitch;
 class ODCopilotSlot;
 class ODSidebar;
@@ -52,8 +54,12 @@ public:
     // user leaves it, the wizard stays although a server exists. Its two callbacks set and clear this.
     void setWizardHoldOpen(bool hold);
     bool isCopilotOpen() const;
-    // Slides the copilot panel in or out, at once while the preference "reduceMotion" is on.
+    // Opens the copilot for the section shown, or closes it: the panel slides in or out, at once while the
+    // preference "reduceMotion" is on. Closing keeps the conversation.
     void setCopilotOpen(bool open);
+    // The window's one conversation, kept for the shell's whole life.
+    ODChatEngine& copilot() const { return *m_chat; }
+    ODChatPanel* copilotPanel() const { return m_chatPanel; }
 
     const ODStageContext& stageContext() const { return m_context; }
 
@@ -78,6 +84,9 @@ private:
     void rebuildContext();
     // Puts the wizard or the shell on screen, as the server list and the wizard's own hold say.
     void arrange();
+    // Follows the engine's open flag with the panel, and its state with the sidebar's button.
+    void followCopilot();
+    void giveCopilotPage();
 
     TelemetryStore& m_store;
     AppRouter& m_router;
@@ -92,6 +101,8 @@ private:
     QWidget* m_shell;
     ODSidebar* m_sidebar;
     ODContentSwitch* m_content;
+    ODChatEngine* m_chat;
+    ODChatPanel* m_chatPanel;
     ODCopilotSlot* m_copilot;
     QPointer<QWidget> m_wizard;
 };

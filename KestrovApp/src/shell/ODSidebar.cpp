@@ -113,10 +113,10 @@ void ODSidebar::setStageContext(const ODStageContext& context)
     rebuild();
 }
 
-void ODSidebar::setCopilotOpen(bool open)
+void ODSidebar::setCopilotState(const ODChatSidebarButton::State& state)
 {
-    m_copilotOpen = open;
-    m_copilot->setState(m_copilotOpen, m_section);
+    m_copilotState = state;
+    m_copilot->setState(m_copilotState, m_section);
 }
 
 ODSidebarStoreFacts ODSidebar::facts(const TelemetryStore& store)
@@ -131,7 +131,7 @@ void ODSidebar::rebuild()
     for (const ODSidebarRow& row : m_model.rows)
         m_rows.value(row.section)->setValue(row);
     m_footer->setValue({m_model.agentLine, m_model.userLine});
-    m_copilot->setState(m_copilotOpen, m_section);
+    m_copilot->setState(m_copilotState, m_section);
 }
 
 void ODSidebar::paintEvent(QPaintEvent*)

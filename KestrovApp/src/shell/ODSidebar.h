@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/sidebar/ODChatSidebarButton.h"
 #include "shell/sidebar/ODSidebarViewModel.h"
 #include "stage/AppSection.h"
 #include "stage/ODStageContext.h"
@@ -9,7 +10,6 @@
 
 namespace kestrov {
 
-class ODChatSidebarButton;
 class ODNavRow;
 class ODSidebarFooter;
 class ODSidebarStatusCard;
@@ -29,8 +29,9 @@ public:
 
     void setSection(AppSection section);
     void setStageContext(const ODStageContext& context);
-    // Whether the copilot panel is open, for its button.
-    void setCopilotOpen(bool open);
+    // The copilot's panel and conversation, for its button.
+    void setCopilotState(const ODChatSidebarButton::State& state);
+    ODChatSidebarButton* copilotButton() const { return m_copilot; }
 
     const ODSidebarViewModel& model() const { return m_model; }
     static ODSidebarStoreFacts facts(const TelemetryStore& store);
@@ -50,7 +51,7 @@ private:
     TelemetryStore& m_store;
     AppSection m_section = AppSection::dashboard;
     AppSnapshot m_snapshot;
-    bool m_copilotOpen = false;
+    ODChatSidebarButton::State m_copilotState;
     ODSidebarViewModel m_model;
 
     ODChatSidebarButton* m_copilot = nullptr;

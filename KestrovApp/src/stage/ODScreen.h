@@ -12,6 +12,7 @@
 namespace kestrov {
 
 class LaunchAtLogin;
+class ODChatRunner;
 class Preferences;
 class SecretStore;
 class TelemetryCommandRunning;
@@ -22,6 +23,9 @@ class TelemetryStore;
 struct ODSettingsServices {
     LaunchAtLogin* launchAtLogin = nullptr;
     std::shared_ptr<SecretStore> secrets = {};
+    // What the copilot asks its questions through; the user's claude tool when none is given. Captures and tests
+    // hand in a scripted one.
+    std::shared_ptr<ODChatRunner> copilotRunner = {};
 };
 
 // What a screen may be built with. A screen reads the store's state and starts its actions; it never collects.

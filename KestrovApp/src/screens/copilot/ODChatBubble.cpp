@@ -3,6 +3,7 @@
 #include "copilot/ODChatMarkdown.h"
 #include "design/components/ODDot.h"
 #include "design/components/ODSymbolView.h"
+#include "design/controls/ControlPaint.h"
 #include "design/icons/SymbolIcons.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
@@ -19,14 +20,10 @@ namespace kestrov {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
+// A label at its natural size.
+QLabel* fixedLabel(const QString& text, const QFont& font, const QColor& color)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color);
-    label->setPalette(colors);
+    QLabel* label = ControlPaint::plainLabel(text, font, color);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return label;
 }
@@ -61,9 +58,9 @@ void buildUser(QVBoxLayout* column, const ODChatMessage& message)
     column->setSpacing(5);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(plainLabel(ODChatBubble::roleLabel(message), roleFont(), ODColor::tealSoft));
+    header->addWidget(fixedLabel(ODChatBubble::roleLabel(message), roleFont(), ODColor::tealSoft));
     if (message.page)
-        header->addWidget(plainLabel(u"· "_s + *message.page, ODFont::mono(9), ODColor::textDim));
+        header->addWidget(fixedLabel(u"· "_s + *message.page, ODFont::mono(9), ODColor::textDim));
     header->addStretch(1);
     column->addLayout(header);
     auto* question = new ODChatTextView(message.text, {ODFont::title(12, QFont::Medium), ODColor::text});
@@ -78,7 +75,7 @@ void buildAssistant(QVBoxLayout* column, const ODChatMessage& message)
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(new ODDot({tint, false, 6}));
-    header->addWidget(plainLabel(ODChatBubble::roleLabel(message), roleFont(), tint));
+    header->addWidget(fixedLabel(ODChatBubble::roleLabel(message), roleFont(), tint));
     header->addStretch(1);
     column->addLayout(header);
     for (const ODChatMarkdown::Segment& segment : ODChatMarkdown::segments(message.text)) {

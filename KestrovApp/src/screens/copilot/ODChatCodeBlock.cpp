@@ -1,6 +1,7 @@
 #include "screens/copilot/ODChatCodeBlock.h"
 
 #include "copilot/ODChatMarkdown.h"
+#include "design/controls/ControlPaint.h"
 #include "design/controls/ODButton.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
@@ -15,21 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kestrov {
-
-namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color);
-    label->setPalette(colors);
-    return label;
-}
-
-} // namespace
 
 QString ODChatCodeBlock::statusText(bool destructive)
 {
@@ -55,7 +41,8 @@ ODChatCodeBlock::ODChatCodeBlock(const QString& segmentText, QWidget* parent)
     header->setSpacing(6);
     QFont statusFont = ODFont::title(8, QFont::DemiBold);
     statusFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
-    QLabel* status = plainLabel(statusText(m_destructive), statusFont, m_destructive ? ODColor::red : ODColor::amber);
+    QLabel* status = ControlPaint::plainLabel(statusText(m_destructive), statusFont,
+                                              m_destructive ? ODColor::red : ODColor::amber);
     status->setObjectName(u"copilotCodeStatus"_s);
     status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(status);
@@ -68,7 +55,7 @@ ODChatCodeBlock::ODChatCodeBlock(const QString& segmentText, QWidget* parent)
     column->addLayout(header);
 
     if (m_destructive) {
-        QLabel* warning = plainLabel(warningText(), ODFont::title(9.5, QFont::Medium), ODColor::red);
+        QLabel* warning = ControlPaint::plainLabel(warningText(), ODFont::title(9.5, QFont::Medium), ODColor::red);
         warning->setObjectName(u"copilotCodeWarning"_s);
         warning->setWordWrap(true);
         column->addWidget(warning);

@@ -5,7 +5,6 @@
 #include "design/components/ODDanthDot.h"
 #include "design/components/ODEyebrow.h"
 #include "design/controls/ODChip.h"
-#include "design/layout/ChipFlowLayout.h"
 #include "design/motion/Motion.h"
 #include "design/motion/WidgetFades.h"
 #include "design/surfaces/ODTintedBox.h"
@@ -66,9 +65,13 @@ ODChatTranscript::ODChatTranscript(ODChatEngine& engine, Submit submit, QWidget*
     chipColumn->setContentsMargins(0, 0, 0, 0);
     chipColumn->setSpacing(7);
     chipColumn->addWidget(new ODEyebrow({u"Ask about this page"_s, std::nullopt, ODColor::teal}));
+    // One chip a line, each at its natural width: the flow layout inside this scroll area laid the two apart.
     auto* flowHost = new QWidget;
-    new ChipFlowLayout({6, 6}, flowHost);
+    auto* chipLines = new QVBoxLayout(flowHost);
+    chipLines->setContentsMargins(0, 0, 0, 0);
+    chipLines->setSpacing(6);
     chipColumn->addWidget(flowHost);
+    m_chips->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     m_list->addWidget(m_thinkingRow);
     m_list->addWidget(m_chips);
@@ -119,7 +122,7 @@ void ODChatTranscript::rebuildChips()
         chip->setObjectName(u"copilotChip"_s);
         chip->setFont(ODFont::title(11, QFont::Medium));
         chip->setEnabled(!m_engine.isThinking());
-        flowHost->layout()->addWidget(chip);
+        static_cast<QVBoxLayout*>(flowHost->layout())->addWidget(chip, 0, Qt::AlignLeft);
         m_chipButtons.append(chip);
     }
 }

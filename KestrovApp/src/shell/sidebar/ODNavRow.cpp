@@ -35,17 +35,6 @@ QFont::Weight iconWeight(bool selected)
     return selected ? QFont::DemiBold : QFont::Medium;
 }
 
-// The symbol's own outline, so its glow follows the strokes rather than its square.
-QPainterPath symbolOutline(const QString& icon, const QRectF& box, bool selected)
-{
-    const QPixmap pixmap = SymbolIcons::pixmap(icon, box.width(), Qt::black, iconWeight(selected), 1);
-    QPainterPath outline;
-    if (pixmap.isNull())
-        return outline;
-    outline.addRegion(QRegion(pixmap.mask()));
-    return outline.translated(box.topLeft());
-}
-
 } // namespace
 
 ODNavRow::ODNavRow(ODSidebarRow value, QWidget* parent)
@@ -89,6 +78,16 @@ QSize ODNavRow::sizeHint() const
 QSize ODNavRow::minimumSizeHint() const
 {
     return QSize(int(2 * padX + tileSide), rowHeight);
+}
+
+QPainterPath ODNavRow::symbolOutline(const QString& icon, const QRectF& box, QFont::Weight weight)
+{
+    const QPixmap pixmap = SymbolIcons::pixmap(icon, box.width(), Qt::black, weight, 1);
+    QPainterPath outline;
+    if (pixmap.isNull())
+        return outline;
+    outline.addRegion(QRegion(pixmap.mask()));
+    return outline.translated(box.topLeft());
 }
 
 qreal ODNavRow::pressedScale(qreal progress)
@@ -138,8 +137,8 @@ void ODNavRow::paintRow(QPainter& painter, const QRectF& box) const
     const qreal iconSide = SymbolIcons::sideForPointSize(iconPoints);
     const QRectF icon(tile.center() - QPointF(iconSide / 2, iconSide / 2), QSizeF(iconSide, iconSide));
     if (selected)
-        Glow::drawPath(painter, symbolOutline(m_value.icon, icon, selected), ODColor::withOpacity(m_value.tint, 0.7),
-                       5);
+        Glow::drawPath(painter, symbolOutline(m_value.icon, icon, iconWeight(selected)),
+                       ODColor::withOpacity(m_value.tint, 0.7), 5);
     SymbolIcons::paint(painter, m_value.icon, icon, m_value.tint, iconWeight(selected));
 
     TextLine::draw(painter, titleBox(box), m_value.title, titleFont(selected),

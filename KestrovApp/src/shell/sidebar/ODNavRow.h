@@ -5,6 +5,7 @@
 #include "shell/sidebar/ODSidebarViewModel.h"
 
 #include <QImage>
+#include <QPainterPath>
 
 namespace kestrov {
 
@@ -32,6 +33,8 @@ public:
     // The scale and opacity of the row `progress` of the way into a press (0 released, 1 pressed).
     static qreal pressedScale(qreal progress);
     static qreal pressedOpacity(qreal progress);
+    // The symbol's own outline in `box`, so that its glow follows the strokes rather than its square.
+    static QPainterPath symbolOutline(const QString& icon, const QRectF& box, QFont::Weight weight);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
