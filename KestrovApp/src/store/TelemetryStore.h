@@ -80,6 +80,8 @@ class TelemetryStore : public QObject {
     Q_OBJECT
 
 public:
+    // The saved SSH passwords, as the store reads them (the terminal reads its session's password here).
+    const KeychainPasswordStore& passwords() const { return m_passwords; }
     static constexpr qsizetype historyLimit = SnapshotHistory::limit;
     static constexpr std::chrono::milliseconds normalPeriod{2000};
     static constexpr std::chrono::milliseconds liveHardwarePeriod{750};

@@ -1,0 +1,305 @@
+// The terminal controller over a stand-in ssh on a real pseudo-terminal: the stand-in records its arguments, its
+// environment and what the askpass script answers, then copies every byte it reads into a file (or ends at once
+// with a chosen code). Passwords come from an in-memory secret store.
+#include "support/PtyTestSupport.h"
+
+#include "ScopedEnvironmentVariable.h"
+#include "screens/terminal/ODTerminalController.h"
+#include "secrets/InMemorySecretStore.h"
+#include "ssh/TerminalSSHSession.h"
+#include "terminal/TerminalView.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrov;
+using kestrov::test::PtyTest;
+using kestrov::test::ScopedEnvironmentVariable;
+using Kind = ODTerminalState::Kind;
+
+namespace {
+
+constexpr char standIn[] = R"(#!/bin/sh
+d="$KESTROV_STANDIN_DIR"
+printf '%s\n' "$@" > "$d/argv"
+env > "$d/env"
+if [ -n "$SSH_ASKPASS" ]; then cat "$SSH_ASKPASS" > "$d/askpass-script"; "$SSH_ASKPASS" > "$d/askpass-answer"; fi
+if [ -n "$KESTROV_STANDIN_EXIT" ]; then exit "$KESTROV_STANDIN_EXIT"; fi
+stty raw -echo
+exec dd of="$d/input" bs=1 2>/dev/null
+)";
+
+ServerConfig labServer()
+{
+    ServerConfig server;
+    server.name = QStringLiteral("gpu01");
+    server.host = QStringLiteral("127.0.0.1");
+    server.user = QStringLiteral("ana");
+    server.port = 2222;
+    return server;
+}
+
+ResolvedTerminalRecipe
+recipe(const QString& id, TerminalRecipeImpact impact, const QString& command, QList<QString> unresolved = {})
+{
+    ResolvedTerminalRecipe resolved;
+    resolved.recipe.id = id;
+    resolved.recipe.impact = impact;
+    resolved.command = command;
+    resolved.unresolvedTokens = unresolved;
+    return resolved;
+}
+
+class ODTerminalControllerTest : public PtyTest {
+protected:
+    void SetUp() override
+    {
+        PtyTest::SetUp();
+        ASSERT_TRUE(folder.isValid() && home.isValid() && runtime.isValid());
+        QFile script(folder.filePath(QStringLiteral("ssh")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(standIn);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    std::unique_ptr<ODTerminalController> makeController()
+    {
+        return std::make_unique<ODTerminalController>(KeychainPasswordStore(secrets),
+                                                      folder.filePath(QStringLiteral("ssh")), [this] { return now; });
+    }
+
+    QByteArray file(const QString& name) const
+    {
+        QFile recorded(folder.filePath(name));
+        return recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray();
+    }
+
+    bool waitForFile(const QString& name, qsizetype size = 1)
+    {
+        return QTest::qWaitFor([&] { return file(name).size() >= size; }, 10000);
+    }
+
+    static bool waitForState(const ODTerminalController& controller, Kind kind)
+    {
+        return QTest::qWaitFor([&] { return controller.state().kind == kind; }, 10000);
+    }
+
+    void savePassword(const QString& password, const ServerConfig& server)
+    {
+        auto saved = KeychainPasswordStore(secrets).savePasswordAsync(password, server);
+        saved.waitForFinished();
+        ASSERT_TRUE(saved.result());
+    }
+
+    QTemporaryDir folder{QStringLiteral("/tmp/kc-XXXXXX")};
+    QTemporaryDir home{QStringLiteral("/tmp/kh-XXXXXX")};
+    QTemporaryDir runtime{QStringLiteral("/tmp/kx-XXXXXX")};
+    ScopedEnvironmentVariable homeVariable{"HOME", home.path().toUtf8()};
+    ScopedEnvironmentVariable runtimeVariable{"XDG_RUNTIME_DIR", runtime.path().toUtf8()};
+    ScopedEnvironmentVariable standInFolder{"KESTROV_STANDIN_DIR", folder.path().toUtf8()};
+    std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+};
+
+TEST(ODTerminalStateLabel, NamesEachStateAndTheExitCode)
+{
+    EXPECT_EQ(ODTerminalState::closed(std::nullopt).label(), u"Closed");
+    EXPECT_EQ(ODTerminalState::closed(7).label(), u"Closed 7");
+    EXPECT_EQ(ODTerminalState::closed(0).label(), u"Closed 0");
+    EXPECT_EQ(ODTerminalState::idle().label(), u"Idle");
+    EXPECT_EQ(ODTerminalState::starting().label(), u"Starting");
+    EXPECT_EQ(ODTerminalState::live().label(), u"Live");
+    EXPECT_NE(ODTerminalState::closed(0), ODTerminalState::closed(std::nullopt));
+}
+
+TEST_F(ODTerminalControllerTest, StartsStartingGoesLiveAndRunsTheSessionsArguments)
+{
+    auto controller = makeController();
+    EXPECT_EQ(controller->state(), ODTerminalState::idle());
+    controller->start(labServer());
+    EXPECT_NE(controller->state(), ODTerminalState::idle());
+    ASSERT_TRUE(waitForState(*controller, Kind::live));
+    ASSERT_TRUE(waitForFile(QStringLiteral("env")));
+    EXPECT_EQ(QString::fromUtf8(file(QStringLiteral("argv"))).split(u'\n', Qt::SkipEmptyParts),
+              *TerminalSSHSession::makeArguments(labServer()));
+    const QByteArray environment = file(QStringLiteral("env"));
+    EXPECT_TRUE(environment.contains("TERM=xterm-256color\n"));
+    EXPECT_TRUE(environment.contains("COLORTERM=truecolor\n"));
+    EXPECT_FALSE(environment.contains("SSH_ASKPASS"));
+    EXPECT_FALSE(controller->askpassPath());
+    EXPECT_EQ(controller->cols(), controller->emulatorView()->columns());
+    EXPECT_EQ(controller->rows(), controller->emulatorView()->rows());
+
+    // A second start while live changes nothing.
+    QSignalSpy states(controller.get(), &ODTerminalController::stateChanged);
+    controller->start(labServer());
+    EXPECT_EQ(controller->state(), ODTerminalState::live());
+    EXPECT_TRUE(states.isEmpty());
+
+    // Stopping a running child waits for its end report.
+    controller->stop();
+    EXPECT_EQ(controller->state(), ODTerminalState::live());
+    ASSERT_TRUE(waitForState(*controller, Kind::closed));
+    EXPECT_TRUE(controller->state().exitCode.has_value());
+}
+
+TEST_F(ODTerminalControllerTest, TheRemoteEndShowsItsCodeAndStartAgainOpensANewSessionInTheSameView)
+{
+    ScopedEnvironmentVariable exitCode("KESTROV_STANDIN_EXIT", QByteArray("7"));
+    auto controller = makeController();
+    TerminalView* view = controller->emulatorView();
+    controller->start(labServer());
+    ASSERT_TRUE(waitForState(*controller, Kind::closed));
+    EXPECT_EQ(controller->state().label(), u"Closed 7");
+    QFile::remove(folder.filePath(QStringLiteral("argv")));
+
+    controller->start(labServer());
+    EXPECT_EQ(controller->lastError(), std::nullopt);
+    ASSERT_TRUE(waitForFile(QStringLiteral("argv")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->state() == ODTerminalState::closed(7); }, 10000));
+    EXPECT_EQ(controller->emulatorView(), view);
+}
+
+struct PasswordCase {
+    const char* name;
+    std::optional<QString> saved; // in the secret store
+    bool storeFails;
+    std::optional<QString> record;
+    std::optional<QString> expected; // what askpass answers; none: no script at all
+};
+
+class ODTerminalControllerPasswords : public ODTerminalControllerTest,
+                                      public ::testing::WithParamInterface<PasswordCase> { };
+
+TEST_P(ODTerminalControllerPasswords, ReachSshOnlyThroughAskpassAndTheScriptLivesWithTheSession)
+{
+    ServerConfig server = labServer();
+    server.password = GetParam().record;
+    if (GetParam().saved)
+        savePassword(*GetParam().saved, server);
+    if (GetParam().storeFails)
+        secrets->setFailure(SecretStoreError::accessDenied);
+
+    auto controller = makeController();
+    controller->start(server);
+    ASSERT_TRUE(waitForState(*controller, Kind::live));
+    ASSERT_TRUE(waitForFile(QStringLiteral("env")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file(QStringLiteral("env")).isEmpty(); }, 5000));
+    const std::optional<QString> script = controller->askpassPath();
+    if (!GetParam().expected) {
+        EXPECT_FALSE(script);
+        EXPECT_FALSE(file(QStringLiteral("env")).contains("SSH_ASKPASS"));
+    } else {
+        ASSERT_TRUE(script);
+        EXPECT_TRUE(QFile::exists(*script));
+        ASSERT_TRUE(waitForFile(QStringLiteral("askpass-answer")));
+        EXPECT_EQ(QString::fromUtf8(file(QStringLiteral("askpass-answer"))), *GetParam().expected + u'\n');
+        EXPECT_FALSE(file(QStringLiteral("askpass-script")).contains(GetParam().expected->toUtf8()));
+    }
+    for (const QByteArray& argument : file(QStringLiteral("argv")).split('\n')) {
+        if (GetParam().expected && !argument.isEmpty()) {
+            EXPECT_FALSE(argument.contains(GetParam().expected->trimmed().toUtf8()));
+        }
+    }
+
+    controller->stop();
+    ASSERT_TRUE(waitForState(*controller, Kind::closed));
+    EXPECT_FALSE(controller->askpassPath());
+    if (script) {
+        EXPECT_FALSE(QFile::exists(*script));
+    }
+    EXPECT_EQ(controller->lastError(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources,
+    ODTerminalControllerPasswords,
+    ::testing::Values(PasswordCase{"savedKeptAsSaved", QStringLiteral("pw "), false, QStringLiteral("other"),
+                                   QStringLiteral("pw ")},
+                      PasswordCase{"blankRecordIsNone", std::nullopt, false, QStringLiteral("  "), std::nullopt},
+                      PasswordCase{"noPasswordAtAll", std::nullopt, false, std::nullopt, std::nullopt},
+                      PasswordCase{"storeErrorFallsBackToTheTrimmedRecord", QStringLiteral("pw"), true,
+                                   QStringLiteral(" s3cret\n"), QStringLiteral("s3cret")},
+                      PasswordCase{"emptySavedFallsBackToTheRecord", QStringLiteral(""), false, QStringLiteral("rec"),
+                                   QStringLiteral("rec")}),
+    [](const ::testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ODTerminalControllerTest, AHostileRecordFailsTheStartWithoutAChildOrAScript)
+{
+    ServerConfig server = labServer();
+    server.host = QStringLiteral("-oProxyCommand=touch /tmp/owned");
+    server.password = QStringLiteral("secret");
+    auto controller = makeController();
+    controller->start(server);
+    ASSERT_TRUE(waitForState(*controller, Kind::idle));
+    ASSERT_TRUE(controller->lastError());
+    EXPECT_FALSE(controller->lastError()->contains(u"secret"));
+    EXPECT_FALSE(controller->askpassPath());
+    EXPECT_FALSE(controller->emulatorView()->isRunning());
+    EXPECT_TRUE(QDir(runtime.path() + QStringLiteral("/kestrov")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ODTerminalControllerTest, SendsTypeTheCommandRecordHitsAndMoveTheFlash)
+{
+    auto controller = makeController();
+    const auto snapshot
+        = recipe(QStringLiteral("gpu.snapshot"), TerminalRecipeImpact::readOnly, QStringLiteral("nvidia-smi"));
+    EXPECT_FALSE(controller->send(snapshot)); // idle
+    controller->start(labServer());
+    ASSERT_TRUE(waitForState(*controller, Kind::live));
+    ASSERT_TRUE(waitForFile(QStringLiteral("argv")));
+    QTest::qWait(100); // the stand-in is reading
+
+    ASSERT_TRUE(controller->send(snapshot));
+    EXPECT_EQ(controller->flashedRecipeID(), QStringLiteral("gpu.snapshot"));
+    now = now.addSecs(5);
+    QTest::qWait(200);
+    const auto kill = recipe(QStringLiteral("proc.kill"), TerminalRecipeImpact::mutating, QStringLiteral("kill -9 12"));
+    ASSERT_TRUE(controller->send(kill));
+    EXPECT_EQ(controller->flashedRecipeID(), QStringLiteral("proc.kill"));
+    const auto tail = recipe(QStringLiteral("logs.tail"), TerminalRecipeImpact::readOnly,
+                             QStringLiteral("tail -f <path>"), {QStringLiteral("<path>")});
+    ASSERT_TRUE(controller->send(tail));
+    now = now.addSecs(5);
+    ASSERT_TRUE(controller->send(snapshot));
+
+    const QByteArray expected = "nvidia-smi\nkill -9 12tail -f <path>nvidia-smi\n";
+    ASSERT_TRUE(waitForFile(QStringLiteral("input"), expected.size()));
+    EXPECT_EQ(file(QStringLiteral("input")), expected);
+    const auto sends = controller->sends();
+    EXPECT_EQ(sends.value(QStringLiteral("gpu.snapshot")), (ODRecipeSend{now, true, 2}));
+    EXPECT_EQ(sends.value(QStringLiteral("proc.kill")), (ODRecipeSend{now.addSecs(-5), false, 1}));
+    EXPECT_EQ(sends.value(QStringLiteral("logs.tail")).executed, false);
+
+    // The flash stays with the latest send for its whole time, then clears.
+    QTest::qWait(300);
+    EXPECT_EQ(controller->flashedRecipeID(), QStringLiteral("gpu.snapshot"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->flashedRecipeID(); }, 1000));
+
+    controller->stop();
+    ASSERT_TRUE(waitForState(*controller, Kind::closed));
+    EXPECT_FALSE(controller->send(snapshot));
+    EXPECT_EQ(controller->sends().value(QStringLiteral("gpu.snapshot")).hits, 2);
+}
+
+TEST_F(ODTerminalControllerTest, DestroyingALiveControllerLeavesNoProcessAndNoScript)
+{
+    ServerConfig server = labServer();
+    server.password = QStringLiteral("secret");
+    auto controller = makeController();
+    controller->start(server);
+    ASSERT_TRUE(waitForState(*controller, Kind::live));
+    const std::optional<QString> script = controller->askpassPath();
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(QFile::exists(*script));
+    controller.reset();
+    EXPECT_FALSE(QFile::exists(*script));
+    // The fixture checks that the child was ended and reaped.
+}
+
+} // namespace
