@@ -3,6 +3,7 @@
 #include "platform/WindowFitter.h"
 #include "secrets/QtKeychainSecretStore.h"
 #include "shell/MainWindow.h"
+#include "ssh/SSHCommandRunner.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -18,6 +19,13 @@ TelemetryStoreParts withStoryHook(TelemetryStoreParts parts, std::function<void(
     return parts;
 }
 
+TelemetryStoreParts withMailerHook(TelemetryStoreParts parts, decltype(TelemetryStoreParts::mailer) hook)
+{
+    if (!parts.mailer)
+        parts.mailer = std::move(hook);
+    return parts;
+}
+
 } // namespace
 
 KestrovApp::KestrovApp(Preferences& preferences,
@@ -29,14 +37,22 @@ KestrovApp::KestrovApp(Preferences& preferences,
     , m_preferences(preferences)
     , m_store(preferences,
               notifier,
-              withStoryHook(std::move(parts),
-                            [this](const LabDanthEvent& event) {
-                                if (m_storyGenerator)
-                                    m_storyGenerator->handle(event);
-                            }))
+              withMailerHook(withStoryHook(std::move(parts),
+                                           [this](const LabDanthEvent& event) {
+                                               if (m_storyGenerator)
+                                                   m_storyGenerator->handle(event);
+                                           }),
+                             [this](const LabDanthEvent& event,
+                                    const std::optional<TrainingRun>& run,
+                                    const std::optional<ServerConfig>& server) {
+                                 if (m_mailer)
+                                     m_mailer->handle(event, run, server);
+                             }))
     , m_autostart(XdgAutostartEntry::forThisProgram())
     , m_launchAtLogin(m_autostart, preferences)
     , m_secrets(secrets ? std::move(secrets) : std::make_shared<QtKeychainSecretStore>())
+    , m_mailer(std::make_unique<LabDanthMailer>(preferences,
+                                                LabDanthMailer::Parts{std::make_shared<SSHCommandRunner>(), m_secrets}))
     , m_refresh(QStringLiteral("Refresh Telemetry"))
     , m_popover(QStringLiteral("Open Menubar Status"))
     , m_quit(QStringLiteral("Quit"))

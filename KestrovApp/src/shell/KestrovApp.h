@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/LabDanthMailer.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/XdgAutostartEntry.h"
 #include "shell/MainWindow.h"
@@ -24,7 +25,8 @@ class SecretStore;
 // window over them, and the commands every window of the program answers: Ctrl+R refreshes once more, Ctrl+Shift+M
 // toggles the menu-bar popover, Ctrl+Q quits. Closing the window does not quit; only the quit command ends the
 // program. The login item is the user's XDG autostart entry. Unless the parts bring a story hook of their own, the
-// app's lab story generator, over the store, writes a chapter at each milestone.
+// app's lab story generator, over the store, writes a chapter at each milestone, and unless they bring a mailer
+// hook, the app's mailer sends each lab event through the server's agent.
 class KestrovApp : public QObject {
     Q_OBJECT
 
@@ -41,6 +43,9 @@ public:
     LaunchAtLogin& launchAtLogin() { return m_launchAtLogin; }
     // The secret store of the keys the user saves in Settings: the one given, else the desktop's secret service.
     const std::shared_ptr<SecretStore>& secrets() const { return m_secrets; }
+    // The lab-event mailer the store's bus feeds (unless the parts bring a mailer hook of their own), which the
+    // lab story's digest also sends through.
+    LabDanthMailer& mailer() { return *m_mailer; }
     // The main window, made on first use; none before.
     MainWindow* mainWindow() const { return m_window; }
 
@@ -67,6 +72,7 @@ private:
     XdgAutostartEntry m_autostart;
     LaunchAtLogin m_launchAtLogin;
     std::shared_ptr<SecretStore> m_secrets;
+    std::unique_ptr<LabDanthMailer> m_mailer;
     QAction m_refresh;
     QAction m_popover;
     QAction m_quit;

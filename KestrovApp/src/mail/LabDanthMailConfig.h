@@ -1,0 +1,42 @@
+#pragma once
+
+#include "events/LabDanthEventKind.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace kestrov {
+
+class Preferences;
+
+// The lab mail settings, read from the preferences afresh for every mail so that a change applies to the next one.
+struct LabDanthMailConfig {
+    // Never empty unless the build has no default recipient and the preference names none.
+    QStringList recipients;
+    // The preference's token, as stored; the secret store's token, when there is one, goes first.
+    QString notifyToken;
+    // The agent's loopback port in place of the server record's; only 1 or more.
+    std::optional<qint64> agentPortOverride;
+    QList<LabDanthEventKind> muteKinds;
+    QSet<QUuid> muteRunIDs;
+
+    bool operator==(const LabDanthMailConfig&) const = default;
+
+    bool mutes(LabDanthEventKind kind, const std::optional<QUuid>& runID) const;
+
+    static LabDanthMailConfig read(const Preferences& preferences,
+                                   const QStringList& defaultRecipients = builtInRecipients());
+
+    // The stored text cut at every "," and each piece trimmed of blanks and line breaks, empty pieces dropped.
+    static QStringList parseRecipients(QStringView text);
+    // The deployment's one address, set when the program is built (KESTROV_DEFAULT_MAIL_RECIPIENT); none when
+    // the build names none.
+    static QStringList builtInRecipients();
+};
+
+} // namespace kestrov
