@@ -26,6 +26,7 @@
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunDetailSheet.h"
 #include "screens/runs/ODRunsScreen.h"
+#include "screens/sessions/ODSessionsScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
@@ -1489,6 +1490,102 @@ QList<ScreenCapture> network()
     };
 }
 
+// The sessions screen of the stage's viewer (nerith on gpu-lab-a) over a busy day: sign-ins from four places, one
+// of them undated and one with a long address, origins of every kind with long names, processes with a long command
+// and an executable of only spaces, and 31 commands.
+ODStageContext busySessions()
+{
+    const QString viewer = QStringLiteral("nerith");
+    ODStageContext context;
+    context.snapshot.timestamp = CaptureStage::moment();
+    ServerSummary server;
+    server.name = QStringLiteral("gpu-lab-a");
+    server.state = ServerConnectionState::connected;
+    context.snapshot.servers = {server};
+
+    StudentUsage row;
+    row.username = viewer;
+    row.loginCount = 12;
+    const QList<ConnectionSourceKind> kinds = allCases<ConnectionSourceKind>();
+    const QStringList names{QStringLiteral("Home fibre"), QStringLiteral("Campus eduroam, building 7 west wing"),
+                            QStringLiteral("Conference hotel wifi"), QStringLiteral("tmux: train-sweep")};
+    for (int i = 0; i < names.size(); ++i) {
+        ConnectionSource source;
+        source.source = QStringLiteral("198.51.100.%1").arg(10 + i);
+        source.displayName = names[i];
+        source.kind = kinds[i % kinds.size()];
+        source.vpnProbability = i == 2 ? 0.72 : 0.1;
+        source.isCurrent = i == 0;
+        source.countryCode = i < 3 ? std::optional(QStringLiteral("DE")) : std::nullopt;
+        source.countryName = i == 0 ? std::optional(QStringLiteral("Germany")) : std::nullopt;
+        source.countryFlag = i == 0 ? std::optional(QStringLiteral("\U0001F1E9\U0001F1EA")) : std::nullopt;
+        source.networkLabel = i == 1 ? std::optional(QStringLiteral("AS680 DFN")) : std::nullopt;
+        if (i == 1)
+            source.evidence = QStringLiteral("The address lies in the university's published campus range and its "
+                                             "reverse name ends in the campus domain.");
+        row.connectionSources.append(source);
+    }
+    for (int i = 0; i < 31; ++i)
+        row.recentCommands.append(i == 2 ? QStringLiteral("python -m torch.distributed.run --nproc_per_node 8 train.py "
+                                                          "--config configs/llama-70b-long-context.yaml --resume")
+                                         : QStringLiteral("squeue -u nerith --format=%i  # %1").arg(i));
+    UsageSummary usage;
+    usage.serverName = server.name;
+    usage.days = 30;
+    usage.students = {row};
+    context.snapshot.usageSummaries = {usage};
+
+    NetworkSummary network;
+    network.serverName = server.name;
+    const double scores[] = {0.05, 0.31, 0.62, 0.12, 0.0};
+    for (int i = 0; i < 5; ++i) {
+        SSHAuthEvent event;
+        event.id = QStringLiteral("sign-in-%1").arg(i);
+        event.type = QStringLiteral("success");
+        event.user = viewer;
+        event.remoteIP
+            = i == 3 ? QStringLiteral("2001:db8:85a3:0000:0000:8a2e:0370:7334") : row.connectionSources[i % 4].source;
+        event.port = 22;
+        event.threatScore = scores[i];
+        if (i < 4)
+            event.lastSeen = CaptureStage::moment().addSecs(-3600 * (i * 5 + 1));
+        event.countryName = i == 0 ? std::optional(QStringLiteral("Germany")) : std::nullopt;
+        event.countryCode = i == 1 ? std::optional(QStringLiteral("NL")) : std::nullopt;
+        network.sshEvents.append(event);
+    }
+    context.snapshot.networkSummaries = {network};
+
+    for (int i = 0; i < 4; ++i) {
+        ProcessStat p;
+        p.serverName = server.name;
+        p.pid = 51000 + i;
+        p.owner = viewer;
+        p.cpuPercent = 20.0 * i + 3;
+        p.memoryPercent = 4.5 * i;
+        p.elapsed = i % 2 == 0 ? QStringLiteral("3-04:12:09") : QStringLiteral("12:09");
+        p.executable = i == 1 ? QStringLiteral("   ") : QStringLiteral("python3");
+        p.command = QStringLiteral("/opt/conda/envs/llm/bin/python -m torch.distributed.run --nproc_per_node 8 "
+                                   "train.py --config configs/llama-70b-long-context.yaml --resume");
+        context.snapshot.processes.append(p);
+    }
+    return context;
+}
+
+QList<ScreenCapture> sessions()
+{
+    return {
+        {QStringLiteral("screen-sessions-busy"),
+         [](CaptureStage& stage) {
+             auto* screen = new ODSessionsScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+             QWidget* page = onOwnBackdrop(stage, screen, busySessions());
+             // The cards' rows came in with the snapshot: their layouts settle before the page takes its height.
+             QCoreApplication::processEvents();
+             page->layout()->activate();
+             page->resize(page->width(), std::max(page->height(), page->layout()->totalHeightForWidth(page->width())));
+             return page;
+         }},
+    };
+}
 } // namespace
 
 // A chart image shown at its own size on a plain page.
@@ -1561,7 +1658,10 @@ QList<ScreenCapture> chartImages()
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
-        + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages();
+        + jobs() + runs() + network() + wizard() + agentSettings() + forecast()
+        + chartImages()
+        // The sessions screen.
+        + sessions();
 }
 
 } // namespace kestrov
