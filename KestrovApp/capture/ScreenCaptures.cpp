@@ -27,6 +27,8 @@
 #include "screens/runs/ODRunDetailSheet.h"
 #include "screens/runs/ODRunsScreen.h"
 #include "screens/sessions/ODSessionsScreen.h"
+#include "screens/sessions/figures/SessionsFigures.h"
+#include "screens/sessions/sheet/ODSourceDetailSheet.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
@@ -1584,6 +1586,44 @@ QList<ScreenCapture> sessions()
              page->resize(page->width(), std::max(page->height(), page->layout()->totalHeightForWidth(page->width())));
              return page;
          }},
+        // The second origin of the busy day with its sign-ins and a trend over a synthetic history (the store's
+        // history keeps no network summaries), and an origin without any.
+        {QStringLiteral("sheet-origin"),
+         [](CaptureStage& stage) {
+             const ODStageContext context = busySessions();
+             const ConnectionSource source
+                 = context.snapshot.usageSummaries.first().students.first().connectionSources[1];
+             QList<SSHAuthEvent> events
+                 = SessionsFigures::loginEvents(context.snapshot.networkSummaries.first().sshEvents, source);
+             for (int i = 0; i < 3; ++i) {
+                 SSHAuthEvent extra = events.first();
+                 extra.id = QStringLiteral("extra-%1").arg(i);
+                 extra.threatScore = 0.12 * (i + 1);
+                 extra.attemptCount = i + 1;
+                 extra.lastSeen = CaptureStage::moment().addDays(-i - 1);
+                 extra.firstSeen = i == 2 ? extra.lastSeen : CaptureStage::moment().addDays(-i - 2);
+                 extra.port = 50122 + i;
+                 events.append(extra);
+             }
+             QList<double> trend;
+             for (int i = 0; i < 24; ++i)
+                 trend.append(0.18 + 0.12 * std::sin(i / 3.0) + (i > 18 ? 0.2 : 0));
+             auto* sheet = new ODSourceDetailSheet(stage.preferences(), &stage.window());
+             sheet->setInput({source, SessionsFigures::inSignInOrder(events), trend});
+             sheet->show();
+             return unrolled(sheet);
+         }},
+        {QStringLiteral("sheet-origin-empty"),
+         [](CaptureStage& stage) {
+             ConnectionSource source;
+             source.source = QStringLiteral("tmux:%3");
+             source.displayName = QStringLiteral("tmux session 3 on gpu-lab-a");
+             source.kind = ConnectionSourceKind::tmuxSession;
+             auto* sheet = new ODSourceDetailSheet(stage.preferences(), &stage.window());
+             sheet->setInput({source, {}, {}});
+             sheet->show();
+             return unrolled(sheet);
+         }},
     };
 }
 } // namespace
@@ -1660,7 +1700,7 @@ QList<ScreenCapture> screenCaptures()
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast()
         + chartImages()
-        // The sessions screen.
+        // The sessions screen and its sheet.
         + sessions();
 }
 

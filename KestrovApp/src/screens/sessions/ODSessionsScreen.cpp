@@ -9,6 +9,7 @@
 #include "screens/sessions/cards/ODMyProcessesCard.h"
 #include "screens/sessions/cards/ODRecentCommandsCard.h"
 #include "screens/sessions/figures/SessionCardFigures.h"
+#include "screens/sessions/sheet/ODSourceDetailSheet.h"
 #include "store/TelemetryStore.h"
 
 #include <QVBoxLayout>
@@ -55,6 +56,10 @@ void ODSessionsScreen::setStageContext(const ODStageContext& context)
 {
     m_context = context;
     render();
+    if (m_detailSourceID && !selectedSource())
+        clearDetail();
+    else
+        syncSheet();
 }
 
 std::optional<ConnectionSource> ODSessionsScreen::selectedSource() const
@@ -65,6 +70,30 @@ std::optional<ConnectionSource> ODSessionsScreen::selectedSource() const
 void ODSessionsScreen::openSource(const ConnectionSource& source)
 {
     m_detailSourceID = source.id();
+    syncSheet();
+}
+
+void ODSessionsScreen::clearDetail()
+{
+    m_detailSourceID.reset();
+    ODDetailSheet::discard(m_sheet, this);
+}
+
+void ODSessionsScreen::syncSheet()
+{
+    const std::optional<ConnectionSource> source = selectedSource();
+    if (!source) {
+        ODDetailSheet::discard(m_sheet, this);
+        return;
+    }
+    if (!m_sheet) {
+        m_sheet = new ODSourceDetailSheet(m_services.preferences, this);
+        connect(m_sheet, &ODDetailSheet::closed, this, &ODSessionsScreen::clearDetail);
+    }
+    m_sheet->setInput({*source, SessionsFigures::loginEvents(m_figures.loginEvents, *source),
+                       SessionsFigures::threatTrend(m_context.history, *source)});
+    if (!m_sheet->isVisible())
+        m_sheet->show();
 }
 
 void ODSessionsScreen::render()

@@ -14,10 +14,12 @@ class ODLoginHistoryCard;
 class ODMyProcessesCard;
 class ODRecentCommandsCard;
 class ODScreenHeading;
+class ODSourceDetailSheet;
 
 // The "My Sessions" section: the viewer's own side of the lab servers. Its figures are worked out once per new
 // snapshot; the cards keep their rows by identity across snapshots. Its one piece of view state is the origin
-// whose detail was asked for.
+// whose detail sheet is open; the sheet follows every snapshot and closes, forgetting the choice, when the origin
+// is no longer listed.
 class ODSessionsScreen : public ODScreen {
     Q_OBJECT
 
@@ -30,8 +32,11 @@ public:
     // The identity of the origin whose detail was asked for, and that origin while the snapshot still lists it.
     const std::optional<QString>& detailSourceID() const { return m_detailSourceID; }
     std::optional<ConnectionSource> selectedSource() const;
-    // Keeps the origin whose detail was asked for, as a click on its row does.
+    // Opens the origin's detail sheet, as a click on its row does; clearDetail() closes it and forgets the choice,
+    // as does a snapshot without the origin.
     void openSource(const ConnectionSource& source);
+    void clearDetail();
+    ODSourceDetailSheet* detailSheet() const { return m_sheet; }
 
     ODScreenHeading* heading() const { return m_heading; }
     ODKPIRow* kpiRow() const { return m_kpis; }
@@ -44,11 +49,13 @@ public:
 private:
     QWidget* cardRow(QWidget* left, QWidget* right);
     void render();
+    void syncSheet();
 
     ODScreenServices m_services;
     ODStageContext m_context;
     ODSessionsFigures m_figures;
     std::optional<QString> m_detailSourceID;
+    ODSourceDetailSheet* m_sheet = nullptr;
 
     ODScreenHeading* m_heading;
     ODKPIRow* m_kpis;
