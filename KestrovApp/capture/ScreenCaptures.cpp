@@ -7,6 +7,8 @@
 #include "design/controls/ODStepper.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
+#include "fairshare/FairShareLedger.h"
+#include "insight/FSInsightModel.h"
 #include "mail/EmailRenderer.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "sample/SampleData.h"
@@ -29,6 +31,10 @@
 #include "screens/sessions/ODSessionsScreen.h"
 #include "screens/sessions/figures/SessionsFigures.h"
 #include "screens/sessions/sheet/ODSourceDetailSheet.h"
+#include "screens/students/cards/AutoNudgeCard.h"
+#include "screens/students/cards/FairShareLeaderboard.h"
+#include "screens/students/cards/OrivStyledButton.h"
+#include "screens/students/cards/StudentRosterCard.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
@@ -382,6 +388,68 @@ QWidget* showSectionPanels(CaptureStage& stage)
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    return &window;
+}
+
+// The students overview's cards: a roster card per user of the demo lab (and a user with every figure and a long
+// last login), a leaderboard over a ledger with two uneven users, and the nudge card before and after "Confirm".
+QWidget* showStudentCards(CaptureStage& stage)
+{
+    static QTemporaryDir folder;
+    static std::unique_ptr<FairShareLedger> ledger;
+    const auto users = [](const QList<std::pair<QString, double>>& holders) {
+        AppSnapshot snapshot;
+        ServerSummary server;
+        server.name = QStringLiteral("gpu-lab-a");
+        GPUStat gpu;
+        gpu.powerDrawW = 1200;
+        server.gpus = {gpu};
+        snapshot.servers = {server};
+        UsageSummary summary;
+        for (const auto& [name, gigabytes] : holders) {
+            StudentUsage row;
+            row.username = name;
+            row.gpuMemoryGB = gigabytes;
+            summary.students.append(row);
+        }
+        snapshot.usageSummaries = {summary};
+        return snapshot;
+    };
+    ledger = std::make_unique<FairShareLedger>(folder.filePath(QStringLiteral("fairshare-ledger.json")),
+                                               [] { return CaptureStage::moment(); });
+    ledger->resetLedger();
+    ledger->ingest(users({{QStringLiteral("nerith"), 48},
+                          {QStringLiteral("kolbe"), 12},
+                          {QStringLiteral("maximiliana.vandenberghe-oyelaran"), 2}}));
+
+    QWidget& window = viewsWindow(stage, {1080, 860});
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(32, 28, 32, 28);
+    column->setSpacing(10);
+    QList<FSUserAggregate> roster = FSInsightModel(stage.store().snapshot()).users;
+    FSUserAggregate busy;
+    busy.username = QStringLiteral("maximiliana.vandenberghe-oyelaran");
+    busy.processCount = 3;
+    busy.trainingProcessCount = 2;
+    busy.cpuPercent = 412.5;
+    busy.memoryGB = 48.25;
+    busy.gpuMemoryGB = 71.5;
+    busy.lastLogin = QStringLiteral("maximiliana pts/3 10.0.0.5 Sun Mar  1 09:12 - still logged in");
+    roster.append(busy);
+    for (const FSUserAggregate& user : roster)
+        column->addWidget(new StudentRosterCard(StudentCardFigures::roster(user)));
+    column->addSpacing(14);
+    column->addWidget(new FairShareLeaderboard(ledger.get(), [] { return CaptureStage::moment().addSecs(7200); }));
+    column->addSpacing(14);
+    auto* nudges = new QHBoxLayout;
+    nudges->setSpacing(16);
+    auto* proposing = new AutoNudgeCard(ledger.get(), *ledger->pendingNudge());
+    auto* noted = new AutoNudgeCard(ledger.get(), *ledger->pendingNudge());
+    noted->confirmButton()->click();
+    nudges->addWidget(proposing, 1, Qt::AlignTop);
+    nudges->addWidget(noted, 1, Qt::AlignTop);
+    column->addLayout(nudges);
+    column->addStretch(1);
     return &window;
 }
 
@@ -1626,6 +1694,14 @@ QList<ScreenCapture> sessions()
          }},
     };
 }
+
+QList<ScreenCapture> students()
+{
+    return {
+        {QStringLiteral("views-students-cards"), showStudentCards},
+    };
+}
+
 } // namespace
 
 // A chart image shown at its own size on a plain page.
@@ -1700,8 +1776,8 @@ QList<ScreenCapture> screenCaptures()
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast()
         + chartImages()
-        // The sessions screen and its sheet.
-        + sessions();
+        // The sessions screen and its sheet, and the students overview with its cards.
+        + sessions() + students();
 }
 
 } // namespace kestrov
