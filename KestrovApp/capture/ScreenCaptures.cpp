@@ -8,6 +8,7 @@
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
 #include "fairshare/FairShareLedger.h"
+#include "fairshare/LedgerFile.h"
 #include "insight/FSInsightModel.h"
 #include "mail/EmailRenderer.h"
 #include "platform/InMemoryDesktopNotifier.h"
@@ -31,6 +32,7 @@
 #include "screens/sessions/ODSessionsScreen.h"
 #include "screens/sessions/figures/SessionsFigures.h"
 #include "screens/sessions/sheet/ODSourceDetailSheet.h"
+#include "screens/students/StudentsOverviewScreen.h"
 #include "screens/students/cards/AutoNudgeCard.h"
 #include "screens/students/cards/FairShareLeaderboard.h"
 #include "screens/students/cards/OrivStyledButton.h"
@@ -70,6 +72,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -451,6 +454,58 @@ QWidget* showStudentCards(CaptureStage& stage)
     column->addLayout(nudges);
     column->addStretch(1);
     return &window;
+}
+
+// The students overview over a store, its ledger in a folder of its own: `credits` snapshots of three users of
+// uneven GPU memory are credited first (a nudge follows); `loading` holds the ledger's read back for a while.
+QWidget* studentsOverview(TelemetryStore& store, int credits, bool loading = false)
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    static std::unique_ptr<StudentsOverviewView> view;
+    view.reset();
+    folder = std::make_unique<QTemporaryDir>();
+    const QString path = folder->filePath(QStringLiteral("fairshare-ledger.json"));
+    if (credits > 0) {
+        FairShareLedger ledger(path, [] { return CaptureStage::moment().addSecs(-5400); });
+        AppSnapshot snapshot;
+        ServerSummary server;
+        server.name = QStringLiteral("gpu-lab-a");
+        GPUStat gpu;
+        gpu.powerDrawW = 2400;
+        server.gpus = {gpu};
+        snapshot.servers = {server};
+        UsageSummary summary;
+        for (const auto& [name, gigabytes] :
+             {std::pair{QStringLiteral("nerith"), 60.0}, std::pair{QStringLiteral("kolbe"), 14.0},
+              std::pair{QStringLiteral("maximiliana.vandenberghe-oyelaran"), 3.0}}) {
+            StudentUsage row;
+            row.username = name;
+            row.gpuMemoryGB = gigabytes;
+            summary.students.append(row);
+        }
+        snapshot.usageSummaries = {summary};
+        for (int i = 0; i < credits; ++i)
+            ledger.ingest(snapshot);
+        ledger.lastSave().waitForFinished();
+    }
+    StudentsOverviewServices services;
+    services.ledgerPath = path;
+    services.clock = [] { return CaptureStage::moment(); };
+    if (loading) {
+        services.read = [](const QString& file) {
+            QThread::sleep(3);
+            return LedgerFile::read(file);
+        };
+    }
+    view = std::make_unique<StudentsOverviewView>(store, services);
+    view->resize(1080, 1200);
+    view->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!loading && !view->ledger() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    return view.get();
 }
 
 // Answers every request of a preview with `result`, or never when there is none.
@@ -1699,6 +1754,14 @@ QList<ScreenCapture> students()
 {
     return {
         {QStringLiteral("views-students-cards"), showStudentCards},
+        // The students overview: over the demo lab with a week's ledger, over an empty lab, and while its ledger
+        // is read.
+        {QStringLiteral("screen-students-overview"),
+         [](CaptureStage& stage) { return studentsOverview(stage.store(), 1800); }},
+        {QStringLiteral("screen-students-overview-empty"),
+         [](CaptureStage& stage) { return studentsOverview(stage.storeWithoutServers(), 0); }},
+        {QStringLiteral("screen-students-overview-loading"),
+         [](CaptureStage& stage) { return studentsOverview(stage.store(), 0, true); }},
     };
 }
 
