@@ -58,6 +58,9 @@ public:
     // The tray's popover over that lab's store, its buttons answering nothing; made on first use.
     PopoverWindow& popover(PopoverLab lab = PopoverLab::demo);
 
+    // A store without any server, whose snapshot is empty; made on first use.
+    TelemetryStore& storeWithoutServers() { return emptyStore(); }
+
     // Puts the main window back as it opens: the dashboard, the copilot closed, the desktop's own colours.
     void reset();
 

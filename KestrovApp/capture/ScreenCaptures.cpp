@@ -10,6 +10,9 @@
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "fairshare/FairShareLedger.h"
+#include "fairshare/LedgerFile.h"
+#include "insight/FSInsightModel.h"
 #include "mail/EmailRenderer.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "sample/SampleData.h"
@@ -37,6 +40,14 @@
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunDetailSheet.h"
 #include "screens/runs/ODRunsScreen.h"
+#include "screens/sessions/ODSessionsScreen.h"
+#include "screens/sessions/figures/SessionsFigures.h"
+#include "screens/sessions/sheet/ODSourceDetailSheet.h"
+#include "screens/students/StudentsOverviewScreen.h"
+#include "screens/students/cards/AutoNudgeCard.h"
+#include "screens/students/cards/FairShareLeaderboard.h"
+#include "screens/students/cards/OrivStyledButton.h"
+#include "screens/students/cards/StudentRosterCard.h"
 #include "screens/usage/ODPhotoCache.h"
 #include "screens/usage/ODStudentDirectory.h"
 #include "screens/usage/ODUsageScreen.h"
@@ -81,6 +92,7 @@
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -400,6 +412,120 @@ QWidget* showSectionPanels(CaptureStage& stage)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     return &window;
+}
+
+// The students overview's cards: a roster card per user of the demo lab (and a user with every figure and a long
+// last login), a leaderboard over a ledger with two uneven users, and the nudge card before and after "Confirm".
+QWidget* showStudentCards(CaptureStage& stage)
+{
+    static QTemporaryDir folder;
+    static std::unique_ptr<FairShareLedger> ledger;
+    const auto users = [](const QList<std::pair<QString, double>>& holders) {
+        AppSnapshot snapshot;
+        ServerSummary server;
+        server.name = QStringLiteral("gpu-lab-a");
+        GPUStat gpu;
+        gpu.powerDrawW = 1200;
+        server.gpus = {gpu};
+        snapshot.servers = {server};
+        UsageSummary summary;
+        for (const auto& [name, gigabytes] : holders) {
+            StudentUsage row;
+            row.username = name;
+            row.gpuMemoryGB = gigabytes;
+            summary.students.append(row);
+        }
+        snapshot.usageSummaries = {summary};
+        return snapshot;
+    };
+    ledger = std::make_unique<FairShareLedger>(folder.filePath(QStringLiteral("fairshare-ledger.json")),
+                                               [] { return CaptureStage::moment(); });
+    ledger->resetLedger();
+    ledger->ingest(users({{QStringLiteral("nerith"), 48},
+                          {QStringLiteral("kolbe"), 12},
+                          {QStringLiteral("maximiliana.vandenberghe-oyelaran"), 2}}));
+
+    QWidget& window = viewsWindow(stage, {1080, 860});
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(32, 28, 32, 28);
+    column->setSpacing(10);
+    QList<FSUserAggregate> roster = FSInsightModel(stage.store().snapshot()).users;
+    FSUserAggregate busy;
+    busy.username = QStringLiteral("maximiliana.vandenberghe-oyelaran");
+    busy.processCount = 3;
+    busy.trainingProcessCount = 2;
+    busy.cpuPercent = 412.5;
+    busy.memoryGB = 48.25;
+    busy.gpuMemoryGB = 71.5;
+    busy.lastLogin = QStringLiteral("maximiliana pts/3 10.0.0.5 Sun Mar  1 09:12 - still logged in");
+    roster.append(busy);
+    for (const FSUserAggregate& user : roster)
+        column->addWidget(new StudentRosterCard(StudentCardFigures::roster(user)));
+    column->addSpacing(14);
+    column->addWidget(new FairShareLeaderboard(ledger.get(), [] { return CaptureStage::moment().addSecs(7200); }));
+    column->addSpacing(14);
+    auto* nudges = new QHBoxLayout;
+    nudges->setSpacing(16);
+    auto* proposing = new AutoNudgeCard(ledger.get(), *ledger->pendingNudge());
+    auto* noted = new AutoNudgeCard(ledger.get(), *ledger->pendingNudge());
+    noted->confirmButton()->click();
+    nudges->addWidget(proposing, 1, Qt::AlignTop);
+    nudges->addWidget(noted, 1, Qt::AlignTop);
+    column->addLayout(nudges);
+    column->addStretch(1);
+    return &window;
+}
+
+// The students overview over a store, its ledger in a folder of its own: `credits` snapshots of three users of
+// uneven GPU memory are credited first (a nudge follows); `loading` holds the ledger's read back for a while.
+QWidget* studentsOverview(TelemetryStore& store, int credits, bool loading = false)
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    static std::unique_ptr<StudentsOverviewView> view;
+    view.reset();
+    folder = std::make_unique<QTemporaryDir>();
+    const QString path = folder->filePath(QStringLiteral("fairshare-ledger.json"));
+    if (credits > 0) {
+        FairShareLedger ledger(path, [] { return CaptureStage::moment().addSecs(-5400); });
+        AppSnapshot snapshot;
+        ServerSummary server;
+        server.name = QStringLiteral("gpu-lab-a");
+        GPUStat gpu;
+        gpu.powerDrawW = 2400;
+        server.gpus = {gpu};
+        snapshot.servers = {server};
+        UsageSummary summary;
+        for (const auto& [name, gigabytes] :
+             {std::pair{QStringLiteral("nerith"), 60.0}, std::pair{QStringLiteral("kolbe"), 14.0},
+              std::pair{QStringLiteral("maximiliana.vandenberghe-oyelaran"), 3.0}}) {
+            StudentUsage row;
+            row.username = name;
+            row.gpuMemoryGB = gigabytes;
+            summary.students.append(row);
+        }
+        snapshot.usageSummaries = {summary};
+        for (int i = 0; i < credits; ++i)
+            ledger.ingest(snapshot);
+        ledger.lastSave().waitForFinished();
+    }
+    StudentsOverviewServices services;
+    services.ledgerPath = path;
+    services.clock = [] { return CaptureStage::moment(); };
+    if (loading) {
+        services.read = [](const QString& file) {
+            QThread::sleep(3);
+            return LedgerFile::read(file);
+        };
+    }
+    view = std::make_unique<StudentsOverviewView>(store, services);
+    view->resize(1080, 1200);
+    view->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!loading && !view->ledger() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    return view.get();
 }
 
 // Answers every request of a preview with `result`, or never when there is none.
@@ -1886,6 +2012,156 @@ QList<ScreenCapture> serverAdmin()
     };
 }
 
+// The sessions screen of the stage's viewer (nerith on gpu-lab-a) over a busy day: sign-ins from four places, one
+// of them undated and one with a long address, origins of every kind with long names, processes with a long command
+// and an executable of only spaces, and 31 commands.
+ODStageContext busySessions()
+{
+    const QString viewer = QStringLiteral("nerith");
+    ODStageContext context;
+    context.snapshot.timestamp = CaptureStage::moment();
+    ServerSummary server;
+    server.name = QStringLiteral("gpu-lab-a");
+    server.state = ServerConnectionState::connected;
+    context.snapshot.servers = {server};
+
+    StudentUsage row;
+    row.username = viewer;
+    row.loginCount = 12;
+    const QList<ConnectionSourceKind> kinds = allCases<ConnectionSourceKind>();
+    const QStringList names{QStringLiteral("Home fibre"), QStringLiteral("Campus eduroam, building 7 west wing"),
+                            QStringLiteral("Conference hotel wifi"), QStringLiteral("tmux: train-sweep")};
+    for (int i = 0; i < names.size(); ++i) {
+        ConnectionSource source;
+        source.source = QStringLiteral("198.51.100.%1").arg(10 + i);
+        source.displayName = names[i];
+        source.kind = kinds[i % kinds.size()];
+        source.vpnProbability = i == 2 ? 0.72 : 0.1;
+        source.isCurrent = i == 0;
+        source.countryCode = i < 3 ? std::optional(QStringLiteral("DE")) : std::nullopt;
+        source.countryName = i == 0 ? std::optional(QStringLiteral("Germany")) : std::nullopt;
+        source.countryFlag = i == 0 ? std::optional(QStringLiteral("\U0001F1E9\U0001F1EA")) : std::nullopt;
+        source.networkLabel = i == 1 ? std::optional(QStringLiteral("AS680 DFN")) : std::nullopt;
+        if (i == 1)
+            source.evidence = QStringLiteral("The address lies in the university's published campus range and its "
+                                             "reverse name ends in the campus domain.");
+        row.connectionSources.append(source);
+    }
+    for (int i = 0; i < 31; ++i)
+        row.recentCommands.append(i == 2 ? QStringLiteral("python -m torch.distributed.run --nproc_per_node 8 train.py "
+                                                          "--config configs/llama-70b-long-context.yaml --resume")
+                                         : QStringLiteral("squeue -u nerith --format=%i  # %1").arg(i));
+    UsageSummary usage;
+    usage.serverName = server.name;
+    usage.days = 30;
+    usage.students = {row};
+    context.snapshot.usageSummaries = {usage};
+
+    NetworkSummary network;
+    network.serverName = server.name;
+    const double scores[] = {0.05, 0.31, 0.62, 0.12, 0.0};
+    for (int i = 0; i < 5; ++i) {
+        SSHAuthEvent event;
+        event.id = QStringLiteral("sign-in-%1").arg(i);
+        event.type = QStringLiteral("success");
+        event.user = viewer;
+        event.remoteIP
+            = i == 3 ? QStringLiteral("2001:db8:85a3:0000:0000:8a2e:0370:7334") : row.connectionSources[i % 4].source;
+        event.port = 22;
+        event.threatScore = scores[i];
+        if (i < 4)
+            event.lastSeen = CaptureStage::moment().addSecs(-3600 * (i * 5 + 1));
+        event.countryName = i == 0 ? std::optional(QStringLiteral("Germany")) : std::nullopt;
+        event.countryCode = i == 1 ? std::optional(QStringLiteral("NL")) : std::nullopt;
+        network.sshEvents.append(event);
+    }
+    context.snapshot.networkSummaries = {network};
+
+    for (int i = 0; i < 4; ++i) {
+        ProcessStat p;
+        p.serverName = server.name;
+        p.pid = 51000 + i;
+        p.owner = viewer;
+        p.cpuPercent = 20.0 * i + 3;
+        p.memoryPercent = 4.5 * i;
+        p.elapsed = i % 2 == 0 ? QStringLiteral("3-04:12:09") : QStringLiteral("12:09");
+        p.executable = i == 1 ? QStringLiteral("   ") : QStringLiteral("python3");
+        p.command = QStringLiteral("/opt/conda/envs/llm/bin/python -m torch.distributed.run --nproc_per_node 8 "
+                                   "train.py --config configs/llama-70b-long-context.yaml --resume");
+        context.snapshot.processes.append(p);
+    }
+    return context;
+}
+
+QList<ScreenCapture> sessions()
+{
+    return {
+        {QStringLiteral("screen-sessions-busy"),
+         [](CaptureStage& stage) {
+             auto* screen = new ODSessionsScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+             QWidget* page = onOwnBackdrop(stage, screen, busySessions());
+             // The cards' rows came in with the snapshot: their layouts settle before the page takes its height.
+             QCoreApplication::processEvents();
+             page->layout()->activate();
+             page->resize(page->width(), std::max(page->height(), page->layout()->totalHeightForWidth(page->width())));
+             return page;
+         }},
+        // The second origin of the busy day with its sign-ins and a trend over a synthetic history (the store's
+        // history keeps no network summaries), and an origin without any.
+        {QStringLiteral("sheet-origin"),
+         [](CaptureStage& stage) {
+             const ODStageContext context = busySessions();
+             const ConnectionSource source
+                 = context.snapshot.usageSummaries.first().students.first().connectionSources[1];
+             QList<SSHAuthEvent> events
+                 = SessionsFigures::loginEvents(context.snapshot.networkSummaries.first().sshEvents, source);
+             for (int i = 0; i < 3; ++i) {
+                 SSHAuthEvent extra = events.first();
+                 extra.id = QStringLiteral("extra-%1").arg(i);
+                 extra.threatScore = 0.12 * (i + 1);
+                 extra.attemptCount = i + 1;
+                 extra.lastSeen = CaptureStage::moment().addDays(-i - 1);
+                 extra.firstSeen = i == 2 ? extra.lastSeen : CaptureStage::moment().addDays(-i - 2);
+                 extra.port = 50122 + i;
+                 events.append(extra);
+             }
+             QList<double> trend;
+             for (int i = 0; i < 24; ++i)
+                 trend.append(0.18 + 0.12 * std::sin(i / 3.0) + (i > 18 ? 0.2 : 0));
+             auto* sheet = new ODSourceDetailSheet(stage.preferences(), &stage.window());
+             sheet->setInput({source, SessionsFigures::inSignInOrder(events), trend});
+             sheet->show();
+             return unrolled(sheet);
+         }},
+        {QStringLiteral("sheet-origin-empty"),
+         [](CaptureStage& stage) {
+             ConnectionSource source;
+             source.source = QStringLiteral("tmux:%3");
+             source.displayName = QStringLiteral("tmux session 3 on gpu-lab-a");
+             source.kind = ConnectionSourceKind::tmuxSession;
+             auto* sheet = new ODSourceDetailSheet(stage.preferences(), &stage.window());
+             sheet->setInput({source, {}, {}});
+             sheet->show();
+             return unrolled(sheet);
+         }},
+    };
+}
+
+QList<ScreenCapture> students()
+{
+    return {
+        {QStringLiteral("views-students-cards"), showStudentCards},
+        // The students overview: over the demo lab with a week's ledger, over an empty lab, and while its ledger
+        // is read.
+        {QStringLiteral("screen-students-overview"),
+         [](CaptureStage& stage) { return studentsOverview(stage.store(), 1800); }},
+        {QStringLiteral("screen-students-overview-empty"),
+         [](CaptureStage& stage) { return studentsOverview(stage.storeWithoutServers(), 0); }},
+        {QStringLiteral("screen-students-overview-loading"),
+         [](CaptureStage& stage) { return studentsOverview(stage.store(), 0, true); }},
+    };
+}
+
 } // namespace
 
 // A chart image shown at its own size on a plain page.
@@ -2147,7 +2423,7 @@ QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
-        + usage() + copilotCaptures() + inference() + serverAdmin();
+        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students();
 }
 
 } // namespace kestrov

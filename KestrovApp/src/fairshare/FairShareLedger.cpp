@@ -4,6 +4,7 @@
 #include "io/PrivateFile.h"
 #include "log/Log.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -27,25 +28,34 @@ FairShareLedger::FairShareLedger(QObject* parent)
 }
 
 FairShareLedger::FairShareLedger(const QString& path, Clock clock, QThreadPool* pool, QObject* parent)
+    : FairShareLedger(path, LedgerFile::read(path), std::move(clock), pool, parent)
+{
+}
+
+FairShareLedger::FairShareLedger(const QString& path,
+                                 const std::expected<std::optional<LedgerDocument>, QString>& read,
+                                 Clock clock,
+                                 QThreadPool* pool,
+                                 QObject* parent)
     : QObject(parent)
     , m_clock(std::move(clock))
     , m_writer(path, pool)
     , m_document(LedgerDocument::emptyAt(m_clock()))
 {
     (void)PrivateFile::makePrivateFolder(QFileInfo(path).absolutePath());
-    load();
+    load(read);
 }
 
-void FairShareLedger::load()
+void FairShareLedger::load(const std::expected<std::optional<LedgerDocument>, QString>& read)
 {
-    auto read = LedgerFile::read(m_writer.path());
     if (!read) {
         log.warning() << "load failed:" << read.error();
+        m_fileDamaged = QFileInfo::exists(m_writer.path());
         return;
     }
     if (!*read)
         return;
-    m_document = std::move(**read);
+    m_document = **read;
     for (qsizetype i = 0; i < m_document.bucketUsers.size(); ++i)
         m_bucketUserIndex.insert(m_document.bucketUsers[i], i);
     m_entries = m_document.entries;
@@ -127,7 +137,23 @@ void FairShareLedger::scheduleNudgeCheck()
 
 void FairShareLedger::saveAsync()
 {
+    // A file that did not read is never written over: it goes aside first, and while it cannot, nothing is saved.
+    if (m_fileDamaged && !moveDamagedFileAside())
+        return;
     m_lastSave = m_writer.save(m_document);
+}
+
+bool FairShareLedger::moveDamagedFileAside()
+{
+    const QString& path = m_writer.path();
+    const QString aside = path + QStringLiteral(".damaged-") + m_clock().toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'");
+    if (!QFile::rename(path, aside) && QFileInfo::exists(path)) {
+        log.warning() << path << "did not read as a ledger and could not be moved aside; the ledger is not saved";
+        return false;
+    }
+    log.warning() << path << "did not read as a ledger; it is kept as" << aside;
+    m_fileDamaged = false;
+    return true;
 }
 
 void FairShareLedger::confirmNudge()

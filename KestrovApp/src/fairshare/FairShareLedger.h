@@ -16,6 +16,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <expected>
 #include <optional>
 
 namespace kestrov {
@@ -37,11 +38,19 @@ public:
     explicit FairShareLedger(QObject* parent = nullptr);
     // The ledger of the file at `path`: makes its folder (a failure shows at the first save) and reads
     // the file. No file is an empty ledger; a file that does not read is logged as
-    // "[FairShareLedger] load failed: " with the reason, and replaced at the next save.
+    // "[FairShareLedger] load failed: " with the reason, and moved aside to "<path>.damaged-<UTC time>" just before
+    // the first save, so that the accounts it may still hold are never overwritten.
     explicit FairShareLedger(const QString& path,
                              Clock clock = systemClock(),
                              QThreadPool* pool = QThreadPool::globalInstance(),
                              QObject* parent = nullptr);
+    // The ledger of the file at `path` as LedgerFile::read found it, read elsewhere (a week of credits takes a
+    // while to read, so a screen reads it off the main thread and makes the ledger from what it got).
+    FairShareLedger(const QString& path,
+                    const std::expected<std::optional<LedgerDocument>, QString>& read,
+                    Clock clock = systemClock(),
+                    QThreadPool* pool = QThreadPool::globalInstance(),
+                    QObject* parent = nullptr);
 
     // The accounts, most 7-day hours first after an ingest; as the file held them after loading.
     const QList<FairShareEntry>& entries() const { return m_entries; }
@@ -69,7 +78,8 @@ signals:
     void changed();
 
 private:
-    void load();
+    void load(const std::expected<std::optional<LedgerDocument>, QString>& read);
+    bool moveDamagedFileAside();
     void rebuildEntries(const QList<GPUHourAccrual::Credit>& newCredits, const QDateTime& now);
     void recomputeMetrics();
     void scheduleNudgeCheck();
@@ -85,6 +95,7 @@ private:
     FairnessMetrics m_metrics = FairnessMetrics::empty();
     std::optional<NudgeSuggestion> m_pendingNudge;
     QFuture<LedgerWriter::Outcome> m_lastSave;
+    bool m_fileDamaged = false; // the file did not read and is still where the next save goes
 };
 
 } // namespace kestrov

@@ -10,6 +10,7 @@
 #include "screens/placeholder/ODPlaceholderScreen.h"
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunsScreen.h"
+#include "screens/sessions/ODSessionsScreen.h"
 #include "screens/usage/ODUsageScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
@@ -44,6 +45,7 @@ SectionScreen forSection(AppSection section)
     case AppSection::runs:
         return {false, [](const ODScreenServices& services) { return new ODRunsScreen(services); }};
     case AppSection::myActivity:
+        return {false, [](const ODScreenServices& services) { return new ODSessionsScreen(services); }};
     case AppSection::controls:
     case AppSection::alerts:
     case AppSection::labStory:

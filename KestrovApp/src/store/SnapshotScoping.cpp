@@ -155,7 +155,13 @@ std::optional<NetworkSummary> scopedNetwork(const NetworkSummary& summary, const
     std::ranges::copy_if(summary.insights, std::back_inserter(insights), [&](const NetworkInsight& insight) {
         return owner.mentionsName(QString(insight.title + u' ' + insight.detail));
     });
-    if (connections.isEmpty() && insights.isEmpty())
+    // The user's own verified sign-ins stay, so their view can list them; failed attempts and other accounts'
+    // sign-ins say nothing about the user and leave.
+    QList<SSHAuthEvent> signIns;
+    std::ranges::copy_if(summary.sshEvents, std::back_inserter(signIns), [&](const SSHAuthEvent& event) {
+        return event.type == u"success" && sameName(event.user, owner.name);
+    });
+    if (connections.isEmpty() && insights.isEmpty() && signIns.isEmpty())
         return std::nullopt;
 
     NetworkSummary copy;
@@ -164,6 +170,7 @@ std::optional<NetworkSummary> scopedNetwork(const NetworkSummary& summary, const
     copy.aiSummary = scopedNetworkText(username, connections.size());
     copy.connections = std::move(connections);
     copy.insights = std::move(insights);
+    copy.sshEvents = std::move(signIns);
     copy.summarySource = summary.summarySource + scopedSourceSuffix;
     copy.sshLogStatus = QStringLiteral("unknown");
     return copy;

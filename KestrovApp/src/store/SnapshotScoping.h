@@ -9,7 +9,8 @@
 namespace kestrov {
 
 // The snapshot as one user may see it: their own processes and the runs, alerts, lab events, usage rows
-// and network rows related to them; every server stays, its active runs recounted from the related
+// and network rows related to them (their sockets, insights naming them, their own successful SSH sign-ins);
+// every server stays, its active runs recounted from the related
 // runs; no sensors and no model managers. A name that is blank after trimming gives the snapshot
 // unchanged. Names and texts are compared without regard to case. Runs whose id is in `knownRuns` are
 // related as well: a history sample keeps neither processes nor log tails, so what tied a run to the user

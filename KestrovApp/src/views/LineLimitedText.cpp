@@ -41,9 +41,46 @@ void LineLimitedText::setExtraLineSpacing(qreal pixels)
     update();
 }
 
+void LineLimitedText::setElidesInTheMiddle(bool middle)
+{
+    m_middle = middle;
+    updateGeometry();
+    update();
+}
+
+void LineLimitedText::setLineAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
 QStringList LineLimitedText::lines(qreal width) const
 {
-    return wrap(m_text, m_font, width, m_maximumLines);
+    return m_middle ? wrapMiddle(m_text, m_font, width, m_maximumLines) : wrap(m_text, m_font, width, m_maximumLines);
+}
+
+QStringList LineLimitedText::wrapMiddle(const QString& text, const QFont& font, qreal width, int maximumLines)
+{
+    const auto fits = [&](const QString& candidate) {
+        return wrap(candidate, font, width, maximumLines + 1).size() <= maximumLines;
+    };
+    if (fits(text))
+        return wrap(text, font, width, maximumLines);
+    // The most characters kept, half from each end, that still fit.
+    const auto around = [&](qsizetype kept) {
+        const qsizetype head = (kept + 1) / 2;
+        return text.left(head) + QChar(0x2026) + text.right(kept - head);
+    };
+    qsizetype low = 0;
+    qsizetype high = text.size() - 1;
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (fits(around(middle)))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return wrap(around(low), font, width, maximumLines);
 }
 
 QStringList LineLimitedText::wrap(const QString& text, const QFont& font, qreal width, int maximumLines)
@@ -113,7 +150,17 @@ void LineLimitedText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    draw(painter, QPointF(0, 0), lines(width()), m_font, m_color, m_extraLineSpacing);
+    const QStringList shown = lines(width());
+    if (!(m_alignment & Qt::AlignRight)) {
+        draw(painter, QPointF(0, 0), shown, m_font, m_color, m_extraLineSpacing);
+        return;
+    }
+    const QFontMetricsF metrics(m_font);
+    qreal top = 0;
+    for (const QString& line : shown) {
+        draw(painter, QPointF(width() - metrics.horizontalAdvance(line), top), {line}, m_font, m_color, 0);
+        top += metrics.lineSpacing() + m_extraLineSpacing;
+    }
 }
 
 } // namespace kestrov

@@ -66,6 +66,16 @@ SectionPanel::SectionPanel(
     setContent(makeBody(subtitle, equalizeHeight, content));
 }
 
+void SectionPanel::setSubtitle(const QString& subtitle)
+{
+    m_subtitle->setText(subtitle);
+}
+
+QString SectionPanel::subtitle() const
+{
+    return m_subtitle->text();
+}
+
 QSizeF SectionPanel::liveChipSize()
 {
     const QFontMetricsF metrics(chipFont(OrivTheme::velmarDanth()));
@@ -91,6 +101,7 @@ QWidget* SectionPanel::makeBody(const QString& subtitle, bool equalizeHeight, QW
     auto* subtitleLines = new LineLimitedText(m_theme.typography.sectionSubtitle, m_theme.palette.inkSecondary, 2);
     subtitleLines->setObjectName(QStringLiteral("sectionPanelSubtitle"));
     subtitleLines->setText(subtitle);
+    m_subtitle = subtitleLines;
     titles->addWidget(titleLine);
     titles->addWidget(subtitleLines);
     titles->setAlignment(Qt::AlignTop);

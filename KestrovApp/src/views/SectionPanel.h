@@ -24,6 +24,9 @@ public:
                  QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
+    // Shows another subtitle under the title.
+    void setSubtitle(const QString& subtitle);
+    QString subtitle() const;
     bool equalizesHeight() const { return fills(); }
     // The size of the "LIVE" chip at the top right of the content area.
     static QSizeF liveChipSize();
@@ -37,6 +40,7 @@ private:
 
     const OrivTheme& m_theme;
     QString m_title;
+    LineLimitedText* m_subtitle = nullptr;
 };
 
 } // namespace kestrov

@@ -216,3 +216,32 @@ TEST_F(SnapshotScoping, TheUsersHistoryKeepsTheRunsTheirViewOfTheSnapshotShows)
     // Another user's view starts afresh and sees only what ties the samples to them.
     EXPECT_EQ(runNames(view.history(history, later, u"bo"_s).first()), QStringList{u"bo · gpt"_s});
 }
+
+// A summary keeps the user's own successful sign-ins, whatever the case of the name, and stays for them alone;
+// another account's sign-in and the user's failed attempt leave.
+TEST_F(SnapshotScoping, NetworkSummariesKeepTheUsersOwnSuccessfulSignIns)
+{
+    const auto event = [](const QString& id, const QString& type, const QString& user) {
+        SSHAuthEvent e;
+        e.id = id;
+        e.type = type;
+        e.user = user;
+        e.remoteIP = u"198.51.100.7"_s;
+        return e;
+    };
+    const SSHAuthEvent own = event(u"a"_s, u"success"_s, u"ANA"_s);
+    NetworkSummary summary;
+    summary.serverName = u"node-a"_s;
+    summary.sshEvents = {own, event(u"b"_s, u"success"_s, u"bo"_s), event(u"c"_s, u"failed"_s, u"ana"_s),
+                         event(u"d"_s, u"Success"_s, u"ana"_s)};
+    NetworkSummary othersOnly = summary;
+    othersOnly.serverName = u"node-b"_s;
+    othersOnly.sshEvents = {event(u"e"_s, u"success"_s, u"bo"_s), event(u"f"_s, u"invalid_user"_s, u"ana"_s)};
+    full.networkSummaries = {summary, othersOnly};
+
+    const AppSnapshot view = scoped(full, u" ana "_s);
+    ASSERT_EQ(view.networkSummaries.size(), 1);
+    EXPECT_EQ(view.networkSummaries.first().serverName, u"node-a"_s);
+    EXPECT_EQ(view.networkSummaries.first().sshEvents, QList<SSHAuthEvent>{own});
+    EXPECT_TRUE(view.networkSummaries.first().connections.isEmpty());
+}

@@ -40,7 +40,12 @@ QSize ODTag::capsuleSize(const QString& text, const QFont& font, qreal padX, qre
 
 QSize ODTag::sizeHint() const
 {
-    return capsuleSize(m_value.text, tagFont(), 9, 3);
+    return naturalSize(m_value);
+}
+
+QSize ODTag::naturalSize(const Value& value)
+{
+    return capsuleSize(value.text, tagFont(), 9, 3);
 }
 
 void ODTag::valueChanged()
@@ -50,16 +55,20 @@ void ODTag::valueChanged()
 
 void ODTag::paintComponent(QPainter& painter, const QRectF& box) const
 {
+    paint(painter, box, m_value);
+}
+
+void ODTag::paint(QPainter& painter, const QRectF& box, const Value& value)
+{
     const QPainterPath capsule = ContinuousShape::capsule(box.adjusted(0.5, 0.5, -0.5, -0.5));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousShape::capsule(box),
-                     m_value.filled ? m_value.tint : ODColor::withOpacity(m_value.tint, 0.08));
-    if (!m_value.filled)
-        painter.strokePath(capsule, QPen(ODColor::withOpacity(m_value.tint, 0.32), 1));
+    painter.fillPath(ContinuousShape::capsule(box), value.filled ? value.tint : ODColor::withOpacity(value.tint, 0.08));
+    if (!value.filled)
+        painter.strokePath(capsule, QPen(ODColor::withOpacity(value.tint, 0.32), 1));
     painter.setFont(tagFont());
-    painter.setPen(m_value.filled ? ODColor::canvas : m_value.tint);
-    painter.drawText(box, Qt::AlignCenter, m_value.text);
+    painter.setPen(value.filled ? ODColor::canvas : value.tint);
+    painter.drawText(box, Qt::AlignCenter, value.text);
     painter.restore();
 }
 

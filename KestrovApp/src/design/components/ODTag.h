@@ -28,6 +28,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // The natural size of a tag of `value`, and the tag drawn into `box` (for components that paint tags
+    // themselves).
+    static QSize naturalSize(const Value& value);
+    static void paint(QPainter& painter, const QRectF& box, const Value& value);
+
     // The natural size of a capsule label: `text` in `font` with `padX` and `padY` around it.
     static QSize capsuleSize(const QString& text, const QFont& font, qreal padX, qreal padY);
 

@@ -18,12 +18,12 @@ bool ODTilePressStyle::follow(bool down, qint64 now)
 void ODTilePressStyle::apply(QPainter& painter, const QRectF& rect, qint64 now) const
 {
     const double press = shown(now);
-    const qreal scale = 1 - 0.015 * press;
+    const qreal scale = 1 - (1 - m_pressedScale) * press;
     const QPointF centre = rect.center();
     painter.translate(centre);
     painter.scale(scale, scale);
     painter.translate(-centre);
-    painter.setOpacity(painter.opacity() * (1 - 0.1 * press));
+    painter.setOpacity(painter.opacity() * (1 - (1 - m_pressedOpacity) * press));
 }
 
 } // namespace kestrov

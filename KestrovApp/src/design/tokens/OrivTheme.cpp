@@ -3,8 +3,7 @@
 #include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
-
-#include <QFontDatabase>
+#include "design/tokens/SystemFont.h"
 
 namespace kestrov {
 
@@ -14,12 +13,7 @@ enum class Design { rounded, monospaced };
 
 QFont systemFont(qreal size, QFont::Weight weight, Design design)
 {
-    // The system's rounded design has no counterpart here: its general font stands in.
-    QFont font
-        = QFontDatabase::systemFont(design == Design::rounded ? QFontDatabase::GeneralFont : QFontDatabase::FixedFont);
-    ODFont::setLogicalSize(font, size);
-    font.setWeight(weight);
-    return font;
+    return kestrov::systemFont(size, weight, design == Design::monospaced);
 }
 
 OrivTheme makeVelmarDanth()

@@ -42,8 +42,7 @@ ODProcessDetailSheet::ODProcessDetailSheet(const Preferences& preferences, QWidg
     : ODDetailSheet(preferences, parent)
 {
     setObjectName(QStringLiteral("process-sheet"));
-    setMinimumSize(minimumProcessSheetSize);
-    resize(idealProcessSheetSize);
+    setSheetSize(minimumProcessSheetSize, idealProcessSheetSize);
     setTitleElision(Qt::ElideMiddle);
     body()->addWidget(makeCommandCard());
     body()->addWidget(makeFactsCard());

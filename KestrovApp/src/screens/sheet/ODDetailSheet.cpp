@@ -87,6 +87,12 @@ ODDetailSheet::ODDetailSheet(const Preferences& preferences, QWidget* parent)
     column->addWidget(m_scroll, 1);
 }
 
+void ODDetailSheet::setSheetSize(const QSize& minimum, const QSize& ideal)
+{
+    setMinimumSize(minimum);
+    resize(ideal);
+}
+
 void ODDetailSheet::setHeading(const QString& title, const QString& subtitle)
 {
     m_fullTitle = title;

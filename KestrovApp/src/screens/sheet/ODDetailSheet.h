@@ -25,6 +25,8 @@ public:
     ODDetailSheet(const Preferences& preferences, QWidget* parent = nullptr);
 
     void setHeading(const QString& title, const QString& subtitle);
+    // A sheet's own least and opening sizes, in place of the shared ones.
+    void setSheetSize(const QSize& minimum, const QSize& ideal);
     // Where a title too long for its line is shortened; at its end unless a sheet asks otherwise.
     void setTitleElision(Qt::TextElideMode mode);
     // The title as given, and as its line shows it.

@@ -1,0 +1,206 @@
+#include "design/components/ODDanthDot.h"
+#include "design/components/ODEyebrow.h"
+#include "design/components/ODKPIRow.h"
+#include "design/components/ODScreenHeading.h"
+#include "design/motion/MotionClock.h"
+#include "design/tokens/ODColor.h"
+#include "screens/sessions/ODSessionsScreen.h"
+#include "screens/sessions/cards/ODActiveSessionCard.h"
+#include "screens/sessions/cards/ODActiveSessionHeader.h"
+#include "screens/sessions/cards/ODCommandCell.h"
+#include "screens/sessions/cards/ODConnectionSourcesCard.h"
+#include "screens/sessions/cards/ODLoginHistoryCard.h"
+#include "screens/sessions/cards/ODMyProcessesCard.h"
+#include "screens/sessions/cards/ODRecentCommandsCard.h"
+#include "screens/sessions/cards/ODSessionDetailLine.h"
+#include "support/ActionStore.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrov {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The sessions screen over a store whose one configured server is "alpha" of the user "Ana".
+class UiSessions : public test::ActionStoreTest {
+protected:
+    void SetUp() override
+    {
+        ServerConfig alpha;
+        alpha.id = QUuid::createUuid();
+        alpha.name = u"alpha"_s;
+        alpha.host = u"alpha.lab"_s;
+        alpha.user = u"Ana"_s;
+        useServers({alpha});
+        screen = std::make_unique<ODSessionsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
+        screen->resize(1100, 900);
+        screen->show();
+    }
+
+    void TearDown() override { screen.reset(); }
+
+    static SSHAuthEvent signIn(const QString& id, int minutesAgo)
+    {
+        SSHAuthEvent event;
+        event.id = id;
+        event.type = u"success"_s;
+        event.user = u"ana"_s;
+        event.remoteIP = u"198.51.100.7"_s;
+        event.lastSeen = QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo);
+        return event;
+    }
+
+    static ProcessStat process(qint64 pid, double cpu)
+    {
+        ProcessStat p;
+        p.serverName = u"alpha"_s;
+        p.pid = pid;
+        p.owner = u"ana"_s;
+        p.cpuPercent = cpu;
+        p.executable = u"python3"_s;
+        return p;
+    }
+
+    void show(QList<SSHAuthEvent> events, QList<ProcessStat> processes, QList<QString> commands = {})
+    {
+        ODStageContext context;
+        NetworkSummary network;
+        network.serverName = u"alpha"_s;
+        network.sshEvents = std::move(events);
+        context.snapshot.networkSummaries = {network};
+        context.snapshot.processes = std::move(processes);
+        UsageSummary usage;
+        usage.days = 30;
+        StudentUsage row;
+        row.username = u"ana"_s;
+        row.loginCount = 2;
+        row.recentCommands = std::move(commands);
+        ConnectionSource home;
+        home.source = u"198.51.100.7"_s;
+        home.displayName = u"Home"_s;
+        home.isCurrent = true;
+        row.connectionSources = {home};
+        usage.students = {row};
+        context.snapshot.usageSummaries = {usage};
+        screen->setStageContext(context);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<ODSessionsScreen> screen;
+};
+
+TEST_F(UiSessions, AnEmptySnapshotShowsEveryEmptyState)
+{
+    screen->setStageContext({});
+    EXPECT_EQ(screen->heading()->value().subtitle, u"Ana"_s);
+    EXPECT_TRUE(screen->loginHistoryCard()->showsEmptyState());
+    EXPECT_EQ(screen->loginHistoryCard()->eyebrow(), u"LOGIN HISTORY"_s);
+    EXPECT_TRUE(screen->sourcesCard()->showsEmptyState());
+    EXPECT_FALSE(screen->sourcesCard()->eyebrow()->value().trailing);
+    EXPECT_TRUE(screen->processesCard()->showsEmptyState());
+    EXPECT_TRUE(screen->commandsCard()->isHidden());
+    EXPECT_TRUE(screen->activeSessionCard()->originLine()->isHidden());
+    EXPECT_EQ(screen->activeSessionCard()->header()->value().stateText, u"unknown"_s);
+    EXPECT_EQ(screen->activeSessionCard()->serverLine()->value().value, u"alpha (alpha.lab)"_s);
+    ASSERT_EQ(screen->kpiRow()->tiles().size(), 4);
+    EXPECT_EQ(screen->kpiRow()->tiles()[0].value, u"0"_s);
+}
+
+TEST_F(UiSessions, ASecondSnapshotKeepsUnchangedRowsAsTheSameWidgets)
+{
+    show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 10), process(2, 5)});
+    const QList<ODLoginHistoryRow*> logins = screen->loginHistoryCard()->rows();
+    const QList<ODMyProcessRow*> processes = screen->processesCard()->rows();
+    ASSERT_EQ(logins.size(), 2);
+    ASSERT_EQ(processes.size(), 2);
+    EXPECT_FALSE(screen->loginHistoryCard()->showsEmptyState());
+    EXPECT_EQ(screen->loginHistoryCard()->eyebrow(), u"LOGIN HISTORY · last(2)"_s);
+
+    show({signIn(u"c"_s, 1), signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(2, 50), process(1, 10), process(3, 1)});
+    const QList<ODLoginHistoryRow*> after = screen->loginHistoryCard()->rows();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0]->value().id, u"c"_s);
+    EXPECT_EQ(after[1], logins[0]);
+    EXPECT_EQ(after[2], logins[1]);
+    const QList<ODMyProcessRow*> sorted = screen->processesCard()->rows();
+    ASSERT_EQ(sorted.size(), 3);
+    // Process 2 now leads with the widget it had.
+    EXPECT_EQ(sorted[0], processes[1]);
+    EXPECT_EQ(sorted[1], processes[0]);
+    EXPECT_EQ(sorted[2]->value().pid, 3);
+}
+
+TEST_F(UiSessions, AnOriginRowStoresItsIdentityOnClickEnterAndSpace)
+{
+    show({}, {});
+    ASSERT_EQ(screen->sourcesCard()->rows().size(), 1);
+    ODConnectionSourceRow* row = screen->sourcesCard()->rows().first();
+    EXPECT_EQ(row->toolTip().contains(u"Open Home detail"_s), true);
+    EXPECT_FALSE(screen->detailSourceID());
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(screen->detailSourceID(), u"198.51.100.7-unknown-true"_s);
+    EXPECT_EQ(screen->selectedSource()->displayName, u"Home"_s);
+    EXPECT_EQ(screen->activeSessionCard()->originLine()->value().value, u"Unknown"_s);
+    EXPECT_EQ(screen->activeSessionCard()->originLine()->isHidden(), false);
+}
+
+TEST_F(UiSessions, EnterAndSpaceOpenAnOriginRow)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        screen = std::make_unique<ODSessionsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
+        screen->resize(1100, 900);
+        screen->show();
+        show({}, {});
+        ODConnectionSourceRow* row = screen->sourcesCard()->rows().first();
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, key);
+        QTest::qWait(200);
+        EXPECT_EQ(screen->detailSourceID(), u"198.51.100.7-unknown-true"_s) << key;
+    }
+}
+
+// A change of the active server's state swaps the breathing dot for a still one and fades the header over 0.6 s.
+TEST_F(UiSessions, TheHeaderFollowsTheServersState)
+{
+    ODStageContext context;
+    ServerSummary alpha;
+    alpha.name = u"alpha"_s;
+    alpha.state = ServerConnectionState::connected;
+    context.snapshot.servers = {alpha};
+    screen->setStageContext(context);
+    ODActiveSessionHeader* header = screen->activeSessionCard()->header();
+    EXPECT_EQ(header->value().stateText, u"connected"_s);
+    EXPECT_TRUE(qobject_cast<ODDanthDot*>(header->dot()));
+
+    context.snapshot.servers.first().state = ServerConnectionState::offline;
+    screen->setStageContext(context);
+    EXPECT_EQ(header->value().stateText, u"offline"_s);
+    EXPECT_EQ(header->value().stateColor, ODColor::red);
+    EXPECT_FALSE(qobject_cast<ODDanthDot*>(header->dot()));
+    const qint64 now = MotionClock::now();
+    EXPECT_LT(header->change(now), 1);
+    EXPECT_EQ(header->change(now + 600), 1);
+}
+
+TEST_F(UiSessions, ThirtyOneCommandsShowThirtyCellsAndTheRestCounted)
+{
+    QList<QString> commands;
+    for (int i = 0; i < 31; ++i)
+        commands << u"cmd "_s + QString::number(i);
+    show({}, {}, commands);
+    EXPECT_FALSE(screen->commandsCard()->isHidden());
+    EXPECT_EQ(screen->commandsCard()->cells().size(), 30);
+    EXPECT_EQ(screen->commandsCard()->eyebrow()->value().trailing, u"31"_s);
+    EXPECT_FALSE(screen->commandsCard()->moreLabel()->isHidden());
+    EXPECT_EQ(screen->commandsCard()->moreLabel()->text(), u"+1 more"_s);
+    show({}, {}, commands.first(30));
+    EXPECT_EQ(screen->commandsCard()->cells().size(), 30);
+    EXPECT_TRUE(screen->commandsCard()->moreLabel()->isHidden());
+}
+
+} // namespace
+} // namespace kestrov
