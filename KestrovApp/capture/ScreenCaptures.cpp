@@ -51,6 +51,7 @@
 #include "screens/usage/ODPhotoCache.h"
 #include "screens/usage/ODStudentDirectory.h"
 #include "screens/usage/ODUsageScreen.h"
+#include "screens/usage/ODUsageStudentDetailSheet.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
 #include "screens/wizard/agent/AgentWizardFigures.h"
@@ -2325,98 +2326,157 @@ QList<ScreenCapture> terminalViews()
     };
 }
 
-// The usage screen over a busy lab: a user reported by two servers, long names, a user whose entry carries no
-// telemetry, and a directory of two people, one with a photo (a drawn stand-in, not anyone's picture).
+// The usage pictures' directory of two people, one with a photo (a drawn stand-in, not anyone's picture).
+const ODStudentDirectory& usageDirectory()
+{
+    static QTemporaryDir photos;
+    QImage face(240, 300, QImage::Format_RGB32);
+    {
+        QPainter painter(&face);
+        QLinearGradient wash(0, 0, 240, 300);
+        wash.setColorAt(0, QColor(0x2d, 0x6a, 0x8f));
+        wash.setColorAt(1, QColor(0xe0, 0x9f, 0x5a));
+        painter.fillRect(face.rect(), wash);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0xf3, 0xd2, 0xb5));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(70, 60, 100, 120));
+        painter.drawEllipse(QRectF(30, 200, 180, 160));
+    }
+    face.save(photos.filePath(QStringLiteral("mara.jpg")), "jpg");
+    static const ODStudentDirectory directory(
+        {{QStringLiteral("mara"), QStringLiteral("Mara Ilvesdóttir"), QStringLiteral("mara")},
+         {QStringLiteral("tremon"), QStringLiteral("Tremontaine Vasquez-Oyelaran de la Cruz Bergström-Nakamura"),
+          std::nullopt}},
+        std::make_shared<ODPhotoCache>(photos.path()));
+    return directory;
+}
+
+// A busy lab's usage: a user reported by two servers, long names, a user whose entry carries no telemetry.
+ODStageContext busyUsage()
+{
+    const QDateTime now = CaptureStage::moment();
+    const auto stamp = [&now](qint64 secondsAgo) {
+        return QLocale::c().toString(now.addSecs(-secondsAgo), QStringLiteral("ddd MMM d HH:mm:ss yyyy"));
+    };
+    const auto row = [](const char* name, qint64 processes, qint64 training, double cpu, double memory, double gpu,
+                        qint64 logins) {
+        StudentUsage student;
+        student.username = QString::fromUtf8(name);
+        student.processCount = processes;
+        student.trainingProcessCount = training;
+        student.cpuPercent = cpu;
+        student.memoryGB = memory;
+        student.gpuMemoryGB = gpu;
+        student.loginCount = logins;
+        return student;
+    };
+    StudentUsage mara = row("mara", 12, 2, 412.5, 48.25, 71.5, 9);
+    mara.lastLogin = QStringLiteral("mara     pts/3        10.0.0.5         ") + stamp(3 * 3600)
+        + QStringLiteral(" - still logged in");
+    mara.activeCommands = {QStringLiteral("torchrun --nproc_per_node=2 train.py --config "
+                                          "configs/llama-7b-sft.yaml --bf16 --grad-accum 8")};
+    mara.connectionSources = {ConnectionSource{
+        .source = QStringLiteral("10.0.0.5"),
+        .displayName = QStringLiteral("Lab VPN gateway"),
+        .kind = ConnectionSourceKind::privateNetwork,
+        .vpnProbability = 0.85,
+        .isCurrent = true,
+        .countryCode = QStringLiteral("DE"),
+        .countryName = QStringLiteral("Germany"),
+        .countryFlag = QStringLiteral("🇩🇪"),
+    }};
+    StudentUsage maraOnB = row("mara", 1, 0, 12, 1.5, 2.25, 2);
+    maraOnB.recentCommands = {QStringLiteral("jupyter lab --no-browser")};
+    maraOnB.connectionSources = {ConnectionSource{
+        .source = QStringLiteral("203.0.113.40"),
+        .displayName = QStringLiteral("dsl-203-0-113-40.customers.very-long-provider-name.example.net"),
+        .kind = ConnectionSourceKind::publicInternet,
+        .vpnProbability = 0.2,
+        .countryCode = QStringLiteral("nl"),
+        .countryName = QStringLiteral("Netherlands"),
+    }};
+    StudentUsage tremon = row("tremon", 1, 1, 1234.5, 7.5, 18.2, 3);
+    tremon.lastLogin = QStringLiteral("tremon pts/1 10.0.0.9 ") + stamp(2 * 86400);
+    tremon.activeCommands = {QStringLiteral("python train.py --epochs 90")};
+    StudentUsage gusdo = row("gusdo", 0, 0, 0, 0, 0, 1);
+    gusdo.lastLogin = QStringLiteral("gusdo pts/2 10.0.0.12 ") + stamp(40 * 86400);
+    gusdo.recentCommands = {QStringLiteral("conda env list")};
+    const StudentUsage quiet = row("an-account-with-a-rather-long-user-name-x", 0, 0, 0, 0, 0, 0);
+
+    ODStageContext busy;
+    busy.snapshot.timestamp = now;
+    UsageSummary a{QStringLiteral("gpu-lab-a"),
+                   now,
+                   7,
+                   QStringLiteral("Advisor read: mara and tremon are training on GPUs across both "
+                                  "servers; mara also holds a notebook on gpu-lab-b. gusdo has not "
+                                  "signed in for over a month. One account reports no telemetry at all "
+                                  "— check whether its agent row is stale."),
+                   QStringLiteral("agent-rules"),
+                   {mara, tremon, gusdo, quiet}};
+    UsageSummary b{QStringLiteral("gpu-lab-b"),   now.addSecs(-30), 7, QStringLiteral("older"),
+                   QStringLiteral("agent-rules"), {maraOnB}};
+    busy.snapshot.usageSummaries = {a, b};
+    for (const ProcessKind kind :
+         {ProcessKind::training, ProcessKind::training, ProcessKind::notebook, ProcessKind::other}) {
+        ProcessStat process;
+        process.owner = QStringLiteral("mara");
+        process.pid = 4200 + busy.snapshot.processes.size();
+        process.kind = kind;
+        busy.snapshot.processes.append(process);
+    }
+    return busy;
+}
+
+// The usage screen over `context`, alone on a backdrop, or, when `username` is given, that user's detail sheet
+// over a screen of its own. That screen lives until the next such picture; the last one is left to the end of the
+// process rather than to the destruction of statics, which comes after the application is gone.
+QWidget* usagePage(CaptureStage& stage, const ODStageContext& context, const std::optional<QString>& username = {})
+{
+    const ODScreenServices services{stage.store(), stage.preferences(), [](AppSection) {}};
+    if (!username) {
+        auto* screen = new ODUsageScreen(services, &usageDirectory());
+        screen->setClock([] { return CaptureStage::moment(); });
+        return onOwnBackdrop(stage, screen, context);
+    }
+    static QPointer<ODUsageScreen> owner;
+    delete owner;
+    owner = new ODUsageScreen(services, &usageDirectory());
+    owner->setClock([] { return CaptureStage::moment(); });
+    owner->resize(stage.window().size());
+    owner->setStageContext(context);
+    owner->openDetail(*username);
+    if (!owner->detailSheet())
+        return owner;
+    owner->detailSheet()->backdrop()->setClock([] { return CaptureStage::moment(); });
+    return unrolled(owner->detailSheet());
+}
+
 QList<ScreenCapture> usage()
 {
-    return {{QStringLiteral("screen-usage-busy"), [](CaptureStage& stage) {
-                 static QTemporaryDir photos;
-                 QImage face(240, 300, QImage::Format_RGB32);
-                 {
-                     QPainter painter(&face);
-                     QLinearGradient wash(0, 0, 240, 300);
-                     wash.setColorAt(0, QColor(0x2d, 0x6a, 0x8f));
-                     wash.setColorAt(1, QColor(0xe0, 0x9f, 0x5a));
-                     painter.fillRect(face.rect(), wash);
-                     painter.setRenderHint(QPainter::Antialiasing);
-                     painter.setBrush(QColor(0xf3, 0xd2, 0xb5));
-                     painter.setPen(Qt::NoPen);
-                     painter.drawEllipse(QRectF(70, 60, 100, 120));
-                     painter.drawEllipse(QRectF(30, 200, 180, 160));
-                 }
-                 face.save(photos.filePath(QStringLiteral("mara.jpg")), "jpg");
-                 static const ODStudentDirectory directory(
-                     {{QStringLiteral("mara"), QStringLiteral("Mara Ilvesdóttir"), QStringLiteral("mara")},
-                      {QStringLiteral("tremon"),
-                       QStringLiteral("Tremontaine Vasquez-Oyelaran de la Cruz Bergström-Nakamura"), std::nullopt}},
-                     std::make_shared<ODPhotoCache>(photos.path()));
-                 const QDateTime now = CaptureStage::moment();
-                 const auto stamp = [&now](qint64 secondsAgo) {
-                     return QLocale::c().toString(now.addSecs(-secondsAgo), QStringLiteral("ddd MMM d HH:mm:ss yyyy"));
-                 };
-                 const auto row = [](const char* name, qint64 processes, qint64 training, double cpu, double memory,
-                                     double gpu, qint64 logins) {
-                     StudentUsage student;
-                     student.username = QString::fromUtf8(name);
-                     student.processCount = processes;
-                     student.trainingProcessCount = training;
-                     student.cpuPercent = cpu;
-                     student.memoryGB = memory;
-                     student.gpuMemoryGB = gpu;
-                     student.loginCount = logins;
-                     return student;
-                 };
-                 StudentUsage mara = row("mara", 12, 2, 412.5, 48.25, 71.5, 9);
-                 mara.lastLogin = QStringLiteral("mara     pts/3        10.0.0.5         ") + stamp(3 * 3600)
-                     + QStringLiteral(" - still logged in");
-                 mara.activeCommands = {QStringLiteral("torchrun --nproc_per_node=2 train.py --config "
-                                                       "configs/llama-7b-sft.yaml --bf16 --grad-accum 8")};
-                 mara.connectionSources = {ConnectionSource{
-                     .source = QStringLiteral("10.0.0.5"),
-                     .displayName = QStringLiteral("Lab VPN gateway"),
-                     .kind = ConnectionSourceKind::privateNetwork,
-                     .vpnProbability = 0.85,
-                     .isCurrent = true,
-                     .countryCode = QStringLiteral("DE"),
-                     .countryName = QStringLiteral("Germany"),
-                     .countryFlag = QStringLiteral("🇩🇪"),
-                 }};
-                 StudentUsage maraOnB = row("mara", 1, 0, 12, 1.5, 2.25, 2);
-                 maraOnB.recentCommands = {QStringLiteral("jupyter lab --no-browser")};
-                 maraOnB.connectionSources = {ConnectionSource{
-                     .source = QStringLiteral("203.0.113.40"),
-                     .displayName = QStringLiteral("dsl-203-0-113-40.customers.very-long-provider-name.example.net"),
-                     .kind = ConnectionSourceKind::publicInternet,
-                     .vpnProbability = 0.2,
-                     .countryCode = QStringLiteral("nl"),
-                     .countryName = QStringLiteral("Netherlands"),
-                 }};
-                 StudentUsage tremon = row("tremon", 1, 1, 1234.5, 7.5, 18.2, 3);
-                 tremon.lastLogin = QStringLiteral("tremon pts/1 10.0.0.9 ") + stamp(2 * 86400);
-                 tremon.activeCommands = {QStringLiteral("python train.py --epochs 90")};
-                 StudentUsage gusdo = row("gusdo", 0, 0, 0, 0, 0, 1);
-                 gusdo.lastLogin = QStringLiteral("gusdo pts/2 10.0.0.12 ") + stamp(40 * 86400);
-                 gusdo.recentCommands = {QStringLiteral("conda env list")};
-                 const StudentUsage quiet = row("an-account-with-a-rather-long-user-name-x", 0, 0, 0, 0, 0, 0);
-
-                 ODStageContext busy;
-                 busy.snapshot.timestamp = now;
-                 UsageSummary a{QStringLiteral("gpu-lab-a"),
-                                now,
-                                7,
-                                QStringLiteral("Advisor read: mara and tremon are training on GPUs across both "
-                                               "servers; mara also holds a notebook on gpu-lab-b. gusdo has not "
-                                               "signed in for over a month. One account reports no telemetry at all "
-                                               "— check whether its agent row is stale."),
-                                QStringLiteral("agent-rules"),
-                                {mara, tremon, gusdo, quiet}};
-                 UsageSummary b{QStringLiteral("gpu-lab-b"),   now.addSecs(-30), 7, QStringLiteral("older"),
-                                QStringLiteral("agent-rules"), {maraOnB}};
-                 busy.snapshot.usageSummaries = {a, b};
-                 auto* screen = new ODUsageScreen({stage.store(), stage.preferences(), [](AppSection) {}}, &directory);
-                 screen->setClock([] { return CaptureStage::moment(); });
-                 return onOwnBackdrop(stage, screen, busy);
-             }}};
+    return {
+        {QStringLiteral("screen-usage-busy"), [](CaptureStage& stage) { return usagePage(stage, busyUsage()); }},
+        {QStringLiteral("sheet-student"),
+         [](CaptureStage& stage) { return usagePage(stage, busyUsage(), QStringLiteral("mara")); }},
+        // A synthetic history of the user's GPU memory, one old value above today's ceiling.
+        {QStringLiteral("sheet-student-history"),
+         [](CaptureStage& stage) {
+             ODStageContext context = busyUsage();
+             for (int i = 0; i < 60; ++i) {
+                 AppSnapshot sample;
+                 UsageSummary summary = context.snapshot.usageSummaries.first();
+                 summary.students.first().gpuMemoryGB = i < 8 ? 84.0 - i : 30 + 35 * std::sin(i / 7.0) + i / 3.0;
+                 sample.usageSummaries = {summary};
+                 context.history.append(sample);
+             }
+             return usagePage(stage, context, QStringLiteral("mara"));
+         }},
+        {QStringLiteral("sheet-student-no-processes"),
+         [](CaptureStage& stage) {
+             return usagePage(stage, busyUsage(), QStringLiteral("an-account-with-a-rather-long-user-name-x"));
+         }},
+    };
 }
 
 QList<ScreenCapture> screenCaptures()

@@ -56,14 +56,17 @@ ODDetailSheet::ODDetailSheet(const Preferences& preferences, QWidget* parent)
     column->setSpacing(0);
 
     auto* heading = new QHBoxLayout;
+    m_heading = heading;
     heading->setContentsMargins(20, 16, 20, 16);
     heading->setSpacing(10);
     auto* titles = new QVBoxLayout;
+    m_titles = titles;
     titles->setSpacing(2);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     heading->addLayout(titles, 1);
     QPushButton* done = doneButton();
+    m_done = done;
     heading->addWidget(done, 0, Qt::AlignTop);
     connect(done, &QPushButton::clicked, this, &QDialog::reject);
     column->addLayout(heading);
@@ -99,6 +102,21 @@ void ODDetailSheet::setHeading(const QString& title, const QString& subtitle)
     m_subtitle->setText(subtitle);
     setWindowTitle(title);
     fitTitle();
+}
+
+void ODDetailSheet::setLeading(QWidget* widget)
+{
+    m_heading->insertWidget(0, widget, 0, Qt::AlignVCenter);
+    m_heading->setSpacing(12);
+    // The title block centres on the leading widget, as "Done" does.
+    m_heading->setAlignment(m_titles, Qt::AlignVCenter);
+    m_heading->setAlignment(m_done, Qt::AlignVCenter);
+}
+
+void ODDetailSheet::setSubtitleWidget(QWidget* widget)
+{
+    m_subtitle->hide();
+    m_titles->addWidget(widget);
 }
 
 void ODDetailSheet::setTitleElision(Qt::TextElideMode mode)

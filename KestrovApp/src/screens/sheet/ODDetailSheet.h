@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -27,6 +28,10 @@ public:
     void setHeading(const QString& title, const QString& subtitle);
     // A sheet's own least and opening sizes, in place of the shared ones.
     void setSheetSize(const QSize& minimum, const QSize& ideal);
+    // A widget before the title block (an avatar), centred on it; the sheet takes it over.
+    void setLeading(QWidget* widget);
+    // A widget in place of the subtitle's line (a line of several faces); the sheet takes it over.
+    void setSubtitleWidget(QWidget* widget);
     // Where a title too long for its line is shortened; at its end unless a sheet asks otherwise.
     void setTitleElision(Qt::TextElideMode mode);
     // The title as given, and as its line shows it.
@@ -65,6 +70,9 @@ private:
     ODBackground* m_backdrop;
     QLabel* m_title;
     QLabel* m_subtitle;
+    QHBoxLayout* m_heading = nullptr;
+    QVBoxLayout* m_titles = nullptr;
+    QWidget* m_done = nullptr;
     QScrollArea* m_scroll;
     QVBoxLayout* m_body;
     QString m_fullTitle;

@@ -11,6 +11,7 @@
 #include "screens/usage/ODStudentDirectory.h"
 #include "screens/usage/ODUsageAdvisorBanner.h"
 #include "screens/usage/ODUsageStudentCard.h"
+#include "screens/usage/ODUsageStudentDetailSheet.h"
 
 #include <QHash>
 #include <QVBoxLayout>
@@ -90,6 +91,12 @@ void ODUsageScreen::setStageContext(const ODStageContext& context)
         m_grid->setHidden(m_students.isEmpty());
     }
     syncCards();
+    // A chosen user who left the list takes the sheet and the choice along, as the other screens' sheets do,
+    // rather than springing open again when the user comes back.
+    if (m_detailUsername && !ODUsageFigures::detailStudent(m_students, m_detailUsername))
+        clearDetail();
+    else
+        syncSheet();
 }
 
 // Cards follow their keys: a user still listed keeps its card (and its bar's glide), new users get new cards that
@@ -144,6 +151,7 @@ bool ODUsageScreen::showsNoActiveStudents() const
 void ODUsageScreen::openDetail(const QString& username)
 {
     m_detailUsername = username;
+    syncSheet();
     emit detailUsernameChanged();
 }
 
@@ -152,7 +160,33 @@ void ODUsageScreen::clearDetail()
     if (!m_detailUsername)
         return;
     m_detailUsername.reset();
+    ODDetailSheet::discard(m_sheet, this);
     emit detailUsernameChanged();
+}
+
+void ODUsageScreen::syncSheet()
+{
+    const std::optional<StudentUsage> student = ODUsageFigures::detailStudent(m_students, m_detailUsername);
+    if (!student) {
+        ODDetailSheet::discard(m_sheet, this);
+        return;
+    }
+    if (!m_sheet) {
+        m_sheet = new ODUsageStudentDetailSheet(m_services.preferences, m_directory, this);
+        connect(m_sheet, &ODDetailSheet::closed, this, &ODUsageScreen::clearDetail);
+    }
+    ODUsageStudentDetailInput input;
+    input.student = *student;
+    input.gpuMemCeiling = m_ceiling;
+    input.gpuMemHistory = ODUsageFigures::gpuMemHistoryByUsername(m_context.history).value(student->username);
+    input.processes = ODUsageFigures::processesByUsername(m_context.snapshot).value(student->username);
+    for (const StudentUsage& listed : std::as_const(m_students)) {
+        input.totalGPUMemoryGB += listed.gpuMemoryGB;
+        input.totalCPUPercent += listed.cpuPercent;
+    }
+    m_sheet->setInput(input);
+    if (!m_sheet->isVisible())
+        m_sheet->show();
 }
 
 } // namespace kestrov

@@ -17,13 +17,14 @@ class ODScreenHeading;
 class ODStudentDirectory;
 class ODUsageAdvisorBanner;
 class ODUsageStudentCard;
+class ODUsageStudentDetailSheet;
 class WidgetFades;
 
 // Usage Insights: what the servers' agents report per user. The heading, then "No usage data" while no summary is
 // in, else the advisor banner of the latest summary over a grid of student cards (or "No active students"). Cards
 // follow their users across snapshots: a user that joins fades in from the top, one that leaves fades out where it
-// stood, over 0.25 s. A user reported by two servers has two cards. Pressing a card chooses its user for the
-// detail sheet.
+// stood, over 0.25 s. A user reported by two servers has two cards. Pressing a card opens the user's detail sheet,
+// which follows every new snapshot; "Done", Escape, or the user leaving the list close it and clear the choice.
 class ODUsageScreen : public ODScreen {
     Q_OBJECT
 
@@ -53,12 +54,15 @@ public:
     bool showsNoActiveStudents() const;
     const QList<ODUsageStudentCard*>& cards() const { return m_cards; }
     const QList<QString>& cardKeys() const { return m_keys; }
+    // The open detail sheet; none while no listed user is chosen.
+    ODUsageStudentDetailSheet* detailSheet() const { return m_sheet; }
 
 signals:
     void detailUsernameChanged();
 
 private:
     void syncCards();
+    void syncSheet();
 
     ODScreenServices m_services;
     const ODStudentDirectory& m_directory;
@@ -78,6 +82,7 @@ private:
     WidgetFades* m_fades = nullptr;
     QList<ODUsageStudentCard*> m_cards;
     QList<QString> m_keys;
+    ODUsageStudentDetailSheet* m_sheet = nullptr;
 };
 
 } // namespace kestrov
