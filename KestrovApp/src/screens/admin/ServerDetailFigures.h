@@ -1,8 +1,8 @@
 #pragma once
 
 #include "design/components/ODConfigGrid.h"
+#include "design/components/ODRunStatCell.h"
 #include "model/AppSnapshot.h"
-#include "screens/runs/ODRunStatCell.h"
 #include "servers/ServerConfig.h"
 
 #include <QColor>
