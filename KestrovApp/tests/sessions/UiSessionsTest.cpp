@@ -252,6 +252,8 @@ TEST_F(UiSessions, ABusyDayMeasuredBeforeShowingShowsEveryRowWhole)
             << row->metaObject()->className() << " at " << row->mapTo(&page, QPoint()).y() << " of a page "
             << page.height() << " high";
     }
+    // Once shown, the card that keeps to its content takes its cap again, at the width it was given.
+    EXPECT_EQ(busy->commandsCard()->maximumHeight(), busy->commandsCard()->height());
 }
 
 } // namespace
