@@ -474,6 +474,8 @@ QWidget* showStudentCards(CaptureStage& stage)
     nudges->addWidget(noted, 1, Qt::AlignTop);
     column->addLayout(nudges);
     column->addStretch(1);
+    // The noted card is taller than the proposing one; the window takes what the column needs at its width.
+    window.resize(window.width(), std::max(window.height(), column->totalHeightForWidth(window.width())));
     return &window;
 }
 
@@ -2100,12 +2102,7 @@ QList<ScreenCapture> sessions()
         {QStringLiteral("screen-sessions-busy"),
          [](CaptureStage& stage) {
              auto* screen = new ODSessionsScreen({stage.store(), stage.preferences(), [](AppSection) {}});
-             QWidget* page = onOwnBackdrop(stage, screen, busySessions());
-             // The cards' rows came in with the snapshot: their layouts settle before the page takes its height.
-             QCoreApplication::processEvents();
-             page->layout()->activate();
-             page->resize(page->width(), std::max(page->height(), page->layout()->totalHeightForWidth(page->width())));
-             return page;
+             return onOwnBackdrop(stage, screen, busySessions());
          }},
         // The second origin of the busy day with its sign-ins and a trend over a synthetic history (the store's
         // history keeps no network summaries), and an origin without any.

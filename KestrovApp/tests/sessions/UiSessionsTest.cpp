@@ -1,3 +1,5 @@
+#include "QtPrinting.h"
+
 #include "design/components/ODDanthDot.h"
 #include "design/components/ODEyebrow.h"
 #include "design/components/ODKPIRow.h"
@@ -17,6 +19,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,12 @@ protected:
 
     void show(QList<SSHAuthEvent> events, QList<ProcessStat> processes, QList<QString> commands = {})
     {
+        screen->setStageContext(stage(std::move(events), std::move(processes), std::move(commands)));
+        QCoreApplication::processEvents();
+    }
+
+    static ODStageContext stage(QList<SSHAuthEvent> events, QList<ProcessStat> processes, QList<QString> commands)
+    {
         ODStageContext context;
         NetworkSummary network;
         network.serverName = u"alpha"_s;
@@ -86,8 +95,7 @@ protected:
         row.connectionSources = {home};
         usage.students = {row};
         context.snapshot.usageSummaries = {usage};
-        screen->setStageContext(context);
-        QCoreApplication::processEvents();
+        return context;
     }
 
     std::unique_ptr<ODSessionsScreen> screen;
@@ -200,6 +208,52 @@ TEST_F(UiSessions, ThirtyOneCommandsShowThirtyCellsAndTheRestCounted)
     show({}, {}, commands.first(30));
     EXPECT_EQ(screen->commandsCard()->cells().size(), 30);
     EXPECT_TRUE(screen->commandsCard()->moreLabel()->isHidden());
+}
+
+// A busy day given to a screen before it shows, on a page that takes the height the screen asks for at its width
+// (as a window sized to its content does): every row of every card is shown whole, none cut off by its card or by
+// the card's row.
+TEST_F(UiSessions, ABusyDayMeasuredBeforeShowingShowsEveryRowWhole)
+{
+    screen->hide();
+    QList<SSHAuthEvent> events;
+    for (int i = 0; i < 5; ++i)
+        events << signIn(u"sign-in-"_s + QString::number(i), 60 * i + 5);
+    QList<ProcessStat> processes;
+    for (int i = 0; i < 4; ++i)
+        processes << process(51000 + i, 20.0 * i + 3);
+    QList<QString> commands;
+    for (int i = 0; i < 31; ++i)
+        commands << u"squeue -u ana --format=%i  # "_s + QString::number(i);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* busy = new ODSessionsScreen(ODScreenServices{store(), m_preferences, [](AppSection) {}});
+    column->addWidget(busy);
+    page.resize(1100, 400);
+    busy->setStageContext(stage(events, processes, commands));
+    page.resize(1100, std::max(400, column->totalHeightForWidth(1100)));
+    page.show();
+    QCoreApplication::processEvents();
+
+    QList<QWidget*> rows;
+    for (QWidget* row : busy->loginHistoryCard()->rows())
+        rows << row;
+    for (QWidget* row : busy->processesCard()->rows())
+        rows << row;
+    for (QWidget* row : busy->sourcesCard()->rows())
+        rows << row;
+    for (QWidget* cell : busy->commandsCard()->cells())
+        rows << cell;
+    rows << busy->commandsCard()->moreLabel();
+    ASSERT_EQ(rows.size(), 5 + 4 + 1 + 30 + 1);
+    for (QWidget* row : std::as_const(rows)) {
+        ASSERT_TRUE(row->isVisible());
+        EXPECT_EQ(row->visibleRegion().boundingRect(), row->rect())
+            << row->metaObject()->className() << " at " << row->mapTo(&page, QPoint()).y() << " of a page "
+            << page.height() << " high";
+    }
+    // Once shown, the card that keeps to its content takes its cap again, at the width it was given.
+    EXPECT_EQ(busy->commandsCard()->maximumHeight(), busy->commandsCard()->height());
 }
 
 } // namespace

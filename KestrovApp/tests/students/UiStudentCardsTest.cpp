@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,27 @@ TEST_F(UiStudentCards, ALongMessageWrapsAndStaysSelectable)
     EXPECT_EQ(message->textFormat(), Qt::PlainText);
     EXPECT_TRUE(message->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_GT(message->heightForWidth(400), 3 * message->fontMetrics().height());
+}
+
+// A card noted before it shows, on a page that takes the height the card asks for at its width: the confirmation
+// shows its wrapped text whole, and the Done button under it.
+TEST_F(UiStudentCards, ANotedCardMeasuredBeforeShowingShowsItsConfirmationWhole)
+{
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* noted = new AutoNudgeCard(m_ledger.get(), *m_ledger->pendingNudge());
+    column->addWidget(noted, 0, Qt::AlignTop);
+    noted->confirmButton()->click();
+    page.resize(500, std::max(100, column->totalHeightForWidth(500)));
+    page.show();
+    QCoreApplication::processEvents();
+    auto* text = noted->findChild<QLabel*>(u"nudge-confirmation"_s);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->isVisible());
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_GT(text->heightForWidth(text->width()), text->fontMetrics().height());
+    for (QWidget* shown : {static_cast<QWidget*>(text), static_cast<QWidget*>(noted->doneButton())})
+        EXPECT_EQ(shown->visibleRegion().boundingRect(), shown->rect());
 }
 
 // The colour a button style paints near the left end of its body's middle row, over black.

@@ -38,8 +38,9 @@ void ODSurface::setContent(QWidget* content)
 bool ODSurface::event(QEvent* event)
 {
     const bool handled = ODPaintedWidget::event(event);
-    // Content that asks for another height at the same width (a longer text) is followed as well.
-    if (event->type() == QEvent::LayoutRequest)
+    // Content that asks for another height at the same width (a longer text) is followed as well, and so is
+    // content that changed while the surface was hidden.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         keepToContentHeight();
     return handled;
 }
@@ -55,9 +56,14 @@ void ODSurface::keepToContentHeight()
     if (m_fill)
         return;
     // A fixed size policy would hold the surface to its size hint, which knows nothing of wrapped text at the
-    // width it ends up with; the most it may take follows the width instead.
-    const int forWidth = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width()) : -1;
-    const int height = forWidth >= 0 ? forWidth : m_layout->totalSizeHint().height();
+    // width it ends up with; the most it may take follows the width instead. A surface not yet shown has no width
+    // of its own, and changes of its content do not reach it (layouts never activated pass no requests up), so a
+    // cap taken then would only cut short what a parent measures it at: it waits for the surface to show.
+    int height = QWIDGETSIZE_MAX;
+    if (isVisible()) {
+        const int forWidth = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width()) : -1;
+        height = forWidth >= 0 ? forWidth : m_layout->totalSizeHint().height();
+    }
     if (height != maximumHeight())
         setMaximumHeight(height);
 }
