@@ -90,27 +90,24 @@ protected:
         return QJsonDocument(document).toJson(QJsonDocument::Compact);
     }
 
-    // Starts the test's own agent in a folder of the lab account's, answering the export with `body`.
+    // Starts the test's own agent in a folder of the lab account's, answering the export with `body`, and points the
+    // server record at it.
     bool startAgent(const QByteArray& body)
     {
         const CommandOutput made = shell(u"mktemp -d"_s);
         if (!made)
             return false;
         m_folder = made->trimmed();
-        const QString control = m_folder + u"/agent/control"_s;
-        const CommandOutput written
-            = awaitFuture(m_ssh->runAsync(u"mkdir -p "_s + ShellQuote::quoted(control) + u" && cat > "_s
-                                              + ShellQuote::quoted(control + u"/export.body"_s),
-                                          m_server, 60, std::nullopt, QString::fromUtf8(body)),
-                          remoteWait);
-        if (!written)
-            return false;
+        const QString folder = ShellQuote::quoted(m_folder);
         const CommandOutput started
-            = shell(ShellQuote::quoted(m_program) + u" start --dir "_s + ShellQuote::quoted(m_folder + u"/agent"_s)
-                    + u" --socket "_s + ShellQuote::quoted(m_folder + u"/agent.sock"_s));
-        if (!started)
+            = shell(u"mkdir %1/fixtures && printf '%s' %2 > %1/fixtures/export.json && %3 start --dir %1/agent "
+                    u"--socket %1/agent.sock --fixtures %1/fixtures --name kestrov-lab"_s.arg(
+                        folder, ShellQuote::quoted(QString::fromUtf8(body)), ShellQuote::quoted(m_program)));
+        if (!started || started->trimmed().toLongLong() <= 0)
             return false;
+        m_server.agentEnabled = true;
         m_server.agentUnixSocket = m_folder + u"/agent.sock"_s;
+        m_server.agentPort = started->trimmed().toLongLong();
         return true;
     }
 
