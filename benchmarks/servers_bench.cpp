@@ -40,7 +40,7 @@ AppSnapshot labSnapshot(int tick)
     for (int i = 0; i < serverCount; ++i) {
         ServerSummary server;
         server.name = QStringLiteral("gpu-node-%1").arg(i, 2, 10, QLatin1Char('0'));
-        server.state = i % 9 == 0 ? ServerConnectionState::degraded : ServerConnectionState::connected;
+        server.state = i % 9 == 4 ? ServerConnectionState::degraded : ServerConnectionState::connected;
         server.lastSeen = snapshot.timestamp;
         for (int g = 0; g < 8; ++g) {
             GPUStat gpu;
