@@ -1,6 +1,6 @@
 #include "design/tokens/ODColor.h"
 #include "network/NetworkFixtures.h"
-#include "screens/network/NetworkInspectorFigures.h"
+#include "screens/network/NetworkDetailFigures.h"
 #include "screens/network/ODNMThreatColor.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace kestrov {
 namespace {
 
 using namespace network_test;
-namespace F = NetworkInspectorFigures;
+namespace F = NetworkDetailFigures;
 
 ODNMHost scoredHost(const QString& ip, double score, qint64 attempts, int sockets = 1, int sources = 0)
 {

@@ -4,7 +4,7 @@
 #include "design/surfaces/ODCard.h"
 #include "network/NetworkFixtures.h"
 #include "screens/network/ODNMClearButton.h"
-#include "screens/network/ODNMInspector.h"
+#include "screens/network/ODNMDetailPanel.h"
 #include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"
 #include "screens/network/ODNMMapKeyBar.h"

@@ -4,7 +4,7 @@
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
-#include "screens/network/NetworkInspectorFigures.h"
+#include "screens/network/NetworkDetailFigures.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -41,7 +41,7 @@ qreal headlineHeight(const QString& text, qreal width)
 
 ODNMGaugeRow::ODNMGaugeRow(Value value, QWidget* parent)
     : ODValueView(std::move(value), parent)
-    , m_fraction(NetworkInspectorFigures::gaugeFraction(m_value.score))
+    , m_fraction(NetworkDetailFigures::gaugeFraction(m_value.score))
 {
     setObjectName(QStringLiteral("network-gauge-row"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -56,7 +56,7 @@ double ODNMGaugeRow::shownFraction() const
 
 void ODNMGaugeRow::valueChanged()
 {
-    const double target = NetworkInspectorFigures::gaugeFraction(m_value.score);
+    const double target = NetworkDetailFigures::gaugeFraction(m_value.score);
     if (target == m_fraction.target())
         return;
     m_fraction.setTarget(target, Motion::easeInOut(0.5), MotionClock::now());
@@ -92,7 +92,7 @@ void ODNMGaugeRow::paintComponent(QPainter& painter, const QRectF& box) const
     const QFontMetricsF captionMetrics(captionFont);
     const qreal labelTop = ringRect.center().y() - (scoreMetrics.height() + 1 + captionMetrics.height()) / 2;
     TextLine::draw(painter, QRectF(ringRect.left(), labelTop, ring, scoreMetrics.height()),
-                   NetworkInspectorFigures::gaugeText(m_value.score), scoreFont, m_value.color, Qt::AlignCenter);
+                   NetworkDetailFigures::gaugeText(m_value.score), scoreFont, m_value.color, Qt::AlignCenter);
     TextLine::draw(painter,
                    QRectF(ringRect.left(), labelTop + scoreMetrics.height() + 1, ring, captionMetrics.height()),
                    QStringLiteral("THREAT"), captionFont, ODColor::textDim, Qt::AlignCenter);

@@ -3,7 +3,7 @@
 #include "design/components/ODEmptyState.h"
 #include "design/layout/ODFrRow.h"
 #include "screens/network/NetworkFigures.h"
-#include "screens/network/ODNMInspector.h"
+#include "screens/network/ODNMDetailPanel.h"
 #include "screens/network/ODNMInterfacesCard.h"
 #include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"

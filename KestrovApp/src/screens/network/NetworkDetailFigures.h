@@ -18,7 +18,7 @@ namespace kestrov {
 enum class ODNMInspectorDetail { summary, connection, host, ssh };
 
 // The texts and colours of the inspector's views, made once per summary or selection.
-namespace NetworkInspectorFigures {
+namespace NetworkDetailFigures {
 
 // The first host of that id; none without an id or when no host has it (the selection itself stays).
 std::optional<ODNMHost> selectedHost(const QList<ODNMHost>& hosts, const std::optional<QString>& selectedID);
@@ -111,6 +111,6 @@ struct SSH {
 };
 SSH ssh(const SSHAuthEvent& event, const QDateTime& now);
 
-} // namespace NetworkInspectorFigures
+} // namespace NetworkDetailFigures
 
 } // namespace kestrov

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/NetworkSummary.h"
-#include "screens/network/NetworkInspectorFigures.h"
+#include "screens/network/NetworkDetailFigures.h"
 #include "screens/network/ODNMHost.h"
 
 #include <QDateTime>

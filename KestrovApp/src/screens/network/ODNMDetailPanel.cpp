@@ -1,10 +1,10 @@
-#include "screens/network/ODNMInspector.h"
+#include "screens/network/ODNMDetailPanel.h"
 
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/network/ODNMClearButton.h"
-#include "screens/network/ODNMInspectorViews.h"
+#include "screens/network/ODNMDetailViews.h"
 #include "screens/network/ODNMPalette.h"
 
 #include <QHBoxLayout>
@@ -48,8 +48,8 @@ void ODNMInspector::setInput(const NetworkSummary& summary,
                              const QList<ODNMHost>& hosts,
                              const std::optional<QString>& selectedID)
 {
-    std::optional<ODNMHost> host = NetworkInspectorFigures::selectedHost(hosts, selectedID);
-    const ODNMInspectorDetail detail = NetworkInspectorFigures::detail(host);
+    std::optional<ODNMHost> host = NetworkDetailFigures::selectedHost(hosts, selectedID);
+    const ODNMInspectorDetail detail = NetworkDetailFigures::detail(host);
     // The summary view lists the riskiest of all hosts; the details read only their own host.
     const bool hostsMatter = detail == ODNMInspectorDetail::summary;
     if (m_built && summary == m_summary && host == m_selectedHost && detail == m_detail
@@ -74,22 +74,21 @@ void ODNMInspector::rebuild()
     QWidget* view = nullptr;
     switch (m_detail) {
     case ODNMInspectorDetail::summary:
-        view = ODNMInspectorViews::summary(
-            NetworkInspectorFigures::summary(m_summary, m_hosts), [this](const QString& id) {
-                // Later: the selection rebuilds this view, the row among it.
-                QMetaObject::invokeMethod(
-                    this, [this, id] { emit selectRequested(id); }, Qt::QueuedConnection);
-            });
+        view = ODNMDetailViews::summary(NetworkDetailFigures::summary(m_summary, m_hosts), [this](const QString& id) {
+            // Later: the selection rebuilds this view, the row among it.
+            QMetaObject::invokeMethod(
+                this, [this, id] { emit selectRequested(id); }, Qt::QueuedConnection);
+        });
         break;
     case ODNMInspectorDetail::connection:
-        view = ODNMInspectorViews::connection(
-            NetworkInspectorFigures::connection(m_selectedHost->connections.first(), m_summary));
+        view = ODNMDetailViews::connection(
+            NetworkDetailFigures::connection(m_selectedHost->connections.first(), m_summary));
         break;
     case ODNMInspectorDetail::ssh:
-        view = ODNMInspectorViews::ssh(NetworkInspectorFigures::ssh(m_selectedHost->sshEvents.first(), m_clock()));
+        view = ODNMDetailViews::ssh(NetworkDetailFigures::ssh(m_selectedHost->sshEvents.first(), m_clock()));
         break;
     case ODNMInspectorDetail::host:
-        view = ODNMInspectorViews::host(NetworkInspectorFigures::host(*m_selectedHost, m_summary, m_clock()));
+        view = ODNMDetailViews::host(NetworkDetailFigures::host(*m_selectedHost, m_summary, m_clock()));
         break;
     }
     column->addWidget(view);

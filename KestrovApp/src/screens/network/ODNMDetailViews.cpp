@@ -1,4 +1,4 @@
-#include "screens/network/ODNMInspectorViews.h"
+#include "screens/network/ODNMDetailViews.h"
 
 #include "design/components/ODConfigGrid.h"
 #include "design/controls/ControlPaint.h"
@@ -21,7 +21,7 @@ namespace kestrov {
 
 namespace {
 
-using namespace NetworkInspectorFigures;
+using namespace NetworkDetailFigures;
 
 QVBoxLayout* column(QWidget* view)
 {
@@ -66,7 +66,7 @@ void addCard(QVBoxLayout* layout, const PacketCard& card)
 
 } // namespace
 
-QWidget* ODNMInspectorViews::summary(const Summary& figures, const std::function<void(const QString&)>& select)
+QWidget* ODNMDetailViews::summary(const Summary& figures, const std::function<void(const QString&)>& select)
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("network-inspector-summary-view"));
@@ -104,7 +104,7 @@ QWidget* ODNMInspectorViews::summary(const Summary& figures, const std::function
     return view;
 }
 
-QWidget* ODNMInspectorViews::host(const Host& figures)
+QWidget* ODNMDetailViews::host(const Host& figures)
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("network-inspector-host-view"));
@@ -124,7 +124,7 @@ QWidget* ODNMInspectorViews::host(const Host& figures)
     return view;
 }
 
-QWidget* ODNMInspectorViews::connection(const Connection& figures)
+QWidget* ODNMDetailViews::connection(const Connection& figures)
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("network-inspector-connection-view"));
@@ -134,7 +134,7 @@ QWidget* ODNMInspectorViews::connection(const Connection& figures)
     return view;
 }
 
-QWidget* ODNMInspectorViews::ssh(const SSH& figures)
+QWidget* ODNMDetailViews::ssh(const SSH& figures)
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("network-inspector-ssh-view"));

@@ -1,4 +1,4 @@
-#include "screens/network/NetworkInspectorFigures.h"
+#include "screens/network/NetworkDetailFigures.h"
 
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
@@ -102,8 +102,8 @@ QString hostHeadline(qsizetype sockets, qsizetype sources, qint64 attempts)
 
 } // namespace
 
-std::optional<ODNMHost> NetworkInspectorFigures::selectedHost(const QList<ODNMHost>& hosts,
-                                                              const std::optional<QString>& selectedID)
+std::optional<ODNMHost> NetworkDetailFigures::selectedHost(const QList<ODNMHost>& hosts,
+                                                           const std::optional<QString>& selectedID)
 {
     if (!selectedID)
         return std::nullopt;
@@ -114,7 +114,7 @@ std::optional<ODNMHost> NetworkInspectorFigures::selectedHost(const QList<ODNMHo
     return std::nullopt;
 }
 
-ODNMInspectorDetail NetworkInspectorFigures::detail(const std::optional<ODNMHost>& host)
+ODNMInspectorDetail NetworkDetailFigures::detail(const std::optional<ODNMHost>& host)
 {
     if (!host)
         return ODNMInspectorDetail::summary;
@@ -127,19 +127,19 @@ ODNMInspectorDetail NetworkInspectorFigures::detail(const std::optional<ODNMHost
     return ODNMInspectorDetail::host;
 }
 
-double NetworkInspectorFigures::gaugeFraction(double score)
+double NetworkDetailFigures::gaugeFraction(double score)
 {
     if (!(score > 0.004))
         return 0.004;
     return std::min(score, 1.0);
 }
 
-QString NetworkInspectorFigures::gaugeText(double score)
+QString NetworkDetailFigures::gaugeText(double score)
 {
     return ODNMThreatLevel::scoreText(score);
 }
 
-NetworkInspectorFigures::InsightChip NetworkInspectorFigures::insightChip(const NetworkInsight& insight)
+NetworkDetailFigures::InsightChip NetworkDetailFigures::insightChip(const NetworkInsight& insight)
 {
     const QString warned = QStringLiteral("⚠ ") + insight.title;
     switch (insight.severity) {
@@ -153,8 +153,7 @@ NetworkInspectorFigures::InsightChip NetworkInspectorFigures::insightChip(const 
     return {insight.title, ODColor::lightPurple, ODColor::purple};
 }
 
-NetworkInspectorFigures::Summary NetworkInspectorFigures::summary(const NetworkSummary& summary,
-                                                                  const QList<ODNMHost>& hosts)
+NetworkDetailFigures::Summary NetworkDetailFigures::summary(const NetworkSummary& summary, const QList<ODNMHost>& hosts)
 {
     Summary figures;
     figures.heading = summary.summarySource.toUpper() + QStringLiteral(" · LIVE SUMMARY");
@@ -165,8 +164,8 @@ NetworkInspectorFigures::Summary NetworkInspectorFigures::summary(const NetworkS
     return figures;
 }
 
-NetworkInspectorFigures::Host
-NetworkInspectorFigures::host(const ODNMHost& host, const NetworkSummary& summary, const QDateTime& now)
+NetworkDetailFigures::Host
+NetworkDetailFigures::host(const ODNMHost& host, const NetworkSummary& summary, const QDateTime& now)
 {
     const qsizetype n = host.connections.size();
     const qsizetype m = host.sshEvents.size();
@@ -234,8 +233,8 @@ NetworkInspectorFigures::host(const ODNMHost& host, const NetworkSummary& summar
     return figures;
 }
 
-NetworkInspectorFigures::Connection NetworkInspectorFigures::connection(const NetworkConnectionStat& connection,
-                                                                        const NetworkSummary& summary)
+NetworkDetailFigures::Connection NetworkDetailFigures::connection(const NetworkConnectionStat& connection,
+                                                                  const NetworkSummary& summary)
 {
     const double score = ODNMThreat::score(connection, ODNMThreat::evidence(summary.sshEvents));
     const QColor color = ODNMThreatColor::forScore(score);
@@ -285,7 +284,7 @@ NetworkInspectorFigures::Connection NetworkInspectorFigures::connection(const Ne
     return figures;
 }
 
-NetworkInspectorFigures::SSH NetworkInspectorFigures::ssh(const SSHAuthEvent& event, const QDateTime& now)
+NetworkDetailFigures::SSH NetworkDetailFigures::ssh(const SSHAuthEvent& event, const QDateTime& now)
 {
     const QColor color = ODNMThreatColor::forSSHType(event.type);
     const QString attempts = QString::number(event.attemptCount);

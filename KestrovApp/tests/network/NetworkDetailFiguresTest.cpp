@@ -1,4 +1,4 @@
-#include "screens/network/NetworkInspectorFigures.h"
+#include "screens/network/NetworkDetailFigures.h"
 #include "network/NetworkFixtures.h"
 #include "screens/network/NetworkFigures.h"
 
@@ -32,7 +32,7 @@ class ODNMInspectorDispatch : public testing::TestWithParam<DetailCase> { };
 
 TEST_P(ODNMInspectorDispatch, ShowsASingleSocketOrSourceAloneElseTheHost)
 {
-    EXPECT_EQ(NetworkInspectorFigures::detail(host(GetParam().sockets, GetParam().sources)), GetParam().expected);
+    EXPECT_EQ(NetworkDetailFigures::detail(host(GetParam().sockets, GetParam().sources)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts,
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts,
 
 TEST(ODNMInspectorDispatch, WithoutAHostShowsTheSummary)
 {
-    EXPECT_EQ(NetworkInspectorFigures::detail(std::nullopt), ODNMInspectorDetail::summary);
+    EXPECT_EQ(NetworkDetailFigures::detail(std::nullopt), ODNMInspectorDetail::summary);
 }
 
 TEST(ODNMInspectorSelection, ResolvesTheFirstHostOfExactlyThatID)
@@ -55,22 +55,22 @@ TEST(ODNMInspectorSelection, ResolvesTheFirstHostOfExactlyThatID)
     ODNMHost b = host(2, 0);
     b.id = "host-192.0.2.2";
     const QList<ODNMHost> hosts{a, b};
-    EXPECT_EQ(NetworkInspectorFigures::selectedHost(hosts, "host-192.0.2.2"), b);
-    EXPECT_EQ(NetworkInspectorFigures::selectedHost(hosts, "HOST-192.0.2.2"), std::nullopt);
-    EXPECT_EQ(NetworkInspectorFigures::selectedHost(hosts, std::nullopt), std::nullopt);
-    EXPECT_EQ(NetworkInspectorFigures::selectedHost({}, "host-192.0.2.2"), std::nullopt);
+    EXPECT_EQ(NetworkDetailFigures::selectedHost(hosts, "host-192.0.2.2"), b);
+    EXPECT_EQ(NetworkDetailFigures::selectedHost(hosts, "HOST-192.0.2.2"), std::nullopt);
+    EXPECT_EQ(NetworkDetailFigures::selectedHost(hosts, std::nullopt), std::nullopt);
+    EXPECT_EQ(NetworkDetailFigures::selectedHost({}, "host-192.0.2.2"), std::nullopt);
 }
 
 TEST(ODNMGauge, ClampsTheRingButNotItsText)
 {
-    EXPECT_DOUBLE_EQ(NetworkInspectorFigures::gaugeFraction(0), 0.004);
-    EXPECT_DOUBLE_EQ(NetworkInspectorFigures::gaugeFraction(-1), 0.004);
-    EXPECT_DOUBLE_EQ(NetworkInspectorFigures::gaugeFraction(std::nan("")), 0.004);
-    EXPECT_DOUBLE_EQ(NetworkInspectorFigures::gaugeFraction(0.427), 0.427);
-    EXPECT_DOUBLE_EQ(NetworkInspectorFigures::gaugeFraction(1.4), 1);
-    EXPECT_EQ(NetworkInspectorFigures::gaugeText(0), "0.00");
-    EXPECT_EQ(NetworkInspectorFigures::gaugeText(0.427), "0.43");
-    EXPECT_EQ(NetworkInspectorFigures::gaugeText(1.4), "1.40");
+    EXPECT_DOUBLE_EQ(NetworkDetailFigures::gaugeFraction(0), 0.004);
+    EXPECT_DOUBLE_EQ(NetworkDetailFigures::gaugeFraction(-1), 0.004);
+    EXPECT_DOUBLE_EQ(NetworkDetailFigures::gaugeFraction(std::nan("")), 0.004);
+    EXPECT_DOUBLE_EQ(NetworkDetailFigures::gaugeFraction(0.427), 0.427);
+    EXPECT_DOUBLE_EQ(NetworkDetailFigures::gaugeFraction(1.4), 1);
+    EXPECT_EQ(NetworkDetailFigures::gaugeText(0), "0.00");
+    EXPECT_EQ(NetworkDetailFigures::gaugeText(0.427), "0.43");
+    EXPECT_EQ(NetworkDetailFigures::gaugeText(1.4), "1.40");
 }
 
 TEST(ODNMKeyBarFigures, ChipsFromTwoServersAndTheChosenOrFirstIsOn)
