@@ -6,13 +6,9 @@
 #include "screens/sessions/ODSessionsScreen.h"
 #include "screens/sessions/cards/ODConnectionSourcesCard.h"
 #include "screens/sessions/cards/ODLoginHistoryCard.h"
-#include "support/LabActionStore.h"
-#include "text/ShellQuote.h"
+#include "support/LabAgentStore.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,42 +21,20 @@ namespace {
 
 constexpr int remoteWait = test::labRemoteWait;
 
-class OnLabSessionsScreen : public test::LabActionStoreTest {
+class OnLabSessionsScreen : public test::LabAgentStoreTest {
 protected:
-    void SetUp() override
-    {
-        LabActionStoreTest::SetUp();
-        if (IsSkipped())
-            return;
-        const test::LabEnvironment& lab = test::LabEnvironment::current();
-        const auto program = lab.value(u"KESTROV_LAB_AGENT"_s);
-        const auto fixtures = lab.value(u"KESTROV_LAB_AGENT_FIXTURES"_s);
-        if (!program || !fixtures)
-            GTEST_SKIP() << "test lab not available: KESTROV_LAB_AGENT is not set (run testlab/up)";
-        m_program = *program;
-        m_fixtures = *fixtures;
-    }
-
     void TearDown() override
     {
         m_screen.reset();
-        if (!m_folder.isEmpty()) {
-            shell(ShellQuote::quoted(m_program) + u" stop --dir "_s + ShellQuote::quoted(m_folder + u"/agent"_s)
-                  + u" >/dev/null 2>&1; rm -rf -- "_s + ShellQuote::quoted(m_folder));
-        }
-        LabActionStoreTest::TearDown();
+        LabAgentStoreTest::TearDown();
     }
 
     // The lab's standard export, its usage row and one SSH sign-in made the lab account's.
-    QByteArray exportBody() const
+    QJsonObject exportBody() const
     {
-        QFile file(m_fixtures + u"/export.json"_s);
-        if (!file.open(QIODevice::ReadOnly))
+        QJsonObject document = labExport();
+        if (document.isEmpty())
             return {};
-        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-        QString text = QString::fromUtf8(file.readAll());
-        text.replace(u"{{now}}"_s, now).replace(u"{{started}}"_s, now).replace(u"{{name}}"_s, m_server.name);
-        QJsonObject document = QJsonDocument::fromJson(text.toUtf8()).object();
 
         QJsonObject usage = document.value(u"usage"_s).toObject();
         QJsonArray students = usage.value(u"students"_s).toArray();
@@ -87,40 +61,16 @@ protected:
         events.append(signIn);
         network.insert(u"sshEvents"_s, events);
         document.insert(u"network"_s, network);
-        return QJsonDocument(document).toJson(QJsonDocument::Compact);
+        return document;
     }
 
-    // Starts the test's own agent in a folder of the lab account's, answering the export with `body`, and points the
-    // server record at it.
-    bool startAgent(const QByteArray& body)
-    {
-        const CommandOutput made = shell(u"mktemp -d"_s);
-        if (!made)
-            return false;
-        m_folder = made->trimmed();
-        const QString folder = ShellQuote::quoted(m_folder);
-        const CommandOutput started
-            = shell(u"mkdir %1/fixtures && printf '%s' %2 > %1/fixtures/export.json && %3 start --dir %1/agent "
-                    u"--socket %1/agent.sock --fixtures %1/fixtures --name kestrov-lab"_s.arg(
-                        folder, ShellQuote::quoted(QString::fromUtf8(body)), ShellQuote::quoted(m_program)));
-        if (!started || started->trimmed().toLongLong() <= 0)
-            return false;
-        m_server.agentEnabled = true;
-        m_server.agentUnixSocket = m_folder + u"/agent.sock"_s;
-        m_server.agentPort = started->trimmed().toLongLong();
-        return true;
-    }
-
-    QString m_program;
-    QString m_fixtures;
-    QString m_folder;
     const QString m_address = u"192.0.2.77"_s;
     std::unique_ptr<ODSessionsScreen> m_screen;
 };
 
 TEST_F(OnLabSessionsScreen, TheAccountsSignInAndOriginReachTheirCards)
 {
-    const QByteArray body = exportBody();
+    const QJsonObject body = exportBody();
     ASSERT_FALSE(body.isEmpty());
     ASSERT_TRUE(startAgent(body));
     collectForReal();

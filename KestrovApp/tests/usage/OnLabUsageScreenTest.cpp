@@ -4,12 +4,9 @@
 #include "screens/usage/ODStudentDirectory.h"
 #include "screens/usage/ODUsageScreen.h"
 #include "screens/usage/ODUsageStudentCard.h"
-#include "support/LabActionStore.h"
+#include "support/LabAgentStore.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -18,24 +15,15 @@ namespace {
 
 using test::awaitFuture;
 
-class OnLabUsageScreen : public test::LabActionStoreTest {
+class OnLabUsageScreen : public test::LabAgentStoreTest {
 protected:
     void SetUp() override
     {
-        LabActionStoreTest::SetUp();
+        LabAgentStoreTest::SetUp();
         if (IsSkipped())
             return;
-        const test::LabEnvironment& lab = test::LabEnvironment::current();
-        const std::optional<QString> program = lab.value(QStringLiteral("KESTROV_LAB_AGENT"));
-        const std::optional<QString> fixtures = lab.value(QStringLiteral("KESTROV_LAB_AGENT_FIXTURES"));
-        if (!program || !fixtures)
-            GTEST_SKIP() << "test lab not available: KESTROV_LAB_AGENT is not set (run testlab/up)";
-        m_program = *program;
-
         // The lab's export with one more student: the lab's own account, training on a GPU.
-        QFile file(*fixtures + QStringLiteral("/export.json"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QJsonObject exported = QJsonDocument::fromJson(file.readAll()).object();
+        QJsonObject exported = labExport();
         QJsonObject usage = exported.value(QStringLiteral("usage")).toObject();
         QJsonArray students = usage.value(QStringLiteral("students")).toArray();
         QJsonObject own = students.at(0).toObject();
@@ -44,23 +32,8 @@ protected:
         students.append(own);
         usage.insert(QStringLiteral("students"), students);
         exported.insert(QStringLiteral("usage"), usage);
-        const QString body = QString::fromUtf8(QJsonDocument(exported).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(startAgent(exported));
 
-        const CommandOutput folder = shell(QStringLiteral("mktemp -d"));
-        ASSERT_TRUE(folder) << description(folder.error()).toStdString();
-        m_folder = folder->trimmed();
-        const QString quotedFolder = ShellQuote::quoted(m_folder);
-        const CommandOutput started
-            = shell(QStringLiteral("mkdir %1/fixtures && printf '%s' %2 > %1/fixtures/export.json && %3 start --dir "
-                                   "%1/agent --socket %1/agent.sock --fixtures %1/fixtures --name kestrov-lab")
-                        .arg(quotedFolder, ShellQuote::quoted(body), ShellQuote::quoted(m_program)));
-        ASSERT_TRUE(started) << description(started.error()).toStdString();
-        m_agentPort = started->trimmed().toLongLong();
-        ASSERT_GT(m_agentPort, 0) << started->toStdString();
-
-        m_server.agentEnabled = true;
-        m_server.agentUnixSocket = m_folder + QStringLiteral("/agent.sock");
-        m_server.agentPort = m_agentPort;
         collectForReal();
         m_screen = std::make_unique<ODUsageScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}},
                                                    &m_directory);
@@ -71,17 +44,9 @@ protected:
     void TearDown() override
     {
         m_screen.reset();
-        if (!m_folder.isEmpty()) {
-            const QString folder = ShellQuote::quoted(m_folder);
-            shell(ShellQuote::quoted(m_program) + QStringLiteral(" stop --dir ") + folder
-                  + QStringLiteral("/agent; rm -rf ") + folder);
-        }
-        LabActionStoreTest::TearDown();
+        LabAgentStoreTest::TearDown();
     }
 
-    QString m_program;
-    QString m_folder;
-    qint64 m_agentPort = 0;
     ODStudentDirectory m_directory{{}, nullptr};
     std::unique_ptr<ODUsageScreen> m_screen;
 };
