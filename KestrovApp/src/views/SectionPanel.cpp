@@ -125,7 +125,8 @@ void SectionPanel::paintComponent(QPainter& painter, const QRectF& box) const
     const QPainterPath card = ContinuousShape::roundedRect(box, radius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    Glow::drawPath(painter, card.translated(0, shadowDrop), ODColor::withOpacity(Qt::black, 0.26), shadowRadius);
+    Glow::drawRoundedRect(painter, box.translated(0, shadowDrop), radius, ODColor::withOpacity(Qt::black, 0.26),
+                          shadowRadius);
 
     painter.setPen(Qt::NoPen);
     painter.fillPath(card, palette.surface);

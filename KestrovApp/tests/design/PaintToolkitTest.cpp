@@ -97,6 +97,50 @@ TEST(Glow, OneImagePerContentColourRadiusAndPixelRatio)
               2 * Glow::pathGlow(square, Qt::red, 8, 1).image.width());
 }
 
+// A rounded rectangle's glow stretched from a small one's matches the glow of the whole outline, whatever its size,
+// place and pixel ratio, and a box too small to stretch is the outline's own glow.
+struct StretchedGlowCase {
+    QRectF box;
+    qreal corner;
+    qreal radius;
+    qreal ratio;
+};
+
+class GlowStretched : public ::testing::TestWithParam<StretchedGlowCase> { };
+
+TEST_P(GlowStretched, MatchesTheWholeOutlinesGlow)
+{
+    const auto [box, corner, radius, ratio] = GetParam();
+    const int width = int(box.right() + 40);
+    const int height = int(box.bottom() + 40);
+    QImage whole = blank(width, height, ratio);
+    QImage stretched = blank(width, height, ratio);
+    {
+        QPainter painter(&whole);
+        Glow::drawPath(painter, ContinuousShape::roundedRect(box, corner), Qt::black, radius);
+    }
+    {
+        QPainter painter(&stretched);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        Glow::drawRoundedRect(painter, box, corner, Qt::black, radius);
+    }
+    int worst = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x)
+            worst = std::max(worst, std::abs(qAlpha(whole.pixel(x, y)) - qAlpha(stretched.pixel(x, y))));
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(qAlpha(stretched.pixel(int((box.center().x()) * ratio), int(box.center().y() * ratio))), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes,
+                         GlowStretched,
+                         ::testing::Values(StretchedGlowCase{QRectF(30, 30, 600, 90), 14, 22, 1},
+                                           StretchedGlowCase{QRectF(30, 30, 120, 900), 14, 22, 1},
+                                           StretchedGlowCase{QRectF(30.5, 29.25, 400, 300), 10, 18, 2},
+                                           StretchedGlowCase{QRectF(30, 30, 40, 30), 14, 22, 1},
+                                           StretchedGlowCase{QRectF(30, 30, 300, 200), 0, 6, 1}));
+
 TEST(Glow, TextGlowSitsAroundTheGlyphs)
 {
     QImage image = blank(120, 40, 2);

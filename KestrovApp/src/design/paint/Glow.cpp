@@ -1,5 +1,7 @@
 #include "design/paint/Glow.h"
 
+#include "design/paint/ContinuousShape.h"
+
 #include <QCache>
 #include <QCryptographicHash>
 #include <QPainter>
@@ -80,10 +82,17 @@ QImage tinted(const QImage& mask, const QColor& color)
     return image;
 }
 
+// How far a glow of `radius` reaches beyond its shape.
+qreal glowPad(qreal radius)
+{
+    const qreal sigma = std::max<qreal>(radius, 0) / 2;
+    return std::ceil(3 * sigma) + 1;
+}
+
 Glow::Image build(const QPainterPath& shape, const QColor& color, qreal radius, qreal dpr)
 {
     const qreal sigma = std::max<qreal>(radius, 0) / 2;
-    const qreal pad = std::ceil(3 * sigma) + 1;
+    const qreal pad = glowPad(radius);
     const QRectF bounds = shape.boundingRect().adjusted(-pad, -pad, pad, pad);
     const QSize pixels(std::max(1, int(std::ceil(bounds.width() * dpr))),
                        std::max(1, int(std::ceil(bounds.height() * dpr))));
@@ -184,6 +193,56 @@ void Glow::drawPath(QPainter& painter, const QPainterPath& shape, const QColor& 
         return;
     const Image glow = pathGlow(shape, color, radius, ratioOf(painter));
     painter.drawImage(glow.offset, glow.image);
+}
+
+void Glow::drawRoundedRect(QPainter& painter, const QRectF& box, qreal cornerRadius, const QColor& color, qreal radius)
+{
+    if (box.isEmpty() || color.alpha() == 0)
+        return;
+    // A continuous corner reaches about 1.53 radii along each edge; past it and past the blur's own reach, every
+    // row (or column) of the glow is the same, so the small box's middle line stands for any length.
+    const qreal pad = glowPad(radius);
+    const qreal reach = std::ceil(1.53 * std::max<qreal>(cornerRadius, 0));
+    const QSizeF small(std::min(box.width(), 2 * (reach + pad) + 1), std::min(box.height(), 2 * (reach + pad) + 1));
+    if (small == box.size()) {
+        drawPath(painter, ContinuousShape::roundedRect(box, cornerRadius), color, radius);
+        return;
+    }
+    const qreal dpr = ratioOf(painter);
+    const Image glow
+        = pathGlow(ContinuousShape::roundedRect(QRectF(QPointF(), small), cornerRadius), color, radius, dpr);
+    const QSize source = glow.image.size();
+    const QSize target(std::max(source.width(), int(std::ceil((box.width() + 2 * pad) * dpr))),
+                       std::max(source.height(), int(std::ceil((box.height() + 2 * pad) * dpr))));
+    // Three spans per axis in device pixels: the near edge, the middle line stretched, the far edge.
+    const auto spans = [](int from) {
+        const int middle = from / 2;
+        return std::array<std::pair<int, int>, 3>{{{0, middle}, {middle, middle + 1}, {middle + 1, from}}};
+    };
+    const auto placed = [](int from, int to) {
+        const int middle = from / 2;
+        return std::array<std::pair<int, int>, 3>{
+            {{0, middle}, {middle, middle + 1 + to - from}, {middle + 1 + to - from, to}}};
+    };
+    const auto sx = spans(source.width());
+    const auto sy = spans(source.height());
+    const auto tx = placed(source.width(), target.width());
+    const auto ty = placed(source.height(), target.height());
+    const QPointF origin = box.topLeft() + glow.offset;
+    // Nearest pixels: a smooth stretch would blend the middle line with its neighbours at both of its ends.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QRect from(QPoint(sx[column].first, sy[row].first),
+                             QPoint(sx[column].second, sy[row].second) - QPoint(1, 1));
+            const QRectF to(origin + QPointF(tx[column].first, ty[row].first) / dpr,
+                            QSizeF(tx[column].second - tx[column].first, ty[row].second - ty[row].first) / dpr);
+            if (!from.isEmpty() && !to.isEmpty())
+                painter.drawImage(to, glow.image, from);
+        }
+    }
+    painter.restore();
 }
 
 void Glow::drawText(QPainter& painter,

@@ -20,6 +20,11 @@ namespace Glow {
 // Draws the glow of `shape` (in the painter's coordinates) under whatever is drawn next.
 void drawPath(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal radius);
 
+// Draws the glow of the continuous rounded rectangle `box` with corners of `cornerRadius`, as drawPath would. A
+// large box's glow is stretched from that of a small one with the same corners, so a panel as tall as a long list
+// costs no more to blur, or to keep, than a short one.
+void drawRoundedRect(QPainter& painter, const QRectF& box, qreal cornerRadius, const QColor& color, qreal radius);
+
 // Draws the glow of one line of text whose baseline starts at `baselineOrigin`.
 void drawText(QPainter& painter,
               const QPointF& baselineOrigin,

@@ -1,0 +1,179 @@
+// The students overview as a user meets it, on the offscreen raster at 1000 × 900:
+//   overview_show_block_ms: the longest stretch the main thread is busy, from showing the screen over a week's
+//     ledger file (300,000 credits of 200 users) until its leaderboard is drawn; the file is read off the main
+//     thread, so only adopting it and drawing may block;
+//   bare_show_block_ms: the same with no ledger file, the screen's own cost of showing;
+//   overview_update_ms: one snapshot of 200 users through the store, credited to the ledger and drawn.
+// Goals: the show block under 50 ms, an update under 30 ms.
+#include "BenchTiming.h"
+#include "concurrent/ReadyFuture.h"
+#include "design/DesignSystem.h"
+#include "design/settings/Preferences.h"
+#include "fairshare/FairShareLedger.h"
+#include "fairshare/LedgerFile.h"
+#include "platform/InMemoryDesktopNotifier.h"
+#include "screens/students/StudentsOverviewScreen.h"
+#include "screens/students/cards/AutoNudgeCard.h"
+#include "secrets/InMemorySecretStore.h"
+#include "store/TelemetryStore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kestrov;
+
+namespace {
+
+constexpr int users = 200;
+constexpr int bucketsHeld = 300'000;
+
+QString user(int u)
+{
+    return QStringLiteral("student%1").arg(u, 3, 10, QLatin1Char('0'));
+}
+
+LedgerDocument weekOfCredits(const QDateTime& now)
+{
+    const double end = SecondsSince2001::write(now).toDouble();
+    LedgerDocument document = LedgerDocument::emptyAt(now);
+    for (int u = 0; u < users; ++u) {
+        document.bucketUsers.append(user(u));
+        document.entries.append(FairShareEntry::fresh(user(u), now));
+    }
+    const double step = 600000.0 / bucketsHeld;
+    for (int i = 0; i < bucketsHeld; ++i)
+        document.buckets.append({i % users, 0.0016, end - 600000.0 + step * i});
+    return document;
+}
+
+AppSnapshot lab(int tick)
+{
+    AppSnapshot snapshot;
+    snapshot.timestamp = QDateTime::currentDateTimeUtc().addMSecs(tick);
+    ServerSummary server;
+    server.name = QStringLiteral("node1");
+    for (int g = 0; g < 8; ++g) {
+        GPUStat gpu;
+        gpu.index = g;
+        gpu.powerDrawW = 280;
+        server.gpus.append(gpu);
+    }
+    snapshot.servers = {server};
+    UsageSummary summary;
+    summary.serverName = server.name;
+    for (int u = 0; u < users; ++u) {
+        StudentUsage row;
+        row.username = user(u);
+        row.gpuMemoryGB = 1.0 + (u + tick) % 40;
+        row.processCount = 1 + u % 5;
+        summary.students.append(row);
+    }
+    snapshot.usageSummaries = {summary};
+    return snapshot;
+}
+
+// Shows a new overview over `ledgerPath` and returns the longest stretch between two turns of the event loop until
+// its leaderboard is drawn, in milliseconds.
+double showBlockMs(TelemetryStore& store, const QString& ledgerPath)
+{
+    StudentsOverviewView view(store, StudentsOverviewServices{ledgerPath, {}, systemClock(), nullptr});
+    view.resize(1000, 900);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    probe.start();
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    bool drawn = false;
+    QTimer::singleShot(0, [&] {
+        last = clock.nsecsElapsed();
+        view.show();
+    });
+    while (!drawn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (view.leaderboard()) {
+            const qint64 before = clock.nsecsElapsed();
+            view.render(&image);
+            longest = std::max(longest, clock.nsecsElapsed() - before);
+            drawn = true;
+        }
+    }
+    return double(longest) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir scratch;
+    Preferences preferences(scratch.filePath(QStringLiteral("preferences.conf")));
+    preferences.setReduceMotion(true);
+    startDesignSystem(preferences);
+
+    QFile servers(scratch.filePath(QStringLiteral("servers.json")));
+    servers.open(QIODevice::WriteOnly);
+    servers.write(
+        R"([{"id":"7D3F0C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6","name":"node1","host":"node1.lab.example","user":"ada"}])");
+    servers.close();
+
+    int tick = 0;
+    InMemoryDesktopNotifier notifier;
+    TelemetryStoreParts parts;
+    parts.collect = [&tick](const QList<ServerConfig>&) { return readyFuture(lab(++tick)); };
+    parts.serversPath = servers.fileName();
+    parts.snapshotCachePath = scratch.filePath(QStringLiteral("latest.json"));
+    parts.labStoryPath = scratch.filePath(QStringLiteral("lab-story.jsonl"));
+    parts.passwords = KeychainPasswordStore(std::make_shared<InMemorySecretStore>());
+    TelemetryStore store(preferences, notifier, std::move(parts));
+    store.refresh(false);
+    QCoreApplication::processEvents();
+
+    const QString ledgerPath = scratch.filePath(QStringLiteral("fairshare-ledger.json"));
+    if (!LedgerFile::write(weekOfCredits(QDateTime::currentDateTimeUtc()), ledgerPath)) {
+        std::fprintf(stderr, "could not write the ledger file\n");
+        return 1;
+    }
+    // A first showing warms what any first paint fills (fonts, glows), so both figures below start alike.
+    const QString noFile = scratch.filePath(QStringLiteral("none/fairshare-ledger.json"));
+    (void)showBlockMs(store, noFile);
+    const double shown = showBlockMs(store, ledgerPath);
+    const double bare = showBlockMs(store, noFile);
+
+    StudentsOverviewView view(store, StudentsOverviewServices{ledgerPath, {}, systemClock(), nullptr});
+    view.resize(1000, 900);
+    view.show();
+    while (!view.ledger())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    const double update = bench::nanosecondsPerRun(
+        [&] {
+            store.refresh(false);
+            QCoreApplication::processEvents();
+            view.render(&image);
+        },
+        500'000'000);
+
+    std::printf("overview_show_block_ms: %.2f\n", shown);
+    std::printf("bare_show_block_ms: %.2f\n", bare);
+    std::printf("overview_update_ms: %.2f\n", update / 1e6);
+    std::printf("overview_credited_passes: %lld\n", static_cast<long long>(view.ingestCount()));
+    return 0;
+}
