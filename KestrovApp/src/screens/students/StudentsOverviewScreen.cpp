@@ -2,6 +2,7 @@
 
 #include "concurrent/AnswerOnce.h"
 #include "design/controls/ControlPaint.h"
+#include "design/controls/ODScrollBarStyle.h"
 #include "design/tokens/OrivTheme.h"
 #include "fairshare/FairShareLedger.h"
 #include "fairshare/LedgerFile.h"
@@ -37,6 +38,7 @@ StudentsOverviewView::StudentsOverviewView(TelemetryStore& store, StudentsOvervi
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ODScrollBarStyle::apply(this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, theme.palette.canvas);
     setPalette(palette);
