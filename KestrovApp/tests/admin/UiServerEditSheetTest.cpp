@@ -94,6 +94,15 @@ TEST_F(UiServerEditSheet, AnExistingRecordsTitleFollowsTypingAndCloseDiscardsThe
     type(field(sheet.get(), u"server-name"_s), u"node-renamed"_s);
     type(field(sheet.get(), u"server-port"_s), u"abc"_s);
     EXPECT_EQ(label(sheet.get(), u"server-edit-title"_s), u"Editing node-renamed"_s);
+    // A name longer than the header is cut at its end, whole in the tooltip.
+    const QString longName = u"gpu-node-with-a-name-much-longer-than-any-header-could-hold-"_s.repeated(3);
+    type(field(sheet.get(), u"server-name"_s), longName);
+    sheet->show();
+    const QString cut = label(sheet.get(), u"server-edit-title"_s);
+    EXPECT_TRUE(cut.endsWith(u"…"_s)) << cut.toStdString();
+    EXPECT_TRUE(cut.startsWith(u"Editing gpu-node"_s)) << cut.toStdString();
+    EXPECT_EQ(find<QLabel>(sheet.get(), u"server-edit-title"_s)->toolTip(), u"Editing "_s + longName);
+    type(field(sheet.get(), u"server-name"_s), u"node-renamed"_s);
     EXPECT_EQ(sheet->draft().port, 22);
     type(field(sheet.get(), u"server-port"_s), u"+2222"_s);
     EXPECT_EQ(sheet->draft().port, 2222);

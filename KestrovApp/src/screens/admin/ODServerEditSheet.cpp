@@ -13,6 +13,7 @@
 #include "design/tokens/ODFont.h"
 #include "screens/admin/ServerEditBindings.h"
 #include "screens/processes/ODProcessSpinner.h"
+#include "screens/sheet/ElidedLabel.h"
 #include "servers/AccountName.h"
 #include "store/TelemetryStore.h"
 
@@ -159,7 +160,8 @@ ODField* ODServerEditSheet::field(
 
 QWidget* ODServerEditSheet::makeHeader()
 {
-    m_title = ControlPaint::plainLabel(QString(), ODFont::title(15, QFont::Bold), ODColor::textBright);
+    // A long server name is cut at the end rather than pushing the close button out of the header.
+    m_title = new ElidedLabel(Qt::ElideRight, ODFont::title(15, QFont::Bold), ODColor::textBright);
     m_title->setObjectName(QStringLiteral("server-edit-title"));
     auto* close = new ODButton(QStringLiteral("close"), ODButton::Style::ghost);
     close->setObjectName(QStringLiteral("server-edit-close"));
@@ -420,7 +422,7 @@ void ODServerEditSheet::showDraft()
 
 void ODServerEditSheet::showState()
 {
-    m_title->setText(title());
+    m_title->setFullText(title());
     setWindowTitle(title());
 
     m_statusDot->setValue({m_hasStoredPassword ? ODColor::green : ODColor::textDim, true, 7});

@@ -16,6 +16,7 @@ class QTimer;
 namespace kestrov {
 
 class ODButton;
+class ElidedLabel;
 class ODDot;
 class ODField;
 class ODProcessSpinner;
@@ -99,7 +100,7 @@ private:
     quint64 m_statusRequest = 0;
     QTimer* m_statusDelay;
 
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;
     ODField* m_name = nullptr;
     ODField* m_host = nullptr;
     ODField* m_user = nullptr;
