@@ -18,14 +18,15 @@ namespace {
 constexpr int slotWidth = 44;
 constexpr int slotSide = 32;
 
-// The platform's small bordered button in the dark appearance, its symbol in `tint`.
+// The platform's small bordered button in the dark appearance, tinted: its symbol in `tint` on a wash of it.
 QToolButton* borderedButton(const QString& symbol, const QColor& tint, qreal devicePixelRatio)
 {
     auto* button = new QToolButton;
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { background: rgba(255, 255, 255, 26); border: 1px solid rgba(255, 255, 255, 38);"
-                       " border-radius: 5px; padding: 0px; }"
-                       "QToolButton:pressed { background: rgba(255, 255, 255, 46); }"));
+    const QString rgb = QStringLiteral("%1, %2, %3").arg(tint.red()).arg(tint.green()).arg(tint.blue());
+    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(%1, 38); border: 1px solid rgba(%1, 64);"
+                                         " border-radius: 5px; padding: 0px; }"
+                                         "QToolButton:pressed { background: rgba(%1, 72); }")
+                              .arg(rgb));
     button->setFixedSize(30, 28);
     const qreal side = SymbolIcons::sideForPointSize(13);
     button->setIconSize(QSize(qRound(side), qRound(side)));
