@@ -10,6 +10,7 @@
 #include "screens/legacy/loginspector/SeverityBar.h"
 #include "screens/legacy/loginspector/WindowCloseDelegate.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -106,6 +107,29 @@ TEST(UiLogInspector, TheCloseHookRunsOncePerClose)
     window.show();
     window.close();
     EXPECT_EQ(closes, 2);
+}
+
+// A window that refuses to close, as one with unsaved work would.
+class StubbornWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST(UiLogInspector, ARefusedCloseIsNoClose)
+{
+    int closes = 0;
+    StubbornWindow window;
+    WindowCloseDelegate delegate([&] { ++closes; });
+    window.installEventFilter(&delegate);
+    window.show();
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(closes, 0);
+
+    LogInspectorWindowController controller;
+    QWidget* kept = controller.show(QStringLiteral("k"), [] { return std::make_unique<StubbornWindow>(); });
+    kept->close();
+    EXPECT_EQ(controller.window(QStringLiteral("k")), kept);
 }
 
 TEST(UiLogInspector, KeepsOneWindowPerKeyUntilItCloses)

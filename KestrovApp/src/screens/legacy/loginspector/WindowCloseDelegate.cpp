@@ -1,5 +1,6 @@
 #include "screens/legacy/loginspector/WindowCloseDelegate.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 namespace kestrov {
@@ -18,9 +19,15 @@ void WindowCloseDelegate::windowWillClose()
 
 bool WindowCloseDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Close)
+    if (event->type() != QEvent::Close || m_forwarding)
+        return QObject::eventFilter(watched, event);
+    // The window answers the close first: one that refuses it stays open, and nothing is about to close.
+    m_forwarding = true;
+    QCoreApplication::sendEvent(watched, event);
+    m_forwarding = false;
+    if (event->isAccepted())
         windowWillClose();
-    return QObject::eventFilter(watched, event);
+    return true;
 }
 
 } // namespace kestrov

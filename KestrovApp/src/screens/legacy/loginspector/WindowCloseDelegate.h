@@ -6,8 +6,8 @@
 
 namespace kestrov {
 
-// Watches one window and runs its callback each time that window is closed. Installed on the window as an event
-// filter; it never stops the close.
+// Watches one window and runs its callback each time that window closes. Installed on the window as an event
+// filter; a close the window itself refuses is not one.
 class WindowCloseDelegate : public QObject {
     Q_OBJECT
 
@@ -22,6 +22,7 @@ protected:
 
 private:
     std::function<void()> m_onClose;
+    bool m_forwarding = false;
 };
 
 } // namespace kestrov
