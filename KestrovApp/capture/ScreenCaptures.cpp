@@ -4,17 +4,20 @@
 #include "CaptureStage.h"
 #include "CopilotCaptures.h"
 #include "concurrent/ReadyFuture.h"
+#include "config/GatewayConfig.h"
 #include "design/controls/ODField.h"
 #include "design/controls/ODSegments.h"
 #include "design/controls/ODStepper.h"
 #include "design/surfaces/ODBackground.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "design/tokens/SystemPalette.h"
 #include "fairshare/FairShareLedger.h"
 #include "fairshare/LedgerFile.h"
 #include "insight/FSInsightModel.h"
 #include "mail/EmailRenderer.h"
 #include "platform/InMemoryDesktopNotifier.h"
+#include "registry/ServiceRegistry.h"
 #include "sample/SampleData.h"
 #include "screens/admin/ODServerDetailSheet.h"
 #include "screens/admin/ODServerEditSheet.h"
@@ -31,6 +34,10 @@
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/legacy/UnknownPortsDisclosure.h"
+#include "screens/legacy/loginspector/InsightChip.h"
+#include "screens/legacy/loginspector/SeverityBar.h"
+#include "screens/legacy/services/ServiceRowView.h"
+#include "screens/legacy/services/ServiceToastView.h"
 #include "screens/network/ODNMInterfacesCard.h"
 #include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMMapCanvas.h"
@@ -2160,6 +2167,110 @@ QList<ScreenCapture> students()
     };
 }
 
+// The older services panel: a row of each state (up with a link and the last action's lines, the gateway with its
+// model chip, one in flight with live lines, down with an error, undecided, a discovered service with a long name
+// and nothing to do), an error toast and a success toast. Nothing here runs: every press goes nowhere.
+QWidget* showServicesPanel(CaptureStage& stage)
+{
+    QWidget& window = viewsWindow(stage, {640, 720});
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, SystemPalette::windowBackground);
+    window.setPalette(palette);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(4);
+
+    const QList<Service> builtins = ServiceRegistry::builtins(GatewayConfig::defaults(), std::nullopt);
+    const auto service = [&](const QString& id) {
+        const auto found = std::ranges::find(builtins, id, &Service::id);
+        return found == builtins.end() ? Service{} : *found;
+    };
+    using State = ServiceStatus::State;
+    const auto status = [](State state, std::optional<QString> summary, std::optional<QString> error) {
+        return ServiceStatus{state, std::move(summary), std::move(error)};
+    };
+    const auto add = [&](const ServiceRow& row, bool inFlight, const QStringList& lines,
+                         std::optional<ServiceRowView::GatewayPicker> picker = std::nullopt) {
+        column->addWidget(new ServiceRowView(row, inFlight, lines, std::move(picker), {}, {}));
+    };
+
+    add({service(QStringLiteral("sondrel")), status(State::up, QStringLiteral("1,284 turns"), std::nullopt)}, false,
+        {QStringLiteral("launchctl kickstart -k gui/501/com.orvane.sondrel"),
+         QStringLiteral("sondrel listening on 127.0.0.1:8767 (pid 4711, 12 workers, cache /Users/nerith/Library/"
+                        "Caches/sondrel/turns.sqlite)")});
+    const QList<GatewayModel> models{
+        {QStringLiteral("claude-quarn-kimi-dev-72b"), GatewayModelGroup::quarn, QStringLiteral("quarn-kimi-dev-72b")},
+        {QStringLiteral("qwen2.5-coder:7b"), GatewayModelGroup::ollama, QStringLiteral("qwen2.5-coder:7b")},
+        {QStringLiteral("sonnet"), GatewayModelGroup::anthropic, QStringLiteral("sonnet")},
+    };
+    add({service(QStringLiteral("gateway")), status(State::up, std::nullopt, std::nullopt)}, false, {},
+        ServiceRowView::GatewayPicker{models, QStringLiteral("claude-quarn-kimi-dev-72b"), {}});
+    QStringList live;
+    for (int i = 1; i <= 11; ++i)
+        live << QStringLiteral("[%1/11] systemctl --user restart quarn-agent.service: waiting for unit").arg(i);
+    add({service(QStringLiteral("quarn-agent")), status(State::up, QStringLiteral("active"), std::nullopt)}, true,
+        live);
+    add({service(QStringLiteral("sondrel")),
+         status(State::down, std::nullopt, QStringLiteral("Could not connect to the server."))},
+        false, {});
+    add({service(QStringLiteral("vllm")),
+         status(State::unknown,
+                QStringLiteral("<b>no snapshot</b> yet — the lab server's status document has not "
+                               "arrived, so vLLM's state is not known"),
+                QStringLiteral("no snapshot"))},
+        false, {});
+    Service discovered;
+    discovered.id = QStringLiteral("11434-ollama-serve-with-a-very-long-process-name-0");
+    discovered.displayName = QStringLiteral("ollama-serve-with-a-very-long-process-name");
+    discovered.kind = Service::Kind::discovered(discovered.id);
+    discovered.iconSymbol = QStringLiteral("circle.hexagongrid");
+    add({discovered, status(State::down, QStringLiteral("port 11434"), std::nullopt)}, false, {});
+
+    column->addSpacing(12);
+    column->addWidget(new ServiceToastView(
+        {QStringLiteral("Stop sondrel failed: launchctl exited with status 3 (\"Could not find service "
+                        "com.orvane.sondrel in domain for user gui: 501\"). The job may already be gone; "
+                        "check the service manager's list and try again."),
+         true},
+        {}));
+    column->addWidget(new ServiceToastView({QStringLiteral("Restarted quarn-agent"), false}, {}));
+    column->addStretch(1);
+    return &window;
+}
+
+// The log inspector's parts: severity bars at a quarter, empty, full and over the total, and the digest's chips.
+QWidget* showLogInspectorParts(CaptureStage& stage)
+{
+    QWidget& window = viewsWindow(stage, {520, 260});
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, SystemPalette::windowBackground);
+    window.setPalette(palette);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    chips->addWidget(new InsightChip(QStringLiteral("errors"), 3, SystemPalette::red));
+    chips->addWidget(new InsightChip(QStringLiteral("warnings"), 12, SystemPalette::orange));
+    chips->addWidget(new InsightChip(QStringLiteral("starts"), 1, SystemPalette::blue));
+    column->addLayout(chips);
+    column->addWidget(new SeverityBar(QStringLiteral("error"), 3, 12, SystemPalette::red));
+    column->addWidget(new SeverityBar(QStringLiteral("warn"), 0, 12, SystemPalette::orange));
+    column->addWidget(new SeverityBar(QStringLiteral("start"), 12, 12, SystemPalette::blue));
+    column->addWidget(new SeverityBar(QStringLiteral("info"), 40, 12, SystemPalette::green));
+    column->addWidget(new SeverityBar(QStringLiteral("none"), 4, 0, SystemPalette::gray));
+    column->addStretch(1);
+    return &window;
+}
+
+QList<ScreenCapture> servicesPanel()
+{
+    return {
+        {QStringLiteral("legacy-services-panel"), showServicesPanel},
+        {QStringLiteral("legacy-log-inspector-parts"), showLogInspectorParts},
+    };
+}
+
 } // namespace
 
 // A chart image shown at its own size on a plain page.
@@ -2480,7 +2591,7 @@ QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
-        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students();
+        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students() + servicesPanel();
 }
 
 } // namespace kestrov
