@@ -72,9 +72,11 @@ NeedleSet::NeedleSet(const QStringList& needles, Qt::CaseSensitivity sensitivity
         for (const auto& [unit, to] : edges[n])
             m_edges.push_back({unit, to});
     }
-    m_fromRoot.assign(0x10000, 0);
-    for (const auto& [unit, to] : edges[0])
-        m_fromRoot[unit] = to;
+    m_fromRoot.fill(0);
+    for (const auto& [unit, to] : edges[0]) {
+        if (unit < m_fromRoot.size())
+            m_fromRoot[unit] = to;
+    }
 
     // Breadth first, so that every node's failure is known before its children's.
     m_nodes[0].endingHere = ends[0] ? 0 : -1;
@@ -107,8 +109,11 @@ qsizetype NeedleSet::child(qsizetype node, char16_t unit) const
 qsizetype NeedleSet::step(qsizetype node, char16_t unit) const
 {
     for (;;) {
-        if (node == 0)
-            return m_fromRoot[unit];
+        if (node == 0) {
+            if (unit < m_fromRoot.size())
+                return m_fromRoot[unit];
+            return std::max<qsizetype>(child(0, unit), 0);
+        }
         if (const qsizetype next = child(node, unit); next >= 0)
             return next;
         node = m_nodes[node].failure;

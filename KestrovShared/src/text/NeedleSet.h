@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <vector>
 
 namespace kestrov {
@@ -46,7 +47,9 @@ private:
     Qt::CaseSensitivity m_sensitivity = Qt::CaseSensitive;
     std::vector<Node> m_nodes;
     std::vector<Edge> m_edges;
-    std::vector<qsizetype> m_fromRoot; // the root's step for every unit, as the root is left most often
+    // The root's step for every ASCII unit, as the root is left most often and command lines are mostly ASCII; a
+    // table for every UTF-16 unit would cost half a megabyte to fill for each set made.
+    std::array<qsizetype, 0x80> m_fromRoot{};
     std::vector<qsizetype> m_needleEnds; // per needle given: the node where it ends, -1 for an empty one
 };
 

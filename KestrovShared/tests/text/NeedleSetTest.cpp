@@ -33,6 +33,7 @@ TEST(NeedleSet, FindsWhatContainsFinds)
         {"duplicate and empty needles", {"ok", "", "ok", "zz"}, {"look"}},
         {"case", {"Sweep-7", "ÉCOLE", "straße", "ΣΊΣΥΦΟΣ"}, {"python --run sweep-7", "école", "STRASSE", "σίσυφος"}},
         {"letters outside the first plane", {"\U00010400x", "\U00010428"}, {"a\U00010428X", "\U00010400"}},
+        {"a letter beyond ASCII after a failed match", {"aé", "éb", "ψ"}, {"aaéb", "xψ"}},
         {"no texts", {"a"}, {}},
         {"no needles", {}, {"anything"}},
     };
