@@ -15,6 +15,7 @@
 #include "insight/FSInsightModel.h"
 #include "mail/EmailRenderer.h"
 #include "platform/InMemoryDesktopNotifier.h"
+#include "registry/ServiceRegistry.h"
 #include "sample/SampleData.h"
 #include "screens/admin/ODServerDetailSheet.h"
 #include "screens/admin/ODServerEditSheet.h"
@@ -26,6 +27,7 @@
 #include "screens/hardware/ODGPUDetailSheet.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/inference/ODAIDanthModule.h"
+#include "screens/inference/ODServiceDetailSheet.h"
 #include "screens/inference/ServiceProbePasses.h"
 #include "screens/jobs/ODJobLogSheet.h"
 #include "screens/jobs/ODJobSubmitWizard.h"
@@ -2476,11 +2478,146 @@ QList<ScreenCapture> usage()
     };
 }
 
+namespace {
+
+// The inference sheets' ssh: nothing starts; a call whose command line names one of the keys ends at once with its
+// outcome, any other with an empty log.
+class CaptureLogLauncher final : public ProcessLauncher {
+public:
+    explicit CaptureLogLauncher(QList<std::pair<QString, ProcessLaunchOutcome>> outcomes)
+        : m_outcomes(std::move(outcomes))
+    {
+    }
+
+    QFuture<ProcessLaunchOutcome> runAsync(const QString&, const QStringList& arguments, double) const override
+    {
+        const QString line = arguments.join(u' ');
+        for (const auto& [key, outcome] : m_outcomes) {
+            if (line.contains(key))
+                return readyFuture(ProcessLaunchOutcome(outcome));
+        }
+        return readyFuture(ProcessLaunchOutcome(ProcessLaunchResult{0, {}, {}}));
+    }
+
+private:
+    QList<std::pair<QString, ProcessLaunchOutcome>> m_outcomes;
+};
+
+// A log of `count` lines from 14:20:00 on, with an error every ninth line and a warning every fifth.
+QByteArray captureServiceLog(int count, const char* info, const char* warn, const char* error)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray time
+            = "14:2" + QByteArray::number(i / 60 % 10) + ":" + QByteArray::number(i % 60).rightJustified(2, '0');
+        text += time + " " + (i % 9 == 4 ? error : i % 5 == 2 ? warn : info) + "\n";
+    }
+    return text;
+}
+
+// The detail sheet of one of the gateway's built-in services (or of `other` when given), its local logs in a folder
+// of its own and its remote ones answered by `launcher`, taken once its logs are shown.
+QWidget* serviceSheet(CaptureStage& stage,
+                      const QString& id,
+                      const ServiceStatus& status,
+                      std::optional<qint64> latency,
+                      std::shared_ptr<const ProcessLauncher> launcher,
+                      const std::function<void(const GatewayConfig&)>& writeLogs,
+                      const std::optional<Service>& other = std::nullopt)
+{
+    static QTemporaryDir logs;
+    static QPointer<ODServiceDetailSheet> sheet;
+    delete sheet;
+    GatewayConfig config;
+    config.sondrelStdoutLog = logs.filePath(QStringLiteral("ui-stdout.log"));
+    config.sondrelStderrLog = logs.filePath(QStringLiteral("ui-stderr.log"));
+    config.gatewayLitellmErrLog = logs.filePath(QStringLiteral("litellm.err"));
+    config.gatewayShimErrLog = logs.filePath(QStringLiteral("shim.err"));
+    writeLogs(config);
+    Service service = other.value_or(Service{});
+    if (!other) {
+        for (const Service& builtin : ServiceRegistry::builtins(config, std::nullopt)) {
+            if (builtin.id == id)
+                service = builtin;
+        }
+    }
+    sheet = new ODServiceDetailSheet({service.id, service, status, latency},
+                                     ServiceLogReader(std::move(launcher), QStringLiteral("/nonexistent/ssh")),
+                                     stage.preferences(), &stage.window());
+    sheet->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000 && !sheet->logsPublished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return unrolled(sheet);
+}
+
+QList<ScreenCapture> serviceSheets()
+{
+    return {
+        // The gateway up, both its logs read: the LiteLLM log busy, the shim's short.
+        {QStringLiteral("sheet-service-gateway"),
+         [](CaptureStage& stage) {
+             return serviceSheet(
+                 stage, QStringLiteral("gateway"), {ServiceStatus::State::up, std::nullopt, std::nullopt}, 4,
+                 std::make_shared<CaptureLogLauncher>(QList<std::pair<QString, ProcessLaunchOutcome>>{}),
+                 [](const GatewayConfig& config) {
+                     QFile litellm(config.gatewayLitellmErrLog);
+                     if (litellm.open(QIODevice::WriteOnly))
+                         litellm.write(
+                             captureServiceLog(120, "INFO \"POST /v1/chat/completions HTTP/1.1\" 200 OK",
+                                               "WARNING router: slow response from quarn-vllm (4.2 s)",
+                                               "ERROR litellm.proxy: upstream http://127.0.0.1:8000/v1 refused the "
+                                               "connection after 3 retries; model qwen2.5-coder-32b-instruct"));
+                     QFile shim(config.gatewayShimErrLog);
+                     if (shim.open(QIODevice::WriteOnly))
+                         shim.write("[shim] listening on 127.0.0.1:4010\n[shim] switched to quarn\n");
+                 });
+         }},
+        // vLLM as the page leaves it (unknown, no status document): its own log over ssh, the manager's failing.
+        {QStringLiteral("sheet-service-vllm"),
+         [](CaptureStage& stage) {
+             const QByteArray vllm = captureServiceLog(
+                 90, "INFO engine.py:312 Avg prompt throughput: 1840.2 tokens/s, generation 96.4 tokens/s",
+                 "WARNING scheduler.py:1088 Sequence group 41 is preempted by PreemptionMode.RECOMPUTE",
+                 "ERROR async_llm_engine.py:57 Engine background task failed: CUDA out of memory");
+             auto launcher = std::make_shared<CaptureLogLauncher>(QList<std::pair<QString, ProcessLaunchOutcome>>{
+                 {QStringLiteral("vllm.log"), ProcessLaunchResult{0, QString::fromUtf8(vllm), {}}},
+                 {QStringLiteral("manager.log"),
+                  ProcessLaunchResult{1,
+                                      {},
+                                      QStringLiteral("tail: cannot open '/scratch/orvanetti/quarn-inference/logs/"
+                                                     "manager.log' for reading: No such file or directory")}},
+             });
+             return serviceSheet(stage, QStringLiteral("vllm"),
+                                 {ServiceStatus::State::unknown, std::nullopt, QStringLiteral("no snapshot")}, 0,
+                                 launcher, [](const GatewayConfig&) {});
+         }},
+        // A listening service found on the lab server, with no log files of its own.
+        {QStringLiteral("sheet-service-no-logs"),
+         [](CaptureStage& stage) {
+             Service found;
+             found.id = QStringLiteral("8000-python3-41872");
+             found.displayName
+                 = QStringLiteral("python3 :8000 — an OpenAI-compatible server for Qwen2.5-72B-Instruct-AWQ on "
+                                  "the second node, with a name longer than its line");
+             found.kind = Service::Kind::discovered(found.id);
+             found.scope = Service::Scope::quarn;
+             return serviceSheet(
+                 stage, found.id, {ServiceStatus::State::down, std::nullopt, QStringLiteral("HTTP 502")}, std::nullopt,
+                 std::make_shared<CaptureLogLauncher>(QList<std::pair<QString, ProcessLaunchOutcome>>{}),
+                 [](const GatewayConfig&) {}, found);
+         }},
+    };
+}
+
+} // namespace
+
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
-        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students();
+        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students() + serviceSheets();
 }
 
 } // namespace kestrov
