@@ -29,6 +29,9 @@
 #include "screens/inference/ODAIDanthModule.h"
 #include "screens/inference/ODServiceDetailSheet.h"
 #include "screens/inference/ServiceProbePasses.h"
+#include "screens/inference/controls/ODControlButton.h"
+#include "screens/inference/controls/ODControlsModule.h"
+#include "screens/inference/controls/ODVLLMCard.h"
 #include "screens/jobs/ODJobLogSheet.h"
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
@@ -2613,11 +2616,106 @@ QList<ScreenCapture> serviceSheets()
 
 } // namespace
 
+namespace {
+
+// The controls page over a store of its own in the user's role, on a backdrop as wide as the AI Danth picture's. With
+// `server`, the lab server "quarn" drives inference and the context is an administrator's, whose snapshot carries its
+// manager: twelve profiles, the fourth not downloaded, the third selected; "start" has been pressed, which the user's
+// role refuses in red.
+QWidget* controlsPage(CaptureStage& stage, bool server)
+{
+    struct World : QObject {
+        QTemporaryDir dir;
+        InMemoryDesktopNotifier notifier;
+        std::unique_ptr<TelemetryStore> store;
+    };
+    static std::unique_ptr<ODBackground> backdrop;
+    backdrop.reset();
+    auto* world = new World;
+    TelemetryStoreParts parts;
+    parts.collect = [](const QList<ServerConfig>&) { return readyFuture(AppSnapshot{}); };
+    parts.passwords = KeychainPasswordStore(std::make_shared<InMemorySecretStore>());
+    parts.serversPath = world->dir.filePath(QStringLiteral("servers.json"));
+    parts.snapshotCachePath = world->dir.filePath(QStringLiteral("latest.json"));
+    parts.labStoryPath = world->dir.filePath(QStringLiteral("lab-story.jsonl"));
+    ModelManager manager;
+    if (server) {
+        ServerConfig quarn;
+        quarn.id = QUuid::createUuidV5(QUuid(), QStringLiteral("quarn"));
+        quarn.name = QStringLiteral("quarn");
+        quarn.host = QStringLiteral("quarn.lab.orvane.edu");
+        quarn.user = QStringLiteral("nerith");
+        quarn.inferenceManagerPath = QStringLiteral("/scratch/orvanetti/quarn-inference/manager");
+        ConfigLoader::save({quarn}, parts.serversPath);
+        manager.serverName = quarn.name;
+        manager.running = false;
+        manager.configuredModel = QStringLiteral("Qwen/Qwen2.5-Coder-32B-Instruct");
+        manager.selectedProfile = 3;
+        const char* profiles[][4] = {
+            {"Llama 3.3 70B", "meta-llama/Llama-3.3-70B-Instruct", "fp8", "4"},
+            {"Qwen2.5-VL 72B", "Qwen/Qwen2.5-VL-72B-Instruct", "bf16", "8"},
+            {"Qwen2.5 Coder 32B", "Qwen/Qwen2.5-Coder-32B-Instruct", "bf16", "2"},
+            {"Foundation-Sec 8B", "fdtn-ai/Foundation-Sec-8B", "bf16", "1"},
+            {"Mistral Small chat", "mistralai/Mistral-Small-24B-Instruct", "fp8", "1"},
+            {"DeepSeek R1 Distill Llama 70B with a name longer than its row", "deepseek-ai/R1-70B", "awq", "4"},
+            {"docling OCR", "ds4sd/docling-models", "fp16", "1"},
+            {"Gemma 3 27B", "google/gemma-3-27b-it", "bf16", "2"},
+            {"Phi-4 14B", "microsoft/phi-4", "bf16", "1"},
+            {"Kimi-Dev 72B", "moonshotai/Kimi-Dev-72B", "fp8", "4"},
+            {"WhiteRabbitNeo 70B", "WhiteRabbitNeo/Llama-3.1-WhiteRabbitNeo-2-70B", "awq", "4"},
+            {"Granite Code 34B", "ibm-granite/granite-34b-code-instruct", "bf16", "2"},
+        };
+        qint64 profile = 1;
+        for (const auto& [label, model, precision, gpus] : profiles) {
+            manager.available.append({profile, QString::fromUtf8(label), QString::fromUtf8(model),
+                                      QString::fromUtf8(precision), QByteArray(gpus).toLongLong(), profile != 4});
+            ++profile;
+        }
+    }
+    world->store = std::make_unique<TelemetryStore>(stage.preferences(), world->notifier, std::move(parts));
+
+    const int width = 1180;
+    backdrop = std::make_unique<ODBackground>(stage.preferences());
+    backdrop->setClock([] { return CaptureStage::moment(); });
+    world->setParent(backdrop.get());
+    auto* column = new QVBoxLayout(backdrop.get());
+    column->setContentsMargins(24, 24, 24, 24);
+    auto* page = new ODControlsModule({*world->store, stage.preferences(), [](AppSection) {}});
+    ODStageContext context;
+    context.snapshot.timestamp = CaptureStage::moment();
+    if (server)
+        context.snapshot.modelManagers = {manager};
+    page->setStageContext(context);
+    column->addWidget(page);
+    backdrop->resize(width, stage.window().height());
+    if (ODVLLMCard* card = page->serverCard()) {
+        card->startStopButton()->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000 && !card->lastResult())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::processEvents();
+    backdrop->resize(width, std::max(stage.window().height(), column->totalHeightForWidth(width)));
+    return backdrop.get();
+}
+
+QList<ScreenCapture> controls()
+{
+    return {
+        {QStringLiteral("screen-controls"), [](CaptureStage& stage) { return controlsPage(stage, true); }},
+        {QStringLiteral("screen-controls-no-server"), [](CaptureStage& stage) { return controlsPage(stage, false); }},
+    };
+}
+
+} // namespace
+
 QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
-        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students() + serviceSheets();
+        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students() + serviceSheets()
+        + controls();
 }
 
 } // namespace kestrov
