@@ -5,6 +5,7 @@
 
 #include "design/components/ODScreenHeading.h"
 #include "design/controls/ODSlider.h"
+#include "design/motion/MotionClock.h"
 #include "design/tokens/ODColor.h"
 #include "screens/inference/controls/ODControlButton.h"
 #include "screens/inference/controls/ODControlsModule.h"
@@ -13,6 +14,7 @@
 #include "screens/inference/controls/ODVLLMCard.h"
 #include "support/ActionStore.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -165,6 +167,14 @@ TEST_F(UiControlsPage, AnAdministratorsCardShowsTheRegistryStaysBusyWhileInFligh
         EXPECT_FALSE(row->isEnabled());
         EXPECT_EQ(row->row().opacity, 0.6);
     }
+    // The dimming eases in over 0.15 s and then holds.
+    const auto opacityOf = [](QWidget* widget) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(opacityOf(card->startStopButton()) - 0.6) < 1e-9; }, 2000));
+    EXPECT_EQ(opacityOf(card->restartButton()), opacityOf(card->startStopButton()));
+    EXPECT_EQ(card->rowButtons()[1]->shownOpacity(MotionClock::now()), 0.6);
 
     // Ten profiles fit without scrolling.
     ODStageContext ten;

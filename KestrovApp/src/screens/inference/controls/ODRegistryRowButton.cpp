@@ -1,6 +1,7 @@
 #include "screens/inference/controls/ODRegistryRowButton.h"
 
 #include "design/icons/SymbolIcons.h"
+#include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
@@ -90,6 +91,19 @@ void ODRegistryRowButton::setRow(const ODRegistryRow& row)
     m_row = row;
     setEnabled(row.enabled);
     setAccessibleName(row.name);
+    const qint64 now = MotionClock::now();
+    if (!m_set)
+        m_opacity.jumpTo(row.opacity);
+    else if (m_opacity.target() != row.opacity)
+        m_opacity.setTarget(row.opacity, m_motion, now);
+    m_set = true;
+    if (m_opacity.isMoving(now)) {
+        MotionClock::transitions().subscribe(this, [this] {
+            update();
+            if (!m_opacity.isMoving(MotionClock::now()))
+                MotionClock::transitions().unsubscribe(this);
+        });
+    }
     update();
 }
 
@@ -102,7 +116,7 @@ void ODRegistryRowButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(m_row.opacity);
+    painter.setOpacity(m_opacity.value(MotionClock::now()));
     const QRectF whole = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_row.selected) {
         const QPainterPath shape = ContinuousShape::roundedRect(whole, radius);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/controls/ODControl.h"
+#include "design/motion/AnimatedValue.h"
 #include "screens/inference/controls/ControlsFigures.h"
 
 namespace kestrov {
@@ -19,6 +20,9 @@ public:
 
     void setRow(const ODRegistryRow& row);
     const ODRegistryRow& row() const { return m_row; }
+    // How the row's opacity moves to a new one (at once by default).
+    void setMotion(const Motion& motion) { m_motion = motion; }
+    qreal shownOpacity(qint64 now) const { return m_opacity.value(now); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,6 +34,9 @@ protected:
 
 private:
     ODRegistryRow m_row;
+    bool m_set = false;
+    Motion m_motion;
+    AnimatedValue m_opacity{1};
 };
 
 } // namespace kestrov

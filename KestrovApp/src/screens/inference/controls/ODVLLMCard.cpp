@@ -6,6 +6,7 @@
 #include "design/controls/ControlPaint.h"
 #include "design/controls/ODScrollBarStyle.h"
 #include "design/icons/SymbolIcons.h"
+#include "design/motion/MotionClock.h"
 #include "design/motion/WidgetFades.h"
 #include "design/paint/TextLine.h"
 #include "design/settings/Preferences.h"
@@ -233,9 +234,15 @@ void ODVLLMCard::render()
     m_startStop->setText(m_header.startStopLabel);
     m_startStop->setTint(m_header.startStopTint);
 
-    for (ODControlButton* button : {m_startStop, m_restart}) {
-        button->setEnabled(!busy);
-        dim(button, busy ? ControlsFigures::busyOpacity : 1);
+    m_startStop->setEnabled(!busy);
+    m_restart->setEnabled(!busy);
+    const qreal buttonOpacity = busy ? ControlsFigures::busyOpacity : 1;
+    if (m_buttonOpacity.target() != buttonOpacity) {
+        const qint64 now = MotionClock::now();
+        m_buttonOpacity.setTarget(buttonOpacity, m_busyMotion, now);
+        if (m_buttonOpacity.isMoving(now))
+            MotionClock::transitions().subscribe(this, [this] { dimButtons(); });
+        dimButtons();
     }
     if (busy != m_shownBusy) {
         m_shownBusy = busy;
@@ -268,6 +275,15 @@ void ODVLLMCard::render()
     }
 }
 
+void ODVLLMCard::dimButtons()
+{
+    const qint64 now = MotionClock::now();
+    for (ODControlButton* button : {m_startStop, m_restart})
+        dim(button, m_buttonOpacity.value(now));
+    if (!m_buttonOpacity.isMoving(now))
+        MotionClock::transitions().unsubscribe(this);
+}
+
 void ODVLLMCard::renderRows()
 {
     // Rows go by their place in the list: profiles that share a number each keep a row of their own.
@@ -278,6 +294,7 @@ void ODVLLMCard::renderRows()
     }
     while (m_rowButtons.size() < m_rows.size()) {
         auto* button = new ODRegistryRowButton;
+        button->setMotion(m_busyMotion);
         const qsizetype place = m_rowButtons.size();
         connect(button, &QAbstractButton::clicked, this, [this, place] {
             if (place < m_rows.size())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/motion/Motion.h"
+#include "design/motion/AnimatedValue.h"
 #include "design/surfaces/ODSurface.h"
 #include "model/InferenceControlResult.h"
 #include "screens/inference/controls/ControlsFigures.h"
@@ -68,6 +68,7 @@ private:
     QWidget* makeActions();
     QWidget* makeFootnote();
     void render();
+    void dimButtons();
     void renderRows();
     void run(QFuture<InferenceControlResult> answer);
     void startOrStop();
@@ -86,6 +87,7 @@ private:
     QList<ODRegistryRow> m_rows;
     ODVLLMFootnote m_footnote;
     bool m_shownBusy = false;
+    AnimatedValue m_buttonOpacity{1};
 
     QLabel* m_title = nullptr;
     QLabel* m_serverLine = nullptr;
