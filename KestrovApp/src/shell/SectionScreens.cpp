@@ -5,6 +5,7 @@
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/inference/ODAIDanthModule.h"
+#include "screens/inference/controls/ODControlsModule.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/network/ODNetworkScreen.h"
 #include "screens/placeholder/ODPlaceholderScreen.h"
@@ -46,7 +47,6 @@ SectionScreen forSection(AppSection section)
         return {false, [](const ODScreenServices& services) { return new ODRunsScreen(services); }};
     case AppSection::myActivity:
         return {false, [](const ODScreenServices& services) { return new ODSessionsScreen(services); }};
-    case AppSection::controls:
     case AppSection::alerts:
     case AppSection::labStory:
         return placeholder(section);
@@ -58,6 +58,8 @@ SectionScreen forSection(AppSection section)
         return {false, [](const ODScreenServices& services) { return new ODSettingsModule(services); }};
     case AppSection::aiDanth:
         return {false, [](const ODScreenServices& services) { return new ODAIDanthModule(services); }};
+    case AppSection::controls:
+        return {false, [](const ODScreenServices& services) { return new ODControlsModule(services); }};
     }
     return placeholder(section);
 }

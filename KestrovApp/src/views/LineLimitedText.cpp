@@ -41,6 +41,14 @@ void LineLimitedText::setExtraLineSpacing(qreal pixels)
     update();
 }
 
+void LineLimitedText::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
 void LineLimitedText::setElidesInTheMiddle(bool middle)
 {
     m_middle = middle;

@@ -20,6 +20,8 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
     // Text that needs more lines loses its middle rather than its end ("first pa…of it"), so both ends stay.
     void setElidesInTheMiddle(bool middle);
     // Lines sit at the left (by default) or at the right of the width.

@@ -12,6 +12,7 @@
 #include "screens/inference/InferencePageFigures.h"
 #include "screens/inference/ODGatewayLogCard.h"
 #include "screens/inference/ODServedModelsCard.h"
+#include "screens/inference/ODServiceDetailSheet.h"
 #include "screens/inference/ODServiceHealthCard.h"
 #include "screens/inference/ServiceLogLines.h"
 #include "screens/inference/ServiceProbePasses.h"
@@ -72,6 +73,7 @@ ODAIDanthModule::ODAIDanthModule(const ODScreenServices& services, QWidget* pare
     connect(m_passes, &ServiceProbePasses::rowsChanged, this, [this] {
         renderRows();
         renderHeading();
+        syncSheet();
     });
     renderRows();
     renderHeading();
@@ -81,7 +83,10 @@ ODAIDanthModule::ODAIDanthModule(const ODScreenServices& services, QWidget* pare
     loadGatewayLog();
 }
 
-ODAIDanthModule::~ODAIDanthModule() = default;
+ODAIDanthModule::~ODAIDanthModule()
+{
+    ODDetailSheet::discard(m_sheet, this);
+}
 
 const QList<ODServiceRow>& ODAIDanthModule::serviceRows() const
 {
@@ -119,7 +124,27 @@ void ODAIDanthModule::selectService(const std::optional<QString>& id)
     if (id == m_selectedServiceID)
         return;
     m_selectedServiceID = id;
+    syncSheet();
     emit selectionChanged();
+}
+
+void ODAIDanthModule::syncSheet()
+{
+    const std::optional<ODServiceRow> row = selectedServiceRow();
+    if (!row) {
+        ODDetailSheet::discard(m_sheet, this);
+        return;
+    }
+    // One sheet per selection: a newer pass updates it in place, so its logs are not read again.
+    if (m_sheet && m_sheet->row().id != row->id)
+        ODDetailSheet::discard(m_sheet, this);
+    if (!m_sheet) {
+        m_sheet = new ODServiceDetailSheet(*row, m_logReader, m_services.preferences, this);
+        connect(m_sheet, &ODDetailSheet::closed, this, [this] { selectService(std::nullopt); });
+        m_sheet->show();
+        return;
+    }
+    m_sheet->setRow(*row);
 }
 
 bool ODAIDanthModule::showsCheckingServices() const

@@ -19,6 +19,7 @@ class ODCard;
 class ODGatewayLogCard;
 class ODScreenHeading;
 class ODServedModelsCard;
+class ODServiceDetailSheet;
 class ODServiceHealthCard;
 class ServiceProbePasses;
 class WidgetFades;
@@ -26,8 +27,9 @@ class WidgetFades;
 // The AI Danth section: whether the lab's inference services are alive. It probes the gateway library's built-in
 // services (sondrel and the LLM gateway here, the agent unit and vLLM on the lab server) when it is built and
 // whenever the snapshot's time enters a new 6-second period, shows a health tile per service, the served models of
-// the primary server and the tail of the local gateway's log, read once. A tile's click selects its service. All of
-// its state goes with the page; answers arriving after it are dropped.
+// the primary server and the tail of the local gateway's log, read once. A tile's click selects its service, whose
+// detail sheet shows while it stays selected and follows its newer probes; closing the sheet clears the selection.
+// All of its state goes with the page; answers arriving after it are dropped.
 class ODAIDanthModule : public ODScreen {
     Q_OBJECT
 
@@ -48,6 +50,8 @@ public:
     // The selected service's row, while a row has that id.
     std::optional<ODServiceRow> selectedServiceRow() const;
     void selectService(const std::optional<QString>& id);
+    // The selected service's sheet; none while nothing is selected.
+    ODServiceDetailSheet* serviceSheet() const { return m_sheet; }
 
     const QList<ODLogLine>& logLines() const { return m_logLines; }
     const QString& logSourceLabel() const { return m_logSourceLabel; }
@@ -69,6 +73,7 @@ private:
     void renderHeading();
     void renderServedModels();
     void renderLog();
+    void syncSheet();
 
     ODScreenServices m_services;
     ODStageContext m_context;
@@ -92,6 +97,7 @@ private:
     QList<ODServiceHealthCard*> m_tileOrder;
     ODServedModelsCard* m_servedModels = nullptr;
     ODGatewayLogCard* m_logCard = nullptr;
+    ODServiceDetailSheet* m_sheet = nullptr;
 };
 
 } // namespace kestrov
