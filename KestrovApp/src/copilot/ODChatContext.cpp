@@ -17,10 +17,6 @@ namespace ODChatContext {
 
 namespace {
 
-// Caps of outside texts that would otherwise go in unchanged: names and versions, and titles.
-constexpr qsizetype nameLimit = 64;
-constexpr qsizetype titleLimit = 120;
-
 QString f(double value, int decimals)
 {
     return fixedDecimalText(value, decimals);
@@ -247,11 +243,15 @@ QStringList body(AppSection section, const ODStageContext& context)
                            u"page content."_s}
         + alertBlock(context, 3);
     case AppSection::controls:
+        return controlsBlock(context);
     case AppSection::aiDanth:
+        return inferenceBlock(context);
     case AppSection::usage:
+        return usageBlock(context);
     case AppSection::connectionMap:
+        return networkBlock(context);
     case AppSection::labStory:
-        break;
+        return labStoryBlock(context);
     }
     return {};
 }

@@ -24,6 +24,9 @@ namespace ODChatContext {
 
 // The longest brief, in characters as a reader counts them.
 inline constexpr qsizetype briefLimit = 3600;
+// Caps of outside texts that would otherwise go in unchanged: names and versions, and titles.
+inline constexpr qsizetype nameLimit = 64;
+inline constexpr qsizetype titleLimit = 120;
 
 // The seven header lines: page, snapshot time and age at `now`, history size, viewer, servers, the
 // first agent and the totals.
@@ -83,11 +86,19 @@ QStringList processBlock(const ODStageContext& context, qsizetype limit);
 QStringList alertBlock(const ODStageContext& context, qsizetype limit);
 QStringList runBlock(const ODStageContext& context, qsizetype limit);
 
+// The network map, usage, controls, inference and lab story pages.
+QStringList networkBlock(const ODStageContext& context);
+QStringList usageBlock(const ODStageContext& context);
+QStringList controlsBlock(const ODStageContext& context);
+QStringList inferenceBlock(const ODStageContext& context);
+QStringList labStoryBlock(const ODStageContext& context);
+
 QString gpuLine(const QString& serverName, const GPUStat& gpu);
 QString procLine(const ProcessStat& process);
 QString serverLine(const ServerSummary& server);
 QString alertLine(const KestrovAlert& alert);
 QString runLine(const TrainingRun& run);
+QString studentLine(const StudentUsage& student);
 
 } // namespace ODChatContext
 

@@ -3,6 +3,8 @@
 #include "platform/WindowFitter.h"
 #include "secrets/QtKeychainSecretStore.h"
 #include "shell/MainWindow.h"
+#include "shell/ODContentSwitch.h"
+#include "shell/ODShellView.h"
 #include "ssh/SSHCommandRunner.h"
 
 #include <QApplication>
@@ -90,6 +92,7 @@ void KestrovApp::showMainWindow()
 {
     if (!m_window) {
         m_window = new MainWindow(m_store, m_router, m_preferences, {&m_launchAtLogin, m_secrets});
+        m_window->shell()->contentSwitch()->setMailer(m_mailer.get());
         answerCommands(*m_window);
         new WindowFitter(*m_window);
         // Each time the window comes on screen: the refresh loop starts, the first time only.

@@ -53,7 +53,7 @@ void ODContentSwitch::showSection(AppSection section, const ODStageContext& cont
         return;
     }
     clear();
-    const SectionScreen recipe = SectionScreens::forSection(section);
+    const SectionScreen recipe = SectionScreens::forSection(section, m_mailer);
     ODScreen* screen = recipe.make(m_services);
     screen->setObjectName(QStringLiteral("screen-") + AppSections::key(section));
     screen->setStageContext(context);

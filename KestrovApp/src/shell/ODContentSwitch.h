@@ -11,6 +11,8 @@ class QStackedLayout;
 
 namespace kestrov {
 
+class LabDanthMailer;
+
 // The middle of the main window: the screen of the chosen section. A change of section replaces the screen at
 // once; the one left behind is discarded with its view state, and coming back builds it afresh. Only the screen
 // shown is handed the stage context.
@@ -21,6 +23,10 @@ public:
     static constexpr int stageMargin = 24;
 
     explicit ODContentSwitch(ODScreenServices services, QWidget* parent = nullptr);
+
+    // What the lab story mails its digest through, for the screens built from now on; none leaves a digest unsent
+    // with a reason.
+    void setMailer(LabDanthMailer* mailer) { m_mailer = mailer; }
 
     // Shows the section's screen, built over `context` when the section changes; the same section only passes the
     // context on.
@@ -36,6 +42,7 @@ public:
 
 private:
     ODScreenServices m_services;
+    LabDanthMailer* m_mailer = nullptr;
     QStackedLayout* m_stack;
     std::optional<AppSection> m_section;
     QPointer<QWidget> m_page;

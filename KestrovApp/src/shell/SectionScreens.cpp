@@ -12,6 +12,7 @@
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunsScreen.h"
 #include "screens/sessions/ODSessionsScreen.h"
+#include "screens/story/ODLabStoryScreen.h"
 #include "screens/usage/ODUsageScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
@@ -28,7 +29,7 @@ SectionScreen placeholder(AppSection section, bool fillsStage = false)
 
 } // namespace
 
-SectionScreen forSection(AppSection section)
+SectionScreen forSection(AppSection section, LabDanthMailer* mailer)
 {
     switch (section) {
     case AppSection::connectionMap:
@@ -48,8 +49,9 @@ SectionScreen forSection(AppSection section)
     case AppSection::myActivity:
         return {false, [](const ODScreenServices& services) { return new ODSessionsScreen(services); }};
     case AppSection::alerts:
-    case AppSection::labStory:
         return placeholder(section);
+    case AppSection::labStory:
+        return {false, [mailer](const ODScreenServices& services) { return new ODLabStoryScreen(services, mailer); }};
     case AppSection::usage:
         return {false, [](const ODScreenServices& services) { return new ODUsageScreen(services); }};
     case AppSection::servers:

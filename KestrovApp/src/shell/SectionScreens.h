@@ -6,6 +6,8 @@
 
 namespace kestrov {
 
+class LabDanthMailer;
+
 // How the content switch shows one section: the screen it builds and whether that screen fills the whole stage
 // (no scrolling, no margin) or scrolls vertically inside a 24-pixel margin.
 struct SectionScreen {
@@ -17,7 +19,8 @@ struct SectionScreen {
 // placeholder here with the real screen.
 namespace SectionScreens {
 
-SectionScreen forSection(AppSection section);
+// `mailer` carries the lab story's digest; none leaves it unsent with a reason.
+SectionScreen forSection(AppSection section, LabDanthMailer* mailer = nullptr);
 
 // The first-run connection wizard, shown while no server is configured. It calls `onReachedDone` no later than it
 // saves the first server and `onFinished` when the user leaves it for the application.

@@ -114,6 +114,21 @@ ODThreatLevel tint(double score)
     return ODThreatLevel::normal;
 }
 
+QString levelWord(double score)
+{
+    switch (tint(score)) {
+    case ODThreatLevel::high:
+        return QStringLiteral("High");
+    case ODThreatLevel::elevated:
+        return QStringLiteral("Medium");
+    case ODThreatLevel::low:
+        return QStringLiteral("Low");
+    case ODThreatLevel::normal:
+        break;
+    }
+    return QStringLiteral("Normal");
+}
+
 bool isInboundSSH(const NetworkConnectionStat& connection)
 {
     const bool sshEnd = NetEndpoint::port(connection.localAddress) == 22 || connection.processName == u"sshd";

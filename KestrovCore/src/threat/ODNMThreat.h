@@ -5,6 +5,7 @@
 #include "threat/ODSSHEvidence.h"
 
 #include <QList>
+#include <QString>
 
 namespace kestrov {
 
@@ -31,6 +32,8 @@ double score(const NetworkConnectionStat& connection, const ODSSHEvidenceTable& 
 
 // high from 0.6, elevated from 0.3, low above 0, normal otherwise.
 ODThreatLevel tint(double score);
+// The level's word: "High", "Medium", "Low" or "Normal" (a score that is no number included).
+QString levelWord(double score);
 
 // Local port 22 or the sshd process, on a connection that is inbound or of unknown direction.
 bool isInboundSSH(const NetworkConnectionStat& connection);

@@ -8,17 +8,7 @@ namespace kestrov {
 
 QString ODNMThreatLevel::word(double score)
 {
-    switch (ODNMThreat::tint(score)) {
-    case ODThreatLevel::high:
-        return QStringLiteral("High");
-    case ODThreatLevel::elevated:
-        return QStringLiteral("Medium");
-    case ODThreatLevel::low:
-        return QStringLiteral("Low");
-    case ODThreatLevel::normal:
-        break;
-    }
-    return QStringLiteral("Normal");
+    return ODNMThreat::levelWord(score);
 }
 
 bool ODNMThreatLevel::isHigh(double score)
