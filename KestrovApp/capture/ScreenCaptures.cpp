@@ -21,6 +21,7 @@
 #include "screens/admin/ODServersModule.h"
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/alerts/ODAlertDetailSheet.h"
+#include "screens/alerts/ODAlertsScreen.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/forecast/ForecastView.h"
@@ -2575,6 +2576,31 @@ QList<ScreenCapture> alerts()
                  CaptureStage::moment().addSecs(-45)};
              context.snapshot.alerts.append(plain);
              return sheet(stage, context, plain);
+         }},
+        {QStringLiteral("screen-alerts-empty"),
+         [](CaptureStage& stage) {
+             auto* screen = new ODAlertsScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+             screen->setClock([] { return CaptureStage::moment(); });
+             return onOwnBackdrop(stage, screen, {});
+         }},
+        // Every severity, a title too long for two lines, a long message, an empty server name and no server.
+        {QStringLiteral("screen-alerts-busy"),
+         [](CaptureStage& stage) {
+             ODStageContext context = alertLab();
+             KestrovAlert& wordy = context.snapshot.alerts[4];
+             wordy.title = QStringLiteral("Zombie processes left behind by a notebook kernel that was killed while its "
+                                          "data loader workers were still forking, on the shared node of the lab, "
+                                          "where they hold their slots in the process table until the parent is "
+                                          "reaped or the node restarts, which nobody has planned");
+             wordy.serverName = QString();
+             context.snapshot.alerts[5].serverName.reset();
+             context.snapshot.alerts[5].message
+                 = QStringLiteral("/scratch is 91 percent full. The largest folders are the checkpoints of three "
+                                  "finished runs and a copy of the ImageNet training shards that nobody has read "
+                                  "for a month; clearing them frees about 2.1 TB.");
+             auto* screen = new ODAlertsScreen({stage.store(), stage.preferences(), [](AppSection) {}});
+             screen->setClock([] { return CaptureStage::moment(); });
+             return onOwnBackdrop(stage, screen, context);
          }},
     };
 }

@@ -2,6 +2,7 @@
 
 #include "screens/admin/ODServersModule.h"
 #include "screens/admin/ODSettingsModule.h"
+#include "screens/alerts/ODAlertsScreen.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/inference/ODAIDanthModule.h"
@@ -47,9 +48,10 @@ SectionScreen forSection(AppSection section)
     case AppSection::myActivity:
         return {false, [](const ODScreenServices& services) { return new ODSessionsScreen(services); }};
     case AppSection::controls:
-    case AppSection::alerts:
     case AppSection::labStory:
         return placeholder(section);
+    case AppSection::alerts:
+        return {false, [](const ODScreenServices& services) { return new ODAlertsScreen(services); }};
     case AppSection::usage:
         return {false, [](const ODScreenServices& services) { return new ODUsageScreen(services); }};
     case AppSection::servers:
