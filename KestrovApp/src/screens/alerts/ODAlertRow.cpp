@@ -109,7 +109,7 @@ void ODAlertRow::setFigures(const ODAlertRowFigures& figures)
     setToolTip(PlainToolTip::from(figures.toolTip));
     setAccessibleName(figures.toolTip);
     if (textChanged) {
-        m_layoutWidth = -1;
+        m_layouts.clear();
         updateGeometry();
         placeChildren();
     }
@@ -128,11 +128,18 @@ QStringList ODAlertRow::messageLines(int width) const
 
 const ODAlertRow::Layout& ODAlertRow::layoutAt(int width) const
 {
-    if (width != m_layoutWidth) {
-        m_layout = computeLayout(width);
-        m_layoutWidth = width;
+    constexpr qsizetype kept = 4;
+    for (qsizetype i = 0; i < m_layouts.size(); ++i) {
+        if (m_layouts[i].first == width) {
+            if (i > 0)
+                m_layouts.move(i, 0);
+            return m_layouts.first().second;
+        }
     }
-    return m_layout;
+    if (m_layouts.size() >= kept)
+        m_layouts.removeLast();
+    m_layouts.prepend({width, computeLayout(width)});
+    return m_layouts.first().second;
 }
 
 ODAlertRow::Layout ODAlertRow::computeLayout(int width) const

@@ -75,8 +75,8 @@ private:
         qreal footerHeight = 0;
         qreal height = 0;
     };
-    // The layout at `width`, kept for the last width asked until the figures change: a list of hundreds of rows
-    // asks every row for its height at each pass.
+    // The layout at `width`, kept for the last few widths asked until the figures change: a list of hundreds of
+    // rows asks every row for its height, at more than one width, at each pass.
     const Layout& layoutAt(int width) const;
     Layout computeLayout(int width) const;
     qreal entranceOffset(qint64 now) const;
@@ -89,8 +89,7 @@ private:
     ODAlertJumpButton* m_jump;
     AnimatedValue m_arrow;
     AnimatedValue m_entrance{1};
-    mutable int m_layoutWidth = -1;
-    mutable Layout m_layout;
+    mutable QList<std::pair<int, Layout>> m_layouts; // newest first
 };
 
 } // namespace kestrov
