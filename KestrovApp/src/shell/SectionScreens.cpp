@@ -2,6 +2,7 @@
 
 #include "screens/admin/ODServersModule.h"
 #include "screens/admin/ODSettingsModule.h"
+#include "screens/alerts/ODAlertsScreen.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "screens/hardware/ODHardwareScreen.h"
 #include "screens/inference/ODAIDanthModule.h"
@@ -49,7 +50,7 @@ SectionScreen forSection(AppSection section, LabDanthMailer* mailer)
     case AppSection::myActivity:
         return {false, [](const ODScreenServices& services) { return new ODSessionsScreen(services); }};
     case AppSection::alerts:
-        return placeholder(section);
+        return {false, [](const ODScreenServices& services) { return new ODAlertsScreen(services); }};
     case AppSection::labStory:
         return {false, [mailer](const ODScreenServices& services) { return new ODLabStoryScreen(services, mailer); }};
     case AppSection::usage:

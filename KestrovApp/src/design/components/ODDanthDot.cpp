@@ -12,6 +12,13 @@ namespace {
 constexpr qint64 breathMs = 1100;
 constexpr qreal dimmest = 0.7;
 
+// The clock of the dots that breathe whatever the motion preference says, at the breathing clock's pace.
+MotionClock& unheldBreathing()
+{
+    static MotionClock clock(MotionClock::breathing().interval());
+    return clock;
+}
+
 } // namespace
 
 ODDanthDot::ODDanthDot(const QColor& color, qreal size, QWidget* parent)
@@ -29,9 +36,27 @@ qreal ODDanthDot::breathingOpacity(qint64 elapsedMs)
     return 1 - dimmed;
 }
 
+MotionClock& ODDanthDot::clock() const
+{
+    return m_always ? unheldBreathing() : MotionClock::breathing();
+}
+
+void ODDanthDot::setBreathesAlways(bool always)
+{
+    if (always == m_always)
+        return;
+    const bool breathing = isVisible();
+    if (breathing)
+        clock().unsubscribe(this);
+    m_always = always;
+    if (breathing)
+        clock().subscribe(this, [this] { repaintPicture(); });
+    repaintPicture();
+}
+
 qreal ODDanthDot::pictureOpacity() const
 {
-    if (!isVisible() || MotionClock::breathing().isHeld())
+    if (!isVisible() || clock().isHeld())
         return 1;
     return breathingOpacity(MotionClock::now() - m_shownAt);
 }
@@ -40,12 +65,12 @@ void ODDanthDot::showEvent(QShowEvent* event)
 {
     ODDot::showEvent(event);
     m_shownAt = MotionClock::now();
-    MotionClock::breathing().subscribe(this, [this] { repaintPicture(); });
+    clock().subscribe(this, [this] { repaintPicture(); });
 }
 
 void ODDanthDot::hideEvent(QHideEvent* event)
 {
-    MotionClock::breathing().unsubscribe(this);
+    clock().unsubscribe(this);
     ODDot::hideEvent(event);
 }
 

@@ -5,12 +5,15 @@
 #include "design/surfaces/ODDivider.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "views/LineLimitedText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace kestrov {
 
@@ -119,6 +122,18 @@ void ODDetailSheet::setSubtitleWidget(QWidget* widget)
     m_titles->addWidget(widget);
 }
 
+void ODDetailSheet::setOverline(QWidget* widget)
+{
+    m_titles->insertWidget(0, widget, 0, Qt::AlignLeft);
+    m_titles->setSpacing(4);
+}
+
+void ODDetailSheet::setTitleLineLimit(int lines)
+{
+    m_titleLines = std::max(lines, 1);
+    fitTitle();
+}
+
 void ODDetailSheet::setTitleElision(Qt::TextElideMode mode)
 {
     m_elision = mode;
@@ -146,6 +161,10 @@ void ODDetailSheet::fitTitle()
 {
     // Before the first layout the label has no width yet; the title shows whole until then.
     const int width = m_title->width() > 1 ? m_title->width() : QWIDGETSIZE_MAX;
+    if (m_titleLines > 1) {
+        m_title->setText(LineLimitedText::wrap(m_fullTitle, m_title->font(), width, m_titleLines).join(u'\n'));
+        return;
+    }
     m_title->setText(m_title->fontMetrics().elidedText(m_fullTitle, m_elision, width));
 }
 

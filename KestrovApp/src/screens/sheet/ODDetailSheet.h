@@ -32,8 +32,12 @@ public:
     void setLeading(QWidget* widget);
     // A widget in place of the subtitle's line (a line of several faces); the sheet takes it over.
     void setSubtitleWidget(QWidget* widget);
+    // A widget above the title (a row of tags); the sheet takes it over.
+    void setOverline(QWidget* widget);
     // Where a title too long for its line is shortened; at its end unless a sheet asks otherwise.
     void setTitleElision(Qt::TextElideMode mode);
+    // How many lines a long title wraps onto before it is shortened; one unless a sheet asks for more.
+    void setTitleLineLimit(int lines);
     // The title as given, and as its line shows it.
     QString title() const;
     QString shownTitle() const;
@@ -77,6 +81,7 @@ private:
     QVBoxLayout* m_body;
     QString m_fullTitle;
     Qt::TextElideMode m_elision = Qt::ElideRight;
+    int m_titleLines = 1;
 };
 
 } // namespace kestrov

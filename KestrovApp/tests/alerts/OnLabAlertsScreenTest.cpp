@@ -1,0 +1,129 @@
+// The alerts screen over a real store collecting from the lab's server: a GPU process of the lab account that holds
+// nearly all of GPU 0's memory (registered with the lab's stand-in nvidia-smi) raises the collector's VRAM alert on
+// "kestrov-lab". Its open sheet hides when the process ends and shows again when a process registers the memory
+// again, since the alert keeps its id.
+#include "QtPrinting.h"
+
+#include "screens/alerts/ODAlertDetailSheet.h"
+#include "screens/alerts/ODAlertRow.h"
+#include "screens/alerts/ODAlertsScreen.h"
+#include "support/LabActionStore.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrov {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::awaitFuture;
+
+constexpr int remoteWait = test::labRemoteWait;
+// GPU 0 of the stand-in has 81,559 MiB; this, over its own base, passes the 92 % mark whatever it swings by.
+constexpr int nearlyAllMiB = 78000;
+
+class OnLabAlertsScreen : public test::LabActionStoreTest {
+protected:
+    void SetUp() override
+    {
+        LabActionStoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        collectForReal();
+        m_screen = std::make_unique<ODAlertsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
+        m_screen->resize(1100, 900);
+        m_screen->show();
+    }
+
+    void TearDown() override
+    {
+        m_screen.reset();
+        LabActionStoreTest::TearDown();
+    }
+
+    // A `sleep 600` of the lab account registered as holding nearly all of GPU 0's memory.
+    qint64 startMemoryHog()
+    {
+        const qint64 pid = start(m_server, u"sleep 600"_s);
+        if (pid <= 0)
+            return 0;
+        const QString file = test::LabEnvironment::current().valueOr(u"KESTROV_LAB_GPU_APPS"_s, QString()) + u'/'
+            + QString::number(pid);
+        const CommandOutput registered = shell(u"printf '0 %1' > "_s.arg(nearlyAllMiB) + ShellQuote::quoted(file));
+        return registered ? pid : 0;
+    }
+
+    void showStore() { m_screen->setStageContext({store().visibleSnapshot(), store().visibleSnapshotHistory()}); }
+
+    // Collects until `done` holds of the screen, a few passes at the most.
+    bool collectUntil(const std::function<bool()>& done)
+    {
+        for (int pass = 0; pass < 12; ++pass) {
+            if (awaitFuture(store().refresh(false), remoteWait)) {
+                showStore();
+                if (done())
+                    return true;
+            }
+            QTest::qWait(500);
+        }
+        return false;
+    }
+
+    std::optional<KestrovAlert> memoryAlert()
+    {
+        for (const KestrovAlert& alert : store().visibleSnapshot().alerts) {
+            if (alert.title == u"VRAM pressure" && alert.serverName == m_server.name)
+                return alert;
+        }
+        return std::nullopt;
+    }
+
+    ODAlertRow* rowOf(const QUuid& id) const
+    {
+        for (ODAlertRow* row : m_screen->rows()) {
+            if (row->figures().id == id)
+                return row;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<ODAlertsScreen> m_screen;
+};
+
+} // namespace
+
+TEST_F(OnLabAlertsScreen, AGPUMemoryHogRaisesTheVRAMAlertWhoseSheetFollowsTheProcess)
+{
+    const qint64 first = startMemoryHog();
+    ASSERT_GT(first, 0) << "the stand-in process did not start or register its GPU memory";
+    ASSERT_TRUE(collectUntil([&] { return memoryAlert().has_value(); })) << "no VRAM alert on the lab's server";
+    const KestrovAlert alert = *memoryAlert();
+    ODAlertRow* row = rowOf(alert.id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->figures().serverTag, u"kestrov-lab"_s);
+    EXPECT_EQ(row->figures().title, u"VRAM pressure");
+    EXPECT_TRUE(row->figures().message.startsWith(u"GPU 0 is using "_s)) << row->figures().message.toStdString();
+
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, 10));
+    ASSERT_TRUE(m_screen->detailSheet());
+    EXPECT_TRUE(m_screen->detailSheet()->isVisible());
+    EXPECT_EQ(m_screen->detailSheet()->figures().facts[2].second, u"kestrov-lab");
+
+    // The process ends: the stand-in lists it no more, the alert goes and the sheet with it.
+    shell(u"kill -KILL %1"_s.arg(first));
+    ASSERT_TRUE(collectUntil([&] { return !memoryAlert(); })) << "the VRAM alert outlived the process";
+    EXPECT_EQ(m_screen->detailAlertID(), alert.id);
+    EXPECT_FALSE(m_screen->detailSheet() && m_screen->detailSheet()->isVisible());
+
+    // Registered again, the alert comes back with its id and the sheet opens by itself. Other lab tests may hold
+    // the account's run for a pass (the run's name is part of the alert's key), so a few passes are looked at.
+    ASSERT_GT(startMemoryHog(), 0);
+    ASSERT_TRUE(collectUntil([&] { return memoryAlert() && memoryAlert()->id == alert.id; }))
+        << "the VRAM alert did not come back with its id";
+    ASSERT_TRUE(m_screen->detailSheet());
+    EXPECT_TRUE(m_screen->detailSheet()->isVisible());
+    EXPECT_EQ(m_screen->detailSheet()->alert().id, alert.id);
+}
+
+} // namespace kestrov
