@@ -11,6 +11,7 @@
 #include "screens/processes/ODProcessesScreen.h"
 #include "screens/runs/ODRunsScreen.h"
 #include "screens/sessions/ODSessionsScreen.h"
+#include "screens/terminal/ODTerminalScreen.h"
 #include "screens/usage/ODUsageScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
@@ -33,7 +34,7 @@ SectionScreen forSection(AppSection section)
     case AppSection::connectionMap:
         return {true, [](const ODScreenServices& services) { return new ODNetworkScreen(services); }};
     case AppSection::terminal:
-        return placeholder(section, true);
+        return {true, [](const ODScreenServices& services) { return new ODTerminalScreen(services); }};
     case AppSection::dashboard:
         return {false, [](const ODScreenServices& services) { return new ODDashboardScreen(services); }};
     case AppSection::hardware:
