@@ -46,7 +46,6 @@ ODTerminalRail::ODTerminalRail(ODTerminalController& controller, Clock clock, QW
     m_scroll->viewport()->setAutoFillBackground(false);
 
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, bottomPadding);
     rows->setSpacing(0);
@@ -65,6 +64,8 @@ ODTerminalRail::ODTerminalRail(ODTerminalController& controller, Clock clock, QW
     }
     rows->addStretch(1);
     m_scroll->setWidget(list);
+    // The rail's own fill shows through: the list paints no background of its own.
+    list->setAutoFillBackground(false);
 
     m_pinned = new ODTerminalCategoryHeader(m_scroll->viewport());
     m_pinned->setObjectName(QStringLiteral("terminal-pinned-header"));
