@@ -3,6 +3,7 @@
 #include "CaptureServices.h"
 #include "CaptureStage.h"
 #include "CopilotCaptures.h"
+#include "TerminalScreenCaptures.h"
 #include "concurrent/ReadyFuture.h"
 #include "config/GatewayConfig.h"
 #include "design/controls/ODField.h"
@@ -3047,7 +3048,7 @@ QList<ScreenCapture> screenCaptures()
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
         + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students() + servicesPanel()
-        + serviceSheets() + controls() + labStory() + alerts();
+        + serviceSheets() + controls() + labStory() + alerts() + terminalScreenCaptures();
 }
 
 } // namespace kestrov

@@ -14,6 +14,7 @@
 #include "screens/runs/ODRunsScreen.h"
 #include "screens/sessions/ODSessionsScreen.h"
 #include "screens/story/ODLabStoryScreen.h"
+#include "screens/terminal/ODTerminalScreen.h"
 #include "screens/usage/ODUsageScreen.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
@@ -36,7 +37,7 @@ SectionScreen forSection(AppSection section, LabDanthMailer* mailer)
     case AppSection::connectionMap:
         return {true, [](const ODScreenServices& services) { return new ODNetworkScreen(services); }};
     case AppSection::terminal:
-        return placeholder(section, true);
+        return {true, [](const ODScreenServices& services) { return new ODTerminalScreen(services); }};
     case AppSection::dashboard:
         return {false, [](const ODScreenServices& services) { return new ODDashboardScreen(services); }};
     case AppSection::hardware:

@@ -1,11 +1,6 @@
-// The terminal controller over a stand-in ssh on a real pseudo-terminal: the stand-in records its arguments, its
-// environment and what the askpass script answers, then copies every byte it reads into a file (or ends at once
-// with a chosen code). Passwords come from an in-memory secret store.
-#include "support/PtyTestSupport.h"
+// The terminal controller over a stand-in ssh on a real pseudo-terminal (see TerminalStandIn).
+#include "support/TerminalStandIn.h"
 
-#include "ScopedEnvironmentVariable.h"
-#include "screens/terminal/ODTerminalController.h"
-#include "secrets/InMemorySecretStore.h"
 #include "ssh/TerminalSSHSession.h"
 #include "terminal/TerminalView.h"
 
@@ -17,30 +12,14 @@
 #include <gtest/gtest.h>
 
 using namespace kestrov;
-using kestrov::test::PtyTest;
 using kestrov::test::ScopedEnvironmentVariable;
 using Kind = ODTerminalState::Kind;
 
 namespace {
 
-constexpr char standIn[] = R"(#!/bin/sh
-d="$KESTROV_STANDIN_DIR"
-printf '%s\n' "$@" > "$d/argv"
-env > "$d/env"
-if [ -n "$SSH_ASKPASS" ]; then cat "$SSH_ASKPASS" > "$d/askpass-script"; "$SSH_ASKPASS" > "$d/askpass-answer"; fi
-if [ -n "$KESTROV_STANDIN_EXIT" ]; then exit "$KESTROV_STANDIN_EXIT"; fi
-stty raw -echo
-exec dd of="$d/input" bs=1 2>/dev/null
-)";
-
 ServerConfig labServer()
 {
-    ServerConfig server;
-    server.name = QStringLiteral("gpu01");
-    server.host = QStringLiteral("127.0.0.1");
-    server.user = QStringLiteral("ana");
-    server.port = 2222;
-    return server;
+    return test::standInServer();
 }
 
 ResolvedTerminalRecipe
@@ -54,57 +33,7 @@ recipe(const QString& id, TerminalRecipeImpact impact, const QString& command, Q
     return resolved;
 }
 
-class ODTerminalControllerTest : public PtyTest {
-protected:
-    void SetUp() override
-    {
-        PtyTest::SetUp();
-        ASSERT_TRUE(folder.isValid() && home.isValid() && runtime.isValid());
-        QFile script(folder.filePath(QStringLiteral("ssh")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(standIn);
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    std::unique_ptr<ODTerminalController> makeController()
-    {
-        return std::make_unique<ODTerminalController>(KeychainPasswordStore(secrets),
-                                                      folder.filePath(QStringLiteral("ssh")), [this] { return now; });
-    }
-
-    QByteArray file(const QString& name) const
-    {
-        QFile recorded(folder.filePath(name));
-        return recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray();
-    }
-
-    bool waitForFile(const QString& name, qsizetype size = 1)
-    {
-        return QTest::qWaitFor([&] { return file(name).size() >= size; }, 10000);
-    }
-
-    static bool waitForState(const ODTerminalController& controller, Kind kind)
-    {
-        return QTest::qWaitFor([&] { return controller.state().kind == kind; }, 10000);
-    }
-
-    void savePassword(const QString& password, const ServerConfig& server)
-    {
-        auto saved = KeychainPasswordStore(secrets).savePasswordAsync(password, server);
-        saved.waitForFinished();
-        ASSERT_TRUE(saved.result());
-    }
-
-    QTemporaryDir folder{QStringLiteral("/tmp/kc-XXXXXX")};
-    QTemporaryDir home{QStringLiteral("/tmp/kh-XXXXXX")};
-    QTemporaryDir runtime{QStringLiteral("/tmp/kx-XXXXXX")};
-    ScopedEnvironmentVariable homeVariable{"HOME", home.path().toUtf8()};
-    ScopedEnvironmentVariable runtimeVariable{"XDG_RUNTIME_DIR", runtime.path().toUtf8()};
-    ScopedEnvironmentVariable standInFolder{"KESTROV_STANDIN_DIR", folder.path().toUtf8()};
-    std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
-};
+class ODTerminalControllerTest : public test::TerminalStandInTest { };
 
 TEST(ODTerminalStateLabel, NamesEachStateAndTheExitCode)
 {

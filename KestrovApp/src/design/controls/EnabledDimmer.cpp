@@ -6,18 +6,19 @@
 
 namespace kestrov {
 
-EnabledDimmer::EnabledDimmer(QWidget* control)
+EnabledDimmer::EnabledDimmer(QWidget* control, qreal opacity)
     : QObject(control)
     , m_effect(new QGraphicsOpacityEffect(control))
+    , m_opacity(opacity)
 {
     control->setGraphicsEffect(m_effect);
     control->installEventFilter(this);
     followState(control);
 }
 
-void EnabledDimmer::follow(QWidget* control)
+void EnabledDimmer::follow(QWidget* control, qreal opacity)
 {
-    new EnabledDimmer(control);
+    new EnabledDimmer(control, opacity);
 }
 
 bool EnabledDimmer::eventFilter(QObject* watched, QEvent* event)
@@ -29,7 +30,7 @@ bool EnabledDimmer::eventFilter(QObject* watched, QEvent* event)
 
 void EnabledDimmer::followState(const QWidget* control)
 {
-    m_effect->setOpacity(control->isEnabled() ? 1 : disabledOpacity);
+    m_effect->setOpacity(control->isEnabled() ? 1 : m_opacity);
 }
 
 } // namespace kestrov

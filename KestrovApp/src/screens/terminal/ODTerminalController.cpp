@@ -63,6 +63,11 @@ ODTerminalController::~ODTerminalController()
     discardAskpass();
 }
 
+TerminalView* ODTerminalController::emulatorView() const
+{
+    return m_view;
+}
+
 void ODTerminalController::start(const ServerConfig& server)
 {
     if (m_state.kind == ODTerminalState::Kind::live || m_state.kind == ODTerminalState::Kind::starting)

@@ -49,7 +49,7 @@ public:
     QHash<QString, ODRecipeSend> sends() const { return m_sends; }
     std::optional<QString> flashedRecipeID() const { return m_flashedRecipeID; }
 
-    TerminalView* emulatorView() const { return m_view; }
+    TerminalView* emulatorView() const;
     // The askpass script of the running session; absent without one.
     std::optional<QString> askpassPath() const { return m_askpassPath; }
     // Whether the view was styled for the screen (done once per controller).
