@@ -18,7 +18,9 @@
 //   bare_collector_cpu_pct_5_hosts   the collector alone passing over the same 5 records every 2 s
 // and the goals: goal_app_cpu_pct_shown and so on, one line each.
 //
-// Usage: app_cost_bench [window-seconds [history-samples]]   (defaults 25 and 240)
+// Usage: app_cost_bench [window-seconds [history-samples [figure ...]]]   (defaults 25, 240 and all)
+// Naming figures (shown, reduce_motion, hidden, hidden_5_hosts, baselines) measures only those, for a
+// quicker look while working on one of them; a run for the record measures all.
 // Needs the lab (eval "$(testlab/up)"), Xvfb and dbus-daemon; the program is the one built beside this
 // benchmark. Other work on the machine shows in the figures: compare them with the baselines of the
 // same run.
@@ -539,36 +541,42 @@ int main(int argc, char** argv)
     const int samples = argc > 2 ? std::atoi(argv[2]) : 240;
     if (windowMs <= 0 || samples <= 0)
         fail(QStringLiteral("usage: app_cost_bench [window-seconds [history-samples]]"));
+    const QStringList only = QCoreApplication::arguments().mid(3);
+    const auto wanted = [&only](const char* figure) { return only.isEmpty() || only.contains(QLatin1String(figure)); };
     const LabBench bench;
     const Lab lab = readLab(bench.server());
     const Desktop desktop;
 
     // The 5-host program runs through the whole benchmark: its history fills while the others are measured.
-    Measured fiveHosts(desktop, lab, {Program::app, 5, false});
-    fiveHosts.waitUntilSteady();
-    fiveHosts.closeToTray();
+    std::optional<Measured> fiveHosts;
+    if (wanted("hidden_5_hosts")) {
+        fiveHosts.emplace(desktop, lab, Run{Program::app, 5, false});
+        fiveHosts->waitUntilSteady();
+        fiveHosts->closeToTray();
+    }
 
-    const double bareWindowPct = measureOnce(desktop, lab, {Program::bareWindow, 1, false}, windowMs);
-    const double shown = measureOnce(desktop, lab, {Program::app, 1, false}, windowMs);
-    const double shownReduced = measureOnce(desktop, lab, {Program::app, 1, true}, windowMs);
-    const double hidden = measureOnce(desktop, lab, {Program::app, 1, false}, windowMs, true);
-    const double bareCollectorPct = measureOnce(desktop, lab, {Program::bareCollector, 5, false}, windowMs);
-    const double hiddenFive = fiveHosts.cpuPercent(windowMs);
-    // The history gains a sample every pass; the first comes from the start.
-    const qint64 filledMs = qint64(samples) * refreshPeriodMs + 5000;
-    if (fiveHosts.elapsedMs() < filledMs)
-        waitFor(int(filledMs - fiveHosts.elapsedMs()));
-    fiveHosts.check();
-    const double rss = fiveHosts.residentMB();
-
-    print("app_cpu_pct_shown", shown, 2);
-    print("app_cpu_pct_shown_reduce_motion", shownReduced, 2);
-    print("app_cpu_pct_hidden", hidden, 2);
-    print("app_cpu_pct_hidden_5_hosts", hiddenFive, 2);
-    print("app_rss_mb_5_hosts", rss, 1);
-    print("app_rss_mb_5_hosts_samples", samples, 0);
-    print("bare_window_cpu_pct", bareWindowPct, 2);
-    print("bare_collector_cpu_pct_5_hosts", bareCollectorPct, 2);
+    if (wanted("baselines"))
+        print("bare_window_cpu_pct", measureOnce(desktop, lab, {Program::bareWindow, 1, false}, windowMs), 2);
+    if (wanted("shown"))
+        print("app_cpu_pct_shown", measureOnce(desktop, lab, {Program::app, 1, false}, windowMs), 2);
+    if (wanted("reduce_motion"))
+        print("app_cpu_pct_shown_reduce_motion", measureOnce(desktop, lab, {Program::app, 1, true}, windowMs), 2);
+    if (wanted("hidden"))
+        print("app_cpu_pct_hidden", measureOnce(desktop, lab, {Program::app, 1, false}, windowMs, true), 2);
+    if (wanted("baselines")) {
+        print("bare_collector_cpu_pct_5_hosts", measureOnce(desktop, lab, {Program::bareCollector, 5, false}, windowMs),
+              2);
+    }
+    if (fiveHosts) {
+        print("app_cpu_pct_hidden_5_hosts", fiveHosts->cpuPercent(windowMs), 2);
+        // The history gains a sample every pass; the first comes from the start.
+        const qint64 filledMs = qint64(samples) * refreshPeriodMs + 5000;
+        if (fiveHosts->elapsedMs() < filledMs)
+            waitFor(int(filledMs - fiveHosts->elapsedMs()));
+        fiveHosts->check();
+        print("app_rss_mb_5_hosts", fiveHosts->residentMB(), 1);
+        print("app_rss_mb_5_hosts_samples", samples, 0);
+    }
     print("measure_window_seconds", windowMs / 1000.0, 0);
     print("goal_app_cpu_pct_shown", 3, 1);
     print("goal_app_cpu_pct_shown_reduce_motion", 1.5, 1);

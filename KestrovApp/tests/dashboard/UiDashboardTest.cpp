@@ -1,5 +1,6 @@
 #include "DashboardFixtures.h"
 #include "design/components/ODEmptyState.h"
+#include "design/components/ODKPITileGeometry.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/controls/ODButton.h"
 #include "design/motion/MotionClock.h"
@@ -17,6 +18,7 @@
 #include "shell/ShellWorld.h"
 #include "stage/RedesignSections.h"
 
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -82,6 +84,39 @@ TEST_F(UiDashboard, ABarGlidesToItsNewShareOverSixTenthsOfASecond)
     EXPECT_GT(health->shownFraction(now + 300), 85);
     EXPECT_LT(health->shownFraction(now + 300), 100);
     EXPECT_DOUBLE_EQ(health->shownFraction(now + 600), 85);
+}
+
+// Each frame of a glide repaints the bar's own strip of the tile: the glass, the texts and the backdrop behind them
+// stay as they were.
+TEST_F(UiDashboard, AGlideRepaintsOnlyTheBarsStrip)
+{
+    screen->setStageContext(context({}));
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    ODDashKPITileButton* health = screen->tileButtons()[0];
+    struct PaintWatch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch;
+    QCoreApplication::processEvents();
+    health->installEventFilter(&watch);
+    screen->setStageContext(context({alert(AlertSeverity::critical)}));
+    QCoreApplication::processEvents();
+    watch.painted = {};
+    for (int frame = 1; frame <= 3; ++frame) {
+        now += 100;
+        MotionClock::transitions().tickNow();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(watch.painted.isEmpty());
+    const QRect strip = ODKPITileGeometry::barArea(QRectF(health->rect())).toAlignedRect();
+    EXPECT_TRUE(strip.contains(watch.painted.boundingRect()));
+    EXPECT_LT(strip.height(), health->height() / 3);
 }
 
 TEST_F(UiDashboard, PressingATileDimsItAndReleasingOutsideOpensNothing)

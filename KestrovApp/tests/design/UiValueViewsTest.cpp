@@ -7,6 +7,7 @@
 #include "design/components/ODRadialGauge.h"
 #include "design/components/ODTag.h"
 #include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
 #include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
@@ -83,6 +84,34 @@ TEST(UiBar, MovesFromTheShownShareWhenGivenAMotion)
     MotionClock::transitions().tickNow();
     EXPECT_NEAR(reddish(rendered(bar), 3), 500, 2);
     MotionClock::setTimeSource({});
+}
+
+// With "reduceMotion" on, a changed figure stands at its new value at once and nothing redraws it frame by frame.
+TEST(UiBar, ChangesWithoutAGlideWhileMotionIsReduced)
+{
+    QTemporaryDir directory;
+    Preferences preferences(directory.filePath(QStringLiteral("prefs.conf")));
+    startDesignSystem(preferences);
+    ODBar bar({0.2, Qt::red, 6});
+    bar.resize(500, 6);
+    // Given its glide before the preference changed.
+    bar.setMotion(Motion::easeInOut(0.6));
+    bar.show();
+    preferences.setReduceMotion(true);
+    ASSERT_TRUE(ReducedMotion::isOn());
+
+    bar.setValue({1.0, Qt::red, 6});
+    EXPECT_FALSE(MotionClock::transitions().isSubscribed(&bar));
+    EXPECT_NEAR(reddish(rendered(bar), 3), 500, 2);
+
+    // A glide under way when the preference comes on stands at its end.
+    preferences.setReduceMotion(false);
+    EXPECT_FALSE(ReducedMotion::isOn());
+    bar.setValue({0.2, Qt::red, 6});
+    EXPECT_TRUE(MotionClock::transitions().isSubscribed(&bar));
+    preferences.setReduceMotion(true);
+    EXPECT_NEAR(reddish(rendered(bar), 3), 100, 2);
+    preferences.setReduceMotion(false);
 }
 
 TEST(UiDualBar, EmptySharesShowSliversOnDimTracks)

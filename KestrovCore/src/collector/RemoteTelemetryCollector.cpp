@@ -1,8 +1,10 @@
 #include "collector/RemoteTelemetryCollector.h"
 
+#include "collector/HostTurns.h"
 #include "collector/ServerCollection.h"
 #include "collector/SnapshotMerge.h"
 #include "concurrent/ReadyFuture.h"
+#include "ssh/SSHSessionPool.h"
 #include "termination/ProcessTermination.h"
 #include "termination/TerminationEligibility.h"
 
@@ -60,13 +62,12 @@ QFuture<AppSnapshot> RemoteTelemetryCollector::collect(const QList<ServerConfig>
         return readyFuture(AppSnapshot::empty(m_context.clock));
 
     const auto finished = std::make_shared<FinishedServers>();
-    QList<QFuture<void>> children;
-    children.reserve(enabled.size());
-    for (const ServerConfig& server : enabled) {
-        children.append(ServerCollection::collectServer(m_context, server)
-                            .then(QtFuture::Launch::Sync,
-                                  [finished](const ServerCollectionResult& result) { finished->add(result); }));
-    }
+    QList<QFuture<void>> children = HostTurns::run(
+        enabled, SSHSessionPool::sessionsPerServer, [context = m_context, finished](const ServerConfig& server) {
+            return ServerCollection::collectServer(context, server)
+                .then(QtFuture::Launch::Sync,
+                      [finished](const ServerCollectionResult& result) { finished->add(result); });
+        });
     return QtFuture::whenAll(children.begin(), children.end())
         .then(QtFuture::Launch::Async, [finished, clock = m_context.clock](const QList<QFuture<void>>&) {
             return SnapshotMerge::merge(finished->take(), clock());

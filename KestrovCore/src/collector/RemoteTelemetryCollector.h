@@ -23,7 +23,9 @@ namespace kestrov {
 // always finishes with a snapshot, on a pool thread (at once when no server is enabled): continue it
 // with .then(context, ...). A server that cannot be read becomes an offline entry with a critical
 // alert and a lab event; the pass itself never fails. No thread waits for a remote command, so a
-// pass lasts about as long as its slowest server, however many servers there are.
+// pass lasts about as long as its slowest server, however many servers there are. Records that share
+// one machine take turns, a few at once (as many as a control master keeps sessions): fifty scripts
+// at once on one machine would each outlast their time limit.
 class RemoteTelemetryCollector {
 public:
     // The program's collector: the desktop's password store, the process-wide address cache, the

@@ -18,6 +18,7 @@
 #include "runs/TrainingLogDiscovery.h"
 #include "runs/TrainingRuns.h"
 #include "secrets/InMemorySecretStore.h"
+#include "ssh/SSHSessionPool.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -466,6 +467,44 @@ TEST_F(Collector, PassesMayOverlapAndShareNothing)
     releaseUntilFinished(second, false);
     EXPECT_EQ(waitForResult(first).servers.size(), 1);
     EXPECT_EQ(waitForResult(second).servers.size(), 2);
+}
+
+// Records of one machine take turns, a few at once, while other machines run beside them: each
+// script's time limit then counts from its own start, not from the start of the queue it waited in.
+TEST_F(Collector, RecordsOfOneMachineTakeTurnsWhileOtherMachinesRunBeside)
+{
+    answerBundlesWith(bundleFixture());
+    m_runner->holdAnswers(true);
+    QList<ServerConfig> servers;
+    for (int i = 0; i < 10; ++i) {
+        ServerConfig record = serverNamed(u"shared-%1"_s.arg(i));
+        record.host = u"Lab.Example"_s;
+        servers << record;
+    }
+    ServerConfig otherPort = servers.first();
+    otherPort.name = u"other-port"_s;
+    otherPort.port = 2222;
+    servers << otherPort << serverNamed(u"alone"_s);
+
+    QFuture<AppSnapshot> pass = RemoteTelemetryCollector(context()).collect(servers);
+
+    EXPECT_EQ(bundleCalls().size(), SSHSessionPool::sessionsPerServer + 2)
+        << "the shared machine's first turns and the two other machines";
+    releaseUntilFinished(pass, false);
+    const AppSnapshot snapshot = waitForResult(pass);
+    ASSERT_EQ(snapshot.servers.size(), 12);
+    QStringList read;
+    for (const ServerSummary& server : snapshot.servers) {
+        EXPECT_EQ(server.state, ServerConnectionState::connected) << server.name.toStdString();
+        read << server.name;
+    }
+    QStringList asked;
+    for (const ServerConfig& server : servers)
+        asked << server.name;
+    read.sort();
+    asked.sort();
+    EXPECT_EQ(read, asked);
+    EXPECT_EQ(bundleCalls().size(), 12);
 }
 
 TEST(MockTelemetryFactory, GivesTheDemoSnapshotOfTheTick)

@@ -1,6 +1,7 @@
 #include "design/components/ODKPITile.h"
 
 #include "design/components/ODBar.h"
+#include "design/components/ODKPITileGeometry.h"
 #include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/Glow.h"
@@ -23,6 +24,7 @@ constexpr qreal stackSpacing = 8;
 constexpr qreal unitSpacing = 6;
 constexpr qreal barPadding = 1;
 constexpr qreal barHeight = 3;
+constexpr qreal barGlowRadius = 4;
 constexpr qreal minimumValueScale = 0.6;
 
 QFont captionFont()
@@ -57,6 +59,14 @@ ValueLine valueLine()
     const QFontMetricsF unit(unitFont());
     const qreal ascent = std::max(value.ascent(), unit.ascent());
     return {ascent, ascent + std::max(value.descent(), unit.descent())};
+}
+
+// The bar of a tile drawn in `box`.
+QRectF barRect(const QRectF& box)
+{
+    const QRectF content = box.adjusted(padX, padY, -padX, -padY);
+    const qreal lineTop = content.top() + QFontMetricsF(captionFont()).height() + stackSpacing;
+    return {content.left(), lineTop + valueLine().height + stackSpacing + barPadding, content.width(), barHeight};
 }
 
 } // namespace
@@ -123,6 +133,11 @@ void ODKPITileView::paintComponent(QPainter& painter, const QRectF& box) const
     paint(painter, box, shown, m_value.hasBar());
 }
 
+QRectF ODKPITileGeometry::barArea(const QRectF& box)
+{
+    return barRect(box).adjusted(-barGlowRadius - 1, -barGlowRadius - 1, barGlowRadius + 1, barGlowRadius + 1);
+}
+
 void ODKPITileView::paint(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar)
 {
     ODGlass{16, false}.paint(painter, ODGlass::insideEdge(box));
@@ -144,9 +159,9 @@ void ODKPITileView::paint(QPainter& painter, const QRectF& box, const ODKPITile&
         TextLine::drawAtBaseline(painter, unitOrigin, *tile.unit, unitFont(), ODColor::textDim);
     }
     if (withBar) {
-        const QRectF bar(content.left(), lineTop + line.height + stackSpacing + barPadding, content.width(), barHeight);
+        const QRectF bar = barRect(box);
         const double fraction = ODBar::shownFraction(tile.fraction / 100);
-        Glow::drawPath(painter, ContinuousShape::capsule(bar), ODColor::withOpacity(tile.color, 0.35), 4);
+        Glow::drawPath(painter, ContinuousShape::capsule(bar), ODColor::withOpacity(tile.color, 0.35), barGlowRadius);
         ODBar::paint(painter, bar, fraction, tile.color, ODColor::track);
     }
 }

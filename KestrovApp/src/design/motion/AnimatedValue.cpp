@@ -1,5 +1,7 @@
 #include "design/motion/AnimatedValue.h"
 
+#include "design/motion/ReducedMotion.h"
+
 #include <cmath>
 
 namespace kestrov {
@@ -20,13 +22,13 @@ double AnimatedValue::value(qint64 now) const
 
 bool AnimatedValue::isMoving(qint64 now) const
 {
-    return m_motion.animates() && now < m_start + m_motion.durationMs && m_from != m_to;
+    return m_motion.animates() && !ReducedMotion::isOn() && now < m_start + m_motion.durationMs && m_from != m_to;
 }
 
 void AnimatedValue::setTarget(double target, const Motion& motion, qint64 now)
 {
     const double current = value(now);
-    if (!motion.animates() || !std::isfinite(current) || !std::isfinite(target)) {
+    if (!motion.animates() || ReducedMotion::isOn() || !std::isfinite(current) || !std::isfinite(target)) {
         jumpTo(target);
         return;
     }

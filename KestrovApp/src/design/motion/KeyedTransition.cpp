@@ -1,5 +1,7 @@
 #include "design/motion/KeyedTransition.h"
 
+#include "design/motion/ReducedMotion.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ QList<QString> KeyedTransition::distinct(const QList<QString>& keys)
 
 void KeyedTransition::update(const QList<QString>& keys, const QList<double>& places, const Motion& motion, qint64 now)
 {
-    const bool animate = m_started && motion.animates();
+    const bool animate = m_started && motion.animates() && !ReducedMotion::isOn();
     const Motion move = animate ? motion : Motion::none();
     const QList<QString> unique = distinct(keys);
     const QSet<QString> present(unique.cbegin(), unique.cend());

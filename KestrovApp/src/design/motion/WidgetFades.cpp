@@ -1,5 +1,7 @@
 #include "design/motion/WidgetFades.h"
 
+#include "design/motion/ReducedMotion.h"
+
 #include "design/motion/MotionClock.h"
 
 #include <QEvent>
@@ -63,7 +65,7 @@ WidgetFades::WidgetFades(QWidget* list)
 
 bool WidgetFades::animates() const
 {
-    return m_motion.animates() && m_list->isVisible();
+    return m_motion.animates() && !ReducedMotion::isOn() && m_list->isVisible();
 }
 
 QRect WidgetFades::placeOf(const QWidget* widget) const

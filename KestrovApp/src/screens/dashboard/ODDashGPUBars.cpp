@@ -25,6 +25,7 @@ constexpr qreal partGap = 6;
 constexpr qreal serverGap = 12;
 constexpr qreal dividerAbove = 12;
 constexpr qreal dividerBelow = 10;
+constexpr qreal glideGlowStep = 4;
 
 QFont figureFont()
 {
@@ -193,7 +194,12 @@ void ODDashGPUBars::paintBar(QPainter& painter,
     const qreal width = std::min(maxBarWidth, cell.width());
     const QRectF shape(cell.center().x() - width / 2, label.top() - partGap - height, width, height);
     const QPainterPath path = barShape(shape);
-    Glow::drawPath(painter, path, ODColor::withOpacity(color, 0.2), 7);
+    // A glow is a blurred picture kept by its shape; one made afresh for every frame of a glide would cost more
+    // than the rest of the card, so while the bar moves its glow follows in steps of a few pixels.
+    const bool gliding = m_utilization.value(bar.key).isMoving(MotionClock::now());
+    const qreal glowHeight = gliding ? std::ceil(height / glideGlowStep) * glideGlowStep : height;
+    Glow::drawPath(painter, gliding ? barShape(shape.adjusted(0, height - glowHeight, 0, 0)) : path,
+                   ODColor::withOpacity(color, 0.2), 7);
     QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
     fill.setColorAt(0, color);
     fill.setColorAt(1, ODColor::withOpacity(color, 0.27));

@@ -1,5 +1,6 @@
 #include "screens/dashboard/ODDashKPITileButton.h"
 
+#include "design/components/ODKPITileGeometry.h"
 #include "design/controls/ControlPaint.h"
 #include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
@@ -37,8 +38,12 @@ void ODDashKPITileButton::setTile(const ODKPITile& tile)
 void ODDashKPITileButton::redrawWhileMoving()
 {
     MotionClock::transitions().subscribe(this, [this] {
-        update();
         const qint64 now = MotionClock::now();
+        // A gliding bar changes only its own strip; the glass, the texts and the backdrop behind them stand still.
+        if (isDown() || m_press.isMoving(now) || m_press.shown(now) != 0)
+            update();
+        else
+            update(ODKPITileGeometry::barArea(QRectF(rect())).toAlignedRect());
         if (!m_fill.isMoving(now) && !m_press.isMoving(now))
             MotionClock::transitions().unsubscribe(this);
     });

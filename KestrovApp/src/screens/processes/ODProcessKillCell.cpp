@@ -2,6 +2,7 @@
 
 #include "design/format/PlainToolTip.h"
 #include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODFont.h"
 #include "screens/processes/ODProcessColumns.h"
@@ -46,7 +47,7 @@ ODProcessKillCell::ODProcessKillCell(QWidget* parent)
 void ODProcessKillCell::setCell(const ODKillCell& cell)
 {
     const bool looksOther = cell.state != m_cell.state || cell.text != m_cell.text || cell.color != m_cell.color;
-    const bool fades = looksOther && m_motion.animates() && isVisible();
+    const bool fades = looksOther && m_motion.animates() && !ReducedMotion::isOn() && isVisible();
     if (fades) {
         // The old look, children included, fades out under the new one.
         m_before = grab();
