@@ -3,6 +3,7 @@
 #include "CaptureServices.h"
 #include "CaptureStage.h"
 #include "CopilotCaptures.h"
+#include "LabCopilotCaptures.h"
 #include "concurrent/ReadyFuture.h"
 #include "design/controls/ODField.h"
 #include "design/controls/ODSegments.h"
@@ -2480,7 +2481,10 @@ QList<ScreenCapture> screenCaptures()
 {
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
-        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students();
+        + usage() + copilotCaptures() + inference() + serverAdmin() + sessions()
+        + students()
+        // The older Lab Copilot window.
+        + labCopilotCaptures();
 }
 
 } // namespace kestrov

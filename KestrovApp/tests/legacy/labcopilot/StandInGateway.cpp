@@ -141,19 +141,25 @@ void StandInGateway::sendFrom(
 {
     if (!socket)
         return;
-    if (next == holdBefore) {
-        m_held.append([this, socket, pieces, next, cut] { sendFrom(socket, pieces, next, -1, cut); });
-        return;
-    }
+    // A hold is taken as soon as the piece before it is out, so a test that saw that piece can release it.
+    const auto continueFrom = [this, socket, pieces, holdBefore, cut](qsizetype from) {
+        if (from == holdBefore) {
+            m_held.append([this, socket, pieces, from, cut] { sendFrom(socket, pieces, from, -1, cut); });
+            return;
+        }
+        QTimer::singleShot(pieceGapMs, this, [this, socket, pieces, from, holdBefore, cut] {
+            sendFrom(socket, pieces, from, holdBefore, cut);
+        });
+    };
+    if (next == holdBefore)
+        return continueFrom(next);
     if (next == pieces.size()) {
         socket->disconnectFromHost();
         return;
     }
     socket->write(pieces[next]);
     socket->flush();
-    QTimer::singleShot(pieceGapMs, this, [this, socket, pieces, next, holdBefore, cut] {
-        sendFrom(socket, pieces, next + 1, holdBefore, cut);
-    });
+    continueFrom(next + 1);
 }
 
 QByteArray modelList(const QStringList& ids)
