@@ -251,4 +251,42 @@ TEST_F(UiLabCopilotView, TheTranscriptFollowsTheLastMessage)
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
 }
 
+TEST_F(UiLabCopilotView, AQuestionCarriesOnlyTheViewersShareOfTheLab)
+{
+    ServerConfig server;
+    server.id = QUuid::createUuid();
+    server.name = QStringLiteral("alpha");
+    server.host = QStringLiteral("alpha.lab");
+    server.user = QStringLiteral("ana");
+    useServers({server});
+    AppSnapshot snapshot;
+    snapshot.timestamp = QDateTime::currentDateTimeUtc();
+    for (const char* owner : {"ana", "bob"}) {
+        ProcessStat process;
+        process.serverName = QStringLiteral("alpha");
+        process.pid = owner[0];
+        process.owner = QString::fromLatin1(owner);
+        process.kind = ProcessKind::training;
+        process.command = QString::fromLatin1(owner) + QStringLiteral("-train --token secret");
+        process.capturedAt = snapshot.timestamp;
+        snapshot.processes.append(process);
+    }
+    m_gateway.setStream(StandInGateway::streamOf({QStringLiteral("ok")}));
+    view();
+    store().refresh(false);
+    answerCollection(snapshot);
+    ASSERT_EQ(store().snapshot().processes.size(), 2);
+    showAndPrepare();
+    ask(QStringLiteral("What runs?"));
+    const QJsonObject body = QJsonDocument::fromJson(m_gateway.requests().last().body).object();
+    const QString system = body.value(QStringLiteral("messages"))
+                               .toArray()
+                               .first()
+                               .toObject()
+                               .value(QStringLiteral("content"))
+                               .toString();
+    EXPECT_TRUE(system.contains(QStringLiteral("owner=ana"))) << system.toStdString();
+    EXPECT_FALSE(system.contains(QStringLiteral("bob")));
+}
+
 } // namespace
