@@ -3,6 +3,7 @@
 #include "CaptureServices.h"
 #include "CaptureStage.h"
 #include "CopilotCaptures.h"
+#include "LabCopilotCaptures.h"
 #include "TerminalScreenCaptures.h"
 #include "concurrent/ReadyFuture.h"
 #include "config/GatewayConfig.h"
@@ -3048,7 +3049,7 @@ QList<ScreenCapture> screenCaptures()
     return sections() + windowStates() + sidebar() + popover() + sheets() + olderViews() + processes() + sheetStates()
         + jobs() + runs() + network() + wizard() + agentSettings() + forecast() + chartImages() + terminalViews()
         + usage() + copilotCaptures() + inference() + serverAdmin() + sessions() + students() + servicesPanel()
-        + serviceSheets() + controls() + labStory() + alerts() + terminalScreenCaptures();
+        + serviceSheets() + controls() + labStory() + alerts() + terminalScreenCaptures() + labCopilotCaptures();
 }
 
 } // namespace kestrov
