@@ -174,7 +174,9 @@ TEST_F(UiControlsPage, AnAdministratorsCardShowsTheRegistryStaysBusyWhileInFligh
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(opacityOf(card->startStopButton()) - 0.6) < 1e-9; }, 2000));
     EXPECT_EQ(opacityOf(card->restartButton()), opacityOf(card->startStopButton()));
-    EXPECT_EQ(card->rowButtons()[1]->shownOpacity(MotionClock::now()), 0.6);
+    // Each row eases on its own clock, started a moment after the buttons'.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(card->rowButtons()[1]->shownOpacity(MotionClock::now()) - 0.6) < 1e-9; }, 2000));
 
     // Ten profiles fit without scrolling.
     ODStageContext ten;
