@@ -21,7 +21,9 @@ endfunction()
 
 # kestrov_add_tests(<name> LINKS <libs...>): builds tests/*.cpp of the current deliverable into one executable.
 function(kestrov_add_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  # ALONE: lab tests (a gtest filter) that need the lab's server to themselves, because what they check depends
+  # on every process of the lab's account; ctest runs them with no other test beside them.
+  cmake_parse_arguments(ARG "" "ALONE" "LINKS" ${ARGN})
   kestrov_sources(test_sources "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   add_executable(${name} ${test_sources})
   kestrov_strict_warnings(${name})
@@ -34,10 +36,21 @@ function(kestrov_add_tests name)
     TEST_FILTER "-OnLab*:Ui*"
     PROPERTIES LABELS unit
     NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
-  gtest_discover_tests(${name}
-    TEST_FILTER "OnLab*"
-    PROPERTIES LABELS lab FIXTURES_REQUIRED testlab
-    NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
+  if(ARG_ALONE)
+    gtest_discover_tests(${name}
+      TEST_FILTER "OnLab*:-${ARG_ALONE}"
+      PROPERTIES LABELS lab FIXTURES_REQUIRED testlab
+      NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name}
+      TEST_FILTER "${ARG_ALONE}"
+      PROPERTIES LABELS lab FIXTURES_REQUIRED testlab RUN_SERIAL TRUE
+      NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name}
+      TEST_FILTER "OnLab*"
+      PROPERTIES LABELS lab FIXTURES_REQUIRED testlab
+      NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
+  endif()
   gtest_discover_tests(${name}
     TEST_FILTER "Ui*"
     PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -116,8 +116,8 @@ TEST_F(OnLabAlertsScreen, AGPUMemoryHogRaisesTheVRAMAlertWhoseSheetFollowsThePro
     EXPECT_EQ(m_screen->detailAlertID(), alert.id);
     EXPECT_FALSE(m_screen->detailSheet() && m_screen->detailSheet()->isVisible());
 
-    // Registered again, the alert comes back with its id and the sheet opens by itself. Other lab tests may hold
-    // the account's run for a pass (the run's name is part of the alert's key), so a few passes are looked at.
+    // Registered again, the alert comes back with its id and the sheet opens by itself. The run's name is part of
+    // the alert's key, so this test runs with no other lab test beside it; a few passes are still looked at.
     ASSERT_GT(startMemoryHog(), 0);
     ASSERT_TRUE(collectUntil([&] { return memoryAlert() && memoryAlert()->id == alert.id; }))
         << "the VRAM alert did not come back with its id";
