@@ -14,6 +14,7 @@
 #include "store/TelemetryStore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLayout>
 #include <QScrollArea>
@@ -96,6 +97,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the alerts did not land: %lld rows\n", qlonglong(screen->rows().size()));
         return 1;
     }
+
+    // The rows' entrance (0.25 s) ends first: the figure is a repaint of the screen as it stands.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 600)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     QImage image(stage.size(), QImage::Format_ARGB32_Premultiplied);
     const double paint = nanosecondsPerRun([&] {

@@ -18,6 +18,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <cmath>
 #include <limits>
@@ -282,10 +283,16 @@ void ODAlertRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(0, entranceOffset(now));
-    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = ContinuousShape::roundedRect(panel, radius);
-    painter.fillPath(shape, ODColor::panel);
-    painter.strokePath(shape, QPen(m_figures.outline, 1));
+    // The panel and its outline are kept per size: stroking the curved outline anew was a sixth of a repaint.
+    if (m_panelSize != size()) {
+        m_panelSize = size();
+        m_panelShape = ContinuousShape::roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius);
+        QPainterPathStroker stroker;
+        stroker.setWidth(1);
+        m_panelOutline = stroker.createStroke(m_panelShape);
+    }
+    painter.fillPath(m_panelShape, ODColor::panel);
+    painter.fillPath(m_panelOutline, m_figures.outline);
 
     const Layout& l = layoutAt(width());
     const qreal left = contentLeft();

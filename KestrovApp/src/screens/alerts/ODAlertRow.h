@@ -4,6 +4,7 @@
 #include "design/motion/AnimatedValue.h"
 #include "screens/alerts/AlertsFigures.h"
 
+#include <QPainterPath>
 #include <QStringList>
 
 namespace kestrov {
@@ -90,6 +91,9 @@ private:
     AnimatedValue m_arrow;
     AnimatedValue m_entrance{1};
     mutable QList<std::pair<int, Layout>> m_layouts; // newest first
+    QSize m_panelSize;
+    QPainterPath m_panelShape;
+    QPainterPath m_panelOutline;
 };
 
 } // namespace kestrov
