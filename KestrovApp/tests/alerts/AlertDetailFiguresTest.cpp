@@ -27,9 +27,9 @@ const ODAlertJump networkMap{u"open network map"_s, AppSection::connectionMap};
 const ODAlertJump viewRun{u"view run"_s, AppSection::runs};
 const ODAlertJump viewProcess{u"view process"_s, AppSection::processes};
 
-class AlertJumpActionTable : public ::testing::TestWithParam<JumpCase> { };
+class ODAlertJumpTable : public ::testing::TestWithParam<JumpCase> { };
 
-TEST_P(AlertJumpActionTable, PicksTheFirstRuleThatApplies)
+TEST_P(ODAlertJumpTable, PicksTheFirstRuleThatApplies)
 {
     const JumpCase& c = GetParam();
     const KestrovAlert alert = alertOf(u"a"_s, AlertSeverity::warning, c.title, c.message, u"gpu-lab-a"_s, c.run);
@@ -38,7 +38,7 @@ TEST_P(AlertJumpActionTable, PicksTheFirstRuleThatApplies)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases,
-    AlertJumpActionTable,
+    ODAlertJumpTable,
     ::testing::Values(
         JumpCase{"SshWithARunName", u"SSH brute-force attempt"_s, u"40 failures"_s, u"bert"_s, networkMap},
         JumpCase{"BruteAlone", u"Login storm"_s, u"brute force from 10.0.0.9"_s, std::nullopt, networkMap},

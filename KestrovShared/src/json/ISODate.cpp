@@ -71,7 +71,12 @@ std::optional<QDateTime> dateFromSecondsSince1970(double seconds)
     const auto msecs = checkedInt64(std::round(seconds * 1000.0));
     if (!msecs)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
+    // Only the years a file's date text can hold (four digits): a time beyond them would be written to the
+    // snapshot cache in a form that never reads back, and the whole cache would be lost with it.
+    QDateTime date = QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
+    if (!date.isValid() || date.date().year() < 1 || date.date().year() > 9999)
+        return std::nullopt;
+    return date;
 }
 
 } // namespace kestrov

@@ -268,6 +268,12 @@ TEST(JsonFields, SecondsSince1970Context)
     EXPECT_EQ(JsonCodec<QDateTime>::read(90.5, c), QDateTime::fromMSecsSinceEpoch(90'500, Qt::UTC));
     EXPECT_FALSE(JsonCodec<QDateTime>::read(QStringLiteral("1970-01-01T00:01:30Z"), c));
     EXPECT_FALSE(JsonCodec<QDateTime>::read(1e300, c));
+    // Only the years a date text can hold, so whatever is read can be written and read again.
+    EXPECT_FALSE(JsonCodec<QDateTime>::read(171465125777903.0, c));
+    EXPECT_FALSE(JsonCodec<QDateTime>::read(-62135596801.0, c));
+    const auto last = JsonCodec<QDateTime>::read(253402300799.0, c);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(JsonCodec<QDateTime>::read(JsonCodec<QDateTime>::write(*last), JsonContext{}), last);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/AppSnapshot.h"
-#include "screens/alerts/AlertJumpAction.h"
+#include "screens/alerts/ODAlertJump.h"
 #include "screens/alerts/ODAlertRemediation.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "design/controls/ODControl.h"
-#include "screens/alerts/AlertJumpAction.h"
+#include "screens/alerts/ODAlertJump.h"
 
 namespace kestrov {
 

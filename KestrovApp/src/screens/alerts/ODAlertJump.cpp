@@ -1,4 +1,4 @@
-#include "screens/alerts/AlertJumpAction.h"
+#include "screens/alerts/ODAlertJump.h"
 
 #include "screens/alerts/ODAlertRemediation.h"
 
