@@ -3,10 +3,10 @@
 #include "QtPrinting.h"
 
 #include "design/tokens/SystemPalette.h"
-#include "screens/legacy/loginspector/InsightChip.h"
-#include "screens/legacy/loginspector/LogInsight.h"
-#include "screens/legacy/loginspector/LogInspectorModel.h"
+#include "screens/legacy/loginspector/LogCountChip.h"
+#include "screens/legacy/loginspector/LogDigest.h"
 #include "screens/legacy/loginspector/LogInspectorWindowController.h"
+#include "screens/legacy/loginspector/LogReadModel.h"
 #include "screens/legacy/loginspector/SeverityBar.h"
 #include "screens/legacy/loginspector/WindowCloseDelegate.h"
 

@@ -1,4 +1,4 @@
-#include "screens/legacy/loginspector/InsightChip.h"
+#include "screens/legacy/loginspector/LogCountChip.h"
 
 #include "design/paint/ContinuousShape.h"
 #include "design/tokens/SystemFont.h"

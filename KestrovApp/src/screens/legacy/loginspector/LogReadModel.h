@@ -2,7 +2,7 @@
 
 #include "launcher/RealProcessLauncher.h"
 #include "logs/LogLine.h"
-#include "screens/legacy/loginspector/LogInsight.h"
+#include "screens/legacy/loginspector/LogDigest.h"
 
 #include <QList>
 #include <QObject>

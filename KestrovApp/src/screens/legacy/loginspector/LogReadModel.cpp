@@ -1,4 +1,4 @@
-#include "screens/legacy/loginspector/LogInspectorModel.h"
+#include "screens/legacy/loginspector/LogReadModel.h"
 
 namespace kestrov {
 
