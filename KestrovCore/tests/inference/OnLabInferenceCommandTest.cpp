@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(copied) << description(copied.error()).toStdString();
     }
 
-    CommandOutput run(const QString& commandLine) const { return shell(commandLine, 30); }
+    CommandOutput run(const QString& commandLine) const { return shell(commandLine); }
 
     QList<ManagerCall> calls() const
     {
@@ -88,7 +88,7 @@ TEST_F(OnLabInferenceCommand, SelectSelectsThenRestartsInTheManagersFolder)
         EXPECT_EQ(call.cwd, m_managerDir);
         EXPECT_EQ(call.user, m_server.user);
     }
-    EXPECT_GE(made[2].time - made[1].time, 1.0) << "no pause between down and up";
+    EXPECT_GE(made[2].time - made[1].time, 1.0) << "no pause between down and up: " << actions().toStdString();
     EXPECT_EQ(payloadTraces().toStdString(), "");
 }
 

@@ -147,7 +147,7 @@ protected:
     {
         // Other tests make and remove their folders in the same home while find walks it.
         const CommandOutput found = shell(QStringLiteral("find . -ignore_readdir_race -name 'pwned*'"));
-        return found ? *found : QStringLiteral("(find failed)");
+        return found ? *found : QStringLiteral("(find failed: ") + description(found.error()) + u')';
     }
 
     // Asks `probe` again, a second apart, until it holds or `limit` has passed.
