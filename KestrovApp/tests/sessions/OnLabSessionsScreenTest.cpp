@@ -1,6 +1,7 @@
 // The sessions screen over a real pass through the store: a stand-in agent of the test's own, run on the lab's server
-// as the lab account, exports a successful sign-in and a usage row with an origin for that account, and the user's
-// view of the snapshot brings both to Login History and Connection Sources.
+// as the lab account, exports a successful sign-in and a usage row with an origin for that account, and the pass reads
+// the lab's auth log as a server's. The user's view of the snapshot brings the origin to Connection Sources and the
+// account's real key sign-in to Login History.
 #include "QtPrinting.h"
 
 #include "screens/sessions/ODSessionsScreen.h"
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace kestrov;
 using namespace Qt::StringLiterals;
@@ -70,23 +74,33 @@ protected:
 
 TEST_F(OnLabSessionsScreen, TheAccountsSignInAndOriginReachTheirCards)
 {
+    KESTROV_LAB_VALUE_OR_SKIP(authLog, "KESTROV_LAB_AUTH_LOG");
     const QJsonObject body = exportBody();
     ASSERT_FALSE(body.isEmpty());
     ASSERT_TRUE(startAgent(body));
-    collectForReal();
+    collectForReal(AuthLog::lab);
     m_screen = std::make_unique<ODSessionsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
     m_screen->resize(1100, 900);
 
+    // The log's source of a sign-in keeps the last account that signed in from its address, so the account signs in
+    // from an address of the test's own; and again before every pass, should a busy lab push it out of the lines read.
+    const QString address = ownLoopbackAddress();
+    const QString signInID = u"success-"_s + address;
+    const auto hasSignIn = [&] {
+        const QList<ODLoginHistoryRow*> rows = m_screen->loginHistoryCard()->rows();
+        return std::ranges::any_of(rows, [&](const ODLoginHistoryRow* row) { return row->value().id == signInID; });
+    };
     bool seen = false;
     for (int pass = 0; pass < 8 && !seen; ++pass) {
+        ASSERT_NO_FATAL_FAILURE(signInFrom(address));
         if (awaitFuture(store().refresh(false), remoteWait)) {
             m_screen->setStageContext({store().visibleSnapshot(), store().visibleSnapshotHistory()});
-            seen = !m_screen->figures().sources.isEmpty();
+            seen = !m_screen->figures().sources.isEmpty() && hasSignIn();
         }
         if (!seen)
             QTest::qWait(500);
     }
-    ASSERT_TRUE(seen) << "no origin of the lab account reached the screen";
+    ASSERT_TRUE(seen) << "the lab account's origin or real sign-in did not reach the screen";
 
     const QList<ODConnectionSourceRow*> sources = m_screen->sourcesCard()->rows();
     ASSERT_EQ(sources.size(), 1);
@@ -94,15 +108,23 @@ TEST_F(OnLabSessionsScreen, TheAccountsSignInAndOriginReachTheirCards)
     EXPECT_EQ(sources.first()->source().source, m_address);
     EXPECT_TRUE(sources.first()->source().isCurrent);
 
-    // A pass over the lab's server carries no network summary today, so the export's sign-in need not reach the
-    // snapshot; where it does, it is the account's one row.
+    // Only the account's own verified sign-ins: every row is a success of the lab account, the new one among them,
+    // dated by the log's time stamp. The pass reads the server's own log for sign-ins, so the export's made-up one
+    // gives way to the log's.
     const QList<ODLoginHistoryRow*> logins = m_screen->loginHistoryCard()->rows();
-    if (logins.isEmpty())
-        return;
-    ASSERT_EQ(logins.size(), 1);
-    EXPECT_EQ(logins.first()->value().id, u"session-test-sign-in"_s);
-    EXPECT_EQ(logins.first()->value().remoteIP, m_address);
-    EXPECT_EQ(m_screen->loginHistoryCard()->eyebrow(), u"LOGIN HISTORY · last(1)"_s);
+    ASSERT_FALSE(logins.isEmpty());
+    for (const ODLoginHistoryRow* row : logins) {
+        EXPECT_EQ(row->value().type, u"success"_s) << row->value().id.toStdString();
+        EXPECT_EQ(row->value().user.toLower(), m_server.user.toLower()) << row->value().id.toStdString();
+        EXPECT_NE(row->value().id, u"session-test-sign-in"_s);
+    }
+    const auto own
+        = std::ranges::find_if(logins, [&](const ODLoginHistoryRow* row) { return row->value().id == signInID; });
+    ASSERT_NE(own, logins.end());
+    EXPECT_EQ((*own)->value().remoteIP, address);
+    ASSERT_TRUE((*own)->value().lastSeen) << "the sign-in has no time";
+    EXPECT_LT(std::abs((*own)->value().lastSeen->secsTo(QDateTime::currentDateTimeUtc())), 600);
+    EXPECT_EQ(m_screen->loginHistoryCard()->eyebrow(), u"LOGIN HISTORY · last(%1)"_s.arg(logins.size()));
 }
 
 } // namespace

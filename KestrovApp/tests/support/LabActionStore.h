@@ -12,6 +12,8 @@
 #include "text/TextRules.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <optional>
@@ -113,17 +115,70 @@ protected:
         return read && *read ? std::optional(**read) : std::nullopt;
     }
 
+    // Whether a pass reads the lab's auth log as a server's own, so that its network summary carries the lab's
+    // real sign-ins; by default it looks where a server keeps its log, which the lab machine need not have.
+    enum class AuthLog { systemPaths, lab };
+
     // The store's server list is the lab's server, and its collections read it for real.
-    void collectForReal()
+    void collectForReal(AuthLog authLog = AuthLog::systemPaths)
     {
         useServers({m_server});
-        m_collect = [this](const QList<ServerConfig>& servers) {
+        std::optional<QString> labAuthLog;
+        if (authLog == AuthLog::lab)
+            labAuthLog = LabEnvironment::current().value(QStringLiteral("KESTROV_LAB_AUTH_LOG"));
+        m_collect = [this, labAuthLog](const QList<ServerConfig>& servers) {
             CollectionContext context{m_runner, {}, KeychainPasswordStore(m_secrets), &m_addresses};
             context.retentionMemory = &m_retention;
             // The public-address lookup goes to a loopback port where nothing listens.
             context.sshAccess.publicAddressEndpoint = QStringLiteral("http://127.0.0.1:9/");
+            if (labAuthLog)
+                context.sshAccess.authLogPaths = {*labAuthLog};
             return RemoteTelemetryCollector(context).collect(servers);
         };
+    }
+
+    // An address of 127.0.0.0/8 that no other test signs in from, so the sign-ins the lab's log has from it are the
+    // caller's alone.
+    static QString ownLoopbackAddress()
+    {
+        auto* random = QRandomGenerator::global();
+        return QStringLiteral("127.%1.%2.%3")
+            .arg(random->bounded(100, 200))
+            .arg(random->bounded(1, 250))
+            .arg(random->bounded(1, 250));
+    }
+
+    // Signs in by key as the lab account from `address`, on a connection of its own, and runs `true`.
+    void signInFrom(const QString& address) const
+    {
+        const std::optional<QString> knownHosts
+            = LabEnvironment::current().value(QStringLiteral("KESTROV_LAB_SSH_KNOWN_HOSTS"));
+        ASSERT_TRUE(knownHosts) << "KESTROV_LAB_SSH_KNOWN_HOSTS is not set";
+        QProcess ssh;
+        ssh.start(QStringLiteral("/usr/bin/ssh"),
+                  {QStringLiteral("-F"),
+                   QStringLiteral("/dev/null"),
+                   QStringLiteral("-b"),
+                   address,
+                   QStringLiteral("-i"),
+                   m_server.identityFile.value_or(QString()),
+                   QStringLiteral("-o"),
+                   QStringLiteral("IdentitiesOnly=yes"),
+                   QStringLiteral("-o"),
+                   QStringLiteral("BatchMode=yes"),
+                   QStringLiteral("-o"),
+                   QStringLiteral("ControlPath=none"),
+                   QStringLiteral("-o"),
+                   QStringLiteral("StrictHostKeyChecking=yes"),
+                   QStringLiteral("-o"),
+                   QStringLiteral("UserKnownHostsFile=") + *knownHosts,
+                   QStringLiteral("-p"),
+                   QString::number(m_server.port),
+                   m_server.user + u'@' + m_server.host,
+                   QStringLiteral("true")});
+        ssh.closeWriteChannel();
+        ASSERT_TRUE(ssh.waitForFinished(60000)) << "ssh from " << address.toStdString() << " did not end";
+        EXPECT_EQ(ssh.exitCode(), 0) << ssh.readAllStandardError().toStdString();
     }
 
     std::shared_ptr<const SSHCommandRunner> m_ssh

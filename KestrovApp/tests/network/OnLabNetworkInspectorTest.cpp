@@ -1,0 +1,193 @@
+// The network inspector over real passes of the store that read the lab's auth log as a server's: a wrong password
+// for the lab's password account shows among the evidence of the 127.0.0.1 host the summary lists, and a key sign-in
+// made from a loopback address of the test's own opens as an SSH sign-in detail with its log line and its time.
+
+#include "QtPrinting.h"
+
+#include "design/components/ODConfigGrid.h"
+#include "screens/network/ODNMCapsule.h"
+#include "screens/network/ODNMClearButton.h"
+#include "screens/network/ODNMDetailPanel.h"
+#include "screens/network/ODNMEvidenceRow.h"
+#include "screens/network/ODNMRiskRow.h"
+#include "screens/network/ODNMSelectionHeader.h"
+#include "screens/network/ODNetworkScreen.h"
+#include "support/LabActionStore.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrov {
+namespace {
+
+using test::awaitFuture;
+
+class OnLabNetworkInspector : public test::LabActionStoreTest {
+protected:
+    void SetUp() override
+    {
+        LabActionStoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        KESTROV_LAB_VALUE_OR_SKIP(authLog, "KESTROV_LAB_AUTH_LOG");
+        KESTROV_LAB_VALUE_OR_SKIP(passwordUser, "KESTROV_LAB_PASSWORD_USER");
+        m_authLog = authLog;
+        m_passwordAccount = m_server;
+        m_passwordAccount.user = passwordUser;
+        m_passwordAccount.identityFile.reset();
+        m_ownAddress = ownLoopbackAddress();
+        collectForReal(AuthLog::lab);
+        m_screen = std::make_unique<ODNetworkScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
+        m_screen->resize(1280, 800);
+        m_screen->show();
+    }
+
+    void TearDown() override
+    {
+        m_screen.reset();
+        LabActionStoreTest::TearDown();
+    }
+
+    // Signs in as the password account with a wrong password, through the program's own askpass path.
+    void signInWithAWrongPassword() const
+    {
+        const ConnectionTestOutcome outcome = awaitFuture(
+            m_ssh->testConnectionAsync(m_passwordAccount, QStringLiteral("not-the-lab-password")), test::labRemoteWait);
+        EXPECT_FALSE(outcome) << "a wrong password signed in";
+    }
+
+    // The port of the first line of the auth log past `offset` that `pattern` matches (its one group), once the
+    // lab has written it.
+    std::optional<qint64> loggedPort(qint64 offset, const QRegularExpression& pattern) const
+    {
+        for (int i = 0; i < 100; ++i) {
+            QFile log(m_authLog);
+            if (log.open(QIODevice::ReadOnly) && log.seek(offset)) {
+                const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(log.readAll()));
+                if (match.hasMatch())
+                    return match.captured(1).toLongLong();
+            }
+            QTest::qWait(100);
+        }
+        return std::nullopt;
+    }
+
+    void refreshAndShow()
+    {
+        ASSERT_TRUE(awaitFuture(store().refresh(false), test::labRemoteWait));
+        // The full snapshot: the lab account's own view keeps only its own sign-ins.
+        m_screen->setStageContext({store().snapshot(), {}});
+        QCoreApplication::processEvents();
+    }
+
+    ODNMRiskRow* riskRow(const QString& id) const
+    {
+        for (ODNMRiskRow* row : m_screen->inspector()->findChildren<ODNMRiskRow*>()) {
+            if (row->item().id == id)
+                return row;
+        }
+        return nullptr;
+    }
+
+    QList<ODNMEvidenceRowValue> evidence() const
+    {
+        QList<ODNMEvidenceRowValue> values;
+        for (const ODNMEvidenceRow* row : m_screen->inspector()->findChildren<ODNMEvidenceRow*>())
+            values.append(row->value());
+        return values;
+    }
+
+    QString fact(const QString& key) const
+    {
+        const auto* grid = m_screen->inspector()->findChild<ODConfigGrid*>(QStringLiteral("network-inspector-facts"));
+        if (!grid)
+            return {};
+        for (const ODConfigRow& row : grid->value().rows) {
+            if (row.key == key)
+                return row.value;
+        }
+        return {};
+    }
+
+    QString m_authLog;
+    QString m_ownAddress;
+    ServerConfig m_passwordAccount;
+    std::unique_ptr<ODNetworkScreen> m_screen;
+};
+
+} // namespace
+
+TEST_F(OnLabNetworkInspector, TheLabsRealSignInsReachTheSummaryHostAndSignInDetails)
+{
+    const QString localHost = QStringLiteral("host-127.0.0.1");
+    const QString ownHost = QStringLiteral("host-") + m_ownAddress;
+    const QRegularExpression failedLine(QStringLiteral("Failed password for %1 from 127\\.0\\.0\\.1 port (\\d+)")
+                                            .arg(QRegularExpression::escape(m_passwordAccount.user)));
+    const QRegularExpression acceptedLine(
+        QStringLiteral("Accepted publickey for %1 from %2 port (\\d+) ssh2")
+            .arg(QRegularExpression::escape(m_server.user), QRegularExpression::escape(m_ownAddress)));
+
+    // Other lab tests sign in with wrong passwords from 127.0.0.1 too, and the log's source keeps the last one's
+    // user and port; a pass that read another's last is tried again.
+    std::optional<qint64> failedPort;
+    std::optional<ODNMEvidenceRowValue> failedRow;
+    for (int attempt = 0; attempt < 4 && !failedRow; ++attempt) {
+        const qint64 offset = QFile(m_authLog).size();
+        signInWithAWrongPassword();
+        ASSERT_NO_FATAL_FAILURE(signInFrom(m_ownAddress));
+        failedPort = loggedPort(offset, failedLine);
+        ASSERT_TRUE(failedPort) << "the lab's auth log did not get the wrong password";
+        ASSERT_NO_FATAL_FAILURE(refreshAndShow());
+        ASSERT_FALSE(m_screen->showsEmptyState()) << "the pass brought no network summary";
+
+        // The summary lists the 127.0.0.1 host with its sign-in sources; taking its row shows the host.
+        ASSERT_EQ(m_screen->inspector()->detail(), ODNMInspectorDetail::summary);
+        ODNMRiskRow* row = riskRow(localHost);
+        ASSERT_TRUE(row) << "no risk row for 127.0.0.1";
+        EXPECT_TRUE(row->item().sub.startsWith(QStringLiteral("ssh ×"))) << row->item().sub.toStdString();
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_screen->selectedID(), localHost);
+        ASSERT_EQ(m_screen->inspector()->detail(), ODNMInspectorDetail::host);
+
+        for (const ODNMEvidenceRowValue& value : evidence()) {
+            if (value.lead == QStringLiteral("ssh failed")
+                && value.detail == QStringLiteral("user %1 · port %2").arg(m_passwordAccount.user).arg(*failedPort))
+                failedRow = value;
+        }
+        m_screen->inspector()->clearButton()->click();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(failedRow) << "the wrong password is not among the 127.0.0.1 host's evidence";
+
+    // The key sign-ins from the test's own address are that host's one source: the SSH sign-in detail, with the
+    // last one's log line and dated by the log's time stamps.
+    m_screen->setSelectedID(ownHost);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_screen->inspector()->detail(), ODNMInspectorDetail::ssh);
+    const auto* header
+        = m_screen->inspector()->findChild<ODNMSelectionHeader*>(QStringLiteral("network-selection-header"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->value().badge, QStringLiteral("SSH SUCCESS"));
+    EXPECT_EQ(header->value().ip, m_ownAddress);
+    const auto* chip = m_screen->inspector()->findChild<ODNMCapsule*>(QStringLiteral("network-username-chip"));
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->value().text.startsWith(m_server.user + QStringLiteral(" ×")))
+        << chip->value().text.toStdString();
+    const auto* raw = m_screen->inspector()->findChild<QLabel*>(QStringLiteral("network-raw-line"));
+    ASSERT_TRUE(raw);
+    const QRegularExpressionMatch accepted = acceptedLine.match(raw->text());
+    ASSERT_TRUE(accepted.hasMatch()) << raw->text().toStdString();
+    EXPECT_TRUE(raw->text().contains(QStringLiteral(" sshd["))) << "not the log's line as written";
+    EXPECT_EQ(fact(QStringLiteral("Event Type")), QStringLiteral("success"));
+    EXPECT_EQ(fact(QStringLiteral("Port")), accepted.captured(1));
+    const QString firstSeen = fact(QStringLiteral("First Seen"));
+    EXPECT_FALSE(firstSeen.isEmpty());
+    EXPECT_NE(firstSeen, QStringLiteral("—")) << "the sign-in has no time";
+}
+
+} // namespace kestrov
