@@ -1,4 +1,5 @@
 #include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
 #include "design/motion/WidgetFades.h"
 
 #include <QGraphicsOpacityEffect>
@@ -104,6 +105,50 @@ TEST_F(UiWidgetFades, ARebuiltWidgetGlidesFromItsOldPlaceAndShowsWhenItArrives)
     EXPECT_EQ(rebuilt->graphicsEffect(), nullptr);
     EXPECT_LT(redAt({50, 10}), 10);
     EXPECT_GT(redAt({50, 70}), 240);
+}
+
+TEST_F(UiWidgetFades, AListMovingFromTheTopDropsAJoiningWidgetToItsPlaceAndRaisesALeavingOne)
+{
+    fades->setMovesFromTop(true);
+    QWidget* joining = block({0, 40, 100, 20});
+    fades->enter(joining);
+    EXPECT_DOUBLE_EQ(fades->rise(joining, now), 20) << "it starts its own height above its place";
+    step(125);
+    const double rise = fades->rise(joining, now);
+    EXPECT_GT(rise, 1.5);
+    EXPECT_LT(rise, 20);
+    EXPECT_GT(redAt({50, 39}), 30) << "drawn above its place on the way down";
+    step(125);
+    EXPECT_DOUBLE_EQ(fades->rise(joining, now), 0);
+    EXPECT_EQ(joining->graphicsEffect(), nullptr);
+    EXPECT_EQ(joining->geometry(), QRect(0, 40, 100, 20));
+    EXPECT_LT(redAt({50, 39}), 10);
+    EXPECT_GT(redAt({50, 41}), 240);
+    EXPECT_GT(redAt({50, 59}), 240);
+
+    fades->leave(joining);
+    delete joining;
+    step(125);
+    EXPECT_GT(redAt({50, 30}), 10) << "it rises as it fades out";
+    EXPECT_LT(redAt({50, 58}), 10);
+    step(125);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_LT(redAt({50, 30}), 10);
+}
+
+TEST_F(UiWidgetFades, ReducedMotionShowsAJoiningWidgetAtItsPlaceAtOnce)
+{
+    fades->setMovesFromTop(true);
+    ReducedMotion::set(true);
+    QWidget* joining = block({0, 40, 100, 20});
+    fades->enter(joining);
+    const double rise = fades->rise(joining, now);
+    QGraphicsEffect* effect = joining->graphicsEffect();
+    const int red = redAt({50, 41});
+    ReducedMotion::set(false);
+    EXPECT_DOUBLE_EQ(rise, 0);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_GT(red, 240);
 }
 
 TEST_F(UiWidgetFades, WithoutMotionOrOffScreenNothingFades)

@@ -5,6 +5,8 @@
 #include "design/components/ODKPIRow.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
+#include "design/motion/WidgetFades.h"
 #include "design/tokens/ODColor.h"
 #include "screens/sessions/ODSessionsScreen.h"
 #include "screens/sessions/cards/ODActiveSessionCard.h"
@@ -18,6 +20,7 @@
 #include "support/ActionStore.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -140,6 +143,70 @@ TEST_F(UiSessions, ASecondSnapshotKeepsUnchangedRowsAsTheSameWidgets)
     EXPECT_EQ(sorted[0], processes[1]);
     EXPECT_EQ(sorted[1], processes[0]);
     EXPECT_EQ(sorted[2]->value().pid, 3);
+}
+
+// A new sign-in and a new busiest process come down from the top into the first place of their lists as they fade
+// in, and stand there, drawn as any other row, once the 0.25 s are over; the rows they push down are the same widgets.
+TEST_F(UiSessions, NewRowsComeDownFromTheTopToTheFirstPlace)
+{
+    qint64 now = 7'000'000;
+    MotionClock::setTimeSource([&now] { return now; });
+    const auto guard = qScopeGuard([] { MotionClock::setTimeSource({}); });
+    const auto step = [&now](qint64 ms) {
+        now += ms;
+        MotionClock::transitions().tickNow();
+    };
+    show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 10), process(2, 5)});
+    ODLoginHistoryRow* first = screen->loginHistoryCard()->rows().value(0);
+    ODMyProcessRow* busiest = screen->processesCard()->rows().value(0);
+    ASSERT_TRUE(first && busiest);
+    const QRect firstPlace = first->geometry();
+    const QRect busiestPlace = busiest->geometry();
+
+    show({signIn(u"c"_s, 1), signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(3, 90), process(1, 10), process(2, 5)});
+    ODLoginHistoryRow* login = screen->loginHistoryCard()->rows().value(0);
+    ODMyProcessRow* process = screen->processesCard()->rows().value(0);
+    ASSERT_TRUE(login && process);
+    ASSERT_EQ(login->value().id, u"c"_s);
+    ASSERT_EQ(process->value().pid, 3);
+    const WidgetFades& loginFades = screen->loginHistoryCard()->fades();
+    const WidgetFades& processFades = screen->processesCard()->fades();
+    EXPECT_GT(loginFades.rise(login, now), 0) << "it starts above its place";
+    EXPECT_GT(processFades.rise(process, now), 0);
+    step(125);
+    EXPECT_GT(loginFades.rise(login, now), 0);
+    EXPECT_LT(loginFades.rise(login, now), login->height());
+    EXPECT_GT(loginFades.presence(login, now), 0);
+    EXPECT_LT(loginFades.presence(login, now), 1);
+    step(150);
+    QCoreApplication::processEvents();
+
+    EXPECT_DOUBLE_EQ(loginFades.rise(login, now), 0);
+    EXPECT_DOUBLE_EQ(processFades.rise(process, now), 0);
+    EXPECT_EQ(login->graphicsEffect(), nullptr);
+    EXPECT_EQ(process->graphicsEffect(), nullptr);
+    EXPECT_EQ(login->geometry().topLeft(), firstPlace.topLeft());
+    EXPECT_EQ(process->geometry().topLeft(), busiestPlace.topLeft());
+    EXPECT_EQ(screen->loginHistoryCard()->rows().value(1), first);
+    EXPECT_GT(first->geometry().top(), login->geometry().bottom());
+    EXPECT_EQ(screen->processesCard()->rows().value(1), busiest);
+    EXPECT_GT(busiest->geometry().top(), process->geometry().bottom());
+}
+
+// While motion is reduced a new row stands at its place at once, with nothing over it.
+TEST_F(UiSessions, NewRowsStandAtTheirPlaceAtOnceWhileMotionIsReduced)
+{
+    show({signIn(u"a"_s, 10)}, {process(1, 10)});
+    const QRect firstPlace = screen->loginHistoryCard()->rows().value(0)->geometry();
+    ReducedMotion::set(true);
+    const auto guard = qScopeGuard([] { ReducedMotion::set(false); });
+    show({signIn(u"c"_s, 1), signIn(u"a"_s, 10)}, {process(1, 10)});
+    ODLoginHistoryRow* login = screen->loginHistoryCard()->rows().value(0);
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->value().id, u"c"_s);
+    EXPECT_EQ(login->graphicsEffect(), nullptr);
+    EXPECT_DOUBLE_EQ(screen->loginHistoryCard()->fades().rise(login, MotionClock::now()), 0);
+    EXPECT_EQ(login->geometry().topLeft(), firstPlace.topLeft());
 }
 
 TEST_F(UiSessions, AnOriginRowStoresItsIdentityOnClickEnterAndSpace)

@@ -1,10 +1,10 @@
 #include "design/motion/WidgetFades.h"
 
+#include "design/motion/MotionClock.h"
 #include "design/motion/ReducedMotion.h"
 
-#include "design/motion/MotionClock.h"
-
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 
@@ -42,7 +42,7 @@ protected:
             const double p = std::clamp(picture->progress.value(now), 0.0, 1.0);
             if (!picture->to) {
                 painter.setOpacity(1 - p);
-                painter.drawPixmap(picture->from.topLeft(), picture->pixmap);
+                painter.drawPixmap(QPointF(picture->from.topLeft()) - QPointF(0, picture->rise * p), picture->pixmap);
                 continue;
             }
             const QRect to = m_fades.placeOf(picture->to);
@@ -54,6 +54,47 @@ protected:
 
 private:
     WidgetFades& m_fades;
+};
+
+// Draws a joining widget faded and raised above its place by a share of its height, with room above it for the whole
+// height, so the list's layout keeps the widget where it belongs while it is seen coming down to it.
+class WidgetFades::Entrance : public QGraphicsEffect {
+public:
+    Entrance(QWidget* widget, bool drops)
+        : QGraphicsEffect(widget)
+        , m_drops(drops)
+    {
+    }
+
+    // `raised`: 1 a whole height above its place, 0 at it.
+    void set(double opacity, double raised)
+    {
+        m_opacity = opacity;
+        m_raised = raised;
+        update();
+    }
+
+    QRectF boundingRectFor(const QRectF& rect) const override
+    {
+        return m_drops ? rect.adjusted(0, -rect.height(), 0, 0) : rect;
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const double rise = m_drops ? m_raised * sourceBoundingRect(Qt::LogicalCoordinates).height() : 0;
+        painter->save();
+        painter->setOpacity(painter->opacity() * m_opacity);
+        painter->drawPixmap(QPointF(offset) - QPointF(0, rise), pixmap);
+        painter->restore();
+    }
+
+private:
+    bool m_drops;
+    double m_opacity = 0;
+    double m_raised = 1;
 };
 
 WidgetFades::WidgetFades(QWidget* list)
@@ -78,7 +119,8 @@ void WidgetFades::leave(QWidget* widget)
 {
     if (!animates() || !widget || !widget->isVisible())
         return;
-    auto picture = std::make_shared<Picture>(Picture{widget->grab(), placeOf(widget), nullptr, AnimatedValue(0)});
+    const double rise = m_movesFromTop ? widget->height() : 0;
+    auto picture = std::make_shared<Picture>(Picture{widget->grab(), placeOf(widget), nullptr, AnimatedValue(0), rise});
     picture->progress.setTarget(1, m_motion, MotionClock::now());
     m_pictures.append(picture);
     follow();
@@ -102,10 +144,12 @@ void WidgetFades::enter(QWidget* widget)
 {
     if (!animates() || !widget)
         return;
-    Entry entry{widget, AnimatedValue(0)};
+    Entry entry{widget, AnimatedValue(0), m_movesFromTop};
     entry.presence.setTarget(1, m_motion, MotionClock::now());
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(0);
+    // The drop is a share of the widget's height, read as it is drawn: a widget just added to a layout gets its
+    // height from the layout only afterwards.
+    auto* effect = new Entrance(widget, m_movesFromTop);
+    effect->set(0, 1);
     widget->setGraphicsEffect(effect);
     m_entries.append(entry);
     follow();
@@ -123,6 +167,15 @@ double WidgetFades::presence(const QWidget* widget, qint64 now) const
             return entry.presence.value(now);
     }
     return 1;
+}
+
+double WidgetFades::rise(const QWidget* widget, qint64 now) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.widget == widget && entry.drops)
+            return (1 - std::clamp(entry.presence.value(now), 0.0, 1.0)) * widget->height();
+    }
+    return 0;
 }
 
 void WidgetFades::follow()
@@ -143,8 +196,10 @@ void WidgetFades::tick()
             continue;
         }
         if (entry.presence.isMoving(now)) {
-            if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(entry.widget->graphicsEffect()))
-                effect->setOpacity(entry.presence.value(now));
+            if (auto* effect = dynamic_cast<Entrance*>(entry.widget->graphicsEffect())) {
+                const double presence = std::clamp(entry.presence.value(now), 0.0, 1.0);
+                effect->set(presence, 1 - presence);
+            }
             continue;
         }
         // Done: the widget draws as any other, with no effect in its way.

@@ -14,8 +14,8 @@
 namespace kestrov {
 
 // The rows of a card's list, one widget per key: a key that stays keeps its widget (given its new value), a new
-// key gets a widget that fades in, and a key that went away leaves a picture fading out. The first list stands at
-// once. Repeated keys are told apart by their occurrence.
+// key gets a widget that fades in as it comes down from the top, and a key that went away leaves a picture fading
+// out as it rises. The first list stands at once. Repeated keys are told apart by their occurrence.
 template <class Row>
 class KeyedRowList {
 public:
@@ -26,6 +26,7 @@ public:
         , m_fades(new WidgetFades(panel))
         , m_make(std::move(make))
     {
+        m_fades->setMovesFromTop(true);
     }
 
     // Shows one row per key in order; `apply` gives row i its value.

@@ -14,7 +14,7 @@ namespace kestrov {
 class ODEmptyState;
 
 // The viewer's verified sign-ins, newest first, every one of them; rows are kept by the event's id, and rows that
-// come or go fade over 0.25 s. Without sign-ins, an empty state.
+// come or go fade and move at the top edge over 0.25 s. Without sign-ins, an empty state.
 class ODLoginHistoryCard : public ODCard {
     Q_OBJECT
 
@@ -26,6 +26,7 @@ public:
     void setEvents(const QList<SSHAuthEvent>& events);
     QString eyebrow() const;
     const QList<ODLoginHistoryRow*>& rows() const { return m_rows->rows(); }
+    const WidgetFades& fades() const { return m_rows->fades(); }
     bool showsEmptyState() const;
 
 private:

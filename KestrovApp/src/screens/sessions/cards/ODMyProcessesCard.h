@@ -13,7 +13,7 @@ class ODEmptyState;
 class ODEyebrow;
 
 // The viewer's processes, busiest first, every one of them; rows are kept by the process's identity, and rows
-// that come or go fade over 0.25 s. Without processes, an empty state.
+// that come or go fade and move at the top edge over 0.25 s. Without processes, an empty state.
 class ODMyProcessesCard : public ODCard {
     Q_OBJECT
 
@@ -24,6 +24,7 @@ public:
 
     void setProcesses(const QList<ProcessStat>& processes);
     const QList<ODMyProcessRow*>& rows() const { return m_rows->rows(); }
+    const WidgetFades& fades() const { return m_rows->fades(); }
     ODEyebrow* eyebrow() const { return m_eyebrow; }
     bool showsEmptyState() const;
 
