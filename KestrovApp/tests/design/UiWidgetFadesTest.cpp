@@ -1,4 +1,5 @@
 #include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
 #include "design/motion/WidgetFades.h"
 
 #include <QGraphicsOpacityEffect>
@@ -104,6 +105,69 @@ TEST_F(UiWidgetFades, ARebuiltWidgetGlidesFromItsOldPlaceAndShowsWhenItArrives)
     EXPECT_EQ(rebuilt->graphicsEffect(), nullptr);
     EXPECT_LT(redAt({50, 10}), 10);
     EXPECT_GT(redAt({50, 70}), 240);
+}
+
+// A red picture of the size the widget has, as taken before it joined.
+QPixmap redPicture(QSize size)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::red);
+    return picture;
+}
+
+TEST_F(UiWidgetFades, AJoiningWidgetRisesFromBelowAndEndsInItsPlace)
+{
+    QWidget* joining = block({0, 20, 100, 20});
+    fades->rise(joining, redPicture(joining->size()));
+    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 20) << "it starts its own height below its place";
+    EXPECT_LT(redAt({50, 30}), 10) << "the widget itself waits out of sight";
+    step(60);
+    const qreal early = fades->drop(joining, now);
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 20);
+    EXPECT_GT(redAt({50, 30 + int(early)}), 10) << "its picture is drawn lower down, fading in";
+    EXPECT_LT(redAt({50, 21}), 10) << "and not yet at the top of its place";
+    step(60);
+    EXPECT_LT(fades->drop(joining, now), early);
+    step(130);
+    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 0);
+    EXPECT_DOUBLE_EQ(fades->presence(joining, now), 1);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(joining->graphicsEffect(), nullptr);
+    EXPECT_EQ(joining->geometry(), QRect(0, 20, 100, 20)) << "the list's place is never moved";
+    EXPECT_GT(redAt({50, 21}), 240);
+    EXPECT_GT(redAt({50, 38}), 240);
+    EXPECT_LT(redAt({50, 45}), 10);
+}
+
+TEST_F(UiWidgetFades, ALeavingWidgetCanSinkAsItFades)
+{
+    QWidget* leaving = block({0, 0, 100, 20});
+    fades->sink(leaving);
+    delete leaving;
+    EXPECT_GT(redAt({50, 2}), 240);
+    step(125);
+    EXPECT_LT(redAt({50, 2}), 10) << "it has sunk below its old top";
+    EXPECT_GT(redAt({50, 22}), 10) << "and shows, fading, lower down";
+    step(125);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_LT(redAt({50, 22}), 10);
+}
+
+TEST_F(UiWidgetFades, WithMotionReducedAJoiningWidgetShowsAtOnceInItsPlace)
+{
+    ReducedMotion::set(true);
+    QWidget* joining = block({0, 20, 100, 20});
+    fades->rise(joining, redPicture(joining->size()));
+    QWidget* leaving = block({0, 60, 100, 20});
+    fades->sink(leaving);
+    delete leaving;
+    ReducedMotion::set(false);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(joining->graphicsEffect(), nullptr);
+    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 0);
+    EXPECT_GT(redAt({50, 30}), 240);
+    EXPECT_LT(redAt({50, 70}), 10);
 }
 
 TEST_F(UiWidgetFades, WithoutMotionOrOffScreenNothingFades)
