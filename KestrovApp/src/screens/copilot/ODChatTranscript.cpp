@@ -133,7 +133,14 @@ QPixmap ODChatTranscript::pictureAtColumnWidth(QWidget& bubble) const
     const QMargins margins = m_list->contentsMargins();
     const int width = std::max(1, m_column->width() - margins.left() - margins.right());
     bubble.resize(width, bubble.heightForWidth(width));
-    return bubble.grab();
+    // Drawn as the column draws it, on nothing: as a window of its own it would first be filled with the window's
+    // colour, and its rounded corners would show it.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(bubble.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    bubble.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
 }
 
 void ODChatTranscript::syncMessages()
