@@ -3,6 +3,9 @@
 #include "copilot/ODChatEngine.h"
 #include "design/controls/ODButton.h"
 #include "design/controls/ODChip.h"
+#include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
+#include "design/motion/WidgetFades.h"
 #include "screens/copilot/ODChatBubble.h"
 #include "screens/copilot/ODChatCodeBlock.h"
 #include "screens/copilot/ODChatComposer.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +279,154 @@ TEST_F(UiChatTranscript, AFailureIsLabelledAndAQuestionIsThinking)
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(ODChatBubble::roleLabel(engine.messages().last()), u"COPILOT · FAILED"_s);
 }
+
+// The chips stand in a flow: side by side while the two fit the transcript's width, the second on a line of its own
+// when one more pixel would be wanted; each at its natural one-line size, 6 apart either way.
+struct ChipWidthCase {
+    const char* name;
+    int spare; // pixels beyond the width both chips need on one line
+    bool oneLine;
+};
+
+void PrintTo(const ChipWidthCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UiChatChipFlow : public UiChatTranscript, public ::testing::WithParamInterface<ChipWidthCase> { };
+
+TEST_P(UiChatChipFlow, WrapsTheSecondChipOnlyWhenTheTwoDoNotFit)
+{
+    const ChipWidthCase& c = GetParam();
+    engine.open(AppSection::hardware);
+    QApplication::processEvents();
+    QList<ODChip*> chips = transcript.chipsBlock()->findChildren<ODChip*>();
+    ASSERT_EQ(chips.size(), 2);
+    const QSize first = chips[0]->sizeHint();
+    const QSize second = chips[1]->sizeHint();
+    const int padding = 2 * 16;
+    transcript.resize(padding + first.width() + 6 + second.width() + c.spare, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(chips[0]->geometry(), QRect(QPoint(0, 0), first));
+    EXPECT_EQ(chips[1]->size(), second) << "one line at its natural size";
+    const QPoint expected = c.oneLine ? QPoint(first.width() + 6, 0) : QPoint(0, first.height() + 6);
+    EXPECT_EQ(chips[1]->pos(), expected);
+    EXPECT_EQ(chips[1]->parentWidget()->height(), expected.y() + second.height()) << "no room left around them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths,
+                         UiChatChipFlow,
+                         ::testing::Values(ChipWidthCase{"Roomy", 120, true},
+                                           ChipWidthCase{"JustEnough", 0, true},
+                                           ChipWidthCase{"OnePixelShort", -1, false},
+                                           ChipWidthCase{"Narrow", -150, false}),
+                         [](const ::testing::TestParamInfo<ChipWidthCase>& info) { return info.param.name; });
+
+// A new bubble rises into its place from its own height below while it fades in, over 0.18 s, and ends exactly
+// where the column puts it; with motion reduced it stands there at once.
+class UiChatBubbleEntrance : public UiChatTranscript, public ::testing::WithParamInterface<bool> {
+protected:
+    UiChatBubbleEntrance()
+    {
+        MotionClock::setTimeSource([this] { return now; });
+    }
+    ~UiChatBubbleEntrance() override
+    {
+        MotionClock::setTimeSource({});
+        ReducedMotion::set(false);
+    }
+
+    void step(qint64 ms)
+    {
+        now += ms;
+        MotionClock::transitions().tickNow();
+    }
+
+    qint64 now = 9'000'000;
+};
+
+TEST_P(UiChatBubbleEntrance, EndsWhereTheColumnPutsIt)
+{
+    const bool reduced = GetParam();
+    engine.open(AppSection::hardware);
+    QApplication::processEvents();
+    step(1000);
+    ReducedMotion::set(reduced);
+    engine.send(u"Why is GPU 1 hot?"_s, AppSection::hardware, {}, ODChatModel::sonnet, std::nullopt, u"user"_s,
+                u"live"_s);
+    QApplication::processEvents();
+    QWidget* notice = transcript.bubble(engine.messages().first().id);
+    QWidget* question = transcript.bubble(engine.messages().last().id);
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(question, nullptr);
+    const QRect place = question->geometry();
+    EXPECT_EQ(place.top(), notice->geometry().bottom() + 1 + 12);
+    EXPECT_EQ(place.left(), 16);
+    if (reduced) {
+        EXPECT_EQ(question->graphicsEffect(), nullptr);
+        EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, now), 1);
+        EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, now), 0);
+        return;
+    }
+    EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, now), place.height()) << "it starts its height below";
+    EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, now), 0);
+    step(90);
+    const qreal halfway = transcript.fades()->drop(question, now);
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, place.height());
+    EXPECT_GT(transcript.fades()->presence(question, now), 0);
+    EXPECT_LT(transcript.fades()->presence(question, now), 1);
+    step(100);
+    EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, now), 0);
+    EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, now), 1);
+    EXPECT_EQ(question->graphicsEffect(), nullptr) << "it draws itself again";
+    EXPECT_EQ(question->geometry(), place) << "the column's place, never moved by the entrance";
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion,
+                         UiChatBubbleEntrance,
+                         ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Reduced" : "Full");
+                         });
+
+// A bubble measures its height once per width; when text inside it changes, the next measure is of the new text.
+class UiChatBubbleHeight : public ::testing::TestWithParam<const char16_t*> { };
+
+TEST_P(UiChatBubbleHeight, IsMeasuredAgainWhenItsTextChanges)
+{
+    const QString answer = u"Check the fan first.\n```\nnvidia-smi -i 1\n```\nThen watch it."_s;
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* bubble = new ODChatBubble(ODChatMessage::make(ODChatMessage::Role::assistant, answer, std::nullopt, false));
+    column->addWidget(bubble);
+    column->addStretch(1);
+    host.resize(360, 600);
+    host.show();
+    QApplication::processEvents();
+    const int before = bubble->heightForWidth(340);
+    ASSERT_EQ(bubble->heightForWidth(340), before);
+
+    auto* text = bubble->findChild<ODChatTextView*>(QString::fromUtf16(GetParam()));
+    ASSERT_NE(text, nullptr);
+    const int textBefore = text->heightForWidth(300);
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines.append(u"line "_s + QString::number(i));
+    text->setPlainText(lines.join(u'\n'));
+    EXPECT_GT(text->heightForWidth(300), textBefore) << "the text's own measure is of its new lines";
+    QApplication::processEvents();
+    EXPECT_GE(bubble->heightForWidth(340), before + 8 * text->fontMetrics().height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bubble->height() == bubble->heightForWidth(bubble->width()); }, 2000))
+        << "and the bubble grows to it once its layouts have settled: " << bubble->height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts,
+                         UiChatBubbleHeight,
+                         ::testing::Values(u"copilotProse", u"copilotCode"),
+                         [](const ::testing::TestParamInfo<const char16_t*>& info) {
+                             return std::string(info.index == 0 ? "ProseOfTheBubble" : "CodeInsideABlock");
+                         });
 
 // ---- ellipsis --------------------------------------------------------------------------------------
 

@@ -12,12 +12,14 @@
 #include "screens/dashboard/ODDashGPUConstellationCard.h"
 #include "screens/dashboard/ODDashKPIDetailSheet.h"
 #include "screens/dashboard/ODDashKPITileButton.h"
+#include "screens/dashboard/ODDashNetStat.h"
 #include "screens/dashboard/ODDashNetworkCard.h"
 #include "screens/dashboard/ODDashThroughputCard.h"
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "shell/ShellWorld.h"
 #include "stage/RedesignSections.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -315,6 +317,24 @@ TEST_F(UiDashboard, AThirdServersBarsFadeInAndTheEmptyStatesShowWithoutData)
     EXPECT_DOUBLE_EQ(bars[3].presence, 0);
     EXPECT_DOUBLE_EQ(screen->constellationCard()->bars()->shown(now + 250)[4].presence, 1);
     EXPECT_EQ(screen->constellationCard()->bars()->value().servers.last(), "gamma · 2× NVIDIA A100");
+}
+
+// With the copilot open in a window 1180 wide the dashboard is 566 wide: the perimeter card keeps to its column, as
+// the feed card above it does, instead of running past it.
+TEST_F(UiDashboard, ThePerimeterCardKeepsToItsColumnBesideTheCopilot)
+{
+    for (const int width : {566, 1180 - 214}) {
+        screen->resize(width, 780);
+        screen->setStageContext(context({}));
+        screen->show();
+        QApplication::processEvents();
+        const auto rightEdge
+            = [this](QWidget* card) { return card->mapTo(screen.get(), QPoint(card->width(), 0)).x(); };
+        EXPECT_EQ(rightEdge(screen->networkCard()), rightEdge(screen->eventFeedCard())) << width;
+        EXPECT_LE(rightEdge(screen->networkCard()), width) << width;
+        for (ODDashNetStat* stat : screen->networkCard()->stats())
+            EXPECT_GE(stat->width(), stat->minimumSizeHint().width()) << "the figure stays whole";
+    }
 }
 
 } // namespace

@@ -112,14 +112,14 @@ TEST_F(UiWidgetFades, AListMovingFromTheTopDropsAJoiningWidgetToItsPlaceAndRaise
     fades->setMovesFromTop(true);
     QWidget* joining = block({0, 40, 100, 20});
     fades->enter(joining);
-    EXPECT_DOUBLE_EQ(fades->rise(joining, now), 20) << "it starts its own height above its place";
+    EXPECT_DOUBLE_EQ(fades->raisedBy(joining, now), 20) << "it starts its own height above its place";
     step(125);
-    const double rise = fades->rise(joining, now);
+    const double rise = fades->raisedBy(joining, now);
     EXPECT_GT(rise, 1.5);
     EXPECT_LT(rise, 20);
     EXPECT_GT(redAt({50, 39}), 30) << "drawn above its place on the way down";
     step(125);
-    EXPECT_DOUBLE_EQ(fades->rise(joining, now), 0);
+    EXPECT_DOUBLE_EQ(fades->raisedBy(joining, now), 0);
     EXPECT_EQ(joining->graphicsEffect(), nullptr);
     EXPECT_EQ(joining->geometry(), QRect(0, 40, 100, 20));
     EXPECT_LT(redAt({50, 39}), 10);
@@ -142,13 +142,76 @@ TEST_F(UiWidgetFades, ReducedMotionShowsAJoiningWidgetAtItsPlaceAtOnce)
     ReducedMotion::set(true);
     QWidget* joining = block({0, 40, 100, 20});
     fades->enter(joining);
-    const double rise = fades->rise(joining, now);
+    const double rise = fades->raisedBy(joining, now);
     QGraphicsEffect* effect = joining->graphicsEffect();
     const int red = redAt({50, 41});
     ReducedMotion::set(false);
     EXPECT_DOUBLE_EQ(rise, 0);
     EXPECT_EQ(effect, nullptr);
     EXPECT_GT(red, 240);
+}
+
+// A red picture of the size the widget has, as taken before it joined.
+QPixmap redPicture(QSize size)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::red);
+    return picture;
+}
+
+TEST_F(UiWidgetFades, AJoiningWidgetRisesFromBelowAndEndsInItsPlace)
+{
+    QWidget* joining = block({0, 20, 100, 20});
+    fades->rise(joining, redPicture(joining->size()));
+    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 20) << "it starts its own height below its place";
+    EXPECT_LT(redAt({50, 30}), 10) << "the widget itself waits out of sight";
+    step(60);
+    const qreal early = fades->drop(joining, now);
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 20);
+    EXPECT_GT(redAt({50, 30 + int(early)}), 10) << "its picture is drawn lower down, fading in";
+    EXPECT_LT(redAt({50, 21}), 10) << "and not yet at the top of its place";
+    step(60);
+    EXPECT_LT(fades->drop(joining, now), early);
+    step(130);
+    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 0);
+    EXPECT_DOUBLE_EQ(fades->presence(joining, now), 1);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(joining->graphicsEffect(), nullptr);
+    EXPECT_EQ(joining->geometry(), QRect(0, 20, 100, 20)) << "the list's place is never moved";
+    EXPECT_GT(redAt({50, 21}), 240);
+    EXPECT_GT(redAt({50, 38}), 240);
+    EXPECT_LT(redAt({50, 45}), 10);
+}
+
+TEST_F(UiWidgetFades, ALeavingWidgetCanSinkAsItFades)
+{
+    QWidget* leaving = block({0, 0, 100, 20});
+    fades->sink(leaving);
+    delete leaving;
+    EXPECT_GT(redAt({50, 2}), 240);
+    step(125);
+    EXPECT_LT(redAt({50, 2}), 10) << "it has sunk below its old top";
+    EXPECT_GT(redAt({50, 22}), 10) << "and shows, fading, lower down";
+    step(125);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_LT(redAt({50, 22}), 10);
+}
+
+TEST_F(UiWidgetFades, WithMotionReducedAJoiningWidgetShowsAtOnceInItsPlace)
+{
+    ReducedMotion::set(true);
+    QWidget* joining = block({0, 20, 100, 20});
+    fades->rise(joining, redPicture(joining->size()));
+    QWidget* leaving = block({0, 60, 100, 20});
+    fades->sink(leaving);
+    delete leaving;
+    ReducedMotion::set(false);
+    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(joining->graphicsEffect(), nullptr);
+    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 0);
+    EXPECT_GT(redAt({50, 30}), 240);
+    EXPECT_LT(redAt({50, 70}), 10);
 }
 
 TEST_F(UiWidgetFades, WithoutMotionOrOffScreenNothingFades)

@@ -171,18 +171,18 @@ TEST_F(UiSessions, NewRowsComeDownFromTheTopToTheFirstPlace)
     ASSERT_EQ(process->value().pid, 3);
     const WidgetFades& loginFades = screen->loginHistoryCard()->fades();
     const WidgetFades& processFades = screen->processesCard()->fades();
-    EXPECT_GT(loginFades.rise(login, now), 0) << "it starts above its place";
-    EXPECT_GT(processFades.rise(process, now), 0);
+    EXPECT_GT(loginFades.raisedBy(login, now), 0) << "it starts above its place";
+    EXPECT_GT(processFades.raisedBy(process, now), 0);
     step(125);
-    EXPECT_GT(loginFades.rise(login, now), 0);
-    EXPECT_LT(loginFades.rise(login, now), login->height());
+    EXPECT_GT(loginFades.raisedBy(login, now), 0);
+    EXPECT_LT(loginFades.raisedBy(login, now), login->height());
     EXPECT_GT(loginFades.presence(login, now), 0);
     EXPECT_LT(loginFades.presence(login, now), 1);
     step(150);
     QCoreApplication::processEvents();
 
-    EXPECT_DOUBLE_EQ(loginFades.rise(login, now), 0);
-    EXPECT_DOUBLE_EQ(processFades.rise(process, now), 0);
+    EXPECT_DOUBLE_EQ(loginFades.raisedBy(login, now), 0);
+    EXPECT_DOUBLE_EQ(processFades.raisedBy(process, now), 0);
     EXPECT_EQ(login->graphicsEffect(), nullptr);
     EXPECT_EQ(process->graphicsEffect(), nullptr);
     EXPECT_EQ(login->geometry().topLeft(), firstPlace.topLeft());
@@ -205,7 +205,7 @@ TEST_F(UiSessions, NewRowsStandAtTheirPlaceAtOnceWhileMotionIsReduced)
     ASSERT_TRUE(login);
     ASSERT_EQ(login->value().id, u"c"_s);
     EXPECT_EQ(login->graphicsEffect(), nullptr);
-    EXPECT_DOUBLE_EQ(screen->loginHistoryCard()->fades().rise(login, MotionClock::now()), 0);
+    EXPECT_DOUBLE_EQ(screen->loginHistoryCard()->fades().raisedBy(login, MotionClock::now()), 0);
     EXPECT_EQ(login->geometry().topLeft(), firstPlace.topLeft());
 }
 

@@ -40,15 +40,36 @@ protected:
         QPainter painter(this);
         for (const auto& picture : m_fades.m_pictures) {
             const double p = std::clamp(picture->progress.value(now), 0.0, 1.0);
-            if (!picture->to) {
+            switch (picture->path) {
+            case Path::fade:
+            case Path::sink:
+            case Path::lift: {
+                const qreal sink = picture->path == Path::sink ? p * picture->from.height()
+                    : picture->path == Path::lift              ? -p * picture->from.height()
+                                                               : 0;
                 painter.setOpacity(1 - p);
-                painter.drawPixmap(QPointF(picture->from.topLeft()) - QPointF(0, picture->rise * p), picture->pixmap);
-                continue;
+                painter.drawPixmap(QPointF(picture->from.topLeft()) + QPointF(0, sink), picture->pixmap);
+                break;
             }
-            const QRect to = m_fades.placeOf(picture->to);
-            const QPointF at = QPointF(picture->from.topLeft()) + (QPointF(to.topLeft()) - picture->from.topLeft()) * p;
-            painter.setOpacity(1);
-            painter.drawPixmap(at, picture->pixmap);
+            case Path::glide: {
+                if (!picture->to)
+                    break;
+                const QRect to = m_fades.placeOf(picture->to);
+                const QPointF at
+                    = QPointF(picture->from.topLeft()) + (QPointF(to.topLeft()) - picture->from.topLeft()) * p;
+                painter.setOpacity(1);
+                painter.drawPixmap(at, picture->pixmap);
+                break;
+            }
+            case Path::rise:
+                if (!picture->to)
+                    break;
+                painter.setOpacity(p);
+                painter.drawPixmap(QPointF(m_fades.placeOf(picture->to).topLeft())
+                                       + QPointF(0, m_fades.drop(picture->to, now)),
+                                   picture->pixmap);
+                break;
+            }
         }
     }
 
@@ -117,26 +138,52 @@ QRect WidgetFades::placeOf(const QWidget* widget) const
 
 void WidgetFades::leave(QWidget* widget)
 {
-    if (!animates() || !widget || !widget->isVisible())
+    depart(widget, m_movesFromTop ? Path::lift : Path::fade);
+}
+
+void WidgetFades::sink(QWidget* widget)
+{
+    depart(widget, Path::sink);
+}
+
+void WidgetFades::depart(QWidget* widget, Path path)
+{
+    // One scrolled out of sight leaves no picture: taking one costs a pass over the whole window.
+    if (!animates() || !widget || !widget->isVisible() || widget->visibleRegion().isEmpty())
         return;
-    const double rise = m_movesFromTop ? widget->height() : 0;
-    auto picture = std::make_shared<Picture>(Picture{widget->grab(), placeOf(widget), nullptr, AnimatedValue(0), rise});
+    auto picture = std::make_shared<Picture>(Picture{widget->grab(), placeOf(widget), nullptr, AnimatedValue(0), path});
     picture->progress.setTarget(1, m_motion, MotionClock::now());
     m_pictures.append(picture);
     follow();
+}
+
+void WidgetFades::hideUntilArrived(QWidget* widget)
+{
+    auto* hidden = new QGraphicsOpacityEffect(widget);
+    hidden->setOpacity(0);
+    widget->setGraphicsEffect(hidden);
 }
 
 void WidgetFades::glide(QWidget* from, QWidget* to)
 {
     if (!animates() || !from || !to || !from->isVisible())
         return;
-    auto picture = std::make_shared<Picture>(Picture{from->grab(), placeOf(from), to, AnimatedValue(0)});
+    auto picture = std::make_shared<Picture>(Picture{from->grab(), placeOf(from), to, AnimatedValue(0), Path::glide});
     picture->progress.setTarget(1, m_motion, MotionClock::now());
     m_pictures.append(picture);
     // The widget itself stays out of sight until its picture has arrived.
-    auto* hidden = new QGraphicsOpacityEffect(to);
-    hidden->setOpacity(0);
-    to->setGraphicsEffect(hidden);
+    hideUntilArrived(to);
+    follow();
+}
+
+void WidgetFades::rise(QWidget* widget, const QPixmap& picture)
+{
+    if (!animates() || !widget)
+        return;
+    auto rising = std::make_shared<Picture>(Picture{picture, QRect(), widget, AnimatedValue(0), Path::rise});
+    rising->progress.setTarget(1, m_motion, MotionClock::now());
+    m_pictures.append(rising);
+    hideUntilArrived(widget);
     follow();
 }
 
@@ -166,14 +213,29 @@ double WidgetFades::presence(const QWidget* widget, qint64 now) const
         if (entry.widget == widget)
             return entry.presence.value(now);
     }
+    for (const auto& picture : m_pictures) {
+        if (picture->path == Path::rise && picture->to == widget)
+            return std::clamp(picture->progress.value(now), 0.0, 1.0);
+    }
     return 1;
 }
 
-double WidgetFades::rise(const QWidget* widget, qint64 now) const
+double WidgetFades::raisedBy(const QWidget* widget, qint64 now) const
 {
     for (const Entry& entry : m_entries) {
         if (entry.widget == widget && entry.drops)
             return (1 - std::clamp(entry.presence.value(now), 0.0, 1.0)) * widget->height();
+    }
+    return 0;
+}
+
+qreal WidgetFades::drop(const QWidget* widget, qint64 now) const
+{
+    for (const auto& picture : m_pictures) {
+        if (picture->path == Path::rise && picture->to == widget) {
+            const double p = std::clamp(picture->progress.value(now), 0.0, 1.0);
+            return (1 - p) * widget->height();
+        }
     }
     return 0;
 }
@@ -210,7 +272,7 @@ void WidgetFades::tick()
         const auto& picture = m_pictures[i];
         if (picture->progress.isMoving(now))
             continue;
-        if (picture->to)
+        if (picture->to && (picture->path == Path::glide || picture->path == Path::rise))
             picture->to->setGraphicsEffect(nullptr);
         m_pictures.removeAt(i);
     }

@@ -5,6 +5,7 @@
 #include "design/components/ODSymbolView.h"
 #include "design/controls/ControlPaint.h"
 #include "design/icons/SymbolIcons.h"
+#include "design/layout/FullHeightColumn.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/copilot/ODChatCodeBlock.h"
@@ -125,7 +126,7 @@ QString ODChatBubble::roleLabel(const ODChatMessage& message)
 ODChatBubble::ODChatBubble(const ODChatMessage& message, QWidget* parent)
     : ODTintedBox(fillOf(message), outlineOf(message), 12, parent)
 {
-    auto* column = new QVBoxLayout(this);
+    auto* column = new FullHeightColumn(this);
     const int padding = message.role == ODChatMessage::Role::notice ? 11 : 12;
     column->setContentsMargins(padding, padding, padding, padding);
     switch (message.role) {

@@ -3,6 +3,7 @@
 #include "copilot/ODChatMarkdown.h"
 #include "design/controls/ControlPaint.h"
 #include "design/controls/ODButton.h"
+#include "design/layout/FullHeightColumn.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/copilot/ODChatTextView.h"
@@ -33,7 +34,7 @@ ODChatCodeBlock::ODChatCodeBlock(const QString& segmentText, QWidget* parent)
     , m_destructive(ODChatMarkdown::isDestructive(m_safeText))
 {
     setObjectName(u"copilotCodeBlock"_s);
-    auto* column = new QVBoxLayout(this);
+    auto* column = new FullHeightColumn(this);
     column->setContentsMargins(11, 11, 11, 11);
     column->setSpacing(7);
 

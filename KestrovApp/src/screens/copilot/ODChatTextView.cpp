@@ -41,6 +41,11 @@ ODChatTextView::ODChatTextView(const QString& text, const Style& style, QWidget*
         cursor.mergeBlockFormat(spacing);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A height measured for the old text would hold the new one to the old number of lines.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        m_heights.clear();
+        updateGeometry();
+    });
 }
 
 int ODChatTextView::heightForWidth(int width) const

@@ -33,8 +33,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Heights measured so far by width: a layout pass asks for a few widths, and a long transcript asks every
-    // bubble again whenever one is added.
+    // Heights measured so far by width, for the text as it stands: a layout pass asks for a few widths.
     mutable QHash<int, int> m_heights;
 };
 

@@ -5,6 +5,8 @@
 #include "design/components/ODDanthDot.h"
 #include "design/components/ODEyebrow.h"
 #include "design/controls/ODChip.h"
+#include "design/layout/ChipFlowLayout.h"
+#include "design/layout/FullHeightColumn.h"
 #include "design/motion/Motion.h"
 #include "design/motion/WidgetFades.h"
 #include "design/surfaces/ODTintedBox.h"
@@ -30,7 +32,7 @@ ODChatTranscript::ODChatTranscript(ODChatEngine& engine, Submit submit, QWidget*
     , m_engine(engine)
     , m_submit(std::move(submit))
     , m_column(new QWidget)
-    , m_list(new QVBoxLayout(m_column))
+    , m_list(new FullHeightColumn(m_column))
     , m_thinkingRow(
           new ODTintedBox(ODColor::withOpacity(ODColor::teal, 0.06), ODColor::withOpacity(ODColor::teal, 0.18), 12))
     , m_thinkingText(new ODChatElidedLabel(Qt::ElideRight, ODFont::mono(10.5), ODColor::tealSoft))
@@ -65,13 +67,10 @@ ODChatTranscript::ODChatTranscript(ODChatEngine& engine, Submit submit, QWidget*
     chipColumn->setContentsMargins(0, 0, 0, 0);
     chipColumn->setSpacing(7);
     chipColumn->addWidget(new ODEyebrow({u"Ask about this page"_s, std::nullopt, ODColor::teal}));
-    // One chip a line, each at its natural width: the flow layout inside this scroll area laid the two apart.
     auto* flowHost = new QWidget;
-    auto* chipLines = new QVBoxLayout(flowHost);
-    chipLines->setContentsMargins(0, 0, 0, 0);
-    chipLines->setSpacing(6);
+    flowHost->setObjectName(u"copilotChipFlow"_s);
+    new ChipFlowLayout(chipSpacing, flowHost);
     chipColumn->addWidget(flowHost);
-    m_chips->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     m_list->addWidget(m_thinkingRow);
     m_list->addWidget(m_chips);
@@ -121,10 +120,27 @@ void ODChatTranscript::rebuildChips()
         });
         chip->setObjectName(u"copilotChip"_s);
         chip->setFont(ODFont::title(11, QFont::Medium));
+        // One line at its natural size: a chip would otherwise count as tall as its words stacked.
+        chip->setMinimumSize(chip->sizeHint());
         chip->setEnabled(!m_engine.isThinking());
-        static_cast<QVBoxLayout*>(flowHost->layout())->addWidget(chip, 0, Qt::AlignLeft);
+        flowHost->layout()->addWidget(chip);
         m_chipButtons.append(chip);
     }
+}
+
+QPixmap ODChatTranscript::pictureAtColumnWidth(QWidget& bubble) const
+{
+    const QMargins margins = m_list->contentsMargins();
+    const int width = std::max(1, m_column->width() - margins.left() - margins.right());
+    bubble.resize(width, bubble.heightForWidth(width));
+    // Drawn as the column draws it, on nothing: as a window of its own it would first be filled with the window's
+    // colour, and its rounded corners would show it.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(bubble.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    bubble.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
 }
 
 void ODChatTranscript::syncMessages()
@@ -138,7 +154,7 @@ void ODChatTranscript::syncMessages()
             ++it;
             continue;
         }
-        m_fades->leave(it.value());
+        m_fades->sink(it.value());
         delete it.value();
         it = m_bubbles.erase(it);
     }
@@ -147,10 +163,12 @@ void ODChatTranscript::syncMessages()
         QWidget* bubble = m_bubbles.value(message.id);
         if (!bubble) {
             bubble = new ODChatBubble(message);
+            const QPixmap picture = m_fades->animates() ? pictureAtColumnWidth(*bubble) : QPixmap();
             m_bubbles.insert(message.id, bubble);
             m_list->insertWidget(static_cast<int>(i), bubble);
-            m_fades->enter(bubble);
-        } else if (m_list->indexOf(bubble) != i) {
+            if (!picture.isNull())
+                m_fades->rise(bubble, picture);
+        } else if (m_list->itemAt(static_cast<int>(i))->widget() != bubble) {
             m_list->removeWidget(bubble);
             m_list->insertWidget(static_cast<int>(i), bubble);
         }

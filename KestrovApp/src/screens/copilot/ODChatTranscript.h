@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copilot/ODChatModel.h"
+#include "design/layout/ODChipFlow.h"
 #include "stage/AppSection.h"
 
 #include <QHash>
@@ -32,6 +33,7 @@ public:
     using Submit = std::function<void(const QString& text)>;
 
     static constexpr double scrollSeconds = 0.18;
+    static constexpr ODChipFlow chipSpacing{6, 6};
 
     ODChatTranscript(ODChatEngine& engine, Submit submit, QWidget* parent = nullptr);
 
@@ -41,9 +43,13 @@ public:
     QWidget* chipsBlock() const { return m_chips; }
     ODChatEllipsis* ellipsis() const { return m_ellipsis; }
     qsizetype bubbleCount() const { return m_bubbles.size(); }
+    QWidget* bubble(const QUuid& messageId) const { return m_bubbles.value(messageId); }
+    WidgetFades* fades() const { return m_fades; }
 
 private:
     void syncMessages();
+    // A picture of `bubble`, not yet in the column, at the size it will have there.
+    QPixmap pictureAtColumnWidth(QWidget& bubble) const;
     void syncThinking();
     void rebuildChips();
     void scrollToBottomOf(QWidget* target);

@@ -27,7 +27,7 @@ QFont labelFont()
 ODDashNetStat::ODDashNetStat(Value value, QWidget* parent)
     : ODValueView(std::move(value), parent)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize ODDashNetStat::sizeHint() const
@@ -36,6 +36,11 @@ QSize ODDashNetStat::sizeHint() const
     const QFontMetricsF label(labelFont());
     const qreal width = std::max(value.horizontalAdvance(m_value.value), label.horizontalAdvance(m_value.label));
     return {int(std::ceil(width)), int(std::ceil(value.height() + 2 + label.height()))};
+}
+
+QSize ODDashNetStat::minimumSizeHint() const
+{
+    return {int(std::ceil(QFontMetricsF(valueFont()).horizontalAdvance(m_value.value))), sizeHint().height()};
 }
 
 void ODDashNetStat::paintComponent(QPainter& painter, const QRectF& box) const

@@ -6,6 +6,7 @@
 #include "design/tokens/SystemPalette.h"
 #include "screens/legacy/ConfidenceChip.h"
 #include "screens/legacy/MiddleElidedText.h"
+#include "screens/legacy/TextColor.h"
 #include "screens/legacy/UnknownPortsFigures.h"
 
 #include <QFontDatabase>
@@ -32,14 +33,6 @@ QFont textStyle(bool monospaced, bool bold = false)
     ODFont::setLogicalSize(font, 10);
     font.setBold(bold);
     return font;
-}
-
-void setTextColor(QWidget& widget, const QColor& color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget.setPalette(palette);
 }
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, const QString& name)
@@ -170,11 +163,6 @@ UnknownPortsDisclosure::UnknownPortsDisclosure(QList<DiscoveredService> ports,
     m_toggle->setFixedSize(14, 14);
     m_toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     setTextColor(*m_toggle, SystemPalette::secondaryLabel);
-    {
-        QPalette palette = m_toggle->palette();
-        palette.setColor(QPalette::ButtonText, SystemPalette::secondaryLabel);
-        m_toggle->setPalette(palette);
-    }
     connect(m_toggle, &QToolButton::toggled, this, &UnknownPortsDisclosure::setExpanded);
     header->addWidget(m_toggle);
     header->addWidget(plainLabel(QStringLiteral("Unknown ports"), textStyle(false, true), SystemPalette::secondaryLabel,

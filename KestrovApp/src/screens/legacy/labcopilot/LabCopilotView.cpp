@@ -8,6 +8,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/OrivTheme.h"
 #include "design/tokens/SystemPalette.h"
+#include "screens/legacy/TextColor.h"
 #include "screens/legacy/labcopilot/ActionConfirmCard.h"
 #include "screens/legacy/labcopilot/CopilotBubbleDelegate.h"
 #include "screens/legacy/labcopilot/CopilotInputBar.h"
@@ -315,7 +316,7 @@ void LabCopilotView::showStatus()
     m_badgeDot->setVisible(badge.mark == Figures::Badge::Mark::dot);
     m_badgeDot->setValue(ODDot::Value{badge.dotColor, false, 7});
     m_badgeText->setText(badge.text);
-    LegacyLook::setTextColor(*m_badgeText, badge.textColor);
+    setTextColor(*m_badgeText, badge.textColor);
     m_badgeText->parentWidget()->setToolTip(badge.toolTip.isEmpty() ? QString() : PlainToolTip::from(badge.toolTip));
 }
 

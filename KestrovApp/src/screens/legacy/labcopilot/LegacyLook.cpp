@@ -1,5 +1,7 @@
 #include "screens/legacy/labcopilot/LegacyLook.h"
 
+#include "screens/legacy/TextColor.h"
+
 #include <QLabel>
 
 namespace kestrov::LegacyLook {
@@ -12,15 +14,6 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     label->setObjectName(objectName);
     setTextColor(*label, color);
     return label;
-}
-
-void setTextColor(QWidget& widget, const QColor& color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget.setPalette(palette);
 }
 
 } // namespace kestrov::LegacyLook

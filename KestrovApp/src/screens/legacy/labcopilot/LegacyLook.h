@@ -14,7 +14,6 @@ namespace LegacyLook {
 
 // A label that never reads its text as markup.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, const QString& objectName = {});
-void setTextColor(QWidget& widget, const QColor& color);
 
 } // namespace LegacyLook
 

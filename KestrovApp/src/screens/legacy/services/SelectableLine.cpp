@@ -1,5 +1,7 @@
 #include "screens/legacy/services/SelectableLine.h"
 
+#include "screens/legacy/TextColor.h"
+
 #include <QResizeEvent>
 
 namespace kestrov {
@@ -10,7 +12,7 @@ SelectableLine::SelectableLine(const QString& text, const QFont& font, const QCo
 {
     setTextFormat(Qt::PlainText);
     setFont(font);
-    setLabelColor(*this, color);
+    setTextColor(*this, color);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     // As wide as it is offered, never wider than the whole text.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -24,14 +26,6 @@ void SelectableLine::resizeEvent(QResizeEvent* event)
     const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, event->size().width());
     if (shown != text())
         setText(shown);
-}
-
-void setLabelColor(QWidget& label, const QColor& color)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    label.setPalette(palette);
 }
 
 } // namespace kestrov

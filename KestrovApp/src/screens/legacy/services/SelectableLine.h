@@ -24,7 +24,4 @@ private:
     QString m_fullText;
 };
 
-// Sets the colour a label draws its text in.
-void setLabelColor(QWidget& label, const QColor& color);
-
 } // namespace kestrov

@@ -3,6 +3,7 @@
 #include "design/icons/SymbolIcons.h"
 #include "design/tokens/SystemFont.h"
 #include "design/tokens/SystemPalette.h"
+#include "screens/legacy/TextColor.h"
 #include "screens/legacy/services/SelectableLine.h"
 #include "screens/legacy/services/ServicesPanelFigures.h"
 
@@ -33,7 +34,7 @@ ServiceLogStrip::ServiceLogStrip(const QStringList& lines, bool isLive, QWidget*
     title->setObjectName(QStringLiteral("stripHeader"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(mono);
-    setLabelColor(*title, header.color);
+    setTextColor(*title, header.color);
     headerRow->addWidget(title);
     headerRow->addStretch(1);
     layout->addLayout(headerRow);

@@ -7,6 +7,7 @@
 #include "design/tokens/SystemFont.h"
 #include "design/tokens/SystemPalette.h"
 #include "screens/legacy/MiddleElidedText.h"
+#include "screens/legacy/TextColor.h"
 #include "screens/legacy/services/GatewayModelChip.h"
 #include "screens/legacy/services/SelectableLine.h"
 #include "screens/legacy/services/ServiceActionGutter.h"
@@ -71,7 +72,7 @@ QWidget* serviceName(const Service& service, const std::function<void(const Serv
         auto* label = new QLabel(shown);
         label->setObjectName(QStringLiteral("serviceName"));
         label->setTextFormat(Qt::PlainText);
-        setLabelColor(*label, SystemPalette::label);
+        setTextColor(*label, SystemPalette::label);
         name = label;
     }
     name->setFont(font);

@@ -4,6 +4,7 @@
 #include "design/paint/ContinuousShape.h"
 #include "design/tokens/SystemFont.h"
 #include "design/tokens/SystemPalette.h"
+#include "screens/legacy/TextColor.h"
 #include "screens/legacy/services/SelectableLine.h"
 
 #include <QHBoxLayout>
@@ -47,7 +48,7 @@ ServiceToastView::ServiceToastView(const ServiceToast& toast, std::function<void
     message->setObjectName(QStringLiteral("toastMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setFont(caption);
-    setLabelColor(*message, SystemPalette::secondaryLabel);
+    setTextColor(*message, SystemPalette::secondaryLabel);
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     message->setMaximumHeight(message->fontMetrics().lineSpacing() * messageLines);
