@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -54,6 +55,9 @@ public:
     // Rows 0 to rows() - 1 are the screen; rows -1 to -scrollbackLines() the scrollback, -1 the newest.
     // Cells outside are blank.
     TerminalCell cell(int row, int column) const;
+    // A whole row's cells, columns() of them, into `cells`: painting and searching read rows this way, which
+    // allocates nothing once `cells` has grown.
+    void readRow(int row, std::vector<TerminalRowCell>& cells) const;
     // The characters of a row, trailing blanks left out.
     QString lineText(int row) const;
     qsizetype scrollbackLines() const { return m_scrollback.size(); }
@@ -93,6 +97,9 @@ private:
     bool m_cursorVisible = true;
     QString m_title;
     std::optional<QString> m_directory;
+    // The scrollback line cell() read last, by its index; -1 once the scrollback or the width changed.
+    mutable std::vector<TerminalRowCell> m_cachedCells;
+    mutable qsizetype m_cachedLine = -1;
 };
 
 } // namespace kestrov
