@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStyleHints>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,8 @@ void TerminalView::setTerminalFont(const QFont& font)
         m_glyphs[std::size_t(variant)].clear();
         m_asciiGlyphs[std::size_t(variant)].fill(unknownGlyph);
     }
+    m_fallbackGlyphs.clear();
+    m_fallbackFonts.clear();
     measureCells();
     fitScreenToSize();
     update();
@@ -189,6 +192,32 @@ quint32 TerminalView::glyphOf(int variant, char32_t character)
     const quint32 glyph = glyphOfUncached(variant, character);
     glyphs.insert(character, glyph);
     return glyph;
+}
+
+const TerminalView::FallbackGlyph& TerminalView::fallbackGlyphOf(int variant, char32_t character)
+{
+    const std::pair<int, char32_t> key(variant, character);
+    const auto known = m_fallbackGlyphs.constFind(key);
+    if (known != m_fallbackGlyphs.cend())
+        return *known;
+    FallbackGlyph found;
+    QTextLayout layout(QString::fromUcs4(&character, 1), m_fonts[std::size_t(variant)]);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = line.isValid() ? layout.glyphRuns() : QList<QGlyphRun>();
+    if (runs.size() == 1 && runs.first().glyphIndexes().size() == 1 && runs.first().rawFont().isValid()) {
+        const QGlyphRun& run = runs.first();
+        auto font = std::find(m_fallbackFonts.cbegin(), m_fallbackFonts.cend(), run.rawFont());
+        if (font == m_fallbackFonts.cend()) {
+            m_fallbackFonts.push_back(run.rawFont());
+            font = m_fallbackFonts.cend() - 1;
+        }
+        // The layout puts the glyph on its line's baseline; the grid puts it on the row's.
+        found = {int(m_rawFonts.size()) + int(font - m_fallbackFonts.cbegin()), run.glyphIndexes().first(),
+                 run.positions().first() - QPointF(0, line.ascent())};
+    }
+    return *m_fallbackGlyphs.insert(key, found);
 }
 
 quint32 TerminalView::glyphOfUncached(int variant, char32_t character) const
@@ -358,14 +387,21 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
 
     std::vector<CellStyle>& styles = m_rowStyles;
     styles.resize(std::size_t(columns));
+    // Neighbours mostly share their look: it is worked out again only where the cell's style changes.
+    const TerminalCellStyle* previous = nullptr;
+    CellStyle look;
     for (int column = 0; column < columns; ++column) {
         const TerminalCellStyle& cell = cells[std::size_t(column)].style;
+        if (!previous || !(cell == *previous)) {
+            look = {colorOf(cell.foreground, m_foreground), colorOf(cell.background, m_background),
+                    cell.has(TerminalCellStyle::Bold),      cell.has(TerminalCellStyle::Italic),
+                    cell.has(TerminalCellStyle::Strike),    cell.underline};
+            if (cell.has(TerminalCellStyle::Reverse))
+                std::swap(look.foreground, look.background);
+            previous = &cell;
+        }
         CellStyle& style = styles[std::size_t(column)];
-        style = {colorOf(cell.foreground, m_foreground), colorOf(cell.background, m_background),
-                 cell.has(TerminalCellStyle::Bold),      cell.has(TerminalCellStyle::Italic),
-                 cell.has(TerminalCellStyle::Strike),    cell.underline};
-        if (cell.has(TerminalCellStyle::Reverse))
-            std::swap(style.foreground, style.background);
+        style = look;
         for (const TerminalFind::Match& found : rowMatches) {
             if (column >= found.column && column < found.column + found.width) {
                 // Matches take colours of their own, so a match in coloured text stays readable.
@@ -392,18 +428,20 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
         column = end;
     }
 
-    // Text: characters the font has go out as one glyph run per stretch of one font and colour, placed on the
-    // grid; others (fallback fonts, combining marks) are drawn on their own cell.
+    // Text: one glyph run per stretch of one font and colour, placed on the grid. Characters the grid's font
+    // lacks take the glyph the font fallback found for them; what has no single glyph (a character with its
+    // combining marks) is laid out on its own cell.
     const qreal baseline = padding + displayRow * m_cell.height() + m_ascent;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    int runVariant = 0;
+    QList<quint32>& glyphs = m_runGlyphs;
+    QList<QPointF>& positions = m_runPositions;
+    int runFont = 0;
     QColor runColor;
     auto flush = [&] {
         if (glyphs.isEmpty())
             return;
         QGlyphRun run;
-        run.setRawFont(m_rawFonts[std::size_t(runVariant)]);
+        run.setRawFont(runFont < int(m_rawFonts.size()) ? m_rawFonts[std::size_t(runFont)]
+                                                        : m_fallbackFonts[std::size_t(runFont) - m_rawFonts.size()]);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter.setPen(runColor);
@@ -417,20 +455,28 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
             continue;
         const CellStyle& style = styles[std::size_t(column)];
         const int variant = (style.bold ? 1 : 0) + (style.italic ? 2 : 0);
-        const quint32 glyph = cell.count == 1 ? glyphOf(variant, cell.characters[0]) : 0;
-        if (glyph == 0) {
+        int font = variant;
+        quint32 glyph = cell.count == 1 ? glyphOf(variant, cell.characters[0]) : 0;
+        QPointF at(padding + column * m_cell.width(), baseline);
+        if (glyph == 0 && cell.count == 1) {
+            const FallbackGlyph& fallback = fallbackGlyphOf(variant, cell.characters[0]);
+            font = fallback.font;
+            glyph = fallback.glyph;
+            at += fallback.offset;
+        }
+        if (font < 0 || (glyph == 0 && font < int(m_rawFonts.size()))) {
             flush();
             painter.setFont(fontFor(style.bold, style.italic));
             painter.setPen(style.foreground);
             painter.drawText(QPointF(padding + column * m_cell.width(), baseline), cell.text());
             continue;
         }
-        if (!glyphs.isEmpty() && (variant != runVariant || style.foreground != runColor))
+        if (!glyphs.isEmpty() && (font != runFont || style.foreground != runColor))
             flush();
-        runVariant = variant;
+        runFont = font;
         runColor = style.foreground;
         glyphs.append(glyph);
-        positions.append(QPointF(padding + column * m_cell.width(), baseline));
+        positions.append(at);
     }
     flush();
 

@@ -137,6 +137,14 @@ private:
     quint32 glyphOfUncached(int variant, char32_t character) const;
 
     struct CellStyle;
+    // A character the grid's font lacks, as the font fallback draws it: its font (past the four variants, an
+    // index into m_fallbackFonts; -1 without a single glyph), its glyph, and its place from the cell's baseline.
+    struct FallbackGlyph {
+        int font = -1;
+        quint32 glyph = 0;
+        QPointF offset;
+    };
+    const FallbackGlyph& fallbackGlyphOf(int variant, char32_t character);
     static constexpr char32_t asciiGlyphs = 128;
     static constexpr quint32 unknownGlyph = 0xFFFF'FFFF;
 
@@ -155,6 +163,10 @@ private:
     // A painted row's cells and looks, kept so painting allocates nothing per row.
     std::vector<TerminalRowCell> m_rowCells;
     std::vector<CellStyle> m_rowStyles;
+    QList<quint32> m_runGlyphs;
+    QList<QPointF> m_runPositions;
+    QHash<std::pair<int, char32_t>, FallbackGlyph> m_fallbackGlyphs;
+    std::vector<QRawFont> m_fallbackFonts;
     QSizeF m_cell{8, 16};
     qreal m_ascent = 12;
     int m_scrollOffset = 0;
