@@ -6,12 +6,6 @@ namespace kestrov {
 
 namespace {
 
-// A unit holds a character (21 bits) and what the cell is besides.
-constexpr char32_t markUnit = 0x8000'0000; // a combining mark of the cell before
-constexpr char32_t wideUnit = 0x4000'0000; // a character two columns wide
-constexpr char32_t rightHalfUnit = 0x2000'0000; // the right half of a wide character
-constexpr char32_t characterBits = 0x001F'FFFF;
-
 // Ring slots are made as lines arrive, but their table is set aside at once up to this many.
 constexpr qsizetype reservedSlots = 100'000;
 
@@ -43,22 +37,6 @@ void TerminalScrollback::startLine()
     line->runs.clear();
     line->cells = 0;
     m_newest = line;
-}
-
-void TerminalScrollback::appendCell(const TerminalCellStyle& style, const char32_t* characters, int count, int width)
-{
-    Line& line = *m_newest;
-    if (line.runs.empty() || line.runs.back().cells == 0xFFFF || !(line.runs.back().style == style))
-        line.runs.push_back({0, style});
-    ++line.runs.back().cells;
-    ++line.cells;
-    if (width == 0) {
-        line.units.push_back(rightHalfUnit);
-        return;
-    }
-    line.units.push_back((count > 0 ? characters[0] & characterBits : 0) | (width == 2 ? wideUnit : 0));
-    for (int i = 1; i < std::min(count, TerminalRowCell::maximumCharacters); ++i)
-        line.units.push_back(markUnit | (characters[i] & characterBits));
 }
 
 void TerminalScrollback::takeNewest(std::vector<TerminalRowCell>& cells)

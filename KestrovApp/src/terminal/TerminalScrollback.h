@@ -26,7 +26,22 @@ public:
     // Appends a cell to the newest line: its characters (none for a blank cell or the right half of a wide
     // character, at most TerminalRowCell::maximumCharacters) and its width (2 for a wide character, 0 for its
     // right half). The caller leaves a line's trailing blank cells out.
-    void appendCell(const TerminalCellStyle& style, const char32_t* characters, int count, int width);
+    // Inline, as it runs for every cell of every line a flood pushes.
+    void appendCell(const TerminalCellStyle& style, const char32_t* characters, int count, int width)
+    {
+        Line& line = *m_newest;
+        if (line.runs.empty() || line.runs.back().cells == 0xFFFF || !(line.runs.back().style == style))
+            line.runs.push_back({0, style});
+        ++line.runs.back().cells;
+        ++line.cells;
+        if (width == 0) {
+            line.units.push_back(rightHalfUnit);
+            return;
+        }
+        line.units.push_back((count > 0 ? characters[0] & characterBits : 0) | (width == 2 ? wideUnit : 0));
+        for (int i = 1; i < count && i < TerminalRowCell::maximumCharacters; ++i)
+            line.units.push_back(markUnit | (characters[i] & characterBits));
+    }
     // Removes the newest line (the terminal takes it back when it grows taller) and reads it into `cells` as
     // readLine does, as many as `cells` holds.
     void takeNewest(std::vector<TerminalRowCell>& cells);
@@ -37,6 +52,12 @@ public:
     void readLine(qsizetype index, int columns, std::vector<TerminalRowCell>& cells) const;
 
 private:
+    // A unit holds a character (21 bits) and what the cell is besides.
+    static constexpr char32_t markUnit = 0x8000'0000; // a combining mark of the cell before
+    static constexpr char32_t wideUnit = 0x4000'0000; // a character two columns wide
+    static constexpr char32_t rightHalfUnit = 0x2000'0000; // the right half of a wide character
+    static constexpr char32_t characterBits = 0x001F'FFFF;
+
     // A stretch of cells drawn alike.
     struct Run {
         quint16 cells = 0;
