@@ -224,10 +224,11 @@ struct TerminalScreen::Callbacks {
 
     static int moveCursor(VTermPos position, VTermPos, int visible, void* user)
     {
+        // A flood moves the cursor a few times per line; the move is reported once the feed is through.
         TerminalScreen* screen = of(user);
         screen->m_cursor = QPoint(position.col, position.row);
         screen->m_cursorVisible = visible != 0;
-        emit screen->cursorMoved(screen->m_cursor, screen->m_cursorVisible);
+        screen->m_cursorMovedSinceReport = true;
         return 1;
     }
 
@@ -245,7 +246,7 @@ struct TerminalScreen::Callbacks {
         }
         case VTERM_PROP_CURSORVISIBLE:
             screen->m_cursorVisible = value->boolean != 0;
-            emit screen->cursorMoved(screen->m_cursor, screen->m_cursorVisible);
+            screen->m_cursorMovedSinceReport = true;
             return 1;
         default:
             return 0;
@@ -344,6 +345,15 @@ void TerminalScreen::feed(QByteArrayView bytes)
         vterm_input_write(m_vterm, bytes.data(), std::size_t(complete));
     m_held = bytes.sliced(complete).toByteArray();
     vterm_screen_flush_damage(m_screen);
+    reportCursor();
+}
+
+void TerminalScreen::reportCursor()
+{
+    if (!m_cursorMovedSinceReport)
+        return;
+    m_cursorMovedSinceReport = false;
+    emit cursorMoved(m_cursor, m_cursorVisible);
 }
 
 void TerminalScreen::resize(int columns, int rows)
@@ -357,6 +367,7 @@ void TerminalScreen::resize(int columns, int rows)
     m_cachedLine = -1;
     vterm_set_size(m_vterm, rows, columns);
     vterm_screen_flush_damage(m_screen);
+    reportCursor();
     emit sizeChanged(columns, rows);
 }
 

@@ -72,6 +72,7 @@ public:
 signals:
     // Cells to draw again: x and width in columns, y and height in rows.
     void damaged(QRect cells);
+    // Once per feed or resize that moved the cursor or changed its visibility, with where it ended.
     void cursorMoved(QPoint position, bool visible);
     void sizeChanged(int columns, int rows);
     void titleChanged(const QString& title);
@@ -86,6 +87,7 @@ private:
     friend struct Callbacks;
 
     void reportDirectory(QByteArrayView report);
+    void reportCursor();
 
     VTerm* m_vterm = nullptr;
     VTermScreen* m_screen = nullptr;
@@ -95,6 +97,7 @@ private:
     QByteArray m_held;
     QPoint m_cursor;
     bool m_cursorVisible = true;
+    bool m_cursorMovedSinceReport = false;
     QString m_title;
     std::optional<QString> m_directory;
     // The scrollback line cell() read last, by its index; -1 once the scrollback or the width changed.
