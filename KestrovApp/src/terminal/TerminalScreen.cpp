@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace kestrov {
 
@@ -45,27 +46,67 @@ TerminalColor colorOf(VTermColor color, bool isDefault, const VTermScreen* scree
     return {color.rgb.red, color.rgb.green, color.rgb.blue, false};
 }
 
-TerminalScrollback::StoredCell storedCellOf(const VTermScreenCell& cell, const VTermScreen* screen)
+TerminalCellStyle styleOf(const VTermScreenCell& cell, const VTermScreen* screen)
 {
-    using Stored = TerminalScrollback::StoredCell;
-    Stored stored;
-    stored.width = cell.chars[0] == continuation ? 0 : quint8(cell.width);
-    stored.flags = (cell.attrs.bold ? Stored::Bold : 0) | (cell.attrs.italic ? Stored::Italic : 0)
-        | (cell.attrs.blink ? Stored::Blink : 0) | (cell.attrs.reverse ? Stored::Reverse : 0)
-        | (cell.attrs.strike ? Stored::Strike : 0);
-    stored.underline = TerminalCell::Underline(cell.attrs.underline);
-    stored.foreground = colorOf(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), screen);
-    stored.background = colorOf(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), screen);
-    return stored;
+    TerminalCellStyle style;
+    style.flags = quint8(
+        (cell.attrs.bold ? TerminalCellStyle::Bold : 0) | (cell.attrs.italic ? TerminalCellStyle::Italic : 0)
+        | (cell.attrs.blink ? TerminalCellStyle::Blink : 0) | (cell.attrs.reverse ? TerminalCellStyle::Reverse : 0)
+        | (cell.attrs.strike ? TerminalCellStyle::Strike : 0));
+    style.underline = TerminalCell::Underline(cell.attrs.underline);
+    style.foreground = colorOf(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), screen);
+    style.background = colorOf(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), screen);
+    return style;
 }
 
-// A screen cell goes through the scrollback's form, so both read back alike.
-TerminalCell cellOf(const VTermScreenCell& cell, const VTermScreen* screen)
+// Turns cells' attributes and colours into styles, converting again only when they differ from the cell before:
+// neighbours are mostly drawn alike, and the colour conversion is the dear part. The raw bytes compared may
+// differ where the styles do not (unused bits), which costs a conversion, never a wrong style.
+class StyleReader {
+public:
+    explicit StyleReader(const VTermScreen* screen)
+        : m_screen(screen)
+    {
+    }
+
+    const TerminalCellStyle& of(const VTermScreenCell& cell)
+    {
+        if (!m_known || std::memcmp(&cell.attrs, &m_attrs, sizeof m_attrs) != 0
+            || std::memcmp(&cell.fg, &m_foreground, sizeof m_foreground) != 0
+            || std::memcmp(&cell.bg, &m_background, sizeof m_background) != 0) {
+            m_style = styleOf(cell, m_screen);
+            std::memcpy(&m_attrs, &cell.attrs, sizeof m_attrs);
+            std::memcpy(&m_foreground, &cell.fg, sizeof m_foreground);
+            std::memcpy(&m_background, &cell.bg, sizeof m_background);
+            m_known = true;
+        }
+        return m_style;
+    }
+
+private:
+    const VTermScreen* m_screen;
+    bool m_known = false;
+    VTermScreenCellAttrs m_attrs{};
+    VTermColor m_foreground{};
+    VTermColor m_background{};
+    TerminalCellStyle m_style;
+};
+
+void fillRowCell(TerminalRowCell& into, const VTermScreenCell& cell, const TerminalCellStyle& style)
 {
-    Characters characters{};
-    const int count = charactersOf(cell, characters);
-    return TerminalScrollback::cell(storedCellOf(cell, screen),
-                                    count > 0 ? QString::fromUcs4(characters.data(), count) : QString());
+    into.style = style;
+    if (cell.chars[0] == continuation) {
+        into.count = 0;
+        into.width = 0;
+        return;
+    }
+    into.width = quint8(cell.width);
+    int count = 0;
+    while (count < VTERM_MAX_CHARS_PER_CELL && count < TerminalRowCell::maximumCharacters && cell.chars[count] != 0) {
+        into.characters[std::size_t(count)] = char32_t(cell.chars[count]);
+        ++count;
+    }
+    into.count = quint8(count);
 }
 
 bool isBlank(const VTermScreenCell& cell)
@@ -76,16 +117,18 @@ bool isBlank(const VTermScreenCell& cell)
 
 // Stores a line that scrolled off; most are much shorter than the terminal is wide, and the blank rest
 // is not stored.
-void storeLine(TerminalScrollback::Line& line, int columns, const VTermScreenCell* cells, const VTermScreen* screen)
+void storeLine(TerminalScrollback& scrollback, int columns, const VTermScreenCell* cells, const VTermScreen* screen)
 {
     while (columns > 0 && isBlank(cells[columns - 1]))
         --columns;
-    line.cells.reserve(std::size_t(columns));
-    line.text.reserve(columns);
+    scrollback.startLine();
+    StyleReader styles(screen);
     Characters characters{};
     for (int column = 0; column < columns; ++column) {
-        const int count = charactersOf(cells[column], characters);
-        TerminalScrollback::append(line, storedCellOf(cells[column], screen), characters.data(), count);
+        const VTermScreenCell& cell = cells[column];
+        const int count = charactersOf(cell, characters);
+        scrollback.appendCell(styles.of(cell), characters.data(), count,
+                              cell.chars[0] == continuation ? 0 : int(cell.width));
     }
 }
 
@@ -98,40 +141,35 @@ VTermColor vtermColorOf(TerminalColor color, const VTermColor& defaultColor)
     return rgb;
 }
 
-// Puts a stored line back into libvterm's form, blank cells after its stored ones.
-void restoreLine(const TerminalScrollback::Line& line, int columns, VTermScreenCell* cells, const VTermState* state)
+// Puts a line read back from the scrollback into libvterm's form.
+void restoreLine(const std::vector<TerminalRowCell>& line, VTermScreenCell* cells, const VTermState* state)
 {
     VTermColor defaultForeground;
     VTermColor defaultBackground;
     vterm_state_get_default_colors(state, &defaultForeground, &defaultBackground);
     defaultForeground.type |= VTERM_COLOR_DEFAULT_FG;
     defaultBackground.type |= VTERM_COLOR_DEFAULT_BG;
-    for (int column = 0; column < columns; ++column) {
+    for (std::size_t column = 0; column < line.size(); ++column) {
+        const TerminalRowCell& stored = line[column];
         VTermScreenCell& cell = cells[column];
         cell = VTermScreenCell{};
         cell.width = 1;
-        cell.fg = defaultForeground;
-        cell.bg = defaultBackground;
-        if (std::size_t(column) >= line.cells.size())
-            continue;
-        const TerminalScrollback::StoredCell& stored = line.cells[std::size_t(column)];
         if (stored.width == 0) {
             cell.chars[0] = continuation;
         } else {
-            const QList<uint> characters = line.text.mid(stored.textStart, stored.textLength).toUcs4();
-            for (qsizetype i = 0; i < characters.size() && i < VTERM_MAX_CHARS_PER_CELL; ++i)
-                cell.chars[i] = characters[i];
+            for (int i = 0; i < stored.count && i < VTERM_MAX_CHARS_PER_CELL; ++i)
+                cell.chars[i] = uint32_t(stored.characters[std::size_t(i)]);
             cell.width = char(stored.width);
         }
-        using Stored = TerminalScrollback::StoredCell;
-        cell.attrs.bold = (stored.flags & Stored::Bold) != 0;
-        cell.attrs.italic = (stored.flags & Stored::Italic) != 0;
-        cell.attrs.blink = (stored.flags & Stored::Blink) != 0;
-        cell.attrs.reverse = (stored.flags & Stored::Reverse) != 0;
-        cell.attrs.strike = (stored.flags & Stored::Strike) != 0;
-        cell.attrs.underline = unsigned(stored.underline);
-        cell.fg = vtermColorOf(stored.foreground, defaultForeground);
-        cell.bg = vtermColorOf(stored.background, defaultBackground);
+        const TerminalCellStyle& style = stored.style;
+        cell.attrs.bold = style.has(TerminalCellStyle::Bold);
+        cell.attrs.italic = style.has(TerminalCellStyle::Italic);
+        cell.attrs.blink = style.has(TerminalCellStyle::Blink);
+        cell.attrs.reverse = style.has(TerminalCellStyle::Reverse);
+        cell.attrs.strike = style.has(TerminalCellStyle::Strike);
+        cell.attrs.underline = unsigned(style.underline);
+        cell.fg = vtermColorOf(style.foreground, defaultForeground);
+        cell.bg = vtermColorOf(style.background, defaultBackground);
     }
 }
 
@@ -186,10 +224,11 @@ struct TerminalScreen::Callbacks {
 
     static int moveCursor(VTermPos position, VTermPos, int visible, void* user)
     {
+        // A flood moves the cursor a few times per line; the move is reported once the feed is through.
         TerminalScreen* screen = of(user);
         screen->m_cursor = QPoint(position.col, position.row);
         screen->m_cursorVisible = visible != 0;
-        emit screen->cursorMoved(screen->m_cursor, screen->m_cursorVisible);
+        screen->m_cursorMovedSinceReport = true;
         return 1;
     }
 
@@ -207,7 +246,7 @@ struct TerminalScreen::Callbacks {
         }
         case VTERM_PROP_CURSORVISIBLE:
             screen->m_cursorVisible = value->boolean != 0;
-            emit screen->cursorMoved(screen->m_cursor, screen->m_cursorVisible);
+            screen->m_cursorMovedSinceReport = true;
             return 1;
         default:
             return 0;
@@ -217,7 +256,8 @@ struct TerminalScreen::Callbacks {
     static int pushLine(int columns, const VTermScreenCell* cells, void* user)
     {
         TerminalScreen* screen = of(user);
-        storeLine(screen->m_scrollback.startLine(), columns, cells, screen->m_screen);
+        storeLine(screen->m_scrollback, columns, cells, screen->m_screen);
+        screen->m_cachedLine = -1;
         return 1;
     }
 
@@ -226,7 +266,11 @@ struct TerminalScreen::Callbacks {
         TerminalScreen* screen = of(user);
         if (screen->m_scrollback.isEmpty())
             return 0;
-        restoreLine(screen->m_scrollback.takeNewest(), columns, cells, vterm_obtain_state(screen->m_vterm));
+        std::vector<TerminalRowCell>& line = screen->m_cachedCells;
+        screen->m_cachedLine = -1;
+        line.resize(std::size_t(columns));
+        screen->m_scrollback.takeNewest(line);
+        restoreLine(line, cells, vterm_obtain_state(screen->m_vterm));
         return 1;
     }
 
@@ -301,6 +345,15 @@ void TerminalScreen::feed(QByteArrayView bytes)
         vterm_input_write(m_vterm, bytes.data(), std::size_t(complete));
     m_held = bytes.sliced(complete).toByteArray();
     vterm_screen_flush_damage(m_screen);
+    reportCursor();
+}
+
+void TerminalScreen::reportCursor()
+{
+    if (!m_cursorMovedSinceReport)
+        return;
+    m_cursorMovedSinceReport = false;
+    emit cursorMoved(m_cursor, m_cursorVisible);
 }
 
 void TerminalScreen::resize(int columns, int rows)
@@ -311,8 +364,10 @@ void TerminalScreen::resize(int columns, int rows)
         return;
     m_columns = columns;
     m_rows = rows;
+    m_cachedLine = -1;
     vterm_set_size(m_vterm, rows, columns);
     vterm_screen_flush_damage(m_screen);
+    reportCursor();
     emit sizeChanged(columns, rows);
 }
 
@@ -339,30 +394,64 @@ void TerminalScreen::endPaste()
     vterm_keyboard_end_paste(m_vterm);
 }
 
-TerminalCell TerminalScreen::cell(int row, int column) const
+void TerminalScreen::readRow(int row, std::vector<TerminalRowCell>& cells) const
 {
     if (row < 0) {
         const qsizetype index = m_scrollback.size() + row;
-        return index >= 0 ? TerminalScrollback::cell(m_scrollback.line(index), column) : TerminalCell{};
+        if (index >= 0)
+            m_scrollback.readLine(index, m_columns, cells);
+        else
+            cells.assign(std::size_t(m_columns), TerminalRowCell{});
+        return;
+    }
+    cells.resize(std::size_t(m_columns));
+    if (row >= m_rows) {
+        std::fill(cells.begin(), cells.end(), TerminalRowCell{});
+        return;
+    }
+    StyleReader styles(m_screen);
+    VTermScreenCell cell;
+    for (int column = 0; column < m_columns; ++column) {
+        vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cell);
+        fillRowCell(cells[std::size_t(column)], cell, styles.of(cell));
+    }
+}
+
+TerminalCell TerminalScreen::cell(int row, int column) const
+{
+    if (row < 0) {
+        // Callers walk a line cell by cell: the line is read once and kept until the scrollback changes.
+        const qsizetype index = m_scrollback.size() + row;
+        if (index < 0 || column < 0)
+            return {};
+        if (index != m_cachedLine) {
+            m_scrollback.readLine(index, std::max(m_columns, m_scrollback.storedCells(index)), m_cachedCells);
+            m_cachedLine = index;
+        }
+        return std::size_t(column) < m_cachedCells.size() ? m_cachedCells[std::size_t(column)].cell() : TerminalCell{};
     }
     if (row >= m_rows || column < 0 || column >= m_columns)
         return {};
     VTermScreenCell cell;
     vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cell);
-    return cellOf(cell, m_screen);
+    TerminalRowCell read;
+    fillRowCell(read, cell, styleOf(cell, m_screen));
+    return read.cell();
 }
 
 QString TerminalScreen::lineText(int row) const
 {
-    const int columns = row >= 0      ? m_columns
-        : row >= -m_scrollback.size() ? int(m_scrollback.line(m_scrollback.size() + row).cells.size())
-                                      : 0;
-    QString text;
-    for (int column = 0; column < columns; ++column) {
-        const TerminalCell here = cell(row, column);
-        if (here.width > 0)
-            text += here.text.isEmpty() ? QStringLiteral(" ") : here.text;
+    std::vector<TerminalRowCell> cells;
+    if (row < 0 && m_scrollback.size() + row >= 0) {
+        const qsizetype index = m_scrollback.size() + row;
+        m_scrollback.readLine(index, std::max(m_columns, m_scrollback.storedCells(index)), cells);
+    } else {
+        readRow(row, cells);
     }
+    QString text;
+    text.reserve(qsizetype(cells.size()));
+    for (const TerminalRowCell& cell : cells)
+        cell.appendText(text);
     while (text.endsWith(u' '))
         text.chop(1);
     return text;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -54,6 +55,9 @@ public:
     // Rows 0 to rows() - 1 are the screen; rows -1 to -scrollbackLines() the scrollback, -1 the newest.
     // Cells outside are blank.
     TerminalCell cell(int row, int column) const;
+    // A whole row's cells, columns() of them, into `cells`: painting and searching read rows this way, which
+    // allocates nothing once `cells` has grown.
+    void readRow(int row, std::vector<TerminalRowCell>& cells) const;
     // The characters of a row, trailing blanks left out.
     QString lineText(int row) const;
     qsizetype scrollbackLines() const { return m_scrollback.size(); }
@@ -68,6 +72,7 @@ public:
 signals:
     // Cells to draw again: x and width in columns, y and height in rows.
     void damaged(QRect cells);
+    // Once per feed or resize that moved the cursor or changed its visibility, with where it ended.
     void cursorMoved(QPoint position, bool visible);
     void sizeChanged(int columns, int rows);
     void titleChanged(const QString& title);
@@ -82,6 +87,7 @@ private:
     friend struct Callbacks;
 
     void reportDirectory(QByteArrayView report);
+    void reportCursor();
 
     VTerm* m_vterm = nullptr;
     VTermScreen* m_screen = nullptr;
@@ -91,8 +97,12 @@ private:
     QByteArray m_held;
     QPoint m_cursor;
     bool m_cursorVisible = true;
+    bool m_cursorMovedSinceReport = false;
     QString m_title;
     std::optional<QString> m_directory;
+    // The scrollback line cell() read last, by its index; -1 once the scrollback or the width changed.
+    mutable std::vector<TerminalRowCell> m_cachedCells;
+    mutable qsizetype m_cachedLine = -1;
 };
 
 } // namespace kestrov

@@ -1,74 +1,83 @@
 #include "terminal/TerminalScrollback.h"
 
+#include <algorithm>
+
 namespace kestrov {
+
+namespace {
+
+// Ring slots are made as lines arrive, but their table is set aside at once up to this many.
+constexpr qsizetype reservedSlots = 100'000;
+
+} // namespace
 
 TerminalScrollback::TerminalScrollback(qsizetype capacity)
     : m_capacity(qMax<qsizetype>(capacity, 0))
 {
+    m_lines.reserve(std::size_t(std::min(m_capacity, reservedSlots)));
 }
 
-TerminalScrollback::Line& TerminalScrollback::startLine()
+void TerminalScrollback::startLine()
 {
     Line* line = &m_discarded;
     if (m_capacity == 0) {
         // Nothing is kept: the one scratch line is filled and forgotten.
-    } else if (size() < m_capacity) {
-        line = &m_lines.emplace_back();
+    } else if (m_count < m_capacity) {
+        // The ring wraps only once its table is full, so a free slot is either made here or left by takeNewest.
+        const std::size_t slot = std::size_t((m_first + m_count) % m_capacity);
+        if (slot == m_lines.size())
+            m_lines.emplace_back();
+        line = &m_lines[slot];
+        ++m_count;
     } else {
-        m_lines.push_back(std::move(m_lines.front()));
-        m_lines.pop_front();
-        line = &m_lines.back();
+        line = &m_lines[std::size_t(m_first)];
+        m_first = (m_first + 1) % m_capacity;
     }
-    line->text.truncate(0);
-    line->cells.clear();
-    return *line;
+    line->units.clear();
+    line->runs.clear();
+    line->cells = 0;
+    m_newest = line;
 }
 
-TerminalScrollback::Line TerminalScrollback::takeNewest()
+void TerminalScrollback::takeNewest(std::vector<TerminalRowCell>& cells)
 {
-    Line newest = std::move(m_lines.back());
-    m_lines.pop_back();
-    return newest;
+    readLine(m_count - 1, int(cells.size()), cells);
+    --m_count;
 }
 
-TerminalCell TerminalScrollback::cell(const Line& line, int column)
+int TerminalScrollback::storedCells(qsizetype index) const
 {
-    if (column < 0 || std::size_t(column) >= line.cells.size())
-        return {};
-    const StoredCell& stored = line.cells[std::size_t(column)];
-    return cell(stored, line.text.mid(stored.textStart, stored.textLength));
+    return lineAt(index).cells;
 }
 
-TerminalCell TerminalScrollback::cell(const StoredCell& stored, const QString& text)
+void TerminalScrollback::readLine(qsizetype index, int columns, std::vector<TerminalRowCell>& cells) const
 {
-    TerminalCell cell;
-    cell.text = text;
-    cell.width = stored.width;
-    cell.bold = stored.flags & StoredCell::Bold;
-    cell.italic = stored.flags & StoredCell::Italic;
-    cell.blink = stored.flags & StoredCell::Blink;
-    cell.reverse = stored.flags & StoredCell::Reverse;
-    cell.strike = stored.flags & StoredCell::Strike;
-    cell.underline = stored.underline;
-    cell.foreground = stored.foreground;
-    cell.background = stored.background;
-    return cell;
-}
-
-void TerminalScrollback::append(Line& line, StoredCell cell, const char32_t* characters, int count)
-{
-    cell.textStart = quint16(line.text.size());
-    for (int i = 0; i < count; ++i) {
-        const char32_t character = characters[i];
-        if (QChar::requiresSurrogates(character)) {
-            line.text.append(QChar(QChar::highSurrogate(character)));
-            line.text.append(QChar(QChar::lowSurrogate(character)));
-        } else {
-            line.text.append(QChar(char16_t(character)));
+    cells.assign(std::size_t(std::max(columns, 0)), TerminalRowCell{});
+    const Line& line = lineAt(index);
+    const std::size_t units = line.units.size();
+    std::size_t unit = 0;
+    int column = 0;
+    for (const Run& run : line.runs) {
+        for (int i = 0; i < run.cells; ++i, ++column) {
+            if (column >= columns)
+                return;
+            TerminalRowCell& cell = cells[std::size_t(column)];
+            cell.style = run.style;
+            const char32_t first = line.units[unit++];
+            if (first & rightHalfUnit) {
+                cell.width = 0;
+                continue;
+            }
+            cell.width = (first & wideUnit) ? 2 : 1;
+            if (const char32_t character = first & characterBits)
+                cell.characters[cell.count++] = character;
+            while (unit < units && (line.units[unit] & markUnit)) {
+                if (cell.count < TerminalRowCell::maximumCharacters)
+                    cell.characters[cell.count++] = line.units[unit] & characterBits;
+                ++unit;
+            }
         }
     }
-    cell.textLength = quint8(line.text.size() - cell.textStart);
-    line.cells.push_back(cell);
 }
 
 } // namespace kestrov

@@ -2,7 +2,9 @@
 
 #include "terminal/TerminalScreen.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace kestrov {
 
@@ -86,16 +88,14 @@ QString TerminalSelection::text(const TerminalScreen& screen) const
     const QPoint first = start(screen);
     const QPoint last = end(screen);
     QStringList lines;
+    std::vector<TerminalRowCell> cells;
     for (int line = first.y(); line <= last.y(); ++line) {
-        const int row = rowOf(screen, line);
-        const int from = line == first.y() ? first.x() : 0;
-        const int to = line == last.y() ? last.x() : screen.columns() - 1;
+        screen.readRow(rowOf(screen, line), cells);
+        const int from = std::max(line == first.y() ? first.x() : 0, 0);
+        const int to = std::min(line == last.y() ? last.x() : screen.columns() - 1, int(cells.size()) - 1);
         QString text;
-        for (int column = from; column <= to; ++column) {
-            const TerminalCell cell = screen.cell(row, column);
-            if (cell.width > 0)
-                text += cell.text.isEmpty() ? QStringLiteral(" ") : cell.text;
-        }
+        for (int column = from; column <= to; ++column)
+            cells[std::size_t(column)].appendText(text);
         while (text.endsWith(u' '))
             text.chop(1);
         lines << text;
@@ -115,15 +115,15 @@ int TerminalSelection::lineOf(const TerminalScreen& screen, int row)
 
 TerminalSelection::LineText TerminalSelection::lineText(const TerminalScreen& screen, int line)
 {
-    const int row = rowOf(screen, line);
+    std::vector<TerminalRowCell> cells;
+    screen.readRow(rowOf(screen, line), cells);
     LineText result;
-    for (int column = 0; column < screen.columns(); ++column) {
-        const TerminalCell cell = screen.cell(row, column);
-        if (cell.width == 0)
-            continue;
-        const QString text = cell.text.isEmpty() ? QStringLiteral(" ") : cell.text;
-        result.text += text;
-        for (qsizetype unit = 0; unit < text.size(); ++unit)
+    result.text.reserve(qsizetype(cells.size()));
+    result.columns.reserve(qsizetype(cells.size()));
+    for (int column = 0; column < int(cells.size()); ++column) {
+        const qsizetype before = result.text.size();
+        cells[std::size_t(column)].appendText(result.text);
+        for (qsizetype unit = before; unit < result.text.size(); ++unit)
             result.columns << column;
     }
     return result;

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleHints>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -42,18 +44,6 @@ QColor blended(const QColor& over, qreal opacity, const QColor& under)
                             float(over.blueF() * opacity + under.blueF() * (1 - opacity)));
 }
 
-// How one cell is drawn; neighbours drawn alike share one text run.
-struct CellStyle {
-    QColor foreground;
-    QColor background;
-    bool bold = false;
-    bool italic = false;
-    bool strike = false;
-    TerminalCell::Underline underline = TerminalCell::Underline::None;
-
-    bool operator==(const CellStyle&) const = default;
-};
-
 // Whether the key is one the terminal keeps from the window's shortcuts while it has focus.
 bool isTerminalShortcut(const QKeyEvent& event)
 {
@@ -71,6 +61,18 @@ bool isFocusMove(const QKeyEvent& event)
 }
 
 } // namespace
+
+// How one cell is drawn; neighbours drawn alike share one text run.
+struct TerminalView::CellStyle {
+    QColor foreground;
+    QColor background;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    TerminalCell::Underline underline = TerminalCell::Underline::None;
+
+    bool operator==(const CellStyle&) const = default;
+};
 
 TerminalView::TerminalView(QWidget* parent)
     : QWidget(parent)
@@ -161,7 +163,10 @@ void TerminalView::setTerminalFont(const QFont& font)
         m_fonts[std::size_t(variant)] = styled;
         m_rawFonts[std::size_t(variant)] = QRawFont::fromFont(styled);
         m_glyphs[std::size_t(variant)].clear();
+        m_asciiGlyphs[std::size_t(variant)].fill(unknownGlyph);
     }
+    m_fallbackGlyphs.clear();
+    m_fallbackFonts.clear();
     measureCells();
     fitScreenToSize();
     update();
@@ -174,18 +179,54 @@ QFont TerminalView::fontFor(bool bold, bool italic) const
 
 quint32 TerminalView::glyphOf(int variant, char32_t character)
 {
+    if (character < asciiGlyphs) {
+        quint32& known = m_asciiGlyphs[std::size_t(variant)][character];
+        if (known == unknownGlyph)
+            known = glyphOfUncached(variant, character);
+        return known;
+    }
     QHash<char32_t, quint32>& glyphs = m_glyphs[std::size_t(variant)];
     const auto known = glyphs.constFind(character);
     if (known != glyphs.cend())
         return *known;
-    const QRawFont& font = m_rawFonts[std::size_t(variant)];
-    quint32 glyph = 0;
-    if (font.isValid() && font.supportsCharacter(uint(character))) {
-        const QList<quint32> indexes = font.glyphIndexesForString(QString::fromUcs4(&character, 1));
-        glyph = indexes.size() == 1 ? indexes.first() : 0;
-    }
+    const quint32 glyph = glyphOfUncached(variant, character);
     glyphs.insert(character, glyph);
     return glyph;
+}
+
+const TerminalView::FallbackGlyph& TerminalView::fallbackGlyphOf(int variant, char32_t character)
+{
+    const std::pair<int, char32_t> key(variant, character);
+    const auto known = m_fallbackGlyphs.constFind(key);
+    if (known != m_fallbackGlyphs.cend())
+        return *known;
+    FallbackGlyph found;
+    QTextLayout layout(QString::fromUcs4(&character, 1), m_fonts[std::size_t(variant)]);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = line.isValid() ? layout.glyphRuns() : QList<QGlyphRun>();
+    if (runs.size() == 1 && runs.first().glyphIndexes().size() == 1 && runs.first().rawFont().isValid()) {
+        const QGlyphRun& run = runs.first();
+        auto font = std::find(m_fallbackFonts.cbegin(), m_fallbackFonts.cend(), run.rawFont());
+        if (font == m_fallbackFonts.cend()) {
+            m_fallbackFonts.push_back(run.rawFont());
+            font = m_fallbackFonts.cend() - 1;
+        }
+        // The layout puts the glyph on its line's baseline; the grid puts it on the row's.
+        found = {int(m_rawFonts.size()) + int(font - m_fallbackFonts.cbegin()), run.glyphIndexes().first(),
+                 run.positions().first() - QPointF(0, line.ascent())};
+    }
+    return *m_fallbackGlyphs.insert(key, found);
+}
+
+quint32 TerminalView::glyphOfUncached(int variant, char32_t character) const
+{
+    const QRawFont& font = m_rawFonts[std::size_t(variant)];
+    if (!font.isValid() || !font.supportsCharacter(uint(character)))
+        return 0;
+    const QList<quint32> indexes = font.glyphIndexesForString(QString::fromUcs4(&character, 1));
+    return indexes.size() == 1 ? indexes.first() : 0;
 }
 
 void TerminalView::measureCells()
@@ -233,25 +274,31 @@ void TerminalView::onDamage(QRect cells)
         // Reading the history: it stays where it is while new lines push in below.
         if (added > 0)
             m_scrollOffset = int(std::min<qsizetype>(m_scrollOffset + added, scrollback));
-        markDirty(rect());
+        markRowsDirty(0, m_screen.rows() - 1);
         return;
     }
-    const QRectF area
-        = cellRect(cells.top(), 0, m_screen.columns()).united(cellRect(cells.bottom(), 0, m_screen.columns()));
-    markDirty(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+    markRowsDirty(cells.top(), cells.bottom());
 }
 
 void TerminalView::onCursorMoved()
 {
+    // A flood moves the caret a few times per line: a move only marks its rows, the frame repaints them once.
     const QPoint caret = m_screen.cursor();
-    markDirty(cellRect(m_caretCell.y() + m_scrollOffset, m_caretCell.x(), 2).toAlignedRect().adjusted(-1, -1, 1, 1));
-    markDirty(cellRect(caret.y() + m_scrollOffset, caret.x(), 2).toAlignedRect().adjusted(-1, -1, 1, 1));
+    markRowsDirty(m_caretCell.y() + m_scrollOffset, m_caretCell.y() + m_scrollOffset);
+    markRowsDirty(caret.y() + m_scrollOffset, caret.y() + m_scrollOffset);
     m_caretCell = caret;
 }
 
-void TerminalView::markDirty(const QRegion& region)
+void TerminalView::markRowsDirty(int first, int last)
 {
-    m_dirty += region;
+    const int rows = m_screen.rows();
+    if (m_dirtyRows.size() != std::size_t(rows))
+        m_dirtyRows.assign(std::size_t(rows), false);
+    first = std::max(first, 0);
+    last = std::min(last, rows - 1);
+    if (first > last)
+        return;
+    std::fill(m_dirtyRows.begin() + first, m_dirtyRows.begin() + last + 1, true);
     if (m_frameTimer.isActive())
         return;
     const qint64 wait = frameInterval - m_sinceFlush.elapsed();
@@ -264,34 +311,50 @@ void TerminalView::markDirty(const QRegion& region)
 void TerminalView::flushDirty()
 {
     m_sinceFlush.restart();
-    if (m_dirty.isEmpty())
-        return;
-    update(m_dirty);
-    m_dirty = QRegion();
+    QRegion region;
+    const int rows = int(m_dirtyRows.size());
+    for (int row = 0; row < rows;) {
+        if (!m_dirtyRows[std::size_t(row)]) {
+            ++row;
+            continue;
+        }
+        int end = row;
+        while (end + 1 < rows && m_dirtyRows[std::size_t(end + 1)])
+            ++end;
+        // Whole rows, the padding beside them included; a pixel more above and below for the caret's outline.
+        const QRectF band = cellRect(row, 0).united(cellRect(end, 0));
+        region += QRect(0, int(std::floor(band.top())) - 1, width(), int(std::ceil(band.height())) + 2);
+        row = end + 1;
+    }
+    std::fill(m_dirtyRows.begin(), m_dirtyRows.end(), false);
+    if (!region.isEmpty())
+        update(region);
 }
 
 void TerminalView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect area = event->rect();
-    painter.fillRect(area, m_background);
     const int rows = m_screen.rows();
-    const int first = std::clamp(int(std::floor((area.top() - padding) / m_cell.height())), 0, rows - 1);
-    const int last = std::clamp(int(std::floor((area.bottom() - padding) / m_cell.height())), 0, rows - 1);
-
-    // The matches on the painted lines, found by their place in the sorted list.
-    const int firstLine = TerminalSelection::lineOf(m_screen, first - m_scrollOffset);
-    const int lastLine = TerminalSelection::lineOf(m_screen, last - m_scrollOffset);
-    auto match = std::lower_bound(m_matches.cbegin(), m_matches.cend(), firstLine,
-                                  [](const TerminalFind::Match& found, int line) { return found.line < line; });
-    for (int row = first; row <= last; ++row) {
-        const int line = firstLine + (row - first);
-        QList<TerminalFind::Match> rowMatches;
-        while (match != m_matches.cend() && match->line <= std::min(line, lastLine)) {
-            if (match->line == line)
-                rowMatches.append(*match);
-            ++match;
-        }
+    // The rows under the parts to paint (the frame's damaged rows, or everything), each painted once.
+    m_rowsToPaint.assign(std::size_t(rows), false);
+    for (const QRect& area : event->region()) {
+        painter.fillRect(area, m_background);
+        const int first = std::clamp(int(std::floor((area.top() - padding) / m_cell.height())), 0, rows - 1);
+        const int last = std::clamp(int(std::floor((area.bottom() - padding) / m_cell.height())), 0, rows - 1);
+        std::fill(m_rowsToPaint.begin() + first, m_rowsToPaint.begin() + last + 1, true);
+    }
+    QList<TerminalFind::Match> rowMatches;
+    for (int row = 0; row < rows; ++row) {
+        if (!m_rowsToPaint[std::size_t(row)])
+            continue;
+        // The matches on the row's line, found by their place in the sorted list.
+        const int line = TerminalSelection::lineOf(m_screen, row - m_scrollOffset);
+        rowMatches.clear();
+        for (auto match
+             = std::lower_bound(m_matches.cbegin(), m_matches.cend(), line,
+                                [](const TerminalFind::Match&found, int wanted) { return found.line < wanted; });
+             match != m_matches.cend() && match->line == line; ++match)
+            rowMatches.append(*match);
         paintRow(painter, row, rowMatches);
     }
 }
@@ -301,9 +364,8 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
     const int screenRow = displayRow - m_scrollOffset;
     const int line = TerminalSelection::lineOf(m_screen, screenRow);
     const int columns = m_screen.columns();
-    std::vector<TerminalCell> cells(static_cast<std::size_t>(columns));
-    for (int column = 0; column < columns; ++column)
-        cells[std::size_t(column)] = m_screen.cell(screenRow, column);
+    std::vector<TerminalRowCell>& cells = m_rowCells;
+    m_screen.readRow(screenRow, cells);
 
     const std::optional<TerminalFind::Match> current = currentMatch();
     const QPoint caret = m_screen.cursor();
@@ -323,18 +385,23 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
         }
     }
 
-    std::vector<CellStyle> styles(static_cast<std::size_t>(columns));
+    std::vector<CellStyle>& styles = m_rowStyles;
+    styles.resize(std::size_t(columns));
+    // Neighbours mostly share their look: it is worked out again only where the cell's style changes.
+    const TerminalCellStyle* previous = nullptr;
+    CellStyle look;
     for (int column = 0; column < columns; ++column) {
-        const TerminalCell& cell = cells[std::size_t(column)];
+        const TerminalCellStyle& cell = cells[std::size_t(column)].style;
+        if (!previous || !(cell == *previous)) {
+            look = {colorOf(cell.foreground, m_foreground), colorOf(cell.background, m_background),
+                    cell.has(TerminalCellStyle::Bold),      cell.has(TerminalCellStyle::Italic),
+                    cell.has(TerminalCellStyle::Strike),    cell.underline};
+            if (cell.has(TerminalCellStyle::Reverse))
+                std::swap(look.foreground, look.background);
+            previous = &cell;
+        }
         CellStyle& style = styles[std::size_t(column)];
-        style = {colorOf(cell.foreground, m_foreground),
-                 colorOf(cell.background, m_background),
-                 cell.bold,
-                 cell.italic,
-                 cell.strike,
-                 cell.underline};
-        if (cell.reverse)
-            std::swap(style.foreground, style.background);
+        style = look;
         for (const TerminalFind::Match& found : rowMatches) {
             if (column >= found.column && column < found.column + found.width) {
                 // Matches take colours of their own, so a match in coloured text stays readable.
@@ -361,18 +428,20 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
         column = end;
     }
 
-    // Text: characters the font has go out as one glyph run per stretch of one font and colour, placed on the
-    // grid; others (fallback fonts, combining marks) are drawn on their own cell.
+    // Text: one glyph run per stretch of one font and colour, placed on the grid. Characters the grid's font
+    // lacks take the glyph the font fallback found for them; what has no single glyph (a character with its
+    // combining marks) is laid out on its own cell.
     const qreal baseline = padding + displayRow * m_cell.height() + m_ascent;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    int runVariant = 0;
+    QList<quint32>& glyphs = m_runGlyphs;
+    QList<QPointF>& positions = m_runPositions;
+    int runFont = 0;
     QColor runColor;
     auto flush = [&] {
         if (glyphs.isEmpty())
             return;
         QGlyphRun run;
-        run.setRawFont(m_rawFonts[std::size_t(runVariant)]);
+        run.setRawFont(runFont < int(m_rawFonts.size()) ? m_rawFonts[std::size_t(runFont)]
+                                                        : m_fallbackFonts[std::size_t(runFont) - m_rawFonts.size()]);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter.setPen(runColor);
@@ -381,26 +450,33 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
         positions.clear();
     };
     for (int column = 0; column < columns; ++column) {
-        const TerminalCell& cell = cells[std::size_t(column)];
-        if (cell.width == 0 || cell.text.isEmpty() || cell.text == u" ")
+        const TerminalRowCell& cell = cells[std::size_t(column)];
+        if (cell.width == 0 || cell.count == 0 || (cell.count == 1 && cell.characters[0] == U' '))
             continue;
         const CellStyle& style = styles[std::size_t(column)];
         const int variant = (style.bold ? 1 : 0) + (style.italic ? 2 : 0);
-        const QList<uint> characters = cell.text.toUcs4();
-        const quint32 glyph = characters.size() == 1 ? glyphOf(variant, char32_t(characters.first())) : 0;
-        if (glyph == 0) {
+        int font = variant;
+        quint32 glyph = cell.count == 1 ? glyphOf(variant, cell.characters[0]) : 0;
+        QPointF at(padding + column * m_cell.width(), baseline);
+        if (glyph == 0 && cell.count == 1) {
+            const FallbackGlyph& fallback = fallbackGlyphOf(variant, cell.characters[0]);
+            font = fallback.font;
+            glyph = fallback.glyph;
+            at += fallback.offset;
+        }
+        if (font < 0 || (glyph == 0 && font < int(m_rawFonts.size()))) {
             flush();
             painter.setFont(fontFor(style.bold, style.italic));
             painter.setPen(style.foreground);
-            painter.drawText(QPointF(padding + column * m_cell.width(), baseline), cell.text);
+            painter.drawText(QPointF(padding + column * m_cell.width(), baseline), cell.text());
             continue;
         }
-        if (!glyphs.isEmpty() && (variant != runVariant || style.foreground != runColor))
+        if (!glyphs.isEmpty() && (font != runFont || style.foreground != runColor))
             flush();
-        runVariant = variant;
+        runFont = font;
         runColor = style.foreground;
         glyphs.append(glyph);
-        positions.append(QPointF(padding + column * m_cell.width(), baseline));
+        positions.append(at);
     }
     flush();
 
@@ -423,7 +499,7 @@ void TerminalView::paintRow(QPainter& painter, int displayRow, const QList<Termi
     if (caretHere && !solidCaret) {
         painter.setPen(QPen(m_caret, 1));
         painter.setBrush(Qt::NoBrush);
-        const int width = std::max(1, cells[std::size_t(std::clamp(caret.x(), 0, columns - 1))].width);
+        const int width = std::max<int>(1, cells[std::size_t(std::clamp(caret.x(), 0, columns - 1))].width);
         painter.drawRect(cellRect(displayRow, caret.x(), width).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }

@@ -10,13 +10,13 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
-#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <expected>
 #include <optional>
+#include <vector>
 
 namespace kestrov {
 
@@ -120,7 +120,8 @@ private:
     void fitScreenToSize();
     void onDamage(QRect cells);
     void onCursorMoved();
-    void markDirty(const QRegion& region);
+    // Marks display rows to paint again with the next frame.
+    void markRowsDirty(int first, int last);
     void flushDirty();
     QRectF cellRect(int displayRow, int column, int width = 1) const;
     void paintRow(QPainter& painter, int displayRow, const QList<TerminalFind::Match>& rowMatches);
@@ -133,6 +134,19 @@ private:
     QFont fontFor(bool bold, bool italic) const;
     // The glyph of a character in a font variant, 0 when the font has none.
     quint32 glyphOf(int variant, char32_t character);
+    quint32 glyphOfUncached(int variant, char32_t character) const;
+
+    struct CellStyle;
+    // A character the grid's font lacks, as the font fallback draws it: its font (past the four variants, an
+    // index into m_fallbackFonts; -1 without a single glyph), its glyph, and its place from the cell's baseline.
+    struct FallbackGlyph {
+        int font = -1;
+        quint32 glyph = 0;
+        QPointF offset;
+    };
+    const FallbackGlyph& fallbackGlyphOf(int variant, char32_t character);
+    static constexpr char32_t asciiGlyphs = 128;
+    static constexpr quint32 unknownGlyph = 0xFFFF'FFFF;
 
     PtyProcess m_pty;
     TerminalScreen m_screen;
@@ -144,13 +158,23 @@ private:
     // The same variants' glyphs: characters the font has are placed on the grid without shaping.
     std::array<QRawFont, 4> m_rawFonts;
     std::array<QHash<char32_t, quint32>, 4> m_glyphs;
+    // The same for the characters most output is made of, without a lookup.
+    std::array<std::array<quint32, asciiGlyphs>, 4> m_asciiGlyphs;
+    // A painted row's cells and looks, kept so painting allocates nothing per row.
+    std::vector<TerminalRowCell> m_rowCells;
+    std::vector<CellStyle> m_rowStyles;
+    QList<quint32> m_runGlyphs;
+    QList<QPointF> m_runPositions;
+    QHash<std::pair<int, char32_t>, FallbackGlyph> m_fallbackGlyphs;
+    std::vector<QRawFont> m_fallbackFonts;
     QSizeF m_cell{8, 16};
     qreal m_ascent = 12;
     int m_scrollOffset = 0;
     qsizetype m_knownScrollback = 0;
     QPoint m_caretCell;
 
-    QRegion m_dirty;
+    std::vector<bool> m_dirtyRows;
+    std::vector<bool> m_rowsToPaint;
     QTimer m_frameTimer;
     QElapsedTimer m_sinceFlush;
 

@@ -1,7 +1,9 @@
 // The terminal controller over a stand-in ssh on a real pseudo-terminal (see TerminalStandIn).
 #include "support/TerminalStandIn.h"
 
+#include "recipes/TerminalRecipeCatalog.h"
 #include "ssh/TerminalSSHSession.h"
+#include "support/HeldSecretStore.h"
 #include "terminal/TerminalView.h"
 
 #include <QFile>
@@ -33,7 +35,26 @@ recipe(const QString& id, TerminalRecipeImpact impact, const QString& command, Q
     return resolved;
 }
 
-class ODTerminalControllerTest : public test::TerminalStandInTest { };
+class ODTerminalControllerTest : public test::TerminalStandInTest {
+protected:
+    // A controller whose password reads wait for the test, with `password` saved for the stand-in's server.
+    std::unique_ptr<ODTerminalController> makeHeldController(const QString& password)
+    {
+        const ServerConfig server = labServer();
+        EXPECT_TRUE(
+            held->write(KeychainPasswordStore::serviceName(), KeychainPasswordStore::account(server), password.toUtf8())
+                .result());
+        return std::make_unique<ODTerminalController>(KeychainPasswordStore(held), sshProgram(), clock());
+    }
+
+    bool askpassScriptsLeft() const
+    {
+        return !QDir(runtime.path() + QStringLiteral("/kestrov")).entryList(QDir::Files).isEmpty();
+    }
+
+    // Outlives the controllers the tests make, so a read still held when one goes answers nobody.
+    std::shared_ptr<test::HeldSecretStore> held = std::make_shared<test::HeldSecretStore>();
+};
 
 TEST(ODTerminalStateLabel, NamesEachStateAndTheExitCode)
 {
@@ -171,6 +192,92 @@ TEST_F(ODTerminalControllerTest, AHostileRecordFailsTheStartWithoutAChildOrAScri
     EXPECT_FALSE(controller->askpassPath());
     EXPECT_FALSE(controller->emulatorView()->isRunning());
     EXPECT_TRUE(QDir(runtime.path() + QStringLiteral("/kestrov")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ODTerminalControllerTest, StopWhileThePasswordIsReadCancelsTheStartAndTheLateAnswerStartsNothing)
+{
+    auto controller = makeHeldController(QStringLiteral("pw"));
+    QSignalSpy states(controller.get(), &ODTerminalController::stateChanged);
+    controller->start(labServer());
+    EXPECT_EQ(controller->state(), ODTerminalState::starting());
+    controller->start(labServer()); // ignored while the first waits
+    EXPECT_EQ(held->heldReads(), 1);
+
+    controller->stop();
+    EXPECT_EQ(controller->state(), ODTerminalState::closed(std::nullopt));
+    held->releaseOne();
+    QTest::qWait(200);
+
+    EXPECT_EQ(controller->state(), ODTerminalState::closed(std::nullopt));
+    EXPECT_EQ(states.size(), 2); // starting, closed
+    EXPECT_FALSE(controller->emulatorView()->isRunning());
+    EXPECT_FALSE(controller->askpassPath());
+    EXPECT_FALSE(askpassScriptsLeft());
+    EXPECT_TRUE(file(QStringLiteral("argv")).isEmpty());
+    EXPECT_EQ(controller->lastError(), std::nullopt);
+}
+
+TEST_F(ODTerminalControllerTest, AStartAfterACancelledOneWaitsForItsOwnPassword)
+{
+    auto controller = makeHeldController(QStringLiteral("pw"));
+    controller->start(labServer());
+    controller->stop();
+    controller->start(labServer());
+    ASSERT_EQ(held->heldReads(), 2);
+
+    // The cancelled start's answer arrives first and must not start the new session.
+    held->releaseOne();
+    QTest::qWait(200);
+    EXPECT_EQ(controller->state(), ODTerminalState::starting());
+    EXPECT_TRUE(file(QStringLiteral("argv")).isEmpty());
+
+    held->releaseOne();
+    ASSERT_TRUE(waitForState(*controller, Kind::live));
+    ASSERT_TRUE(waitForFile(QStringLiteral("askpass-answer")));
+    EXPECT_EQ(file(QStringLiteral("askpass-answer")), "pw\n");
+    controller->stop();
+    ASSERT_TRUE(waitForState(*controller, Kind::closed));
+    EXPECT_FALSE(askpassScriptsLeft());
+}
+
+TEST_F(ODTerminalControllerTest, AControllerReleasedWhileThePasswordIsReadStartsNothing)
+{
+    auto controller = makeHeldController(QStringLiteral("pw"));
+    controller->start(labServer());
+    controller.reset();
+    held->releaseOne();
+    QTest::qWait(200);
+    EXPECT_TRUE(file(QStringLiteral("argv")).isEmpty());
+    EXPECT_FALSE(askpassScriptsLeft());
+    // The fixture checks that no child was started and none is left.
+}
+
+TEST_F(ODTerminalControllerTest, AQuotedSendArrivesExactlyAsTypedAndWaitsForEnter)
+{
+    TerminalRecipe jobs;
+    jobs.id = QStringLiteral("jobs.mine");
+    jobs.commandTemplate = QStringLiteral("squeue -u <user> | grep \"$(id -un)\" && echo `date` > /dev/null");
+    TerminalRecipeContext context;
+    context.username = QStringLiteral("o'brien; rm -rf ~ $(reboot) \"x\"\t*");
+    const ResolvedTerminalRecipe resolved = TerminalRecipeCatalog::resolve(jobs, context);
+    ASSERT_TRUE(resolved.quotedValues);
+
+    auto controller = makeController();
+    controller->start(labServer());
+    ASSERT_TRUE(waitForState(*controller, Kind::live));
+    ASSERT_TRUE(waitForFile(QStringLiteral("argv")));
+    QTest::qWait(100); // the stand-in is reading
+    ASSERT_TRUE(controller->send(resolved));
+
+    // The value went in single-quoted, its own quote closed and escaped; no line break follows a quoted value.
+    const QByteArray expected = "squeue -u 'o'\\''brien; rm -rf ~ $(reboot) \"x\"\t*' | grep \"$(id -un)\" && echo "
+                                "`date` > /dev/null";
+    ASSERT_TRUE(waitForFile(QStringLiteral("input"), expected.size()));
+    QTest::qWait(100);
+    EXPECT_EQ(file(QStringLiteral("input")), expected);
+    EXPECT_EQ(controller->sends().value(QStringLiteral("jobs.mine")), (ODRecipeSend{now, false, 1}));
+    controller->stop();
+    ASSERT_TRUE(waitForState(*controller, Kind::closed));
 }
 
 TEST_F(ODTerminalControllerTest, SendsTypeTheCommandRecordHitsAndMoveTheFlash)

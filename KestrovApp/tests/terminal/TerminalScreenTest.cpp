@@ -1,5 +1,7 @@
 // The emulator fed directly with bytes, as a pty would hand them over.
 #include "terminal/TerminalScreen.h"
+#include "terminal/TerminalFind.h"
+#include "terminal/TerminalSelection.h"
 
 #include <QSignalSpy>
 
@@ -192,6 +194,66 @@ TEST(TerminalScreen, KeepsScrolledOffLinesUpToItsCapacity)
     EXPECT_EQ(screen.cell(-1, 0), screen.cell(0, 0));
     EXPECT_FALSE(screen.cell(-1, 0).foreground.isDefault);
     EXPECT_EQ(screen.cell(-1, 10), TerminalCell{});
+}
+
+// The scrollback is a ring: past its limit each new line takes the oldest one's place, many times round.
+TEST(TerminalScreen, AScrollbackWrappedManyTimesKeepsTheNewestLinesInOrderWithTheirCells)
+{
+    TerminalScreen screen(12, 2, 7);
+    for (int i = 1; i <= 40; ++i)
+        screen.feed(QByteArray(i % 2 == 0 ? "\x1b[32m" : "") + QByteArray::number(i)
+                    + "\x1b[0m \xe4\xb8\xad e\xcc\x81\r\n");
+
+    ASSERT_EQ(screen.scrollbackLines(), 7);
+    for (int back = 1; back <= 7; ++back) {
+        const int number = 40 - back; // the screen holds line 40 and the blank row after it
+        SCOPED_TRACE(number);
+        EXPECT_EQ(screen.lineText(-back), QString::number(number) + QString::fromUtf8(" \xe4\xb8\xad e\xcc\x81"));
+        EXPECT_EQ(screen.cell(-back, 0).foreground.isDefault, number % 2 == 1);
+    }
+    const int wideAt = int(QString::number(33).size()) + 1;
+    EXPECT_EQ(screen.cell(-7, wideAt).text, QString::fromUtf8("\xe4\xb8\xad"));
+    EXPECT_EQ(screen.cell(-7, wideAt).width, 2);
+    EXPECT_EQ(screen.cell(-7, wideAt + 1).width, 0);
+    EXPECT_EQ(screen.cell(-7, wideAt + 3).text, QString::fromUtf8("e\xcc\x81"));
+    EXPECT_EQ(screen.cell(-7, wideAt + 4), TerminalCell{});
+    EXPECT_EQ(screen.lineText(-8), u"");
+
+    // Find and selection count lines from the oldest kept one, across the place where the ring wraps.
+    const QList<TerminalFind::Match> found = TerminalFind::matches(screen, QStringLiteral("3"));
+    QList<int> lines;
+    for (const TerminalFind::Match& match : found)
+        lines << match.line;
+    EXPECT_EQ(lines, (QList<int>{0, 0, 1, 2, 3, 4, 5, 6})); // 33 twice, then 34 … 39
+    EXPECT_EQ(found.first(), (TerminalFind::Match{0, 0, 1}));
+    EXPECT_EQ(TerminalFind::matches(screen, QString::fromUtf8("\xe4\xb8\xad e")).size(), 8);
+    const TerminalSelection selection(QPoint(1, 5), QPoint(1, 7), TerminalSelection::Unit::Cell);
+    EXPECT_EQ(selection.text(screen), QString::fromUtf8("8 \xe4\xb8\xad e\xcc\x81\n39 \xe4\xb8\xad e\xcc\x81\n40"));
+}
+
+TEST(TerminalScreen, AFullScrollbackGivesItsNewestLinesBackWhenTheScreenGrows)
+{
+    TerminalScreen screen(10, 2, 3);
+    for (int i = 1; i <= 9; ++i)
+        screen.feed(QByteArray("\x1b[1mline ") + QByteArray::number(i) + "\x1b[0m\r\n");
+    ASSERT_EQ(screen.scrollbackLines(), 3);
+
+    screen.resize(10, 4);
+    EXPECT_EQ(screen.scrollbackLines(), 1);
+    EXPECT_EQ(screen.lineText(-1), u"line 6");
+    EXPECT_EQ(screen.lineText(0), u"line 7");
+    EXPECT_EQ(screen.lineText(1), u"line 8");
+    EXPECT_EQ(screen.lineText(2), u"line 9");
+    EXPECT_TRUE(screen.cell(1, 0).bold);
+
+    // New lines after the give-back go on at the ring's new end, and the oldest drops out again.
+    screen.feed("\x1b[4Bnext\r\nlast\r\nmore\r\nend");
+    EXPECT_EQ(screen.scrollbackLines(), 3);
+    EXPECT_EQ(screen.lineText(-1), u"line 9");
+    EXPECT_EQ(screen.lineText(-3), u"line 7");
+    EXPECT_TRUE(screen.cell(-3, 0).bold);
+    EXPECT_EQ(screen.lineText(0), u"next");
+    EXPECT_EQ(screen.lineText(3), u"end");
 }
 
 TEST(TerminalScreen, GrowingTallerTakesLinesBackFromTheScrollback)

@@ -2,6 +2,7 @@
 // each state offers, the interrupt byte, the failed start's line, and the rows' sends, flashes and refusals.
 #include "support/TerminalStandIn.h"
 
+#include "design/components/ODDanthDot.h"
 #include "design/controls/ODButton.h"
 #include "design/format/PlainToolTip.h"
 #include "design/tokens/ODColor.h"
@@ -269,6 +270,40 @@ TEST_F(UiTerminalStripRail, CategoryHeadersStayPinnedWhileTheirRowsScroll)
     shown.scrollArea()->verticalScrollBar()->setValue(processes - 10);
     EXPECT_EQ(shown.pinnedHeader()->value().look.title, u"INFERENCE");
     EXPECT_EQ(shown.pinnedHeader()->y(), 10 - ODTerminalCategoryHeader::headerHeight);
+}
+
+// The session's dot stands at its cell's left edge; its glow reaches past the cell and must not be cut by it.
+TEST(UiTerminalMetricCell, TheBreathingDotsGlowIsDrawnBesideTheCellNotInsideIt)
+{
+    QWidget strip;
+    strip.resize(300, 60);
+    auto* cell = new ODTerminalMetricCell(
+        {QStringLiteral("SESSION"), QStringLiteral("Live"), ODColor::green, ODTerminalCellDot::breathing}, 96, &strip);
+    cell->move(40, 14);
+    cell->resize(96, cell->sizeHint().height());
+    strip.show();
+
+    auto* dot = qobject_cast<ODDanthDot*>(cell->shownDot());
+    ASSERT_TRUE(dot);
+    EXPECT_TRUE(dot->isVisible());
+    EXPECT_EQ(dot->parentWidget(), &strip);
+    EXPECT_EQ(dot->geometry().left(), cell->geometry().left());
+    const QRect glow = dot->paintedGeometry();
+    EXPECT_LT(glow.left(), cell->geometry().left());
+    EXPECT_GT(glow.bottom(), cell->geometry().bottom() - 2);
+    EXPECT_TRUE(strip.rect().contains(glow));
+
+    cell->move(60, 14);
+    EXPECT_EQ(dot->geometry().left(), 60);
+    cell->hide();
+    EXPECT_FALSE(dot->isVisible());
+    cell->show();
+    EXPECT_TRUE(dot->isVisible());
+    cell->setValue(
+        {QStringLiteral("SESSION"), QStringLiteral("Idle"), ODColor::textTertiary, ODTerminalCellDot::plain});
+    EXPECT_FALSE(dot->isVisible());
+    delete cell;
+    EXPECT_TRUE(strip.findChildren<ODDot*>().isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -39,6 +40,13 @@ ODTerminalMetricCell::ODTerminalMetricCell(Value value, int width, QWidget* pare
     setFixedWidth(width);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     valueChanged();
+    seatDots();
+}
+
+ODTerminalMetricCell::~ODTerminalMetricCell()
+{
+    delete m_plainDot;
+    delete m_breathingDot;
 }
 
 QSize ODTerminalMetricCell::sizeHint() const
@@ -69,10 +77,49 @@ qreal ODTerminalMetricCell::valueFontSize() const
 void ODTerminalMetricCell::valueChanged()
 {
     m_plainDot->setValue({m_value.color, false, dotSide});
-    m_plainDot->setVisible(m_value.dot == ODTerminalCellDot::plain);
     m_breathingDot->setValue({m_value.color, true, dotSide});
-    m_breathingDot->setVisible(m_value.dot == ODTerminalCellDot::breathing);
+    showDots();
     placeDot();
+}
+
+void ODTerminalMetricCell::showDots()
+{
+    if (!m_plainDot || !m_breathingDot)
+        return;
+    m_plainDot->setVisible(!isHidden() && m_value.dot == ODTerminalCellDot::plain);
+    m_breathingDot->setVisible(!isHidden() && m_value.dot == ODTerminalCellDot::breathing);
+}
+
+void ODTerminalMetricCell::seatDots()
+{
+    for (QWidget* dot : {static_cast<QWidget*>(m_plainDot), static_cast<QWidget*>(m_breathingDot)}) {
+        if (!dot)
+            continue;
+        dot->setParent(parentWidget() ? parentWidget() : this);
+        dot->raise();
+    }
+    showDots();
+    placeDot();
+}
+
+bool ODTerminalMetricCell::event(QEvent* event)
+{
+    const bool handled = ODValueView::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        seatDots();
+        break;
+    case QEvent::Move:
+        placeDot();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        showDots();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void ODTerminalMetricCell::resizeEvent(QResizeEvent* event)
@@ -86,7 +133,11 @@ void ODTerminalMetricCell::placeDot()
     const qreal top = (height() - sizeHint().height()) / 2.0;
     const qreal valueTop = top + lineHeight(labelFont()) + labelSpacing;
     const qreal centre = valueTop + lineHeight(ODFont::mono(valueFontSize())) / 2;
-    const QRect box(0, int(std::round(centre - dotSide / 2)), int(dotSide), int(dotSide));
+    QRect box(0, int(std::round(centre - dotSide / 2)), int(dotSide), int(dotSide));
+    if (!m_plainDot || !m_breathingDot)
+        return;
+    if (m_plainDot->parentWidget() != this)
+        box.translate(pos());
     m_plainDot->setGeometry(box);
     m_breathingDot->setGeometry(box);
 }

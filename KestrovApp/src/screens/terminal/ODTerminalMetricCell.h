@@ -3,6 +3,7 @@
 #include "design/paint/ODValueView.h"
 
 #include <QColor>
+#include <QPointer>
 
 namespace kestrov {
 
@@ -30,6 +31,7 @@ public:
     using Value = ODTerminalMetricValue;
 
     ODTerminalMetricCell(Value value, int width, QWidget* parent = nullptr);
+    ~ODTerminalMetricCell() override;
 
     QSize sizeHint() const override;
     // The dot shown now: the breathing one, the plain one or none.
@@ -39,13 +41,19 @@ protected:
     void valueChanged() override;
     void paintComponent(QPainter& painter, const QRectF& box) const override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void placeDot();
+    void showDots();
+    // Puts the dots beside the cell in its parent (inside it while it has none).
+    void seatDots();
     qreal valueFontSize() const;
 
-    ODDot* m_plainDot;
-    ODDanthDot* m_breathingDot;
+    // The dots sit beside the cell in its parent, not inside it: the dot stands at the cell's left edge and its
+    // glow reaches past the cell on every side, which the cell would cut to a square.
+    QPointer<ODDot> m_plainDot;
+    QPointer<ODDanthDot> m_breathingDot;
 };
 
 } // namespace kestrov
