@@ -1,6 +1,7 @@
 #include "design/components/ODConfigGrid.h"
 
 #include "design/paint/ContinuousShape.h"
+#include "design/paint/PictureCache.h"
 #include "design/paint/TextLine.h"
 #include "design/surfaces/ODGlass.h"
 #include "design/tokens/ODColor.h"
@@ -77,22 +78,56 @@ int ODConfigGrid::heightForWidth(int) const
     return rows == 0 ? 0 : int(std::ceil(rows * cellHeight() + (rows - 1) * seam));
 }
 
+qreal ODConfigGrid::widestText(const Value& value)
+{
+    const QFont key = keyFont();
+    const QFont shown = valueFont();
+    qreal widest = minimumColumn;
+    for (const ODConfigRow& row : value.rows)
+        widest = std::max({widest, TextLine::advance(row.key.toUpper(), key), TextLine::advance(row.value, shown)});
+    return widest;
+}
+
+bool ODConfigGrid::sizeMayChange(const Value& next) const
+{
+    return next.rows.size() != m_value.rows.size() || next.columns != m_value.columns
+        || widestText(next) != widestText(m_value);
+}
+
 QSize ODConfigGrid::sizeHint() const
 {
-    qreal widest = minimumColumn;
-    for (const ODConfigRow& row : m_value.rows) {
-        widest = std::max({widest, QFontMetricsF(keyFont()).horizontalAdvance(row.key.toUpper()),
-                           QFontMetricsF(valueFont()).horizontalAdvance(row.value)});
-    }
+    const qreal widest = widestText(m_value);
     const int columns = columnCount();
     const qreal width = columns * (widest + 2 * insetX) + (columns - 1) * seam;
     return QSize(int(std::ceil(width)), heightForWidth(int(width)));
 }
 
+// The panel, its seams, the cells and their captions are the same for every grid of one size and one set of keys
+// (all the cards of a screen): they are drawn once and kept, and only the values are drawn on each repaint.
 void ODConfigGrid::paintComponent(QPainter& painter, const QRectF& box) const
 {
     if (m_value.rows.isEmpty())
         return;
+    QString key = QStringLiteral("config-grid|") + QString::number(columnCount());
+    for (const ODConfigRow& row : m_value.rows)
+        key += u'|' + row.key;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    painter.drawImage(box.topLeft(), PictureCache::picture(key, box.size().toSize(), dpr, [&](QPainter& frame) {
+                          paintFrame(frame, QRectF(QPointF(0, 0), box.size()));
+                      }));
+    const QFont value = valueFont();
+    const qreal keyHeight = QFontMetricsF(keyFont()).height();
+    for (qsizetype i = 0; i < m_value.rows.size(); ++i) {
+        const QRectF cell = cellRect(i, box.width()).translated(box.topLeft());
+        const QRectF text = cell.adjusted(insetX, insetY, -insetX, -insetY);
+        TextLine::draw(painter, QRectF(text.left(), text.top() + keyHeight + keyGap, text.width(), text.height()),
+                       m_value.rows[i].value, value, ODColor::textData, Qt::AlignLeft | Qt::AlignTop, 1,
+                       Qt::ElideMiddle);
+    }
+}
+
+void ODConfigGrid::paintFrame(QPainter& painter, const QRectF& box) const
+{
     const qreal height = heightForWidth(int(box.width()));
     const QPainterPath outline
         = ContinuousShape::roundedRect(ODGlass::insideEdge(QRectF(box.topLeft(), QSizeF(box.width(), height))), radius);
@@ -100,7 +135,6 @@ void ODConfigGrid::paintComponent(QPainter& painter, const QRectF& box) const
     painter.setClipPath(outline);
     painter.fillPath(outline, ODColor::nestedSeam);
     const QFont key = keyFont();
-    const QFont value = valueFont();
     const qreal keyHeight = QFontMetricsF(key).height();
     for (qsizetype i = 0; i < m_value.rows.size(); ++i) {
         const QRectF cell = cellRect(i, box.width()).translated(box.topLeft());
@@ -108,9 +142,6 @@ void ODConfigGrid::paintComponent(QPainter& painter, const QRectF& box) const
         const QRectF text = cell.adjusted(insetX, insetY, -insetX, -insetY);
         TextLine::draw(painter, QRectF(text.left(), text.top(), text.width(), keyHeight), m_value.rows[i].key.toUpper(),
                        key, ODColor::textDim, Qt::AlignLeft | Qt::AlignTop);
-        TextLine::draw(painter, QRectF(text.left(), text.top() + keyHeight + keyGap, text.width(), text.height()),
-                       m_value.rows[i].value, value, ODColor::textData, Qt::AlignLeft | Qt::AlignTop, 1,
-                       Qt::ElideMiddle);
     }
     painter.restore();
     painter.save();

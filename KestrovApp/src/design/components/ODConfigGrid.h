@@ -45,6 +45,13 @@ public:
 
 protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;
+    bool sizeMayChange(const Value& next) const override;
+
+private:
+    // The width the widest caption or value of `value` needs.
+    static qreal widestText(const Value& value);
+    // Everything but the values: the panel, the seams, the cells and their captions.
+    void paintFrame(QPainter& painter, const QRectF& box) const;
 };
 
 } // namespace kestrov
