@@ -155,6 +155,9 @@ TEST(UiConfigGrid, AskForRoomOnlyWhenAWiderTextComes)
     const QString longer = QStringLiteral("/scratch/nerith/projects/llama-finetune/logs/train.log");
     grid.setValue({{{QStringLiteral("Version"), longer}}, 1});
     EXPECT_GT(grid.sizeHint().width(), hint.width() + 100);
+    grid.setValue({{{QStringLiteral("Version"), QStringLiteral("0.9.3")}}, 1});
+    EXPECT_EQ(grid.sizeHint(), hint) << "the widest text gone";
+    grid.setValue({{{QStringLiteral("Version"), longer}}, 1});
     grid.setValue({{{QStringLiteral("Version"), longer}, {QStringLiteral("Mode"), QStringLiteral("agent")}}, 1});
     EXPECT_GT(grid.sizeHint().height(), hint.height());
 }

@@ -78,25 +78,44 @@ int ODConfigGrid::heightForWidth(int) const
     return rows == 0 ? 0 : int(std::ceil(rows * cellHeight() + (rows - 1) * seam));
 }
 
-qreal ODConfigGrid::widestText(const Value& value)
+qreal ODConfigGrid::rowWidth(const ODConfigRow& row)
 {
-    const QFont key = keyFont();
-    const QFont shown = valueFont();
-    qreal widest = minimumColumn;
-    for (const ODConfigRow& row : value.rows)
-        widest = std::max({widest, TextLine::advance(row.key.toUpper(), key), TextLine::advance(row.value, shown)});
-    return widest;
+    return std::max(TextLine::advance(row.key.toUpper(), keyFont()), TextLine::advance(row.value, valueFont()));
 }
 
+qreal ODConfigGrid::widestText() const
+{
+    if (!m_widest) {
+        qreal widest = minimumColumn;
+        for (const ODConfigRow& row : m_value.rows)
+            widest = std::max(widest, rowWidth(row));
+        m_widest = widest;
+    }
+    return *m_widest;
+}
+
+void ODConfigGrid::valueChanged()
+{
+    m_widest.reset();
+}
+
+// Only the rows that changed are measured: the size stays while none of them grows past the widest text or was
+// the widest itself.
 bool ODConfigGrid::sizeMayChange(const Value& next) const
 {
-    return next.rows.size() != m_value.rows.size() || next.columns != m_value.columns
-        || widestText(next) != widestText(m_value);
+    if (next.rows.size() != m_value.rows.size() || next.columns != m_value.columns)
+        return true;
+    const qreal widest = widestText();
+    for (qsizetype i = 0; i < next.rows.size(); ++i) {
+        if (next.rows[i] != m_value.rows[i] && (rowWidth(next.rows[i]) > widest || rowWidth(m_value.rows[i]) >= widest))
+            return true;
+    }
+    return false;
 }
 
 QSize ODConfigGrid::sizeHint() const
 {
-    const qreal widest = widestText(m_value);
+    const qreal widest = widestText();
     const int columns = columnCount();
     const qreal width = columns * (widest + 2 * insetX) + (columns - 1) * seam;
     return QSize(int(std::ceil(width)), heightForWidth(int(width)));
