@@ -131,9 +131,13 @@ void ODConfigGrid::paintComponent(QPainter& painter, const QRectF& box) const
     for (const ODConfigRow& row : m_value.rows)
         key += u'|' + row.key;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    // The frame goes first on a clear picture: copied in, not blended.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(box.topLeft(), PictureCache::picture(key, box.size().toSize(), dpr, [&](QPainter& frame) {
                           paintFrame(frame, QRectF(QPointF(0, 0), box.size()));
                       }));
+    painter.restore();
     const QFont value = valueFont();
     const qreal keyHeight = QFontMetricsF(keyFont()).height();
     for (qsizetype i = 0; i < m_value.rows.size(); ++i) {

@@ -42,8 +42,12 @@ void ODNMSlotCard::paintComponent(QPainter& painter, const QRectF& box) const
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const QSizeF size = box.size();
     const auto panel = [&](QPainter& drawn) { ODGlass{14}.paint(drawn, ODGlass::insideEdge(QRectF(QPointF(), size))); };
+    // The panel goes first on a clear picture: copied in, not blended.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(box.topLeft(),
                       PictureCache::picture(QStringLiteral("network-slot-card-panel"), size.toSize(), dpr, panel));
+    painter.restore();
     painter.save();
     painter.translate(box.topLeft());
     drawSlots(painter);
