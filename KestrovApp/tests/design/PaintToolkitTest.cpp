@@ -1,5 +1,6 @@
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/Glow.h"
+#include "design/paint/PictureCache.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODFont.h"
 
@@ -18,6 +19,43 @@ QImage blank(int width, int height, qreal dpr = 1)
     QImage image(int(width * dpr), int(height * dpr), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
+    return image;
+}
+
+// How many pixels of two pictures of one size differ by more than `tolerance` in any channel.
+int differing(const QImage& a, const QImage& b, int tolerance = 0)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance
+                || std::abs(p.blue() - q.blue()) > tolerance || std::abs(p.alpha() - q.alpha()) > tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A line drawn as the components draw it: from the kept glyphs after the first time.
+QImage keptLine(const QString& text, const QFont& font, qreal dpr = 1)
+{
+    QImage image = blank(320, 30, dpr);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    TextLine::drawAtBaseline(painter, QPointF(4.5, 21), text, font, Qt::white);
+    return image;
+}
+
+QImage plainLine(const QString& text, const QFont& font, qreal dpr = 1)
+{
+    QImage image = blank(320, 30, dpr);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(4.5, 21), text);
     return image;
 }
 
@@ -228,6 +266,82 @@ TEST(TextLine, DrawsAlignedWithinTheBox)
                 leftmost = std::min(leftmost, x);
     // Right-aligned: the ink sits in the last stretch of the box.
     EXPECT_GT(leftmost, 200 - QFontMetricsF(font).horizontalAdvance(QStringLiteral("MM")) - 3);
+}
+
+// Lines are shaped once and drawn from their kept glyphs afterwards: they must land where a plain drawText puts
+// them (the baseline, fallback glyphs, tracking) and never be taken for another text or font.
+struct KeptLineCase {
+    const char* name;
+    QString text;
+    QFont font;
+    qreal dpr;
+};
+
+class KeptLine : public ::testing::TestWithParam<KeptLineCase> { };
+
+TEST_P(KeptLine, DrawsAsPlainTextDoesTheFirstTimeAndAfter)
+{
+    const KeptLineCase& line = GetParam();
+    const QImage plain = plainLine(line.text, line.font, line.dpr);
+    EXPECT_EQ(differing(keptLine(line.text, line.font, line.dpr), plain, 8), 0);
+    EXPECT_EQ(differing(keptLine(line.text, line.font, line.dpr), plain, 8), 0) << "from the kept glyphs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines,
+    KeptLine,
+    ::testing::Values(KeptLineCase{"mono", QStringLiteral("10:00:00"), ODFont::mono(10.5), 1},
+                      KeptLineCase{"arrow", QStringLiteral("+ tcp 198.51.100.7:443 \u2192 10.0.0.5:443 python3"),
+                                   ODFont::mono(10.5), 1},
+                      KeptLineCase{"tracked", QStringLiteral("SSH AUTH \u00b7 LAST 30 MIN"),
+                                   TextLine::tracked(ODFont::title(9, QFont::DemiBold), 2.34), 1},
+                      KeptLineCase{"tab", QStringLiteral("eth0\t1.2 MB/s"), ODFont::mono(10.5), 1},
+                      KeptLineCase{"ratio2", QStringLiteral("eth0 \u21c5 1.2 MB/s"), ODFont::mono(10.5), 2}),
+    [](const ::testing::TestParamInfo<KeptLineCase>& info) { return std::string(info.param.name); });
+
+TEST(TextLine, KeptLinesAndMeasuresFollowTheirTextAndFont)
+{
+    const QFont font = ODFont::mono(10.5);
+    const QImage first = keptLine(QStringLiteral("0.9.1"), font);
+    const QImage second = keptLine(QStringLiteral("0.9.2"), font);
+    EXPECT_GT(differing(first, second), 0);
+    EXPECT_EQ(differing(second, plainLine(QStringLiteral("0.9.2"), font), 8), 0);
+    const QFont bigger = ODFont::mono(14);
+    EXPECT_EQ(differing(keptLine(QStringLiteral("0.9.2"), bigger), plainLine(QStringLiteral("0.9.2"), bigger), 8), 0);
+
+    // Measures and fitted lines: a new size, a new tracking or a new width is measured again.
+    const QString text = QStringLiteral("GPU INVENTORY");
+    const qreal plainWidth = TextLine::advance(text, font);
+    EXPECT_DOUBLE_EQ(plainWidth, QFontMetricsF(font).horizontalAdvance(text));
+    EXPECT_DOUBLE_EQ(TextLine::advance(text, bigger), QFontMetricsF(bigger).horizontalAdvance(text));
+    EXPECT_NEAR(TextLine::advance(text, TextLine::tracked(font, 2)), plainWidth + 2 * text.size(), 1);
+    EXPECT_EQ(TextLine::fit(text, font, plainWidth + 1, 1).text, text);
+    EXPECT_TRUE(TextLine::fit(text, font, plainWidth / 2, 1).text.endsWith(u"\u2026"));
+    EXPECT_EQ(TextLine::elided(text, font, plainWidth + 1, Qt::ElideRight), text);
+    EXPECT_NE(TextLine::elided(text, font, plainWidth / 2, Qt::ElideRight),
+              TextLine::elided(text, font, plainWidth / 2, Qt::ElideMiddle));
+}
+
+TEST(PictureCache, DrawsAgainForANewKeySizeOrPixelRatioOnly)
+{
+    PictureCache::clear();
+    int draws = 0;
+    const auto picture = [&](const QString& key, QSize size, qreal dpr, QColor colour) {
+        return PictureCache::picture(key, size, dpr, [&](QPainter& painter) {
+            ++draws;
+            painter.fillRect(QRectF(0, 0, 4, 4), colour);
+        });
+    };
+    const QImage red = picture(QStringLiteral("test|red"), QSize(10, 10), 1, Qt::red);
+    EXPECT_EQ(picture(QStringLiteral("test|red"), QSize(10, 10), 1, Qt::red), red);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(picture(QStringLiteral("test|blue"), QSize(10, 10), 1, Qt::blue).pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(picture(QStringLiteral("test|red"), QSize(12, 10), 1, Qt::red).size(), QSize(12, 10));
+    const QImage sharp = picture(QStringLiteral("test|red"), QSize(10, 10), 2, Qt::red);
+    EXPECT_EQ(sharp.size(), QSize(20, 20));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2);
+    EXPECT_EQ(draws, 4);
+    EXPECT_TRUE(picture(QStringLiteral("test|none"), QSize(0, 10), 1, Qt::red).isNull());
 }
 
 } // namespace

@@ -122,6 +122,46 @@ TEST(UiConfigGrid, FiveRowsInTwoColumnsLeaveASeamColouredHole)
     EXPECT_EQ(ODConfigGrid({rows, 0}).columnCount(), 1);
 }
 
+// Every grid of one size and one set of keys shares its drawn frame: new keys, a new size or new values must
+// never show the frame or values of before.
+TEST(UiConfigGrid, NewKeysSizesAndValuesNeverShowTheKeptPicture)
+{
+    const QList<ODConfigRow> before{{QStringLiteral("Agent Version"), QStringLiteral("0.9.1")},
+                                    {QStringLiteral("Mode"), QStringLiteral("agent api")}};
+    QList<ODConfigRow> after = before;
+    after[0].key = QStringLiteral("Poll Interval");
+    ODConfigGrid grid({before, 2});
+    const QSize size(300, grid.heightForWidth(300));
+    rendered(grid, size);
+    grid.setValue({after, 2});
+    ODConfigGrid fresh({after, 2});
+    EXPECT_EQ(rendered(grid, size), rendered(fresh, size)) << "new keys";
+
+    after[0].value = QStringLiteral("2.0s");
+    grid.setValue({after, 2});
+    fresh.setValue({after, 2});
+    EXPECT_EQ(rendered(grid, size), rendered(fresh, size)) << "a new value";
+    const QSize wider(360, size.height());
+    EXPECT_EQ(rendered(grid, wider), rendered(fresh, wider)) << "a new size";
+}
+
+TEST(UiConfigGrid, AskForRoomOnlyWhenAWiderTextComes)
+{
+    const QList<ODConfigRow> rows{{QStringLiteral("Version"), QStringLiteral("0.9.1")}};
+    ODConfigGrid grid({rows, 1});
+    const QSize hint = grid.sizeHint();
+    grid.setValue({{{QStringLiteral("Version"), QStringLiteral("0.9.2")}}, 1});
+    EXPECT_EQ(grid.sizeHint(), hint);
+    const QString longer = QStringLiteral("/scratch/nerith/projects/llama-finetune/logs/train.log");
+    grid.setValue({{{QStringLiteral("Version"), longer}}, 1});
+    EXPECT_GT(grid.sizeHint().width(), hint.width() + 100);
+    grid.setValue({{{QStringLiteral("Version"), QStringLiteral("0.9.3")}}, 1});
+    EXPECT_EQ(grid.sizeHint(), hint) << "the widest text gone";
+    grid.setValue({{{QStringLiteral("Version"), longer}}, 1});
+    grid.setValue({{{QStringLiteral("Version"), longer}, {QStringLiteral("Mode"), QStringLiteral("agent")}}, 1});
+    EXPECT_GT(grid.sizeHint().height(), hint.height());
+}
+
 TEST(UiLogTail, KeepsItsHeightAndCutsWhatDoesNotFit)
 {
     ODLogTail empty({{}, 60});

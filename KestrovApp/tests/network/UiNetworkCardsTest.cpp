@@ -2,6 +2,8 @@
 #include "screens/network/ODNMInterfacesCard.h"
 #include "screens/network/ODNMSSHHistogramCard.h"
 
+#include "support/RenderedWidget.h"
+
 #include <gtest/gtest.h>
 
 namespace kestrov {
@@ -75,6 +77,23 @@ TEST_F(UiNetworkCards, BarsGlideToTheirNewShares)
     EXPECT_DOUBLE_EQ(card.shownFraction(1), 0.25);
     EXPECT_DOUBLE_EQ(card.shownFraction(0), 1);
     EXPECT_EQ(card.shownFraction(5), 0) << "a row beyond the rows shown";
+}
+
+// The cards keep their panel by size: a card that grows or shrinks shows the panel of its new size.
+TEST_F(UiNetworkCards, APanelFollowsTheCardsSize)
+{
+    ODNMInterfacesCard card;
+    ODNMInterfacesValue value{{interface("eth0")}, {{"eth0", 1000}}, {}, 0, 0};
+    card.setValue(value);
+    card.resize(300, 120);
+    test::rendered(card);
+    for (const QSize size : {QSize(260, 120), QSize(300, 160)}) {
+        card.resize(size);
+        ODNMInterfacesCard fresh;
+        fresh.setValue(value);
+        fresh.resize(size);
+        EXPECT_EQ(test::rendered(card), test::rendered(fresh)) << size.width() << "x" << size.height();
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace kestrov {
 
 // One key-value fact of a config grid.
@@ -45,6 +47,18 @@ public:
 
 protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;
+    void valueChanged() override;
+    bool sizeMayChange(const Value& next) const override;
+
+private:
+    // The width a row's caption or value needs, whichever is wider.
+    static qreal rowWidth(const ODConfigRow& row);
+    // The widest of the rows (at least a minimal column), measured once per value.
+    qreal widestText() const;
+    // Everything but the values: the panel, the seams, the cells and their captions.
+    void paintFrame(QPainter& painter, const QRectF& box) const;
+
+    mutable std::optional<qreal> m_widest;
 };
 
 } // namespace kestrov

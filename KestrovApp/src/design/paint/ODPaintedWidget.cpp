@@ -152,7 +152,11 @@ void ODPaintedWidget::paintPicture(QPainter& painter, const QRect& exposed)
         || !m_pictureRect.contains(needed)) {
         m_pictureRect = whollyKept ? whole : needed.adjusted(-bandMargin, -bandMargin, bandMargin, bandMargin) & whole;
         m_pictureSize = size;
-        m_picture = QImage(m_pictureRect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        // A picture of the same size is drawn again in place: letting it go and taking a new one of the same size
+        // costs more than the drawing itself for a component that changes on every snapshot.
+        const QSize pixels = m_pictureRect.size() * dpr;
+        if (m_picture.size() != pixels)
+            m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(dpr);
         m_picture.fill(Qt::transparent);
         QPainter picture(&m_picture);

@@ -17,6 +17,9 @@ namespace TextLine {
 // The font with `tracking` logical pixels added after every character (negative tightens).
 QFont tracked(QFont font, qreal tracking);
 
+// The text's advance in `font`.
+qreal advance(const QString& text, const QFont& font);
+
 // The text cut to fit `width` with an ellipsis at the tail or in the middle (Qt::ElideRight / Qt::ElideMiddle);
 // unchanged when it fits.
 QString elided(const QString& text, const QFont& font, qreal width, Qt::TextElideMode mode);

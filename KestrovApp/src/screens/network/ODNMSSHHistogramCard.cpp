@@ -8,7 +8,6 @@
 #include "screens/network/ODNMCardLayout.h"
 #include "screens/network/ODNMSlotText.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace kestrov {
@@ -72,14 +71,13 @@ void ODNMSSHHistogramCard::drawSlot(QPainter& painter, const ODNMSlot& slot) con
     } else if (slot.id == u"header.trailing") {
         // At its natural width against the right edge: what does not fit is cut by the slot.
         const QFont font = ODFont::mono(9.5);
-        const QFontMetricsF metrics(font);
         const QList<F::LegendItem> items = F::legend(m_totals);
         qreal width = 10 * (items.size() - 1);
         for (const F::LegendItem& item : items)
-            width += metrics.horizontalAdvance(item.text);
+            width += TextLine::advance(item.text, font);
         qreal x = box.right() - width;
         for (const F::LegendItem& item : items) {
-            const qreal advance = metrics.horizontalAdvance(item.text);
+            const qreal advance = TextLine::advance(item.text, font);
             TextLine::draw(painter, QRectF(x, 0, advance + 1, box.height()), item.text, font, item.color);
             x += advance + 10;
         }
@@ -93,16 +91,15 @@ void ODNMSSHHistogramCard::drawSlot(QPainter& painter, const ODNMSlot& slot) con
                              ODColor::withOpacity(segment.color, segment.opacity));
     } else {
         const QFont font = ODFont::mono(9);
-        const QFontMetricsF metrics(font);
         const QStringList labels{QStringLiteral("-30m"), QStringLiteral("-20m"), QStringLiteral("-10m"),
                                  QStringLiteral("now")};
         qreal used = 0;
         for (const QString& label : labels)
-            used += metrics.horizontalAdvance(label);
+            used += TextLine::advance(label, font);
         const qreal gap = std::max((box.width() - used) / 3, qreal(4));
         qreal x = 0;
         for (const QString& label : labels) {
-            const qreal advance = metrics.horizontalAdvance(label);
+            const qreal advance = TextLine::advance(label, font);
             TextLine::draw(painter, QRectF(x, 0, advance + 1, box.height()), label, font,
                            label == u"now" ? ODColor::tealSoft : ODColor::textFaint);
             x += advance + gap;

@@ -1,5 +1,6 @@
 #include "screens/network/ODNMSlotCard.h"
 
+#include "design/paint/PictureCache.h"
 #include "design/surfaces/ODGlass.h"
 
 #include <QPainter>
@@ -33,10 +34,20 @@ void ODNMSlotCard::resizeEvent(QResizeEvent* event)
     replan();
 }
 
+// The cards take a new value every few seconds and redraw whole; their panel is the same at every size they had
+// before, so it is kept rather than filled and stroked again.
 void ODNMSlotCard::paintComponent(QPainter& painter, const QRectF& box) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    ODGlass{14}.paint(painter, ODGlass::insideEdge(box));
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    const QSizeF size = box.size();
+    const auto panel = [&](QPainter& drawn) { ODGlass{14}.paint(drawn, ODGlass::insideEdge(QRectF(QPointF(), size))); };
+    // The panel goes first on a clear picture: copied in, not blended.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(box.topLeft(),
+                      PictureCache::picture(QStringLiteral("network-slot-card-panel"), size.toSize(), dpr, panel));
+    painter.restore();
     painter.save();
     painter.translate(box.topLeft());
     drawSlots(painter);
