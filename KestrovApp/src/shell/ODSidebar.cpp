@@ -1,6 +1,7 @@
 #include "shell/ODSidebar.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/paint/DamagedRects.h"
 #include "design/paint/TextLine.h"
 #include "design/surfaces/ODDivider.h"
 #include "design/tokens/ODColor.h"
@@ -15,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -134,11 +136,13 @@ void ODSidebar::rebuild()
     m_copilot->setState(m_copilotState, m_section);
 }
 
-void ODSidebar::paintEvent(QPaintEvent*)
+void ODSidebar::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ODColor::sidebar);
-    painter.fillRect(QRectF(width() - 1, 0, 1, height()), ODDivider::color());
+    DamagedRects::paint(painter, event->region(), [&](const QRect& part) {
+        painter.fillRect(part, ODColor::sidebar);
+        painter.fillRect(QRectF(width() - 1, 0, 1, height()), ODDivider::color());
+    });
 }
 
 } // namespace kestrov

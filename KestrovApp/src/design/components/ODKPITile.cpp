@@ -140,6 +140,13 @@ QRectF ODKPITileGeometry::barArea(const QRectF& box)
 
 void ODKPITileView::paint(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar)
 {
+    paintStill(painter, box, tile, withBar);
+    if (withBar)
+        paintBar(painter, box, tile);
+}
+
+void ODKPITileView::paintStill(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar)
+{
     ODGlass{16, false}.paint(painter, ODGlass::insideEdge(box));
     const QRectF content = box.adjusted(padX, padY, -padX, -padY);
     const QFont caption = captionFont();
@@ -159,11 +166,14 @@ void ODKPITileView::paint(QPainter& painter, const QRectF& box, const ODKPITile&
         TextLine::drawAtBaseline(painter, unitOrigin, *tile.unit, unitFont(), ODColor::textDim);
     }
     if (withBar) {
-        const QRectF bar = barRect(box);
-        const double fraction = ODBar::shownFraction(tile.fraction / 100);
-        Glow::drawPath(painter, ContinuousShape::capsule(bar), ODColor::withOpacity(tile.color, 0.35), barGlowRadius);
-        ODBar::paint(painter, bar, fraction, tile.color, ODColor::track);
+        Glow::drawPath(painter, ContinuousShape::capsule(barRect(box)), ODColor::withOpacity(tile.color, 0.35),
+                       barGlowRadius);
     }
+}
+
+void ODKPITileView::paintBar(QPainter& painter, const QRectF& box, const ODKPITile& tile)
+{
+    ODBar::paint(painter, barRect(box), ODBar::shownFraction(tile.fraction / 100), tile.color, ODColor::track);
 }
 
 } // namespace kestrov

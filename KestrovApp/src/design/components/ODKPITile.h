@@ -41,6 +41,10 @@ public:
     static int heightOf(bool withBar);
     // Draws a tile into `box`; `withBar` draws the bar's track even at no share (a tile whose bar glides).
     static void paint(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar);
+    // paint() in two layers: all of the tile but the bar's fill (the track's glow included), which does not change
+    // while the bar glides, and the bar itself at the tile's share.
+    static void paintStill(QPainter& painter, const QRectF& box, const ODKPITile& tile, bool withBar);
+    static void paintBar(QPainter& painter, const QRectF& box, const ODKPITile& tile);
 
     // How the bar moves to a new share (at once by default), from the share shown at that moment.
     void setMotion(const Motion& motion) { m_motion = motion; }

@@ -1,6 +1,7 @@
 #include "design/paint/ODPaintedWidget.h"
 
 #include "design/motion/MotionClock.h"
+#include "design/paint/DamagedRects.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODTheme.h"
 
@@ -26,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        m_owner->paintPicture(painter, event->rect());
+        m_owner->paintPicture(painter, event->region());
     }
 
 private:
@@ -87,7 +88,7 @@ void ODPaintedWidget::paintEvent(QPaintEvent* event)
     if (m_companion)
         return;
     QPainter painter(this);
-    paintPicture(painter, event->rect());
+    paintPicture(painter, event->region());
 }
 
 bool ODPaintedWidget::event(QEvent* event)
@@ -132,8 +133,9 @@ void ODPaintedWidget::syncOverhang()
     }
 }
 
-void ODPaintedWidget::paintPicture(QPainter& painter, const QRect& exposed)
+void ODPaintedWidget::paintPicture(QPainter& painter, const QRegion& damaged)
 {
+    const QRect exposed = damaged.boundingRect();
     const QSize size = m_companion ? paintedGeometry().size() : this->size();
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const QString theme = AccentTheme::current().id;
@@ -168,7 +170,13 @@ void ODPaintedWidget::paintPicture(QPainter& painter, const QRect& exposed)
         m_pictureTheme = theme;
     }
     painter.setOpacity(pictureOpacity());
-    painter.drawImage(QPointF(m_pictureRect.topLeft()), m_picture);
+    DamagedRects::paint(painter, damaged, [&](const QRect& part) {
+        const QRect kept = part & m_pictureRect;
+        if (!kept.isEmpty())
+            painter.drawImage(
+                QRectF(kept), m_picture,
+                QRectF(QPointF(kept.topLeft() - m_pictureRect.topLeft()) * dpr, QSizeF(kept.size()) * dpr));
+    });
 }
 
 } // namespace kestrov

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -49,7 +50,7 @@ protected:
 private:
     friend class ODOverhang;
 
-    void paintPicture(QPainter& painter, const QRect& exposed);
+    void paintPicture(QPainter& painter, const QRegion& damaged);
     void syncOverhang();
     bool overhangs() const;
 

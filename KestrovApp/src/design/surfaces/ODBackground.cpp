@@ -1,5 +1,6 @@
 #include "design/surfaces/ODBackground.h"
 
+#include "design/paint/DamagedRects.h"
 #include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
 
@@ -99,7 +100,9 @@ void ODBackground::paintFrame(QPainter& painter, const QRectF& area, double seco
     painter.fillRect(area, ODColor::canvas);
     painter.setCompositionMode(QPainter::CompositionMode_Screen);
     painter.setPen(Qt::NoPen);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // A glow fades to nothing at its rim, so its edge needs no antialiasing; without it every line of a glow is
+    // one run of pixels, and a band of lines is filled on this thread (see drawFrame).
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Blob& blob : blobs(seconds, area.size())) {
         if (!(blob.radius > 0))
             continue;
@@ -122,9 +125,11 @@ void ODBackground::paintEvent(QPaintEvent* event)
     const QSize full = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
     if (m_frameStale || m_frame.size() != full || m_frame.devicePixelRatio() != dpr)
         drawFrame(full, dpr);
-    const QRect damaged = event->rect();
-    QPainter(this).drawImage(QRectF(damaged), m_frame,
-                             QRectF(QPointF(damaged.topLeft()) * dpr, QSizeF(damaged.size()) * dpr));
+    QPainter painter(this);
+    DamagedRects::paint(painter, event->region(), [&](const QRect& damaged) {
+        painter.drawImage(QRectF(damaged), m_frame,
+                          QRectF(QPointF(damaged.topLeft()) * dpr, QSizeF(damaged.size()) * dpr));
+    });
 }
 
 void ODBackground::drawFrame(QSize full, qreal dpr)
@@ -137,8 +142,12 @@ void ODBackground::drawFrame(QSize full, qreal dpr)
         for (int x = 0; x < full.width(); ++x)
             m_columnSource[x] = int(qint64(x) * small.width() / full.width());
     }
-    {
+    // In bands of lines: Qt splits a fill of more than about a hundred runs of pixels across its pool of threads,
+    // which would wake every thread of the pool for each glow of each frame.
+    constexpr int bandLines = 64;
+    for (int top = 0; top < small.height(); top += bandLines) {
         QPainter frame(&m_small);
+        frame.setClipRect(QRect(0, top, small.width(), bandLines));
         frame.scale(qreal(small.width()) / width(), qreal(small.height()) / height());
         paintFrame(frame, QRectF(rect()), m_seconds, m_intensity);
     }

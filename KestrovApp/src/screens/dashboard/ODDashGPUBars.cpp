@@ -6,6 +6,7 @@
 #include "design/surfaces/ODDivider.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "design/tokens/ODTheme.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -178,7 +179,28 @@ void ODDashGPUBars::paintComponent(QPainter& painter, const QRectF& box) const
     painter.restore();
     const qreal dividerY = box.top() + rowHeight + dividerAbove;
     painter.fillRect(QRectF(box.left(), dividerY, box.width(), 1), ODDivider::color());
-    paintServers(painter, QRectF(box.left(), dividerY + dividerBelow, box.width(), box.bottom() - dividerY));
+    const QRectF servers(box.left(), dividerY + dividerBelow, box.width(), box.bottom() - dividerY);
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawImage(servers.topLeft(), serversPicture(servers.size(), dpr));
+}
+
+const QImage& ODDashGPUBars::serversPicture(QSizeF size, qreal devicePixelRatio) const
+{
+    const QSize pixels = (size * devicePixelRatio).toSize();
+    const QString theme = AccentTheme::current().id;
+    if (pixels.isEmpty()
+        || (m_servers.size() == pixels && m_servers.devicePixelRatio() == devicePixelRatio
+            && m_serversShown == m_value.servers && m_serversTheme == theme))
+        return m_servers;
+    m_servers = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_servers.setDevicePixelRatio(devicePixelRatio);
+    m_servers.fill(Qt::transparent);
+    QPainter painter(&m_servers);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    paintServers(painter, QRectF(QPointF(), size));
+    m_serversShown = m_value.servers;
+    m_serversTheme = theme;
+    return m_servers;
 }
 
 void ODDashGPUBars::paintBar(QPainter& painter,
@@ -198,8 +220,13 @@ void ODDashGPUBars::paintBar(QPainter& painter,
     // than the rest of the card, so while the bar moves its glow follows in steps of a few pixels.
     const bool gliding = m_utilization.value(bar.key).isMoving(MotionClock::now());
     const qreal glowHeight = gliding ? std::ceil(height / glideGlowStep) * glideGlowStep : height;
+    // Nor is it placed between pixels while it moves: a picture drawn at a fraction of a pixel is interpolated
+    // line by line on Qt's pool of threads, waking all of them on every frame; at rest it stands exactly.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !gliding);
     Glow::drawPath(painter, gliding ? barShape(shape.adjusted(0, height - glowHeight, 0, 0)) : path,
                    ODColor::withOpacity(color, 0.2), 7);
+    painter.restore();
     QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
     fill.setColorAt(0, color);
     fill.setColorAt(1, ODColor::withOpacity(color, 0.27));

@@ -5,6 +5,7 @@
 #include "screens/dashboard/GPUConstellationFigures.h"
 
 #include <QHash>
+#include <QImage>
 
 namespace kestrov {
 
@@ -46,11 +47,17 @@ private:
     void place(const Motion& motion);
     void paintBar(QPainter& painter, const QRectF& cell, const GPUConstellationFigures::Bar& bar, double u) const;
     void paintServers(QPainter& painter, const QRectF& row) const;
+    // The servers' lines drawn once for their texts, width, pixel ratio and accent theme: a glide redraws the bars
+    // on every frame, and laying these texts out afresh each time would cost as much as the bars themselves.
+    const QImage& serversPicture(QSizeF size, qreal devicePixelRatio) const;
 
     KeyedTransition m_transition;
     QHash<QString, GPUConstellationFigures::Bar> m_bars; // by distinct key, leaving ones included
     QHash<QString, AnimatedValue> m_utilization;
     qreal m_placedWidth = -1;
+    mutable QImage m_servers;
+    mutable QStringList m_serversShown;
+    mutable QString m_serversTheme;
 };
 
 } // namespace kestrov

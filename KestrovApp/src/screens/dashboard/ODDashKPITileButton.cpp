@@ -4,6 +4,8 @@
 #include "design/controls/ControlPaint.h"
 #include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
+#include "design/tokens/ODColor.h"
+#include "design/tokens/ODTheme.h"
 
 #include <QPainter>
 
@@ -75,15 +77,42 @@ bool ODDashKPITileButton::hitButton(const QPoint& pos) const
     return ContinuousShape::roundedRect(QRectF(rect()), 16).contains(pos);
 }
 
+const QImage& ODDashKPITileButton::stillPicture(qreal devicePixelRatio)
+{
+    ODKPITile still = m_tile;
+    still.fraction = 0;
+    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
+    const QString theme = AccentTheme::current().id;
+    if (pixels.isEmpty()
+        || (m_still.size() == pixels && m_still.devicePixelRatio() == devicePixelRatio && still == m_stillTile
+            && theme == m_stillTheme))
+        return m_still;
+    m_still = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_still.setDevicePixelRatio(devicePixelRatio);
+    m_still.fill(Qt::transparent);
+    QPainter painter(&m_still);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    ODKPITileView::paintStill(painter, QRectF(rect()), still, true);
+    m_stillTile = still;
+    m_stillTheme = theme;
+    return m_still;
+}
+
 void ODDashKPITileButton::paintEvent(QPaintEvent*)
 {
     const qint64 now = MotionClock::now();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_press.apply(painter, QRectF(rect()), now);
     ODKPITile shown = m_tile;
     shown.fraction = m_fill.value(now);
-    ODKPITileView::paint(painter, QRectF(rect()), shown, true);
+    if (m_press.shown(now) == 0) {
+        painter.drawImage(QPointF(0, 0), stillPicture(devicePixelRatioF()));
+        ODKPITileView::paintBar(painter, QRectF(rect()), shown);
+    } else {
+        // A pressed tile shrinks: drawn afresh at its scale rather than a kept picture scaled down.
+        m_press.apply(painter, QRectF(rect()), now);
+        ODKPITileView::paint(painter, QRectF(rect()), shown, true);
+    }
     if (showsFocusRing())
         ControlPaint::paintFocusRing(painter, ContinuousShape::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16));
 }

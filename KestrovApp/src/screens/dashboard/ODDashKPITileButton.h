@@ -5,6 +5,8 @@
 #include "design/controls/ODTilePressStyle.h"
 #include "design/motion/AnimatedValue.h"
 
+#include <QImage>
+
 namespace kestrov {
 
 // One dashboard tile as a button: the tile on glass whose bar glides to a new share over 0.6 s, which shrinks to
@@ -38,7 +40,15 @@ private:
     // Redraws on every motion tick until the bar and the press stand still.
     void redrawWhileMoving();
 
+    // The tile without its bar, drawn once for its size, pixel ratio, accent theme and figures: a frame of a glide
+    // copies it and draws only the bar over it, where drawing the glass, the glowing value and the fitted texts
+    // afresh would cost many times more.
+    const QImage& stillPicture(qreal devicePixelRatio);
+
     ODKPITile m_tile;
+    QImage m_still;
+    ODKPITile m_stillTile; // what the kept picture shows: the tile without its share
+    QString m_stillTheme;
     AnimatedValue m_fill;
     ODTilePressStyle m_press;
     bool m_shown = false;
