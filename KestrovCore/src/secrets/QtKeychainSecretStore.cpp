@@ -3,6 +3,7 @@
 #include "concurrent/AnswerOnce.h"
 #include "concurrent/EventLoopThread.h"
 #include "concurrent/ReadyFuture.h"
+#include "secrets/SecretServicePresence.h"
 
 #include <QHash>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace kestrov {
 
@@ -57,6 +59,18 @@ public:
     // On the keychain thread: true when the job was still waiting for its answer.
     bool untrack(QKeychain::Job* job) { return m_inFlight.remove(job); }
 
+    // On the keychain thread: false when no keyring can answer, so a job would only fail after its round trips.
+    bool keyringReachable()
+    {
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+        if (!m_presence)
+            m_presence = std::make_unique<SecretServicePresence>(QDBusConnection::sessionBus());
+        return m_presence->reachable();
+#else
+        return true;
+#endif
+    }
+
 private:
     // A job still in flight when the thread stops cannot be deleted (the backend holds on to it),
     // but its caller is answered so that no one waits for ever.
@@ -71,6 +85,7 @@ private:
 
     EventLoopThread m_thread;
     QHash<QKeychain::Job*, std::function<void()>> m_inFlight; // used on the keychain thread only
+    std::unique_ptr<SecretServicePresence> m_presence; // made and used on the keychain thread
 };
 
 // Longer than D-Bus waits for a reply by default (25 s), so a backend that answers at all answers first.
@@ -84,6 +99,11 @@ QFuture<Result> runJob(std::function<QKeychain::Job*()> makeJob, std::function<R
     const AnswerOnce<Result> promise;
     auto answer = [promise](Result result) { promise.answer(std::move(result)); };
     const bool posted = KeychainThread::instance().post([makeJob, interpret, answer] {
+        // The answer the job would give after setting up a client over the bus, at a fraction of the cost.
+        if (!KeychainThread::instance().keyringReachable()) {
+            answer(std::unexpected(SecretStoreError::otherError));
+            return;
+        }
         QKeychain::Job* job = makeJob();
         job->setInsecureFallback(false);
         job->setAutoDelete(true);

@@ -12,7 +12,9 @@ namespace kestrov {
 // jobs in one process-wide executor. So every instance hands its jobs to one thread with its own
 // event loop, started on first use and stopped when the QCoreApplication is destroyed; answers come
 // back through the futures, and calls made after the stop fail with otherError, as does a call the
-// Secret Service leaves unanswered for 30 s. Nothing here waits on the caller's thread.
+// Secret Service leaves unanswered for 30 s. On Linux a call fails the same way at once while no keyring
+// owns its name on the session bus and none can be started there, so a desktop without one does not pay a
+// keyring client's setup on every read. Nothing here waits on the caller's thread.
 class QtKeychainSecretStore final : public SecretStore {
 public:
     QFuture<SecretRead> read(const QString& service, const QString& account) override;
