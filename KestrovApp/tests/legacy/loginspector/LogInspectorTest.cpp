@@ -3,10 +3,7 @@
 #include "QtPrinting.h"
 
 #include "design/tokens/SystemPalette.h"
-#include "screens/legacy/loginspector/LogCountChip.h"
-#include "screens/legacy/loginspector/LogDigest.h"
 #include "screens/legacy/loginspector/LogInspectorWindowController.h"
-#include "screens/legacy/loginspector/LogReadModel.h"
 #include "screens/legacy/loginspector/SeverityBar.h"
 #include "screens/legacy/loginspector/WindowCloseDelegate.h"
 

@@ -1,14 +1,77 @@
 #pragma once
 
-#include <QString>
+#include "launcher/RealProcessLauncher.h"
+#include "logs/LogLine.h"
 
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
 
-class QWidget;
-
 namespace kestrov {
+
+// The digest of one log: how many lines it holds of each kind, a one-line summary, the likely cause and the lines
+// worth a look, in order. Equal only when every field is, the notable lines in the same order.
+struct LogInsight {
+    int total = 0;
+    int errors = 0;
+    int warnings = 0;
+    int starts = 0;
+    int info = 0;
+    QString summary;
+    QString cause;
+    QStringList notables;
+
+    bool operator==(const LogInsight&) const = default;
+};
+
+// What an inspector window shows of one log: whether it is being read, its digest and its lines, each announced
+// just before it changes, with the launcher its reads run through. It only holds these; reading is the window's.
+class LogInspectorModel : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LogInspectorModel(QObject* parent = nullptr);
+
+    bool isLoading() const { return m_isLoading; }
+    void setLoading(bool loading);
+    const LogInsight& insight() const { return m_insight; }
+    void setInsight(const LogInsight& insight);
+    const QList<LogLine>& lines() const { return m_lines; }
+    void setLines(const QList<LogLine>& lines);
+
+    const RealProcessLauncher& launcher() const { return m_launcher; }
+
+signals:
+    // Before any of the three values changes, so an observer can still read the old one.
+    void aboutToChange();
+
+private:
+    bool m_isLoading = false;
+    LogInsight m_insight;
+    QList<LogLine> m_lines;
+    RealProcessLauncher m_launcher;
+};
+
+// A count of a log's digest as a tile: its label above the figure in `color`, on a tint of that colour, as wide as
+// it is offered and with its texts at the leading edge.
+class InsightChip : public QWidget {
+    Q_OBJECT
+
+public:
+    InsightChip(const QString& label, int value, const QColor& color, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const QColor m_color;
+};
 
 class WindowCloseDelegate;
 
