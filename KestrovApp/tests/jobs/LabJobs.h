@@ -12,8 +12,16 @@ class LabJobsTest : public LabActionStoreTest {
 protected:
     void TearDown() override
     {
-        for (const auto& [as, id] : m_submitted)
-            shellAs(as, QStringLiteral("scancel -- ") + ShellQuote::quoted(id) + QStringLiteral(" 2>/dev/null; true"));
+        // The lab's SLURM hands out the same ids again after a restart, and a job's output file is named after its
+        // id: one left behind would be shown for a later job of the same name until that job starts and truncates it.
+        for (const auto& [as, id] : m_submitted) {
+            const QString quoted = ShellQuote::quoted(id);
+            shellAs(as,
+                    QStringLiteral("out=$(scontrol show job -- %1 2>/dev/null | sed -n 's/^ *StdOut=//p'); "
+                                   "scancel -- %1 2>/dev/null; "
+                                   "case $out in /dev/null|'') ;; *) rm -f -- \"$out\" ;; esac; true")
+                        .arg(quoted));
+        }
         LabActionStoreTest::TearDown();
     }
 

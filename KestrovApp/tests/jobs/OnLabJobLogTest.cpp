@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST_F(OnLabJobLog, AGrowingLogIsShownScrolledToItsEndAfterEachFetch)
     KESTROV_LAB_VALUE_OR_SKIP(slurm, "KESTROV_LAB_SLURM_CONF");
     Q_UNUSED(slurm);
     // Queued as the wizard queues a command, so the output file is named after the job, blank and all.
-    const QString name = QStringLiteral("kestrov log tail");
+    // A name of its own, so no other run's output file can stand where this job's will be.
+    const QString name = QStringLiteral("kestrov log tail %1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     const SlurmClient::SubmitResult submitted = test::awaitFuture(
         SlurmClient(m_ssh).submit(
             name, QStringLiteral("for i in $(seq 1 600); do echo \"line $i of the job\"; sleep 1; done"),
