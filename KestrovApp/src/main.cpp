@@ -46,6 +46,11 @@ QStringList startAddresses()
 
 int main(int argc, char** argv)
 {
+    // The window's steady repaints are small: a breathing dot, a gliding bar. Over X11, Qt hands each one to the
+    // server through shared memory and then waits on a round trip before it may paint there again, which costs
+    // more than sending those few pixels with the request itself. A user's own choice stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrivDanth"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));

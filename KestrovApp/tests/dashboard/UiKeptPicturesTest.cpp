@@ -3,7 +3,9 @@
 #include "screens/dashboard/ODDashGPUBars.h"
 #include "screens/dashboard/ODDashKPITileButton.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -139,6 +141,87 @@ TEST_F(KeptPictures, TheGPUBarsDrawTheirServersNewLines)
     const QImage expected = fresh.grab().toImage();
     ASSERT_NE(before, expected);
     EXPECT_EQ(kept.grab().toImage(), expected);
+}
+
+// The regions of the paint events `widget` gets.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// Moves the time on by `ms` milliseconds a frame of the transitions clock at a time, repainting after each.
+void tickThrough(qint64& now, qint64 ms)
+{
+    for (qint64 spent = 0; spent <= ms; spent += MotionClock::transitions().interval()) {
+        now += MotionClock::transitions().interval();
+        MotionClock::transitions().tickNow();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A glide of a few pixels repaints a frame only when a bar moves by a pixel, and only that bar's column; the frame
+// that ends it draws the whole view as one made afresh.
+TEST_F(KeptPictures, AGPUBarGlidingAFewPixelsRepaintsOnlyItsColumnAsOftenAsItMoves)
+{
+    const auto bars = [](double a) {
+        return ODDashGPUBarsValue{{{QStringLiteral("a-0"), a, QStringLiteral("A"), QStringLiteral("A·0")},
+                                   {QStringLiteral("a-1"), 70, QStringLiteral("70%"), QStringLiteral("A·1")}},
+                                  {QStringLiteral("lab-a · 2× NVIDIA A100")}};
+    };
+    ODDashGPUBars view;
+    view.resize(400, view.sizeHint().height());
+    view.setValue(bars(40));
+    view.show();
+    QCoreApplication::processEvents();
+    PaintRecorder paints(&view);
+    view.setValue(bars(45)); // 4.4 pixels taller
+    QCoreApplication::processEvents();
+    paints.regions.clear();
+    tickThrough(now, 700);
+
+    ASSERT_GE(paints.regions.size(), 2);
+    // The last frame stands the glide still, drawn whole.
+    EXPECT_EQ(paints.regions.takeLast(), QRegion(view.rect()));
+    EXPECT_LE(paints.regions.size(), 6) << "of " << 700 / MotionClock::transitions().interval() << " ticks";
+    // The other bar, 44 wide, stands in the middle of the right half.
+    for (const QRegion& frame : paints.regions)
+        EXPECT_LT(frame.boundingRect().right(), view.width() * 3 / 4 - 22) << "the other bar was repainted";
+
+    ODDashGPUBars fresh;
+    fresh.resize(view.size());
+    fresh.setValue(bars(45));
+    EXPECT_EQ(view.grab().toImage(), fresh.grab().toImage());
+}
+
+TEST_F(KeptPictures, ATileBarGlidingAFewPixelsRepaintsItsStripAsOftenAsItMoves)
+{
+    ODDashKPITileButton tile;
+    tile.resize(260, tile.height());
+    tile.setTile(healthTile());
+    tile.show();
+    QCoreApplication::processEvents();
+    PaintRecorder paints(&tile);
+    ODKPITile lower = healthTile();
+    lower.fraction = 90; // about 4 pixels shorter
+    tile.setTile(lower);
+    QCoreApplication::processEvents();
+    paints.regions.clear();
+    tickThrough(now, ODDashKPITileButton::glideMs + 100);
+
+    ASSERT_GE(paints.regions.size(), 2);
+    EXPECT_LE(paints.regions.size(), 7) << "of " << ODDashKPITileButton::glideMs / 16 << " ticks";
+    for (const QRegion& frame : paints.regions)
+        EXPECT_LT(frame.boundingRect().height(), tile.height() / 2) << "more than the bar's strip was repainted";
+    EXPECT_EQ(tile.shownFraction(now), 90);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
@@ -213,6 +214,48 @@ TEST(UiDanthDot, BreathesOnTheSharedClockOnlyWhileShown)
     EXPECT_EQ(MotionClock::breathing().interval(), 40);
     dot.hide();
     EXPECT_FALSE(MotionClock::breathing().isSubscribed(&dot));
+}
+
+// A frame costs a repaint of all that lies behind the dot: the slow ends of a breath, which change it by next to
+// nothing on a tick, are drawn in a few frames, while each step stays no larger than a tick half-way down.
+TEST(UiDanthDot, BreathesInStepsNoLargerThanTheFastestTick)
+{
+    qint64 now = 0;
+    MotionClock::setTimeSource([&now] { return now; });
+    MotionClock& clock = MotionClock::breathing();
+    const qint64 tick = clock.interval();
+    qreal fastest = 0;
+    for (qint64 at = 0; at < 1100; at += tick)
+        fastest = std::max(fastest, ODDanthDot::breathingOpacity(at) - ODDanthDot::breathingOpacity(at + tick));
+    EXPECT_LE(ODDanthDot::breathStep, fastest + 0.001);
+
+    ODDanthDot dot(ODColor::green, 8);
+    dot.show();
+    QCoreApplication::processEvents();
+    const QImage lit = dot.grab().toImage();
+    struct Counter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QImage dimmest;
+    for (now = tick; now <= 2200; now += tick) {
+        dot.installEventFilter(&counter);
+        clock.tickNow();
+        QCoreApplication::processEvents();
+        dot.removeEventFilter(&counter);
+        if (now == 1100)
+            dimmest = dot.grab().toImage();
+    }
+    // One frame per step down and per step up, of 55 ticks.
+    EXPECT_GE(counter.paints, 30);
+    EXPECT_LE(counter.paints, 34);
+    EXPECT_NE(dimmest, lit);
+    EXPECT_EQ(dot.grab().toImage(), lit);
+    MotionClock::setTimeSource({});
 }
 
 TEST(UiDanthDot, StaysLitAndStillWhileMotionIsReduced)

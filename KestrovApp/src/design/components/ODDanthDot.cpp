@@ -50,22 +50,39 @@ void ODDanthDot::setBreathesAlways(bool always)
         clock().unsubscribe(this);
     m_always = always;
     if (breathing)
-        clock().subscribe(this, [this] { repaintPicture(); });
+        clock().subscribe(this, [this] { breathe(); });
     repaintPicture();
+}
+
+int ODDanthDot::shownLevel() const
+{
+    if (!isVisible() || clock().isHeld())
+        return 0;
+    return int(std::lround((1 - breathingOpacity(MotionClock::now() - m_shownAt)) / breathStep));
 }
 
 qreal ODDanthDot::pictureOpacity() const
 {
-    if (!isVisible() || clock().isHeld())
-        return 1;
-    return breathingOpacity(MotionClock::now() - m_shownAt);
+    return 1 - shownLevel() * breathStep;
+}
+
+// Every repaint of the dot repaints whatever lies behind it too, so a frame that would change it by less than a
+// step is left out: the slow ends of each breath take a few frames instead of one per tick.
+void ODDanthDot::breathe()
+{
+    const int level = shownLevel();
+    if (level == m_levelDrawn)
+        return;
+    m_levelDrawn = level;
+    repaintPicture();
 }
 
 void ODDanthDot::showEvent(QShowEvent* event)
 {
     ODDot::showEvent(event);
     m_shownAt = MotionClock::now();
-    clock().subscribe(this, [this] { repaintPicture(); });
+    m_levelDrawn = 0;
+    clock().subscribe(this, [this] { breathe(); });
 }
 
 void ODDanthDot::hideEvent(QHideEvent* event)

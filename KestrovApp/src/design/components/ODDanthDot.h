@@ -17,6 +17,9 @@ public:
 
     // The opacity `elapsedMs` after the dot appeared.
     static qreal breathingOpacity(qint64 elapsedMs);
+    // The breath is drawn in steps of this much opacity, each as large as the largest change between two of the
+    // clock's frames (half-way down or up).
+    static constexpr qreal breathStep = 0.3 / 16;
 
     // Keeps the dot breathing on a clock of its own that reduced motion does not hold (a critical alert's dot).
     void setBreathesAlways(bool always);
@@ -29,8 +32,12 @@ protected:
 
 private:
     MotionClock& clock() const;
+    // How many steps below lit the dot is drawn now.
+    int shownLevel() const;
+    void breathe();
 
     qint64 m_shownAt = 0;
+    int m_levelDrawn = 0;
     bool m_always = false;
 };
 

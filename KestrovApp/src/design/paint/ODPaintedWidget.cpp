@@ -72,13 +72,28 @@ void ODPaintedWidget::setOverhang(const QMargins& margins)
     refresh();
 }
 
-void ODPaintedWidget::follow(std::function<bool(qint64)> moving)
+void ODPaintedWidget::follow(std::function<bool(qint64)> moving, std::function<QRegion(qint64)> damage)
 {
     MotionClock& clock = MotionClock::transitions();
-    clock.subscribe(this, [this, moving = std::move(moving)] {
-        refresh();
-        if (!moving(MotionClock::now()))
+    clock.subscribe(this, [this, moving = std::move(moving), damage = std::move(damage)] {
+        const qint64 now = MotionClock::now();
+        if (!moving(now)) {
+            refresh();
             MotionClock::transitions().unsubscribe(this);
+            return;
+        }
+        if (!damage) {
+            refresh();
+            return;
+        }
+        const QRegion changed = damage(now);
+        if (changed.isEmpty())
+            return;
+        m_stale = true;
+        if (m_companion)
+            m_companion->update(changed.translated(m_overhang.left(), m_overhang.top()));
+        else
+            update(changed);
     });
     refresh();
 }

@@ -41,8 +41,11 @@ protected:
     // Schedules a repaint of the kept picture.
     void repaintPicture();
     void setOverhang(const QMargins& margins);
-    // Redraws on every frame of MotionClock::transitions() while `moving(now)` holds.
-    void follow(std::function<bool(qint64)> moving);
+    // Redraws on every frame of MotionClock::transitions() while `moving(now)` holds, and once more when it stops.
+    // Where `damage` is given, it says what a frame at `now` changes on screen since the frame before, in this
+    // widget's coordinates: only that is repainted, and a frame that moves nothing by a device pixel is skipped, so
+    // a glide costs frames only as often as it visibly moves.
+    void follow(std::function<bool(qint64)> moving, std::function<QRegion(qint64)> damage = {});
 
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;

@@ -27,6 +27,7 @@ constexpr qreal serverGap = 12;
 constexpr qreal dividerAbove = 12;
 constexpr qreal dividerBelow = 10;
 constexpr qreal glideGlowStep = 4;
+constexpr qreal glowRadius = 7;
 
 QFont figureFont()
 {
@@ -148,10 +149,53 @@ void ODDashGPUBars::place(const Motion& motion)
     m_bars.removeIf(
         [&](QHash<QString, GPUConstellationFigures::Bar>::iterator it) { return !drawn.contains(it.key()); });
     m_utilization.removeIf([&](QHash<QString, AnimatedValue>::iterator it) { return !drawn.contains(it.key()); });
-    follow([this](qint64 at) {
-        return m_transition.isMoving(at)
-            || std::ranges::any_of(m_utilization, [at](const AnimatedValue& v) { return v.isMoving(at); });
-    });
+    // A refresh draws every bar afresh: the next glide frame compares with that.
+    m_rowHeight = barRowHeight();
+    m_looksShown = looks(now);
+    follow(
+        [this](qint64 at) {
+            return m_transition.isMoving(at)
+                || std::ranges::any_of(m_utilization, [at](const AnimatedValue& v) { return v.isMoving(at); });
+        },
+        [this](qint64 at) { return glideDamage(at); });
+}
+
+QHash<QString, ODDashGPUBars::Look> ODDashGPUBars::looks(qint64 now) const
+{
+    const qreal dpr = devicePixelRatioF();
+    const qreal cell = cellWidth(width());
+    // The glow reaches past the bar's cell, and below the bar into its label's line.
+    constexpr qreal reach = glowRadius + 1;
+    QHash<QString, Look> all;
+    for (const Shown& bar : shown(now)) {
+        if (!m_bars.contains(bar.key))
+            continue;
+        const QRect column = QRectF(bar.left - reach, 0, cell + 2 * reach, m_rowHeight + reach).toAlignedRect();
+        all.insert(bar.key,
+                   {column, int(std::lround(std::clamp(bar.presence, 0.0, 1.0) * 255)),
+                    int(std::lround(GPUConstellationFigures::barHeight(bar.utilization) * dpr)),
+                    GPUConstellationFigures::levelColor(bar.utilization).rgba()});
+    }
+    return all;
+}
+
+QRegion ODDashGPUBars::glideDamage(qint64 now)
+{
+    const QHash<QString, Look> current = looks(now);
+    QRegion damaged;
+    for (auto it = current.cbegin(); it != current.cend(); ++it) {
+        const auto was = m_looksShown.constFind(it.key());
+        if (was == m_looksShown.cend())
+            damaged += it->column;
+        else if (*was != *it)
+            damaged += QRegion(was->column) + it->column;
+    }
+    for (auto it = m_looksShown.cbegin(); it != m_looksShown.cend(); ++it) {
+        if (!current.contains(it.key()))
+            damaged += it->column;
+    }
+    m_looksShown = current;
+    return damaged & rect();
 }
 
 QList<ODDashGPUBars::Shown> ODDashGPUBars::shown(qint64 now) const
@@ -225,7 +269,7 @@ void ODDashGPUBars::paintBar(QPainter& painter,
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !gliding);
     Glow::drawPath(painter, gliding ? barShape(shape.adjusted(0, height - glowHeight, 0, 0)) : path,
-                   ODColor::withOpacity(color, 0.2), 7);
+                   ODColor::withOpacity(color, 0.2), glowRadius);
     painter.restore();
     QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
     fill.setColorAt(0, color);

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRegion>
+#include <QRgb>
 
 namespace kestrov {
 
@@ -43,6 +45,18 @@ protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;
 
 private:
+    // What a frame shows of one bar, to the device pixel: a glide frame repaints only the bars whose look it
+    // changes, each over its whole column (figure, glow and label).
+    struct Look {
+        QRect column;
+        int presence = 0;
+        int height = 0;
+        QRgb color = 0;
+        bool operator==(const Look&) const = default;
+    };
+    QHash<QString, Look> looks(qint64 now) const;
+    QRegion glideDamage(qint64 now);
+
     qreal cellWidth(qreal width) const;
     void place(const Motion& motion);
     void paintBar(QPainter& painter, const QRectF& cell, const GPUConstellationFigures::Bar& bar, double u) const;
@@ -55,6 +69,8 @@ private:
     QHash<QString, GPUConstellationFigures::Bar> m_bars; // by distinct key, leaving ones included
     QHash<QString, AnimatedValue> m_utilization;
     qreal m_placedWidth = -1;
+    QHash<QString, Look> m_looksShown; // as of the last glide frame repainted
+    qreal m_rowHeight = 0; // the bar row's, measured once a pass rather than on every frame
     mutable QImage m_servers;
     mutable QStringList m_serversShown;
     mutable QString m_serversTheme;

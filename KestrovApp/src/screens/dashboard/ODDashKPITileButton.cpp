@@ -1,5 +1,6 @@
 #include "screens/dashboard/ODDashKPITileButton.h"
 
+#include "design/components/ODBar.h"
 #include "design/components/ODKPITileGeometry.h"
 #include "design/controls/ControlPaint.h"
 #include "design/motion/MotionClock.h"
@@ -8,6 +9,8 @@
 #include "design/tokens/ODTheme.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 namespace kestrov {
 
@@ -41,15 +44,36 @@ void ODDashKPITileButton::redrawWhileMoving()
 {
     MotionClock::transitions().subscribe(this, [this] {
         const qint64 now = MotionClock::now();
-        // A gliding bar changes only its own strip; the glass, the texts and the backdrop behind them stand still.
-        if (isDown() || m_press.isMoving(now) || m_press.shown(now) != 0)
+        const bool moving = m_fill.isMoving(now) || m_press.isMoving(now);
+        if (isDown() || m_press.isMoving(now) || m_press.shown(now) != 0) {
             update();
-        else
-            update(ODKPITileGeometry::barArea(QRectF(rect())).toAlignedRect());
-        if (!m_fill.isMoving(now) && !m_press.isMoving(now))
+        } else if (const int reach = fillReach(now); reach != m_reachShown || !moving) {
+            // A gliding bar changes only its own strip; the glass, the texts and the backdrop behind them stand
+            // still. A frame that would not move its end by a device pixel is skipped.
+            m_reachShown = reach;
+            update(glideStrip());
+        }
+        if (!moving)
             MotionClock::transitions().unsubscribe(this);
     });
+    m_reachShown = -1;
     update();
+}
+
+QRect ODDashKPITileButton::glideStrip()
+{
+    // Measured once for a size: the bar's place comes from the tile's fonts, too slow to ask on every frame.
+    if (m_stripSize != size()) {
+        m_strip = ODKPITileGeometry::barArea(QRectF(rect())).toAlignedRect();
+        m_stripSize = size();
+    }
+    return m_strip;
+}
+
+int ODDashKPITileButton::fillReach(qint64 now)
+{
+    const qreal width = glideStrip().width();
+    return int(std::lround(width * ODBar::shownFraction(m_fill.value(now) / 100) * devicePixelRatioF()));
 }
 
 bool ODDashKPITileButton::event(QEvent* event)

@@ -39,6 +39,10 @@ protected:
 private:
     // Redraws on every motion tick until the bar and the press stand still.
     void redrawWhileMoving();
+    // The strip a glide repaints: the bar and its glow.
+    QRect glideStrip();
+    // How far the bar's fill reaches at `now`, in device pixels of that strip.
+    int fillReach(qint64 now);
 
     // The tile without its bar, drawn once for its size, pixel ratio, accent theme and figures: a frame of a glide
     // copies it and draws only the bar over it, where drawing the glass, the glowing value and the fitted texts
@@ -52,6 +56,9 @@ private:
     AnimatedValue m_fill;
     ODTilePressStyle m_press;
     bool m_shown = false;
+    int m_reachShown = -1; // as of the last glide frame repainted
+    QRect m_strip;
+    QSize m_stripSize;
 };
 
 } // namespace kestrov
