@@ -42,7 +42,7 @@
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/legacy/UnknownPortsDisclosure.h"
-#include "screens/legacy/loginspector/LogInspectorWindowController.h"
+#include "screens/legacy/loginspector/LogReaderWindow.h"
 #include "screens/legacy/loginspector/SeverityBar.h"
 #include "screens/legacy/services/ServiceRowView.h"
 #include "screens/legacy/services/ServiceToastView.h"

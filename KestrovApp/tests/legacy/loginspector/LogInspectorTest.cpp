@@ -3,7 +3,7 @@
 #include "QtPrinting.h"
 
 #include "design/tokens/SystemPalette.h"
-#include "screens/legacy/loginspector/LogInspectorWindowController.h"
+#include "screens/legacy/loginspector/LogReaderWindow.h"
 #include "screens/legacy/loginspector/SeverityBar.h"
 #include "screens/legacy/loginspector/WindowCloseDelegate.h"
 

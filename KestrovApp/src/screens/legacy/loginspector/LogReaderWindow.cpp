@@ -1,4 +1,4 @@
-#include "screens/legacy/loginspector/LogInspectorWindowController.h"
+#include "screens/legacy/loginspector/LogReaderWindow.h"
 
 #include "design/paint/ContinuousShape.h"
 #include "design/tokens/SystemFont.h"
