@@ -8,6 +8,7 @@
 #include "store/RunPassportSettings.h"
 #include "store/RunPassports.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
 
 using namespace kestrov;
 using namespace kestrov::test;
@@ -391,7 +395,7 @@ protected:
     QTemporaryDir dir;
     Preferences preferences{dir.filePath(u"preferences.conf"_s)};
     QThreadPool pool;
-    RunPassportSaver saver{preferences, &pool};
+    RunPassportSaver saver{preferences, &pool, std::chrono::milliseconds(0)};
     const Passports one = merged({}, lab({mine(1)}));
     const Passports two = merged({}, lab({mine(1), mine(2)}));
 };
@@ -422,4 +426,28 @@ TEST_F(RunPassportSaverTest, ANewerSaveOvertakesAnOlderOne)
     EXPECT_FALSE(await(older));
     EXPECT_TRUE(await(newer));
     EXPECT_EQ(stored(), two);
+}
+
+TEST_F(RunPassportSaverTest, SavesSoonAfterAWriteWaitAndOnlyTheNewestIsWritten)
+{
+    const Passports three = merged({}, lab({mine(1), mine(2), mine(3)}));
+    auto spaced = std::make_unique<RunPassportSaver>(preferences, &pool, std::chrono::milliseconds(400));
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    EXPECT_TRUE(await(spaced->save(one))) << "the first save writes at once";
+    const QFuture<bool> second = spaced->save(two);
+    const QFuture<bool> third = spaced->save(three);
+    EXPECT_FALSE(await(second)) << "overtaken while it waited";
+    EXPECT_EQ(stored(), one) << "nothing more is written before the spacing has passed";
+    EXPECT_TRUE(await(third));
+    EXPECT_GE(sinceFirst.elapsed(), 400);
+    EXPECT_EQ(stored(), three);
+
+    // A list still waiting when the saver goes is written on the way out, as the program quits.
+    const QFuture<bool> last = spaced->save(two);
+    EXPECT_FALSE(last.isFinished());
+    spaced.reset();
+    EXPECT_EQ(Preferences(preferences.path()).value(QLatin1StringView(PreferenceKey::userRunPassports)).toByteArray(),
+              RunPassportSettings::encode(two));
+    EXPECT_TRUE(last.isFinished() && last.result());
 }

@@ -73,27 +73,40 @@ QMap<Key, QString> cutAtMarkerLines(QStringView text, KeyOfMarker keyOfMarker, s
     QMap<Key, QString> sections;
     MarkerTokenGate gate;
     std::optional<Key> current;
+    // The current section's lines since its marker line go in at once, as one slice of the text: each line
+    // there is already followed by its line feed.
+    qsizetype runStart = 0;
     bool lastLineEmpty = false;
-    for (const QStringView line : text.split(u'\n')) {
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size() && !(current && current == finalKey)) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView line = text.sliced(lineStart, lineEnd - lineStart);
         QStringView token;
-        const std::optional<Key> key = current && current == finalKey
-            ? std::nullopt
-            : keyOfMarker(MarkerTokenGate::split(TextRules::trimmed(line), token));
+        const std::optional<Key> key = keyOfMarker(MarkerTokenGate::split(TextRules::trimmed(line), token));
         if (key && gate.admits(token)) {
-            if (current && lastLineEmpty)
-                sections[*current].chop(1);
+            if (current) {
+                QString& content = sections[*current];
+                content += text.sliced(runStart, lineStart - runStart);
+                if (lastLineEmpty)
+                    content.chop(1);
+            }
             current = key;
+            runStart = lineEnd + 1;
             lastLineEmpty = false;
             if (!sections.contains(*key))
                 sections.insert(*key, QString());
-            continue;
-        }
-        if (current) {
-            QString& content = sections[*current];
-            content += line;
-            content += u'\n';
+        } else {
             lastLineEmpty = line.isEmpty();
         }
+        lineStart = lineEnd + 1;
+    }
+    // The last line has no line feed of its own in the text (an empty one after a final line feed included).
+    if (current && runStart <= text.size()) {
+        QString& content = sections[*current];
+        content += text.sliced(runStart);
+        content += u'\n';
     }
     return sections;
 }

@@ -93,7 +93,11 @@ QSet<qint64> passProcessIDs(QStringView processesSection, QStringView passToken)
     if (passToken.isEmpty())
         return pids;
     for (const QStringView line : TextRules::lines(processesSection)) {
-        const QList<QStringView> words = TextRules::trimmed(line).split(u' ', Qt::SkipEmptyParts);
+        // Every other line is a row of the table, some of them long: only the tag's line is split.
+        const QStringView trimmed = TextRules::trimmed(line);
+        if (!trimmed.startsWith(QLatin1String(passProcessesTag)))
+            continue;
+        const QList<QStringView> words = trimmed.split(u' ', Qt::SkipEmptyParts);
         if (words.size() < 2 || words[0] != QLatin1String(passProcessesTag) || words[1] != passToken)
             continue;
         for (const QStringView word : words.sliced(2)) {

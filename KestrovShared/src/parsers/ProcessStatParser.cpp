@@ -1,8 +1,14 @@
 #include "parsers/ProcessStatParser.h"
 
+#include "text/NeedleSet.h"
 #include "text/TextRules.h"
 
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace kestrov::ProcessStatParser {
 
@@ -22,30 +28,53 @@ const QSet<QString>& systemOwners()
     return owners;
 }
 
-bool containsAny(const QString& text, std::initializer_list<const char16_t*> keywords)
+// The keywords of each kind, in the order the kinds are tried.
+struct KindKeywords {
+    ProcessKind kind;
+    QStringList keywords;
+};
+
+const QList<KindKeywords>& kindKeywords()
 {
-    for (const char16_t* keyword : keywords) {
-        if (text.contains(QStringView(keyword)))
-            return true;
-    }
-    return false;
+    static const QList<KindKeywords> table{
+        {ProcessKind::training,
+         {u"torchrun"_s, u"deepspeed"_s, u"accelerate"_s, u"train.py"_s, u"trainer"_s, u"pytorch"_s,
+          u"tensorflow"_s}},
+        {ProcessKind::gpu, {u"nvidia-smi"_s, u"nvtop"_s, u"dcgm"_s, u"cuda"_s}},
+        {ProcessKind::scheduler, {u"slurm"_s, u"srun"_s, u"sbatch"_s, u"ray::"_s, u"raylet"_s}},
+        {ProcessKind::notebook, {u"jupyter"_s, u"ipykernel"_s, u"notebook"_s, u"labapp"_s}},
+        {ProcessKind::system, {u"systemd"_s, u"sshd:"_s}},
+    };
+    return table;
 }
 
-// Keywords come before owners: root's training job is training, not system.
+// Every keyword at once, so that a row's long command line is read once rather than once per keyword.
+const NeedleSet& allKeywords()
+{
+    static const NeedleSet set = [] {
+        QStringList keywords;
+        for (const KindKeywords& kind : kindKeywords())
+            keywords << kind.keywords;
+        return NeedleSet(keywords, Qt::CaseInsensitive);
+    }();
+    return set;
+}
+
+// Keywords come before owners: root's training job is training, not system. No keyword holds a blank, so
+// looking in the executable and the command apart finds what looking in the two joined by one would.
 ProcessKind classify(QStringView executable, QStringView command, QStringView owner)
 {
-    const QString text = (executable.toString() + u' ' + command.toString()).toLower();
-    if (containsAny(text,
-                    {u"torchrun", u"deepspeed", u"accelerate", u"train.py", u"trainer", u"pytorch", u"tensorflow"}))
-        return ProcessKind::training;
-    if (containsAny(text, {u"nvidia-smi", u"nvtop", u"dcgm", u"cuda"}))
-        return ProcessKind::gpu;
-    if (containsAny(text, {u"slurm", u"srun", u"sbatch", u"ray::", u"raylet"}))
-        return ProcessKind::scheduler;
-    if (containsAny(text, {u"jupyter", u"ipykernel", u"notebook", u"labapp"}))
-        return ProcessKind::notebook;
-    if (systemOwners().contains(owner.toString()) || containsAny(text, {u"systemd", u"sshd:"}))
-        return ProcessKind::system;
+    const QList<bool> found = allKeywords().foundIn({executable, command});
+    qsizetype needle = 0;
+    for (const KindKeywords& kind : kindKeywords()) {
+        const qsizetype first = needle;
+        needle += kind.keywords.size();
+        const bool any = std::any_of(found.cbegin() + first, found.cbegin() + needle, [](bool f) { return f; });
+        if (kind.kind == ProcessKind::system && systemOwners().contains(owner.toString()))
+            return ProcessKind::system;
+        if (any)
+            return kind.kind;
+    }
     return ProcessKind::other;
 }
 

@@ -144,13 +144,24 @@ bool NeedleSet::anyIn(QStringView text) const
 
 QList<bool> NeedleSet::foundIn(const QStringList& texts) const
 {
+    return found(texts);
+}
+
+QList<bool> NeedleSet::foundIn(std::initializer_list<QStringView> texts) const
+{
+    return found(texts);
+}
+
+template <class Texts>
+QList<bool> NeedleSet::found(const Texts& texts) const
+{
     QList<bool> found(qsizetype(m_needleEnds.size()), false);
     if (m_nodes.size() < 2)
         return found;
     // Marking a node marks the needle ends on its failure chain too, up to the first marked one, whose chain is
     // marked already: every node is marked once, whatever the texts.
     std::vector<bool> marked(m_nodes.size(), false);
-    for (const QString& text : texts) {
+    for (const QStringView text : texts) {
         walk(text, [&](qsizetype node) {
             for (qsizetype end = m_nodes[node].endingHere; end > 0 && !marked[end];
                  end = m_nodes[m_nodes[end].failure].endingHere)

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace kestrov {
@@ -25,6 +26,7 @@ public:
     bool anyIn(QStringView text) const;
     // For each needle, in the order given, whether it occurs in at least one of `texts` (false for an empty one).
     QList<bool> foundIn(const QStringList& texts) const;
+    QList<bool> foundIn(std::initializer_list<QStringView> texts) const;
 
 private:
     struct Node {
@@ -43,6 +45,8 @@ private:
     // Steps through `text`, calling `visit` with each node reached until it returns false.
     template <class Visit>
     void walk(QStringView text, Visit visit) const;
+    template <class Texts>
+    QList<bool> found(const Texts& texts) const;
 
     Qt::CaseSensitivity m_sensitivity = Qt::CaseSensitive;
     std::vector<Node> m_nodes;

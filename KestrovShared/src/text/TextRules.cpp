@@ -60,7 +60,21 @@ QList<QStringView> splitRuns(QStringView text, bool (*isSeparator)(QChar), qsize
 
 QList<QStringView> lines(QStringView text)
 {
-    return splitRuns(text, isLineBreak);
+    // splitRuns(text, isLineBreak), with the test inline: collection output runs to many kilobytes a pass.
+    QList<QStringView> out;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c > 0x000D && c < 0x0085) || !isLineBreak(c))
+            continue;
+        if (i > start)
+            out.append(text.sliced(start, i - start));
+        start = i + 1;
+    }
+    if (start < size)
+        out.append(text.sliced(start));
+    return out;
 }
 
 QStringView trimmed(QStringView text)
