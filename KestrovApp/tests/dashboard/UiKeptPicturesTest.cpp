@@ -202,6 +202,41 @@ TEST_F(KeptPictures, AGPUBarGlidingAFewPixelsRepaintsOnlyItsColumnAsOftenAsItMov
     EXPECT_EQ(view.grab().toImage(), fresh.grab().toImage());
 }
 
+// A glide frame draws again only the parts it damaged, each cleared first: a twin that glides out of sight and
+// then draws all it missed in one go shows the same picture as the view drawn a frame at a time.
+TEST_F(KeptPictures, AGlideFrameDrawsOnlyItsDamageAndMatchesADrawingMadeInOneGo)
+{
+    const auto bars = [](double a, double b) {
+        return ODDashGPUBarsValue{{{QStringLiteral("a-0"), a, QStringLiteral("A"), QStringLiteral("A·0")},
+                                   {QStringLiteral("a-1"), b, QStringLiteral("B"), QStringLiteral("A·1")}},
+                                  {QStringLiteral("lab-a · 2× NVIDIA A100")}};
+    };
+    ODDashGPUBars view;
+    ODDashGPUBars twin;
+    for (ODDashGPUBars* bars40 : {&view, &twin}) {
+        bars40->resize(400, bars40->sizeHint().height());
+        bars40->setValue(bars(40, 70));
+        bars40->show();
+    }
+    QCoreApplication::processEvents();
+    // One bar glides: the other, whose look no frame changes, is drawn as it was.
+    view.setValue(bars(75, 70));
+    twin.setValue(bars(75, 70));
+    twin.hide();
+    QCoreApplication::processEvents();
+    PaintRecorder paints(&view);
+    for (int frame = 0; frame < 40 && paints.regions.size() < 4; ++frame) {
+        now += MotionClock::transitions().interval();
+        MotionClock::transitions().tickNow();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(paints.regions.size(), 4);
+    EXPECT_NE(paints.regions.back(), QRegion(view.rect())) << "still gliding";
+    twin.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.grab().toImage(), twin.grab().toImage());
+}
+
 TEST_F(KeptPictures, ATileBarGlidingAFewPixelsRepaintsItsStripAsOftenAsItMoves)
 {
     ODDashKPITileButton tile;

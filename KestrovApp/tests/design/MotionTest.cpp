@@ -89,4 +89,47 @@ TEST(MotionClock, HeldStandsStillAfterOneLastTickAndResumesForItsListeners)
     EXPECT_TRUE(clock.isSubscribed(&listener));
 }
 
+TEST(MotionClock, ARiderTicksInItsCarriersFramesWhileTheCarrierRunsAndOnItsOwnTimerOtherwise)
+{
+    qint64 nowMs = 1000;
+    MotionClock::setTimeSource([&] { return nowMs; });
+    MotionClock carrier(16);
+    MotionClock rider(40);
+    rider.rideOn(carrier);
+    int riderTicks = 0;
+    QObject dot;
+    rider.subscribe(&dot, [&] { ++riderTicks; });
+    EXPECT_TRUE(rider.isTicking()) << "alone, the rider runs on its own timer";
+
+    QObject glide;
+    int carrierTicks = 0;
+    carrier.subscribe(&glide, [&] { ++carrierTicks; });
+    EXPECT_TRUE(carrier.isTicking());
+    EXPECT_TRUE(rider.isTicking()) << "carried";
+
+    // A second of the carrier's frames: the rider is told in some of them, at about its own pace.
+    for (int frame = 0; frame < 60; ++frame) {
+        nowMs += 16;
+        carrier.tickNow();
+    }
+    EXPECT_EQ(carrierTicks, 60);
+    EXPECT_GE(riderTicks, 24);
+    EXPECT_LE(riderTicks, 31);
+
+    // Once the carrier rests, the rider's timer takes over; a held rider is not carried.
+    carrier.unsubscribe(&glide);
+    EXPECT_FALSE(carrier.isTicking());
+    EXPECT_TRUE(rider.isTicking());
+    carrier.subscribe(&glide, [] {});
+    rider.setHeld(true);
+    const int held = riderTicks;
+    for (int frame = 0; frame < 10; ++frame) {
+        nowMs += 16;
+        carrier.tickNow();
+    }
+    EXPECT_EQ(riderTicks, held);
+    EXPECT_FALSE(rider.isTicking());
+    MotionClock::setTimeSource({});
+}
+
 } // namespace

@@ -15,7 +15,11 @@ constexpr qreal dimmest = 0.7;
 // The clock of the dots that breathe whatever the motion preference says, at the breathing clock's pace.
 MotionClock& unheldBreathing()
 {
-    static MotionClock clock(MotionClock::breathing().interval());
+    static MotionClock& clock = []() -> MotionClock& {
+        static MotionClock unheld(MotionClock::breathing().interval());
+        unheld.rideOn(MotionClock::transitions());
+        return unheld;
+    }();
     return clock;
 }
 

@@ -32,6 +32,14 @@ MotionClock::MotionClock(int intervalMs, QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &MotionClock::tickNow);
 }
 
+MotionClock::~MotionClock()
+{
+    if (m_carrier)
+        m_carrier->m_riders.removeOne(this);
+    for (MotionClock* rider : std::as_const(m_riders))
+        rider->m_carrier = nullptr;
+}
+
 MotionClock& MotionClock::transitions()
 {
     static MotionClock clock(16);
@@ -40,7 +48,11 @@ MotionClock& MotionClock::transitions()
 
 MotionClock& MotionClock::breathing()
 {
-    static MotionClock clock(40);
+    static MotionClock& clock = []() -> MotionClock& {
+        static MotionClock breathing(40);
+        breathing.rideOn(transitions());
+        return breathing;
+    }();
     return clock;
 }
 
@@ -63,8 +75,32 @@ void MotionClock::subscribe(QObject* receiver, std::function<void()> onTick)
                          connect(receiver, &QObject::destroyed, this, [this, receiver] { unsubscribe(receiver); }));
     }
     m_listeners.insert(receiver, std::move(onTick));
-    if (!m_timer.isActive() && !m_held)
+    runTimerAsNeeded();
+}
+
+void MotionClock::rideOn(MotionClock& carrier)
+{
+    if (m_carrier == &carrier || &carrier == this)
+        return;
+    if (m_carrier)
+        m_carrier->m_riders.removeOne(this);
+    m_carrier = &carrier;
+    carrier.m_riders.append(this);
+    runTimerAsNeeded();
+}
+
+void MotionClock::runTimerAsNeeded()
+{
+    const bool wasActive = m_timer.isActive();
+    const bool needed = !m_listeners.isEmpty() && !m_held && !isCarried();
+    if (needed && !wasActive)
         m_timer.start();
+    else if (!needed && wasActive)
+        m_timer.stop();
+    if (m_timer.isActive() != wasActive) {
+        for (MotionClock* rider : std::as_const(m_riders))
+            rider->runTimerAsNeeded();
+    }
 }
 
 void MotionClock::setHeld(bool held)
@@ -72,12 +108,9 @@ void MotionClock::setHeld(bool held)
     if (held == m_held)
         return;
     m_held = held;
-    if (held) {
-        m_timer.stop();
+    runTimerAsNeeded();
+    if (held)
         tickNow();
-    } else if (!m_listeners.isEmpty()) {
-        m_timer.start();
-    }
 }
 
 void MotionClock::unsubscribe(QObject* receiver)
@@ -87,12 +120,13 @@ void MotionClock::unsubscribe(QObject* receiver)
         m_watches.erase(watch);
     }
     m_listeners.remove(receiver);
-    if (m_listeners.isEmpty())
-        m_timer.stop();
+    runTimerAsNeeded();
 }
 
 void MotionClock::tickNow()
 {
+    m_lastTickAt = now();
+    m_hasTicked = true;
     // A listener may leave, or make another leave, while the tick is delivered.
     const QList<const QObject*> receivers = m_listeners.keys();
     for (const QObject* receiver : receivers) {
@@ -100,6 +134,22 @@ void MotionClock::tickNow()
             const std::function<void()> onTick = *listener;
             onTick();
         }
+    }
+    tickRiders();
+}
+
+// A rider is ticked once its interval has nearly passed, so that its pace, rounded to the carrier's frames,
+// stays its own on average.
+void MotionClock::tickRiders()
+{
+    if (!m_timer.isActive())
+        return;
+    const qint64 at = now();
+    for (MotionClock* rider : std::as_const(m_riders)) {
+        if (rider->m_listeners.isEmpty() || rider->m_held)
+            continue;
+        if (!rider->m_hasTicked || at - rider->m_lastTickAt >= rider->interval() - interval() / 2)
+            rider->tickNow();
     }
 }
 

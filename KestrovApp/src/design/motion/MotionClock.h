@@ -16,6 +16,7 @@ class MotionClock : public QObject {
 
 public:
     explicit MotionClock(int intervalMs, QObject* parent = nullptr);
+    ~MotionClock() override;
 
     // About 60 frames a second, for changes that move a figure to a new value.
     static MotionClock& transitions();
@@ -28,7 +29,14 @@ public:
     static void setTimeSource(std::function<qint64()> source);
 
     int interval() const { return m_timer.interval(); }
-    bool isTicking() const { return m_timer.isActive(); }
+    // Whether the listeners are being ticked, by this clock's timer or by the clock it rides on.
+    bool isTicking() const { return m_timer.isActive() || (isCarried() && !m_listeners.isEmpty() && !m_held); }
+
+    // While `carrier` ticks on its timer, this clock's listeners are told on the carrier's ticks, no more often
+    // than this clock's own interval, and this clock's timer rests: every repaint of a frame costs a pass over
+    // the window, so a breathing dot that moves while a figure glides is drawn in the glide's frames rather than
+    // in frames of its own. Once the carrier stops, this clock's timer takes over again.
+    void rideOn(MotionClock& carrier);
 
     // A held clock does not tick; its listeners stay, get one last tick to draw themselves still, and tick again
     // once it is let go.
@@ -45,8 +53,17 @@ public:
     void tickNow();
 
 private:
+    bool isCarried() const { return m_carrier && m_carrier->m_timer.isActive(); }
+    // Runs the timer while there are listeners to tick and neither holding nor a carrier stands in its way.
+    void runTimerAsNeeded();
+    void tickRiders();
+
     QTimer m_timer;
     bool m_held = false;
+    MotionClock* m_carrier = nullptr;
+    QList<MotionClock*> m_riders;
+    qint64 m_lastTickAt = 0;
+    bool m_hasTicked = false;
     QHash<const QObject*, std::function<void()>> m_listeners;
     QHash<const QObject*, QMetaObject::Connection> m_watches;
 };

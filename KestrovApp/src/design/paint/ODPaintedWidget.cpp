@@ -89,7 +89,7 @@ void ODPaintedWidget::follow(std::function<bool(qint64)> moving, std::function<Q
         const QRegion changed = damage(now);
         if (changed.isEmpty())
             return;
-        m_stale = true;
+        m_staleParts += m_companion ? changed.translated(m_overhang.left(), m_overhang.top()) : changed;
         if (m_companion)
             m_companion->update(changed.translated(m_overhang.left(), m_overhang.top()));
         else
@@ -165,8 +165,21 @@ void ODPaintedWidget::paintPicture(QPainter& painter, const QRegion& damaged)
     const QRect needed = whollyKept ? whole : exposed.intersected(whole);
     if (needed.isEmpty())
         return;
-    if (m_stale || m_pictureSize != size || m_picture.devicePixelRatio() != dpr || theme != m_pictureTheme
-        || !m_pictureRect.contains(needed)) {
+    const bool whollyStale = m_stale || m_pictureSize != size || m_picture.devicePixelRatio() != dpr
+        || theme != m_pictureTheme || !m_pictureRect.contains(needed);
+    if (!whollyStale && !m_staleParts.isEmpty()) {
+        QPainter picture(&m_picture);
+        picture.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        picture.translate(-m_pictureRect.topLeft());
+        picture.setClipRegion(m_staleParts);
+        picture.setCompositionMode(QPainter::CompositionMode_Clear);
+        picture.fillRect(m_staleParts.boundingRect(), Qt::transparent);
+        picture.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QPointF origin = m_companion ? QPointF(m_overhang.left(), m_overhang.top()) : QPointF();
+        paintComponent(picture, QRectF(origin, QSizeF(this->size())));
+    }
+    m_staleParts = QRegion();
+    if (whollyStale) {
         m_pictureRect = whollyKept ? whole : needed.adjusted(-bandMargin, -bandMargin, bandMargin, bandMargin) & whole;
         m_pictureSize = size;
         // A picture of the same size is drawn again in place: letting it go and taking a new one of the same size

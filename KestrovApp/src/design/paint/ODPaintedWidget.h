@@ -43,8 +43,9 @@ protected:
     void setOverhang(const QMargins& margins);
     // Redraws on every frame of MotionClock::transitions() while `moving(now)` holds, and once more when it stops.
     // Where `damage` is given, it says what a frame at `now` changes on screen since the frame before, in this
-    // widget's coordinates: only that is repainted, and a frame that moves nothing by a device pixel is skipped, so
-    // a glide costs frames only as often as it visibly moves.
+    // widget's coordinates: only that is drawn again and repainted, and a frame that moves nothing by a device pixel
+    // is skipped, so a glide costs frames only as often as it visibly moves. Such a component's paintComponent()
+    // then draws under the clip of the damage: it may narrow the painter's clip, never replace it.
     void follow(std::function<bool(qint64)> moving, std::function<QRegion(qint64)> damage = {});
 
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +64,7 @@ private:
     QRect m_pictureRect; // the part of the drawing the picture holds, in the painter's coordinates
     QSize m_pictureSize; // the size of the whole drawing it was made for
     bool m_stale = true;
+    QRegion m_staleParts; // drawn again at the next paint, where the rest of the picture still holds
     QString m_pictureTheme;
 };
 

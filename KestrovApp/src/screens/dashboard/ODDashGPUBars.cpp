@@ -151,6 +151,12 @@ void ODDashGPUBars::place(const Motion& motion)
     m_utilization.removeIf([&](QHash<QString, AnimatedValue>::iterator it) { return !drawn.contains(it.key()); });
     // A refresh draws every bar afresh: the next glide frame compares with that.
     m_rowHeight = barRowHeight();
+    m_figureHeight = QFontMetricsF(figureFont()).height();
+    m_labelHeight = QFontMetricsF(labelFont()).height();
+    m_figureWidths.clear();
+    const QFontMetricsF figures(figureFont());
+    for (auto it = m_bars.cbegin(); it != m_bars.cend(); ++it)
+        m_figureWidths.insert(it.key(), figures.horizontalAdvance(it->figure));
     m_looksShown = looks(now);
     follow(
         [this](qint64 at) {
@@ -171,10 +177,18 @@ QHash<QString, ODDashGPUBars::Look> ODDashGPUBars::looks(qint64 now) const
         if (!m_bars.contains(bar.key))
             continue;
         const QRect column = QRectF(bar.left - reach, 0, cell + 2 * reach, m_rowHeight + reach).toAlignedRect();
+        // As paintBar lays the bar out: the figure stands on the bar, which stands on the label's line; while the
+        // bar glides, its glow may reach a step above it.
+        const int height = int(std::lround(GPUConstellationFigures::barHeight(bar.utilization) * dpr));
+        const qreal barTop = m_rowHeight - m_labelHeight - partGap - height / dpr;
+        const qreal top = std::min(barTop - partGap - m_figureHeight, barTop - glideGlowStep - reach) - 1;
+        const qreal wide = std::max(std::min(maxBarWidth, cell) + 2 * reach, m_figureWidths.value(bar.key, cell) + 2);
+        const qreal centre = bar.left + cell / 2;
+        const QRect barReach
+            = (QRectF(centre - wide / 2, top, wide, m_rowHeight + reach - top).toAlignedRect() & column);
         all.insert(bar.key,
-                   {column, int(std::lround(std::clamp(bar.presence, 0.0, 1.0) * 255)),
-                    int(std::lround(GPUConstellationFigures::barHeight(bar.utilization) * dpr)),
-                    GPUConstellationFigures::levelColor(bar.utilization).rgba()});
+                   {column, barReach, int(std::lround(std::clamp(bar.presence, 0.0, 1.0) * 255)),
+                    height, GPUConstellationFigures::levelColor(bar.utilization).rgba()});
     }
     return all;
 }
@@ -187,8 +201,10 @@ QRegion ODDashGPUBars::glideDamage(qint64 now)
         const auto was = m_looksShown.constFind(it.key());
         if (was == m_looksShown.cend())
             damaged += it->column;
-        else if (*was != *it)
+        else if (was->column != it->column || was->presence != it->presence)
             damaged += QRegion(was->column) + it->column;
+        else if (*was != *it)
+            damaged += QRegion(was->reach) + it->reach;
     }
     for (auto it = m_looksShown.cbegin(); it != m_looksShown.cend(); ++it) {
         if (!current.contains(it.key()))
@@ -210,11 +226,16 @@ void ODDashGPUBars::paintComponent(QPainter& painter, const QRectF& box) const
 {
     const qreal rowHeight = barRowHeight();
     const qreal cell = cellWidth(box.width());
+    // A glide frame redraws only what it damaged, under a clip of its own: the bars it leaves out are not drawn.
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : box;
+    constexpr qreal reach = glowRadius + 1;
     painter.save();
-    painter.setClipRect(box);
+    painter.setClipRect(box, Qt::IntersectClip);
     for (const Shown& bar : shown(MotionClock::now())) {
         const auto it = m_bars.constFind(bar.key);
         if (it == m_bars.cend())
+            continue;
+        if (!clip.intersects(QRectF(box.left() + bar.left - reach, box.top(), cell + 2 * reach, rowHeight + reach)))
             continue;
         painter.setOpacity(std::clamp(bar.presence, 0.0, 1.0));
         const qreal drop = (1 - bar.presence) * rowHeight;

@@ -46,9 +46,12 @@ protected:
 
 private:
     // What a frame shows of one bar, to the device pixel: a glide frame repaints only the bars whose look it
-    // changes, each over its whole column (figure, glow and label).
+    // changes. A bar that comes, goes or moves aside is repainted over its whole column (figure, glow and
+    // label); one that only grows, shrinks or changes colour over `reach`: from its figure's top down to the
+    // column's foot, as wide as the bar with its glow or its figure, whichever is wider.
     struct Look {
         QRect column;
+        QRect reach;
         int presence = 0;
         int height = 0;
         QRgb color = 0;
@@ -70,7 +73,12 @@ private:
     QHash<QString, AnimatedValue> m_utilization;
     qreal m_placedWidth = -1;
     QHash<QString, Look> m_looksShown; // as of the last glide frame repainted
-    qreal m_rowHeight = 0; // the bar row's, measured once a pass rather than on every frame
+    // Measured once a pass rather than on every frame: the bar row's height, the figure's and label's line
+    // heights, and each bar's figure's width.
+    qreal m_rowHeight = 0;
+    qreal m_figureHeight = 0;
+    qreal m_labelHeight = 0;
+    QHash<QString, qreal> m_figureWidths;
     mutable QImage m_servers;
     mutable QStringList m_serversShown;
     mutable QString m_serversTheme;
