@@ -38,8 +38,7 @@ const QList<KindKeywords>& kindKeywords()
 {
     static const QList<KindKeywords> table{
         {ProcessKind::training,
-         {u"torchrun"_s, u"deepspeed"_s, u"accelerate"_s, u"train.py"_s, u"trainer"_s, u"pytorch"_s,
-          u"tensorflow"_s}},
+         {u"torchrun"_s, u"deepspeed"_s, u"accelerate"_s, u"train.py"_s, u"trainer"_s, u"pytorch"_s, u"tensorflow"_s}},
         {ProcessKind::gpu, {u"nvidia-smi"_s, u"nvtop"_s, u"dcgm"_s, u"cuda"_s}},
         {ProcessKind::scheduler, {u"slurm"_s, u"srun"_s, u"sbatch"_s, u"ray::"_s, u"raylet"_s}},
         {ProcessKind::notebook, {u"jupyter"_s, u"ipykernel"_s, u"notebook"_s, u"labapp"_s}},

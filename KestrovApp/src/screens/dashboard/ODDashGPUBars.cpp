@@ -187,8 +187,8 @@ QHash<QString, ODDashGPUBars::Look> ODDashGPUBars::looks(qint64 now) const
         const QRect barReach
             = (QRectF(centre - wide / 2, top, wide, m_rowHeight + reach - top).toAlignedRect() & column);
         all.insert(bar.key,
-                   {column, barReach, int(std::lround(std::clamp(bar.presence, 0.0, 1.0) * 255)),
-                    height, GPUConstellationFigures::levelColor(bar.utilization).rgba()});
+                   {column, barReach, int(std::lround(std::clamp(bar.presence, 0.0, 1.0) * 255)), height,
+                    GPUConstellationFigures::levelColor(bar.utilization).rgba()});
     }
     return all;
 }
