@@ -11,8 +11,7 @@
 //   app_cpu_pct_hidden_5_hosts       the same with 5 records on 127.0.0.1 to 127.0.0.5 (the lab's sshd
 //                                    listens on all five), so each has its own control master
 //   app_rss_mb_5_hosts               the resident memory of that hidden program once its history holds
-//                                    240 samples (a pass every 2 s: about 8 minutes after its start;
-//                                    the other figures are measured meanwhile)
+//                                    240 samples (a pass every 2 s: about 8 minutes after its start)
 // and in the same run the baselines, measured the same way:
 //   bare_window_cpu_pct              a plain Qt window of the same size (1180 x 780) showing a still image
 //   bare_collector_cpu_pct_5_hosts   the collector alone passing over the same 5 records every 2 s
@@ -547,14 +546,8 @@ int main(int argc, char** argv)
     const Lab lab = readLab(bench.server());
     const Desktop desktop;
 
-    // The 5-host program runs through the whole benchmark: its history fills while the others are measured.
-    std::optional<Measured> fiveHosts;
-    if (wanted("hidden_5_hosts")) {
-        fiveHosts.emplace(desktop, lab, Run{Program::app, 5, false});
-        fiveHosts->waitUntilSteady();
-        fiveHosts->closeToTray();
-    }
-
+    // One program at a time: the lab's servers are this machine, so a program reading five of them would load
+    // the machine under the others' figures.
     if (wanted("baselines"))
         print("bare_window_cpu_pct", measureOnce(desktop, lab, {Program::bareWindow, 1, false}, windowMs), 2);
     if (wanted("shown"))
@@ -566,6 +559,13 @@ int main(int argc, char** argv)
     if (wanted("baselines")) {
         print("bare_collector_cpu_pct_5_hosts", measureOnce(desktop, lab, {Program::bareCollector, 5, false}, windowMs),
               2);
+    }
+    std::optional<Measured> fiveHosts;
+    if (wanted("hidden_5_hosts")) {
+        fiveHosts.emplace(desktop, lab, Run{Program::app, 5, false});
+        fiveHosts->waitUntilSteady();
+        fiveHosts->closeToTray();
+        waitFor(3000);
     }
     if (fiveHosts) {
         print("app_cpu_pct_hidden_5_hosts", fiveHosts->cpuPercent(windowMs), 2);
