@@ -42,8 +42,8 @@
 #include "screens/jobs/ODJobSubmitWizard.h"
 #include "screens/jobs/ODJobsScreen.h"
 #include "screens/legacy/UnknownPortsDisclosure.h"
-#include "screens/legacy/loginspector/LogReaderWindow.h"
-#include "screens/legacy/loginspector/SeverityBar.h"
+#include "screens/legacy/logreader/LogReaderWindow.h"
+#include "screens/legacy/logreader/SeverityBar.h"
 #include "screens/legacy/services/ServiceRowView.h"
 #include "screens/legacy/services/ServiceToastView.h"
 #include "screens/network/ODNMInterfacesCard.h"
@@ -2249,7 +2249,7 @@ QWidget* showServicesPanel(CaptureStage& stage)
 }
 
 // The log inspector's parts: severity bars at a quarter, empty, full and over the total, and the digest's chips.
-QWidget* showLogInspectorParts(CaptureStage& stage)
+QWidget* showLogReaderParts(CaptureStage& stage)
 {
     QWidget& window = viewsWindow(stage, {520, 260});
     QPalette palette = window.palette();
@@ -2277,7 +2277,7 @@ QList<ScreenCapture> servicesPanel()
 {
     return {
         {QStringLiteral("legacy-services-panel"), showServicesPanel},
-        {QStringLiteral("legacy-log-inspector-parts"), showLogInspectorParts},
+        {QStringLiteral("legacy-log-reader-parts"), showLogReaderParts},
     };
 }
 

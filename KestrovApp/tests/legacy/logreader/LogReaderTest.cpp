@@ -3,9 +3,9 @@
 #include "QtPrinting.h"
 
 #include "design/tokens/SystemPalette.h"
-#include "screens/legacy/loginspector/LogReaderWindow.h"
-#include "screens/legacy/loginspector/SeverityBar.h"
-#include "screens/legacy/loginspector/WindowCloseDelegate.h"
+#include "screens/legacy/logreader/LogReaderWindow.h"
+#include "screens/legacy/logreader/SeverityBar.h"
+#include "screens/legacy/logreader/WindowCloseDelegate.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -92,7 +92,7 @@ TEST(LogInsightEquality, HoldsOnlyWhenEveryFieldIsEqual)
     EXPECT_NE(otherCount, digest());
 }
 
-TEST(UiLogInspector, TheCloseHookRunsOncePerClose)
+TEST(UiLogReader, TheCloseHookRunsOncePerClose)
 {
     int closes = 0;
     QWidget window;
@@ -112,7 +112,7 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-TEST(UiLogInspector, ARefusedCloseIsNoClose)
+TEST(UiLogReader, ARefusedCloseIsNoClose)
 {
     int closes = 0;
     StubbornWindow window;
@@ -129,7 +129,7 @@ TEST(UiLogInspector, ARefusedCloseIsNoClose)
     EXPECT_EQ(controller.window(QStringLiteral("k")), kept);
 }
 
-TEST(UiLogInspector, KeepsOneWindowPerKeyUntilItCloses)
+TEST(UiLogReader, KeepsOneWindowPerKeyUntilItCloses)
 {
     LogInspectorWindowController controller;
     int made = 0;
@@ -158,7 +158,7 @@ TEST(UiLogInspector, KeepsOneWindowPerKeyUntilItCloses)
     EXPECT_NE(again, nullptr);
 }
 
-TEST(UiLogInspector, DestroyingTheControllerTakesItsWindows)
+TEST(UiLogReader, DestroyingTheControllerTakesItsWindows)
 {
     QPointer<QWidget> window;
     {
@@ -183,7 +183,7 @@ TEST(LogInspectorModelFields, AnnounceEachChangeBeforeIt)
     EXPECT_EQ(model.lines().size(), 2);
 }
 
-TEST(UiLogInspector, AChipFillsTheWidthWithItsTextsLeading)
+TEST(UiLogReader, AChipFillsTheWidthWithItsTextsLeading)
 {
     QWidget container;
     auto* layout = new QHBoxLayout(&container);

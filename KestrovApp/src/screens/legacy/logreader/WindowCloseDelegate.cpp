@@ -1,4 +1,4 @@
-#include "screens/legacy/loginspector/WindowCloseDelegate.h"
+#include "screens/legacy/logreader/WindowCloseDelegate.h"
 
 #include <QCoreApplication>
 #include <QEvent>

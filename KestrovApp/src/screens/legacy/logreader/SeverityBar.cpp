@@ -1,4 +1,4 @@
-#include "screens/legacy/loginspector/SeverityBar.h"
+#include "screens/legacy/logreader/SeverityBar.h"
 
 #include "design/paint/ContinuousShape.h"
 #include "design/tokens/SystemFont.h"

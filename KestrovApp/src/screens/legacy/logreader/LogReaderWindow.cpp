@@ -1,9 +1,9 @@
-#include "screens/legacy/loginspector/LogReaderWindow.h"
+#include "screens/legacy/logreader/LogReaderWindow.h"
 
 #include "design/paint/ContinuousShape.h"
 #include "design/tokens/SystemFont.h"
 #include "design/tokens/SystemPalette.h"
-#include "screens/legacy/loginspector/WindowCloseDelegate.h"
+#include "screens/legacy/logreader/WindowCloseDelegate.h"
 
 #include <QLabel>
 #include <QPainter>
