@@ -27,7 +27,8 @@ QString markerLine(TelemetrySection section)
 // the rows of the whole table that carry the token and belong to the script's own process chain: its
 // shell ($$), the processes that started the shell (a time limit, sudo) and those the shell started.
 // Any account can copy the token into a command line of its own, but none can put a process into
-// that chain.
+// that chain. Those rows, which the pass leaves out anyway, are not sent: each holds the script's
+// whole text, and they would be the biggest part of a quiet server's table.
 QString processTableLine(qint64 rows, const QString& passToken)
 {
     const QString ps = QStringLiteral("(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args=");
@@ -36,11 +37,13 @@ QString processTableLine(qint64 rows, const QString& passToken)
     if (passToken.isEmpty())
         return ps + fallback + QStringLiteral("head -n ") + QString::number(rows);
     const QString ownRows
-        = QStringLiteral("'NR <= %1 { print } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } "
+        = QStringLiteral("'NR <= %1 { row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } "
                          "END { for (p = self; (p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; "
                          "for (p in carries) { mine = (p in chain); q = p; "
                          "for (d = 0; !mine && (q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } "
-                         "if (mine) own = own \" \" p } print \"%2 \" pass own }'")
+                         "if (mine) { own = own \" \" p; left[p] = 1 } } "
+                         "for (r = 1; r <= NR && r <= %1; r++) if (!(id[r] in left)) print row[r]; "
+                         "print \"%2 \" pass own }'")
               .arg(QString::number(rows), QLatin1String(passProcessesTag));
     return ps + passToken + QStringLiteral(" --no-headers") + fallback + QStringLiteral("awk -v pass=") + passToken
         + QStringLiteral(" -v self=$$ ") + ownRows;

@@ -16,8 +16,9 @@ namespace kestrov {
 // With a pass token (hex digits), every process the script runs while ps reads the table carries it
 // on its command line: the shell (the script is its argument), ps and the program that cuts the table;
 // and the PROCESSES section ends with the line "kestrov-pass <token> <pid> ...", which names the rows
-// of the script's own process chain that carry the token (passProcessIDs reads it). Such a line is
-// never a row of the table, whose rows begin with a number.
+// of the script's own process chain that carry the token (passProcessIDs reads it); those rows
+// themselves are left out of the table. Such a line is never a row of the table, whose rows begin
+// with a number.
 QString telemetryBundleCommand(const ServerConfig& server, const QString& passToken = QString());
 
 inline constexpr char passProcessesTag[] = "kestrov-pass";

@@ -48,8 +48,8 @@ bool SSHSession::start(std::chrono::milliseconds readyWithin,
     m_gone = std::move(gone);
     if (m_child.makeFiles(SSHChild::Output::pipes, m_password.has_value()))
         return false;
-    QProcess* process = m_child.makeProcess(
-        this, m_arguments << SessionFraming::loopCommandLine(m_readyNonce, SSHChild::outputLimitBytes), m_password);
+    const RemoteTimeLimit::RemoteCommand loop = SessionFraming::loopCommand(m_readyNonce, SSHChild::outputLimitBytes);
+    QProcess* process = m_child.makeProcess(this, m_arguments << loop.commandLine, m_password);
     connect(process, &QProcess::readyReadStandardOutput, this, &SSHSession::readOutput);
     connect(process, &QProcess::readyReadStandardError, this, &SSHSession::readErrors);
     connect(process, &QProcess::finished, this, &SSHSession::ended);
@@ -64,6 +64,7 @@ bool SSHSession::start(std::chrono::milliseconds readyWithin,
     });
     sshJobThread().jobs.insert(this);
     process->start();
+    process->write(loop.input);
     m_readyTimer.start(readyWithin);
     return true;
 }

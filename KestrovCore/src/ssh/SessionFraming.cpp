@@ -1,7 +1,5 @@
 #include "ssh/SessionFraming.h"
 
-#include "ssh/RemoteTimeLimit.h"
-
 #include <QList>
 
 namespace kestrov::SessionFraming {
@@ -22,9 +20,13 @@ std::optional<qint64> size(const QByteArray& field, qint64 most)
 
 } // namespace
 
-// Like RemoteTimeLimit's reader, the loop runs in /bin/sh, given as one single-quoted word without
-// backslashes, exclamation marks or line feeds that every login shell reads alike, and finds its
-// own tools in /usr/bin or /bin when the session's PATH is bare, while each command keeps that PATH.
+// Like RemoteTimeLimit's reader, the loop runs in /bin/sh, started by one single-quoted word without
+// backslashes that every login shell reads alike, and finds its own tools in /usr/bin or /bin when the
+// session's PATH is bare, while each command keeps that PATH. The loop itself comes first on the
+// session's input, read to its exact length and run by eval: every subshell the loop forks for a
+// command shows the shell's arguments in the process list, which the server reports on every pass,
+// so those arguments stay a few dozen bytes rather than the loop's whole text. They end with the
+// session's name and nonce, so that the loop can still be told apart there.
 // A command's input comes as one base64 line and a line ".", read by the shell itself before the
 // command runs: no program's arguments (which every account sees in the process list) carry its size,
 // and a session that ends within it runs nothing. The input then reaches the command through a pipe
@@ -37,9 +39,9 @@ std::optional<qint64> size(const QByteArray& field, qint64 most)
 // the folder is made. A signal that comes while a command runs takes effect once that command has
 // ended, which its time limit bounds. A failed read ends the loop, and the client takes an ended
 // session for a dead one.
-QString loopCommandLine(const QByteArray& readyNonce, qint64 limitBytes)
+RemoteTimeLimit::RemoteCommand loopCommand(const QByteArray& readyNonce, qint64 limitBytes)
 {
-    const QString loop
+    const QByteArray loop
         = QStringLiteral(
               "P=$PATH; PATH=\"$PATH:/usr/bin:/bin\"; t=$(command -v timeout); "
               "d=; z() { [ -z \"$d\" ] || rm -rf \"$d\"; }; trap z 0; trap \"exit 129\" 1; "
@@ -61,8 +63,16 @@ QString loopCommandLine(const QByteArray& readyNonce, qint64 limitBytes)
               "echo \"$n $r $(wc -c <\"$d/o\") $(wc -c <\"$d/e\")\"; cat \"$d/o\" \"$d/e\"; "
               "done")
               .arg(QString::fromLatin1(readyNonce))
-              .arg(limitBytes + 1);
-    return QStringLiteral("exec /bin/sh -c '") + loop + u'\'';
+              .arg(limitBytes + 1)
+              .toUtf8();
+    const QString reader
+        = QStringLiteral(
+              "loop=$(PATH=\"$PATH:/usr/bin:/bin\"; dd bs=%1 count=1 iflag=fullblock 2>/dev/null) || exit 125; "
+              "eval \"$loop\"")
+              .arg(loop.size());
+    return {QStringLiteral("exec /bin/sh -c '") + reader + QStringLiteral("' kestrov-session ")
+                + QString::fromLatin1(readyNonce),
+            loop};
 }
 
 QString storageFullMessage()

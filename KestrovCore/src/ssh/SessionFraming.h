@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ssh/RemoteTimeLimit.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,9 +24,10 @@ namespace kestrov {
 // "<nonce> full" when it could not keep them (the server's temporary folder is full).
 namespace SessionFraming {
 
-// The remote command line that runs the loop. It first writes readyLine(readyNonce), after anything
-// the account's shell may print as it starts. `limitBytes` is the output limit.
-QString loopCommandLine(const QByteArray& readyNonce, qint64 limitBytes);
+// The remote command line that starts the loop, and the loop, which the session writes first on its
+// input. The loop first writes readyLine(readyNonce), after anything the account's shell may print as
+// it starts. `limitBytes` is the output limit.
+RemoteTimeLimit::RemoteCommand loopCommand(const QByteArray& readyNonce, qint64 limitBytes);
 QByteArray readyLine(const QByteArray& readyNonce);
 
 // What a command fails with when the server could not keep its output (with status 125, the status

@@ -101,11 +101,12 @@ TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
     const QString tableLine = QStringLiteral(
         "(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args=0123456789abcdef0123456789abcdef "
         "--no-headers --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,"
-        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ 'NR <= 300 { print } "
-        "{ up[$1] = $2 } index($0, pass) { carries[$1] = 1 } END { for (p = self; (p in up) && !(p in chain); "
-        "p = up[p]) chain[p] = 1; own = \"\"; for (p in carries) { mine = (p in chain); q = p; for (d = 0; !mine && "
-        "(q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } if (mine) own = own \" \" p } "
-        "print \"kestrov-pass \" pass own }'");
+        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ 'NR <= 300 { "
+        "row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } END { for (p = self; "
+        "(p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; for (p in carries) { mine = (p in chain); "
+        "q = p; for (d = 0; !mine && (q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } if (mine) { "
+        "own = own \" \" p; left[p] = 1 } } for (r = 1; r <= NR && r <= 300; r++) if (!(id[r] in left)) "
+        "print row[r]; print \"kestrov-pass \" pass own }'");
     EXPECT_EQ(script.split(u'\n').count(tableLine), 1) << script.toStdString();
     QStringList others = script.split(u'\n');
     others.removeAll(tableLine);
@@ -116,8 +117,9 @@ TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
 
 // The table's last line, from a real shell and awk over a stand-in ps: the rows that carry the token
 // in the script's own chain (its shell, a process that started the shell, one the shell started
-// through another) are named; rows that copy the token elsewhere, whoever owns them, are not.
-TEST(TelemetryBundleCommand, TheTablesLastLineNamesOnlyTheScriptsOwnChain)
+// through another) are named and left out; rows that copy the token elsewhere, whoever owns them, and
+// a row of the chain without the token stay, in their order.
+TEST(TelemetryBundleCommand, TheTablesLastLineNamesOnlyTheScriptsOwnChainWhoseRowsStayOnTheServer)
 {
     const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
     QString tableLine;
@@ -141,8 +143,12 @@ TEST(TelemetryBundleCommand, TheTablesLastLineNamesOnlyTheScriptsOwnChain)
         = probe.run(QStringLiteral("echo $$; ") + tableLine, {u"ps"_s}, {{u"ps"_s, rows}});
 
     const QStringList lines = outcome.output.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 10) << outcome.output.toStdString() << outcome.error.toStdString();
+    ASSERT_EQ(lines.size(), 6) << outcome.output.toStdString() << outcome.error.toStdString();
     const QString shell = lines[0];
+    QStringList kept;
+    for (const QString& row : lines.mid(1, 4))
+        kept << row.section(u' ', 1, 1);
+    EXPECT_EQ(kept, (QStringList{u"900"_s, u"901"_s, u"902"_s, u"903"_s}));
     QStringList named = lines.last().split(u' ');
     ASSERT_GE(named.size(), 2);
     EXPECT_EQ(named.takeFirst(), u"kestrov-pass");

@@ -292,7 +292,7 @@ TEST_F(OnLabCollector, ANeighboursMarkersInALogAndAProcessNameOpenNoSection)
 
 // Another account names its process like the collection's tools (executable "tail", arguments that
 // hold "tail -n 120", a section marker, "ps -eo pid=" and the agent's name): it stays in the table. The script's own
-// processes carry the pass's token and only they are left out.
+// processes carry the pass's token: the table's last line names them, and only they are left out of it.
 TEST_F(OnLabCollector, ANeighboursProcessNamedLikeTheCollectionsToolsStaysInTheTable)
 {
     KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
@@ -313,18 +313,16 @@ TEST_F(OnLabCollector, ANeighboursProcessNamedLikeTheCollectionsToolsStaysInTheT
     const QString section = sectionText(parseTelemetryBundle(*output), TelemetrySection::processes);
     const QList<ProcessStat> table = ProcessStatParser::parse(section, server.name, QDateTime());
     const ProcessClassification::PassProcesses pass{token, {server.loginName()}, passProcessIDs(section, token)};
-    QStringList helpers;
+    EXPECT_GE(pass.pids.size(), 3) << "the script's shell, ps and awk";
+    QList<qint64> ownRows;
     std::optional<ProcessStat> theirs;
     for (const ProcessStat& process : table) {
-        if (ProcessClassification::isPassHelperProcess(process, pass))
-            helpers << process.executable;
+        if (pass.pids.contains(process.pid))
+            ownRows << process.pid;
         if (process.pid == pid)
             theirs = process;
     }
-    helpers.sort();
-    helpers.removeDuplicates();
-    EXPECT_TRUE(helpers.contains(u"ps"_s) && helpers.contains(u"awk"_s) && helpers.contains(u"bash"_s))
-        << helpers.join(u' ').toStdString();
+    EXPECT_TRUE(ownRows.isEmpty()) << "the script's own rows were sent";
     ASSERT_TRUE(theirs) << "pid " << pid << " among " << table.size() << " rows";
     EXPECT_EQ(theirs->owner, otherUser);
     EXPECT_FALSE(ProcessClassification::isPassHelperProcess(*theirs, pass));

@@ -70,15 +70,17 @@ protected:
     SSHCommandRunner m_runner{KeychainPasswordStore(std::make_shared<InMemorySecretStore>()), test::fakeSSH()};
 };
 
-// A server that reads the request and runs the command, and whose connection then breaks before its
-// acknowledgement comes back: the command ran once, so it fails as a broken connection and never runs
-// again as a one-off child.
+// A server that takes the loop, reads the request and runs the command, and whose connection then
+// breaks before its acknowledgement comes back: the command ran once, so it fails as a broken
+// connection and never runs again as a one-off child.
 TEST_F(SSHRunnerSession, ACommandWhoseAcknowledgementIsLostFailsAndNeverRunsTwice)
 {
     ASSERT_TRUE(startSession(
         "case \"$1\" in *kestrov-session*) ;; *) exec /bin/sh -c \"$1\" ;; esac; "
         "printf 'kestrov-session %s\\n' \"$(printf '%s' \"$1\" | grep -o 'kestrov-session [0-9a-f]*' | head -n 1 "
         "| cut -d ' ' -f 2)\"; "
+        "b=$(printf '%s' \"$1\" | grep -o 'bs=[0-9]*' | head -n 1 | cut -d = -f 2); "
+        "dd bs=\"$b\" count=1 iflag=fullblock >/dev/null 2>&1; "
         "read -r n c i s; x=$(dd bs=\"$c\" count=1 iflag=fullblock 2>/dev/null); sh -c \"$x\" >/dev/null 2>&1; "
         "exit 0"));
     const QString counter = m_folders.home() + QStringLiteral("/appended");

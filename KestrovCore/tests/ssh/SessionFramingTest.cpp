@@ -84,7 +84,9 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/bash"));
         m_shell.setProcessEnvironment(environment);
-        m_shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), loopCommandLine("r1", smallLimit)});
+        const RemoteTimeLimit::RemoteCommand loop = loopCommand("r1", smallLimit);
+        m_shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), loop.commandLine});
+        m_shell.write(loop.input);
         QByteArray written;
         while (!readyEnd(written, "r1")) {
             ASSERT_TRUE(m_shell.waitForReadyRead(5000)) << m_shell.readAllStandardError().toStdString();
