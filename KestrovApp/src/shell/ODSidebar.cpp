@@ -141,8 +141,8 @@ void ODSidebar::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     DamagedRects::paint(painter, event->region(), [&](const QRect& part) {
         painter.fillRect(part, ODColor::sidebar);
-        // Only the divider's stretch inside the damaged part: Qt splits a fill as tall as the sidebar over its
-        // pool of threads before the clip applies, which would wake them for every frame of a breathing dot.
+        // Only the divider's stretch inside the damaged band: Qt splits a fill as tall as the sidebar over its
+        // pool of threads before the clip applies (see DamagedRects).
         painter.fillRect(QRect(width() - 1, 0, 1, height()) & part, ODDivider::color());
     });
 }

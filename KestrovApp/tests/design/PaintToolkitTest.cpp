@@ -1,10 +1,14 @@
 #include "design/paint/ContinuousShape.h"
+#include "design/paint/DamagedRects.h"
 #include "design/paint/Glow.h"
 #include "design/paint/PictureCache.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODFont.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
@@ -36,6 +40,26 @@ int differing(const QImage& a, const QImage& b, int tolerance = 0)
         }
     }
     return count;
+}
+
+// The threads of Qt's pools in this process, each with how often it has given up the processor: a thread that
+// was woken to help has given it up once more.
+QHash<QString, QByteArray> pooledThreadWaits()
+{
+    QHash<QString, QByteArray> waits;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(id + QStringLiteral("/comm")));
+        QFile status(tasks.filePath(id + QStringLiteral("/status")));
+        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("Thread (pooled)")
+            || !status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches"))
+                waits.insert(id, line);
+        }
+    }
+    return waits;
 }
 
 // A line drawn as the components draw it: from the kept glyphs after the first time.
@@ -320,6 +344,34 @@ TEST(TextLine, KeptLinesAndMeasuresFollowTheirTextAndFont)
     EXPECT_EQ(TextLine::elided(text, font, plainWidth + 1, Qt::ElideRight), text);
     EXPECT_NE(TextLine::elided(text, font, plainWidth / 2, Qt::ElideRight),
               TextLine::elided(text, font, plainWidth / 2, Qt::ElideMiddle));
+}
+
+// A translucent fill of a tall damaged region, as the sidebar and a kept picture's blit paint it: band by band
+// it stays on this thread and covers exactly the region, where one fill of it wakes Qt's pool of threads.
+TEST(DamagedRects, ATallRegionIsPaintedOnThisThreadAsOneFillWouldPaintIt)
+{
+    const QColor glass(20, 30, 60, 180);
+    const QRegion region = QRegion(0, 0, 300, 500) - QRegion(100, 100, 40, 250) + QRegion(320, 20, 10, 130);
+    QImage banded = blank(340, 520);
+    QImage whole = blank(340, 520);
+    const QHash<QString, QByteArray> before = pooledThreadWaits();
+
+    {
+        QPainter painter(&banded);
+        DamagedRects::paint(painter, region, [&](const QRect& band) {
+            EXPECT_LE(band.height(), DamagedRects::bandLines);
+            painter.fillRect(band, glass);
+        });
+    }
+    EXPECT_EQ(pooledThreadWaits(), before) << "a band woke Qt's pool of threads";
+
+    {
+        QPainter painter(&whole);
+        painter.setClipRegion(region);
+        painter.fillRect(region.boundingRect(), glass);
+    }
+    EXPECT_NE(pooledThreadWaits(), before) << "one fill did not wake the pool either: this check sees nothing";
+    EXPECT_EQ(differing(banded, whole), 0);
 }
 
 TEST(PictureCache, DrawsAgainForANewKeySizeOrPixelRatioOnly)

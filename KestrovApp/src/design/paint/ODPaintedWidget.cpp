@@ -171,10 +171,10 @@ void ODPaintedWidget::paintPicture(QPainter& painter, const QRegion& damaged)
         QPainter picture(&m_picture);
         picture.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         picture.translate(-m_pictureRect.topLeft());
-        picture.setClipRegion(m_staleParts);
         picture.setCompositionMode(QPainter::CompositionMode_Clear);
-        picture.fillRect(m_staleParts.boundingRect(), Qt::transparent);
+        DamagedRects::paint(picture, m_staleParts, [&](const QRect& band) { picture.fillRect(band, Qt::transparent); });
         picture.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        picture.setClipRegion(m_staleParts);
         const QPointF origin = m_companion ? QPointF(m_overhang.left(), m_overhang.top()) : QPointF();
         paintComponent(picture, QRectF(origin, QSizeF(this->size())));
     }

@@ -142,12 +142,10 @@ void ODBackground::drawFrame(QSize full, qreal dpr)
         for (int x = 0; x < full.width(); ++x)
             m_columnSource[x] = int(qint64(x) * small.width() / full.width());
     }
-    // In bands of lines: Qt splits a fill of more than about a hundred runs of pixels across its pool of threads,
-    // which would wake every thread of the pool for each glow of each frame.
-    constexpr int bandLines = 64;
-    for (int top = 0; top < small.height(); top += bandLines) {
+    // In bands of lines, so that no glow of any frame wakes Qt's pool of threads (see DamagedRects).
+    for (int top = 0; top < small.height(); top += DamagedRects::bandLines) {
         QPainter frame(&m_small);
-        frame.setClipRect(QRect(0, top, small.width(), bandLines));
+        frame.setClipRect(QRect(0, top, small.width(), DamagedRects::bandLines));
         frame.scale(qreal(small.width()) / width(), qreal(small.height()) / height());
         paintFrame(frame, QRectF(rect()), m_seconds, m_intensity);
     }
