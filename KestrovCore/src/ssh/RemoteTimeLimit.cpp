@@ -25,6 +25,11 @@ QString execLimited(double timeoutSeconds)
 
 } // namespace
 
+QString exactReadWords(qint64 bytes)
+{
+    return QStringLiteral("%1; dd bs=%2 count=1 iflag=fullblock 2>/dev/null").arg(QLatin1String(toolPath)).arg(bytes);
+}
+
 qint64 remoteSeconds(double timeoutSeconds)
 {
     const qint64 local = checkedInt64(std::ceil(timeoutSeconds), timeoutSeconds > 0 ? longestSeconds : 0);
@@ -40,11 +45,10 @@ RemoteCommand limited(const QString& command, double timeoutSeconds, const std::
     // dd refuses "bs=0": an empty command is sent as one line feed, which runs nothing either.
     const QByteArray script = command.isEmpty() ? QByteArrayLiteral("\n") : command.toUtf8();
     const QString reader
-        = QStringLiteral("script=$(%1; dd bs=%2 count=1 iflag=fullblock 2>/dev/null && echo .) "
+        = QStringLiteral("script=$(%1 && echo .) "
                          "|| { echo \"The command could not be read on the server.\" >&2; exit 125; }; "
                          "set -- \"${SHELL:-/bin/sh}\" -c \"${script%.}\"; ")
-              .arg(QLatin1String(toolPath))
-              .arg(script.size());
+              .arg(exactReadWords(script.size()));
     return {QStringLiteral("exec /bin/sh -c '") + reader + execLimited(timeoutSeconds) + u'\'',
             script + input.value_or(QString()).toUtf8()};
 }

@@ -25,6 +25,11 @@ struct RemoteCommand {
     bool operator==(const RemoteCommand&) const = default;
 };
 
+// Shell words, for a command substitution, that copy the next `bytes` bytes of standard input (fewer only
+// where the input ends first) and leave the rest to whatever reads next; dd is found on the session's PATH,
+// else in /usr/bin or /bin, without changing that PATH outside the substitution.
+QString exactReadWords(qint64 bytes);
+
 // `command` run by the account's own shell ("$SHELL -c <command>", as sshd runs it) under
 // "timeout -k 2 <remoteSeconds>": SIGTERM to the command's whole process group when the time is up,
 // SIGKILL two seconds later. The command reaches the server on standard input, read to its exact

@@ -66,10 +66,7 @@ RemoteTimeLimit::RemoteCommand loopCommand(const QByteArray& readyNonce, qint64 
               .arg(limitBytes + 1)
               .toUtf8();
     const QString reader
-        = QStringLiteral(
-              "loop=$(PATH=\"$PATH:/usr/bin:/bin\"; dd bs=%1 count=1 iflag=fullblock 2>/dev/null) || exit 125; "
-              "eval \"$loop\"")
-              .arg(loop.size());
+        = QStringLiteral("loop=$(%1) || exit 125; eval \"$loop\"").arg(RemoteTimeLimit::exactReadWords(loop.size()));
     return {QStringLiteral("exec /bin/sh -c '") + reader + QStringLiteral("' kestrov-session ")
                 + QString::fromLatin1(readyNonce),
             loop};
