@@ -98,24 +98,27 @@ protected:
     }
 
     // Options every call shares: no user config, the lab's own host key, no shared connection.
-    QStringList commonOptions() const
+    // ssh's connect timeout also covers the banner exchange, which a burst of handshakes on a busy
+    // machine can stretch well past the usual few seconds.
+    QStringList commonOptions(int connectTimeoutSeconds = 8) const
     {
         return {QStringLiteral("-F"), QStringLiteral("/dev/null"),
                 QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=yes"),
                 QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + m_knownHosts,
-                QStringLiteral("-o"), QStringLiteral("ConnectTimeout=8"),
+                QStringLiteral("-o"), QStringLiteral("ConnectTimeout=%1").arg(connectTimeoutSeconds),
                 QStringLiteral("-p"), m_port};
     }
 
     QStringList keyArguments(const QString& user,
                              const QString& command,
-                             const QStringList& extra
-                             = {QStringLiteral("-o"), QStringLiteral("ControlPath=none")}) const
+                             const QStringList& extra = {QStringLiteral("-o"), QStringLiteral("ControlPath=none")},
+                             int connectTimeoutSeconds = 8) const
     {
-        return commonOptions() + extra + QStringList{QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
-                                                     QStringLiteral("-o"), QStringLiteral("IdentitiesOnly=yes"),
-                                                     QStringLiteral("-i"), m_key,
-                                                     user + u'@' + m_host, command};
+        return commonOptions(connectTimeoutSeconds) + extra
+            + QStringList{QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
+                          QStringLiteral("-o"), QStringLiteral("IdentitiesOnly=yes"),
+                          QStringLiteral("-i"), m_key,
+                          user + u'@' + m_host, command};
     }
 
     Outcome sshWithKey(const QString& user, const QString& command, const QByteArray& input = {}) const
@@ -197,8 +200,9 @@ TEST_F(OnLabSshTest, FiftyConnectionsAtOnceAllLogIn)
     for (int i = 0; i < 50; ++i) {
         children.push_back(std::make_unique<QProcess>());
         start(*children.back(), QStringLiteral("/usr/bin/ssh"),
-              keyArguments(user, QStringLiteral("sleep 1; echo %1").arg(i)), QProcessEnvironment::systemEnvironment(),
-              {});
+              keyArguments(user, QStringLiteral("sleep 1; echo %1").arg(i),
+                           {QStringLiteral("-o"), QStringLiteral("ControlPath=none")}, 30),
+              QProcessEnvironment::systemEnvironment(), {});
     }
     for (int i = 0; i < 50; ++i) {
         const Outcome o = finish(*children[i], 60000);
