@@ -261,6 +261,34 @@ TEST_F(UiSessions, TheHeaderFollowsTheServersState)
     EXPECT_EQ(header->change(now + 600), 1);
 }
 
+// The dot's glow reaches past the header's height and the card's padding: it is drawn whole, and the dot
+// itself stands at the padding like every other line.
+TEST_F(UiSessions, TheStateDotsGlowIsWholeAndItsDotAlignsWithTheLines)
+{
+    ODStageContext context;
+    ServerSummary alpha;
+    alpha.name = u"alpha"_s;
+    for (const ServerConnectionState state : {ServerConnectionState::connected, ServerConnectionState::offline}) {
+        SCOPED_TRACE(int(state));
+        alpha.state = state;
+        context.snapshot.servers = {alpha};
+        screen->setStageContext(context);
+        QCoreApplication::processEvents();
+        ODActiveSessionCard* card = screen->activeSessionCard();
+        const ODDot* dot = card->header()->dot();
+        ASSERT_TRUE(dot->isVisible());
+        const QRect glow(dot->parentWidget()->mapTo(card, dot->paintedGeometry().topLeft()),
+                         dot->paintedGeometry().size());
+        const auto inside = [card](const QWidget* w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
+        EXPECT_TRUE(inside(dot->parentWidget()).contains(glow));
+        EXPECT_GT(glow.top(), inside(card->header()).top() - ODActiveSessionHeader::glowRoom);
+        EXPECT_LT(glow.top(), inside(card->header()).top());
+        EXPECT_LT(glow.left(), inside(card->userLine()).left());
+        EXPECT_EQ(inside(dot).left(), inside(card->userLine()).left());
+        EXPECT_EQ(inside(dot).left(), 17);
+    }
+}
+
 TEST_F(UiSessions, ThirtyOneCommandsShowThirtyCellsAndTheRestCounted)
 {
     QList<QString> commands;

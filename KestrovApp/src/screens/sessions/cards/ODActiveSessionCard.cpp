@@ -8,13 +8,21 @@
 
 namespace kestrov {
 
+namespace {
+
+constexpr int padding = 17;
+
+} // namespace
+
 ODActiveSessionCard::ODActiveSessionCard(QWidget* parent)
-    : ODCard(17, true, parent)
+    : ODCard(padding, true, parent)
 {
     setObjectName(QStringLiteral("sessions-active"));
+    // The content starts early by the room the header's dot glows into, and its lines are inset by as much.
+    layout()->setContentsMargins(padding - ODActiveSessionHeader::glowRoom, padding, padding, padding);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(ODActiveSessionHeader::glowRoom, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new ODEyebrow({QStringLiteral("Active Session"), std::nullopt, ODColor::teal}));
     auto* lines = new QVBoxLayout;

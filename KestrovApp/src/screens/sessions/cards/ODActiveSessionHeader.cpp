@@ -6,6 +6,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -44,6 +45,11 @@ ODActiveSessionHeader::ODActiveSessionHeader(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+ODActiveSessionHeader::~ODActiveSessionHeader()
+{
+    delete m_dot;
+}
+
 void ODActiveSessionHeader::setValue(const ODActiveSessionHeaderValue& value)
 {
     if (m_shown && value == m_value)
@@ -51,10 +57,10 @@ void ODActiveSessionHeader::setValue(const ODActiveSessionHeaderValue& value)
     // The dot is a breathing one only while connected; it is rebuilt when that changes, so it starts lit.
     if (!m_dot || m_value.breathing != value.breathing) {
         delete m_dot;
-        m_dot = value.breathing ? new ODDanthDot(value.stateColor, dotSize, this)
-                                : new ODDot({value.stateColor, true, dotSize}, this);
+        m_dot = value.breathing ? new ODDanthDot(value.stateColor, dotSize, dotParent())
+                                : new ODDot({value.stateColor, true, dotSize}, dotParent());
         m_dot->setObjectName(QStringLiteral("session-state-dot"));
-        m_dot->show();
+        m_dot->raise();
         placeDot();
     }
     m_dot->setValue({value.stateColor, true, dotSize});
@@ -77,16 +83,38 @@ void ODActiveSessionHeader::setValue(const ODActiveSessionHeaderValue& value)
     update();
 }
 
-void ODActiveSessionHeader::resizeEvent(QResizeEvent* event)
+bool ODActiveSessionHeader::event(QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    placeDot();
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        if (m_dot)
+            m_dot->setParent(dotParent());
+        placeDot();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        placeDot();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+QWidget* ODActiveSessionHeader::dotParent()
+{
+    return parentWidget() ? parentWidget() : this;
 }
 
 void ODActiveSessionHeader::placeDot()
 {
-    if (m_dot)
-        m_dot->move(0, int(std::round((height() - 1 - dotSize) / 2)));
+    if (!m_dot)
+        return;
+    const QPoint at(0, int(std::round((height() - 1 - dotSize) / 2)));
+    m_dot->move(m_dot->parentWidget() == this ? at : pos() + at);
+    m_dot->setVisible(!isHidden());
 }
 
 QSize ODActiveSessionHeader::sizeHint() const

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "design/components/ODDot.h"
 #include "design/motion/AnimatedValue.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 namespace kestrov {
-
-class ODDot;
 
 // The value ODActiveSessionHeader is drawn from.
 struct ODActiveSessionHeaderValue {
@@ -20,13 +20,19 @@ struct ODActiveSessionHeaderValue {
 
 // The active server's state: its dot (breathing while connected), the state text in its colour and the viewer's
 // role at the right. A change of state cross-fades the text and its colour over 0.6 s, easing in and out.
+//
+// The dot's glow reaches past the header's short height and its left edge, where the header's own bounds would
+// cut it: the dot is a child of the header's parent, laid over the header, and that parent keeps `glowRoom` free
+// left of the header.
 class ODActiveSessionHeader : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr double changeSeconds = 0.6;
+    static constexpr int glowRoom = 8;
 
     explicit ODActiveSessionHeader(QWidget* parent = nullptr);
+    ~ODActiveSessionHeader() override;
 
     void setValue(const ODActiveSessionHeaderValue& value);
     const ODActiveSessionHeaderValue& value() const { return m_value; }
@@ -38,17 +44,18 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* dotParent();
     void placeDot();
 
     ODActiveSessionHeaderValue m_value;
     ODActiveSessionHeaderValue m_previous;
     AnimatedValue m_change{1};
     bool m_shown = false;
-    ODDot* m_dot = nullptr;
+    QPointer<ODDot> m_dot;
 };
 
 } // namespace kestrov
