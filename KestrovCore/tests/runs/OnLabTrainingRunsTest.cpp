@@ -44,6 +44,9 @@ protected:
         KESTROV_LAB_VALUE_OR_SKIP(noPasswordUser, "KESTROV_LAB_NOPASSWD_USER");
         // A loaded machine must not turn the discovery's time-out into a failure of the test.
         m_server.connectTimeoutSeconds = 30;
+        // The stand-in idles once its log is written, and idle processes sort last in the CPU-ordered table: on a
+        // machine running more than the usual 300 processes, a shorter table would leave it out.
+        m_server.processLimit = 5000;
         m_root = m_server;
         m_root.name = u"kestrov-lab-sudo"_s;
         m_root.user = noPasswordUser;
