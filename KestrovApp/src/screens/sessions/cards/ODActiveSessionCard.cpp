@@ -15,14 +15,15 @@ constexpr int padding = 17;
 } // namespace
 
 ODActiveSessionCard::ODActiveSessionCard(QWidget* parent)
-    : ODCard(padding, true, parent)
+    : ODCard(padding - ODActiveSessionHeader::glowRoom, true, parent)
 {
     setObjectName(QStringLiteral("sessions-active"));
-    // The content starts early by the room the header's dot glows into, and its lines are inset by as much.
-    layout()->setContentsMargins(padding - ODActiveSessionHeader::glowRoom, padding, padding, padding);
+    // The content reaches into the card's padding by the room the header's dot glows into, and its lines are
+    // inset by as much, so they stand at the padding.
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(ODActiveSessionHeader::glowRoom, 0, 0, 0);
+    const int room = ODActiveSessionHeader::glowRoom;
+    column->setContentsMargins(room, room, room, room);
     column->setSpacing(0);
     column->addWidget(new ODEyebrow({QStringLiteral("Active Session"), std::nullopt, ODColor::teal}));
     auto* lines = new QVBoxLayout;
