@@ -25,6 +25,7 @@
 // same run.
 #include "LabBench.h"
 #include "collector/RemoteTelemetryCollector.h"
+#include "concurrent/Chain.h"
 #include "model/StableID.h"
 #include "servers/ConfigLoader.h"
 #include "snapshot/SnapshotDiskStore.h"
@@ -518,8 +519,9 @@ int bareCollector(int argc, char** argv)
     QElapsedTimer started;
     const auto pass = [&] {
         started.start();
-        collector.collect(*servers).then(
-            &app, [&](const AppSnapshot&) { next.start(std::max<qint64>(refreshPeriodMs - started.elapsed(), 0)); });
+        kestrov::chain(collector.collect(*servers)).then(&app, [&](const AppSnapshot&) {
+            next.start(std::max<qint64>(refreshPeriodMs - started.elapsed(), 0));
+        });
     };
     QObject::connect(&next, &QTimer::timeout, &app, pass);
     pass();

@@ -7,6 +7,7 @@
 #include "CountingRunner.h"
 #include "LabBench.h"
 #include "collector/RemoteTelemetryCollector.h"
+#include "concurrent/Chain.h"
 #include "design/settings/Preferences.h"
 #include "model/StableID.h"
 #include "platform/InMemoryDesktopNotifier.h"
@@ -116,7 +117,7 @@ Figures measureBareCollector(const RemoteTelemetryCollector& collector,
     QElapsedTimer started;
     const auto pass = [&] {
         started.start();
-        collector.collect(servers).then(&context, [&](const AppSnapshot&) {
+        kestrov::chain(collector.collect(servers)).then(&context, [&](const AppSnapshot&) {
             ++passes;
             next.start(std::max<qint64>(2000 - started.elapsed(), 0));
         });

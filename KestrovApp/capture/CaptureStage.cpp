@@ -1,6 +1,7 @@
 #include "CaptureStage.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "copilot/ODChatEngine.h"
 #include "design/DesignSystem.h"
 #include "design/surfaces/ODBackground.h"
@@ -99,7 +100,7 @@ void chainRefreshes(TelemetryStore& store, int left, AnswerOnce<bool> done, bool
         done.answer(allPublished);
         return;
     }
-    store.refresh(false).then(&store, [&store, left, done, allPublished](bool published) {
+    chain(store.refresh(false)).then(&store, [&store, left, done, allPublished](bool published) {
         chainRefreshes(store, left - 1, done, allPublished && published);
     });
 }

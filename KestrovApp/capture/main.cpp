@@ -5,6 +5,7 @@
 
 #include "CaptureStage.h"
 #include "ScreenCaptures.h"
+#include "concurrent/Chain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
     run.stage = std::make_unique<CaptureStage>(*size, options.value(QStringLiteral("theme")));
     // A future that has already finished runs its continuation at once, inside this call; the pictures wait for
     // the event loop, so the window has taken in the store's last snapshot (queued by the shell) first.
-    run.stage->warmUp().then(&app, [&run](bool) { QTimer::singleShot(0, [&run] { takeNext(run, 0); }); });
+    kestrov::chain(run.stage->warmUp()).then(&app, [&run](bool) {
+        QTimer::singleShot(0, [&run] { takeNext(run, 0); });
+    });
     return QApplication::exec();
 }

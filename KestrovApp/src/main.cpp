@@ -1,3 +1,4 @@
+#include "concurrent/Chain.h"
 #include "design/DesignSystem.h"
 #include "design/settings/Preferences.h"
 #include "platform/DBusApplicationService.h"
@@ -59,15 +60,16 @@ int main(int argc, char** argv)
     const QStringList addresses = startAddresses();
     kestrov::DBusApplicationService instance(QDBusConnection::sessionBus());
     std::unique_ptr<Program> program;
-    instance.claim().then(&application, [&](kestrov::ApplicationRole role) {
+    kestrov::chain(instance.claim()).then(&application, [&](kestrov::ApplicationRole role) {
         if (role == kestrov::ApplicationRole::secondary) {
             // Another start runs: it takes this one's addresses (or just comes forward) and this one ends.
-            instance.forward(addresses).then(&application, [](const std::expected<void, QString>& forwarded) {
-                if (!forwarded)
-                    std::fprintf(stderr, "OrivDanth is running but did not answer: %s\n",
-                                 qPrintable(forwarded.error()));
-                QCoreApplication::exit(forwarded ? 0 : 1);
-            });
+            kestrov::chain(instance.forward(addresses))
+                .then(&application, [](const std::expected<void, QString>& forwarded) {
+                    if (!forwarded)
+                        std::fprintf(stderr, "OrivDanth is running but did not answer: %s\n",
+                                     qPrintable(forwarded.error()));
+                    QCoreApplication::exit(forwarded ? 0 : 1);
+                });
             return;
         }
         program = std::make_unique<Program>();

@@ -1,6 +1,7 @@
 // Runs the wizard's reachability check once and prints its outcome: "passed" or "failed" on the
 // first line, the message on the second. The tests run it inside network namespaces of their own,
 // which a test cannot enter with its own process.
+#include "concurrent/Chain.h"
 #include "wizard/WizardVerifyRunner.h"
 
 #include <QCoreApplication>
@@ -17,9 +18,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const kestrov::WizardVerifyRunner checks;
-    checks.probeReachability(arguments[1], port).then(&app, [](const kestrov::WizardCheckStatus& status) {
-        QTextStream(stdout) << (status.isPassed() ? "passed" : "failed") << '\n' << status.message() << '\n';
-        QCoreApplication::quit();
-    });
+    kestrov::chain(checks.probeReachability(arguments[1], port))
+        .then(&app, [](const kestrov::WizardCheckStatus& status) {
+            QTextStream(stdout) << (status.isPassed() ? "passed" : "failed") << '\n' << status.message() << '\n';
+            QCoreApplication::quit();
+        });
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "ai/ClaudeToolFree.h"
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "concurrent/InFlightThread.h"
 #include "text/TextRules.h"
 
@@ -251,7 +252,7 @@ invoke(const QString& prompt, const QStringList& folders, std::chrono::milliseco
     if (!posted)
         answer.answer(Answer());
     // Should the job ever drop its answer, the caller still gets one.
-    return answer.future().onCanceled([] { return Answer(); });
+    return chain(answer.future()).onCanceled([] { return Answer(); });
 }
 
 } // namespace kestrov::AIInvoker

@@ -1,5 +1,6 @@
 #include "copilot/ODChatEngine.h"
 
+#include "concurrent/Chain.h"
 #include "copilot/ODChatCLIRunner.h"
 #include "copilot/ODChatContext.h"
 #include "copilot/ODChatPromptEnvelope.h"
@@ -226,7 +227,7 @@ void ODChatEngine::send(const QString& question,
     const std::shared_ptr<ODChatPIDBox> box = m_pidBox;
     m_inFlight = m_runner->run(
         prompt, model, [box](qint32 pid) { box->registerChild(pid); }, [box](qint32 pid) { box->release(pid); });
-    m_inFlight.then(this, [this, page, turn](const ODChatOutcome& outcome) { finish(outcome, page, turn); });
+    chain(m_inFlight).then(this, [this, page, turn](const ODChatOutcome& outcome) { finish(outcome, page, turn); });
 }
 
 void ODChatEngine::finish(const ODChatOutcome& outcome, const QString& page, qint64 turn)

@@ -1,6 +1,7 @@
 #include "mail/EmailRenderer.h"
 
 #include "ai/AIInvoker.h"
+#include "concurrent/Chain.h"
 #include "design/paint/ChartImage.h"
 #include "json/ISODate.h"
 #include "mail/NarrativeSanitizer.h"
@@ -388,7 +389,7 @@ render(const LabDanthEvent& event, const std::optional<TrainingRun>& run, const 
         }
     }
     QFuture<std::optional<QString>> answer = ask ? ask(prompt(event, run)) : AIInvoker::invoke(prompt(event, run));
-    return answer
+    return chain(answer)
         .then(QCoreApplication::instance(),
               [event, run, mailTemplate, subject, charts](const std::optional<QString>& text) {
                   const QString narrative = text ? *text : fallbackNarrative(event, run);

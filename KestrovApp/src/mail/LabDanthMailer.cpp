@@ -1,6 +1,7 @@
 #include "mail/LabDanthMailer.h"
 
 #include "AppIdentity.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "design/settings/Preferences.h"
 #include "log/Log.h"
@@ -80,10 +81,10 @@ void LabDanthMailer::handle(const LabDanthEvent& event,
     const quint64 task = ++m_nextTask;
     m_inflight.insert(event.id, task);
     // The continuations run on the main thread and only while the mailer exists.
-    lookUpToken(config)
+    chain(lookUpToken(config))
         .then(this,
               [this, event, run, server = *server, config](const Token& token) {
-                  return m_parts.render(event, run)
+                  return chain(m_parts.render(event, run))
                       .then(this,
                             [this, event, server, config, token](const EmailRenderer::Rendered& mail) {
                                 const QByteArray payload = NotifyRequest::eventPayload(event, mail, config.recipients);
@@ -127,7 +128,7 @@ QFuture<MailOutcome> LabDanthMailer::sendOneOff(const QString& subject,
         log.warning() << reason;
         return readyFuture(MailOutcome(std::unexpected(reason)));
     }
-    return lookUpToken(config)
+    return chain(lookUpToken(config))
         .then(this,
               [this, payload, server, config](const Token& token) { return deliver(payload, server, config, token); })
         .unwrap()
@@ -144,7 +145,7 @@ QFuture<Token> LabDanthMailer::lookUpToken(const LabDanthMailConfig& config) con
     if (!m_parts.secrets)
         return readyFuture(preference);
     // A store that fails (locked, no Secret Service) counts as holding no token.
-    return m_parts.secrets->read(tokenSecretService(), tokenSecretAccount())
+    return chain(m_parts.secrets->read(tokenSecretService(), tokenSecretAccount()))
         .then(QtFuture::Launch::Sync, [preference](const SecretRead& read) -> Token {
             if (read && *read) {
                 if (const std::optional<QString> text = payloadText(**read); text && !text->isEmpty())
@@ -166,7 +167,7 @@ QFuture<MailOutcome> LabDanthMailer::deliver(const QByteArray& payload,
     }
     const QString command = NotifyRequest::command(server, config.agentPortOverride, token.has_value());
     const QString input = NotifyRequest::remoteInput(*payloadText(payload), token);
-    return m_parts.runner->runAsync(command, server, NotifyRequest::timeoutSeconds(server), std::nullopt, input)
+    return chain(m_parts.runner->runAsync(command, server, NotifyRequest::timeoutSeconds(server), std::nullopt, input))
         .then(QtFuture::Launch::Sync, [](const CommandOutput& output) -> MailOutcome {
             if (!output)
                 return std::unexpected(description(output.error()));

@@ -1,5 +1,6 @@
 #include "store/EventNotifier.h"
 
+#include "concurrent/Chain.h"
 #include "json/UUIDText.h"
 #include "log/Log.h"
 #include "store/LabDanthNotificationCategories.h"
@@ -54,7 +55,7 @@ NotificationRequest EventNotifier::request(const LabDanthEvent& event)
 void EventNotifier::handle(const LabDanthEvent& event)
 {
     m_permission.deliverWhenAllowed(this, [this, notification = request(event)](bool afterAsking) {
-        m_notifier.add(notification).then(QtFuture::Launch::Sync, [afterAsking](const NotificationAdd& added) {
+        chain(m_notifier.add(notification)).then(QtFuture::Launch::Sync, [afterAsking](const NotificationAdd& added) {
             if (added)
                 return;
             log.warning() << (afterAsking ? "notify add (post-auth) failed:" : "notify add failed:")

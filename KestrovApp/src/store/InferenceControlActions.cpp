@@ -2,6 +2,7 @@
 // of a server's model manager over SSH, and the in-flight mark the controls page shows as busy.
 #include "store/TelemetryStore.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "inference/InferenceCommand.h"
 
@@ -52,8 +53,7 @@ TelemetryStore::runInferenceControl(const ServerConfig& server,
     const quint64 token = marked.mark(server.name, expectRunning);
     write(StoreField::inferenceControlInFlight, m_inference, std::move(marked));
 
-    return m_parts.collector->context()
-        .runner->runAsync(command, server, inferenceCommandTimeoutSeconds)
+    return chain(m_parts.collector->context().runner->runAsync(command, server, inferenceCommandTimeoutSeconds))
         .then(this,
               [this, name = server.name, token](const CommandOutput& output) {
                   if (!output) {
@@ -64,9 +64,12 @@ TelemetryStore::runInferenceControl(const ServerConfig& server,
                   }
                   setActionError(std::nullopt);
                   scheduleInferenceWatchdog(name, token);
-                  return refresh(false).then(this, [name](bool) {
-                      return InferenceControlResult{true, name + QStringLiteral(": command sent")};
-                  });
+                  return chain(refresh(false))
+                      .then(this,
+                            [name](bool) {
+                                return InferenceControlResult{true, name + QStringLiteral(": command sent")};
+                            })
+                      .future();
               })
         .unwrap();
 }

@@ -1,16 +1,15 @@
 #include "store/NotificationPermission.h"
 
-#include <QPointer>
+#include "concurrent/Chain.h"
 
 namespace kestrov {
 
 void NotificationPermission::deliverWhenAllowed(QObject* owner, Deliver deliver)
 {
-    m_notifier.authorizationStatus().then(
-        QtFuture::Launch::Sync,
-        [this, owner = QPointer(owner), deliver = std::move(deliver)](NotificationAuthorization status) {
-            if (!owner)
-                return;
+    // On the owner's thread, where this permission and what `deliver` reaches live; a step on a
+    // destroyed owner never runs.
+    chain(m_notifier.authorizationStatus())
+        .then(owner, [this, owner, deliver = std::move(deliver)](NotificationAuthorization status) {
             switch (status) {
             case NotificationAuthorization::authorized:
                 deliver(false);
@@ -29,11 +28,10 @@ void NotificationPermission::requestOnceAndDeliver(QObject* owner, Deliver deliv
     if (m_didRequestAuthorization)
         return;
     m_didRequestAuthorization = true;
-    m_notifier.requestAuthorization().then(QtFuture::Launch::Sync,
-                                           [owner = QPointer(owner), deliver = std::move(deliver)](bool granted) {
-                                               if (owner && granted)
-                                                   deliver(true);
-                                           });
+    chain(m_notifier.requestAuthorization()).then(owner, [deliver = std::move(deliver)](bool granted) {
+        if (granted)
+            deliver(true);
+    });
 }
 
 } // namespace kestrov

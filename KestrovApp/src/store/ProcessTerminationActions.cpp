@@ -2,6 +2,7 @@
 // through them, and the collector checks the request and the process again on the server.
 #include "store/TelemetryStore.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 
 #include <algorithm>
@@ -74,8 +75,8 @@ TelemetryStore::requestTermination(const ProcessStat& process,
                                    bool requesterIsAdmin,
                                    const std::optional<QString>& requesterUsername)
 {
-    return m_parts.collector
-        ->terminateProcess(process, m_configuredServers, signal, requesterIsAdmin, requesterUsername)
+    return chain(m_parts.collector->terminateProcess(process, m_configuredServers, signal, requesterIsAdmin,
+                                                     requesterUsername))
         .then(this,
               [this](const RemoteProcessTerminationResult& result) {
                   if (!result.isSuccess()) {
@@ -83,7 +84,7 @@ TelemetryStore::requestTermination(const ProcessStat& process,
                       return readyFuture(result);
                   }
                   setActionError(std::nullopt);
-                  return refresh(false).then(this, [result](bool) { return result; });
+                  return chain(refresh(false)).then(this, [result](bool) { return result; }).future();
               })
         .unwrap();
 }

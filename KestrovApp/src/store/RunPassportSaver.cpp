@@ -1,5 +1,6 @@
 #include "store/RunPassportSaver.h"
 
+#include "concurrent/Chain.h"
 #include "log/Log.h"
 #include "store/RunPassportSettings.h"
 
@@ -61,7 +62,7 @@ void RunPassportSaver::writeWaiting()
     const AnswerOnce<bool> answer = *m_waitingAnswer;
     m_waiting.reset();
     m_waitingAnswer.reset();
-    write(passports).then(this, [answer](bool wrote) { answer.answer(wrote); });
+    chain(write(passports)).then(this, [answer](bool wrote) { answer.answer(wrote); });
 }
 
 QFuture<bool> RunPassportSaver::write(const QList<UserRunPassportRecord>& passports)
@@ -74,7 +75,7 @@ QFuture<bool> RunPassportSaver::write(const QList<UserRunPassportRecord>& passpo
         // A save overtaken before it began skips its work.
         encoded.answer(*newest == request ? RunPassportSettings::encode(passports) : std::nullopt);
     });
-    return encoded.future().then(this, [this, request](const std::optional<QByteArray>& text) {
+    return chain(encoded.future()).then(this, [this, request](const std::optional<QByteArray>& text) {
         if (*m_newest != request)
             return false;
         m_writing.reset();

@@ -1,6 +1,7 @@
 #include "store/TelemetryStore.h"
 
 #include "collector/RemoteTelemetryCollector.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "design/settings/Preferences.h"
 #include "log/Log.h"
@@ -148,7 +149,7 @@ std::chrono::milliseconds TelemetryStore::loopWait(std::chrono::milliseconds ela
 void TelemetryStore::runLoopTurn()
 {
     const std::chrono::milliseconds started = m_parts.monotonic();
-    refresh(false).then(this, [this, started](bool) {
+    chain(refresh(false)).then(this, [this, started](bool) {
         m_scheduledLoopWait = loopWait(m_parts.monotonic() - started, m_liveHardwareViewers);
         m_loopTimer.start(*m_scheduledLoopWait);
     });
@@ -191,7 +192,7 @@ void TelemetryStore::startPass(Requests requests)
         finishPass(requests, true);
         return;
     }
-    m_parts.collect(m_configuredServers)
+    chain(m_parts.collect(m_configuredServers))
         .then(this,
               [this, pass, requests](const AppSnapshot& collected) {
                   const bool fresh = pass > m_publishedPass;
@@ -342,7 +343,7 @@ std::expected<void, QString> TelemetryStore::deleteServer(const QUuid& id)
         });
         if (!shared) {
             for (const auto item : {KeychainPasswordStore::Item::ssh, KeychainPasswordStore::Item::sudo}) {
-                m_passwords.deletePasswordAsync(*removed, item).then(this, [](const PasswordChange& change) {
+                chain(m_passwords.deletePasswordAsync(*removed, item)).then(this, [](const PasswordChange& change) {
                     if (!change)
                         log.warning() << "the deleted server's password stays:" << description(change.error());
                 });
@@ -354,7 +355,7 @@ std::expected<void, QString> TelemetryStore::deleteServer(const QUuid& id)
 
 QFuture<PasswordChange> TelemetryStore::savePassword(const QString& password, const ServerConfig& server)
 {
-    return m_passwords.savePasswordAsync(password, server).then(this, [this](const PasswordChange& change) {
+    return chain(m_passwords.savePasswordAsync(password, server)).then(this, [this](const PasswordChange& change) {
         if (!change)
             setError(QStringLiteral("Could not save SSH password: ") + description(change.error()));
         return change;
@@ -363,7 +364,7 @@ QFuture<PasswordChange> TelemetryStore::savePassword(const QString& password, co
 
 QFuture<PasswordChange> TelemetryStore::deletePassword(const ServerConfig& server)
 {
-    return m_passwords.deletePasswordAsync(server).then(this, [this](const PasswordChange& change) {
+    return chain(m_passwords.deletePasswordAsync(server)).then(this, [this](const PasswordChange& change) {
         if (!change)
             setError(QStringLiteral("Could not delete SSH password: ") + description(change.error()));
         return change;
@@ -389,12 +390,12 @@ QFuture<std::expected<ServerConfig, QString>> TelemetryStore::saveServerKeepingP
         setError(line);
         return Saved(std::unexpected(line));
     };
-    return moveSecret(server.password, server, KeychainPasswordStore::Item::ssh)
+    return chain(moveSecret(server.password, server, KeychainPasswordStore::Item::ssh))
         .then(this,
               [=, this](const PasswordChange& ssh) -> QFuture<Saved> {
                   if (!ssh)
                       return readyFuture(refused(ssh));
-                  return moveSecret(server.sudoPassword, server, KeychainPasswordStore::Item::sudo)
+                  return chain(moveSecret(server.sudoPassword, server, KeychainPasswordStore::Item::sudo))
                       .then(this, [=, this](const PasswordChange& sudo) -> Saved {
                           if (!sudo)
                               return refused(sudo);

@@ -1,6 +1,7 @@
 #include "story/LabStoryGenerator.h"
 
 #include "ai/AIInvoker.h"
+#include "concurrent/Chain.h"
 #include "story/LabStoryChapter.h"
 
 #include <QUuid>
@@ -41,7 +42,7 @@ void LabStoryGenerator::handle(const LabDanthEvent& event)
         entry.chartPNGBase64 = QString::fromLatin1(chart->toBase64());
 
     // A continuation bound to the generator is dropped with it: a chapter answered after it is gone appends nothing.
-    m_ask(LabStoryChapter::prompt(LabStoryChapter::aggregateJson(aggregate)))
+    chain(m_ask(LabStoryChapter::prompt(LabStoryChapter::aggregateJson(aggregate))))
         .then(this, [this, entry, aggregate](const std::optional<QString>& answer) mutable {
             entry.id = QUuid::createUuid();
             if (answer) {

@@ -1,6 +1,7 @@
 #include "story/LabStoryStore.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "io/PrivateFile.h"
 #include "io/SupportFolder.h"
 #include "json/JsonText.h"
@@ -136,7 +137,7 @@ void LabStoryStore::startLoad()
     // A chapter appended while the load ran may or may not be in what it read; merging keeps each once.
     // The result always arrives through the event loop, never inside the constructor, even when the
     // load is done before the continuation is attached.
-    loaded.future().then(this, [this](const QList<LabStoryEntry>& fromFile) {
+    chain(loaded.future()).then(this, [this](const QList<LabStoryEntry>& fromFile) {
         QMetaObject::invokeMethod(
             this,
             [this, fromFile] {

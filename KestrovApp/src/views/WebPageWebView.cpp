@@ -1,5 +1,6 @@
 #include "views/WebPageWebView.h"
 
+#include "concurrent/Chain.h"
 #include "design/tokens/ODFont.h"
 #include "views/OfflineTextDocument.h"
 #include "views/WebPageAddress.h"
@@ -79,7 +80,7 @@ void WebPageWebView::request(const QUrl& url, int redirects)
     request.timeoutSeconds = timeoutSeconds;
     request.bodyLimit = bodyLimit;
     const quint64 number = m_requestNumber;
-    m_fetch(request).then(this, [this, number, url, redirects](const HttpResult& result) {
+    chain(m_fetch(request)).then(this, [this, number, url, redirects](const HttpResult& result) {
         if (number == m_requestNumber)
             answered(url, redirects, result);
     });

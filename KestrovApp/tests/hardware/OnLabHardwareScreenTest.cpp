@@ -2,6 +2,7 @@
 // stand-in GPUs reach the screen, and the store's passes come at the fast period only while the screen is shown.
 #include "LabEnvironment.h"
 
+#include "concurrent/Chain.h"
 #include "design/components/ODEyebrow.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/settings/Preferences.h"
@@ -66,7 +67,7 @@ struct LabApp {
         TelemetryStoreParts parts;
         parts.collect = [this, collect = collection.collect(), &log](const QList<ServerConfig>& servers) {
             log.starts.append(log.clock.elapsed());
-            return collect(servers).then(&passes, [&log](AppSnapshot snapshot) {
+            return chain(collect(servers)).then(&passes, [&log](AppSnapshot snapshot) {
                 log.ends.append(log.clock.elapsed());
                 return snapshot;
             });

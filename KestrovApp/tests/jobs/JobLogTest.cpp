@@ -1,6 +1,7 @@
 #include "screens/jobs/ODJobLog.h"
 
 #include "JobsFixtures.h"
+#include "SettleChains.h"
 #include "support/ActionStore.h"
 
 #include <QTest>
@@ -58,7 +59,7 @@ protected:
         });
     }
 
-    void settle() { QTest::qWait(5); }
+    void settle() { test::settleChains(); }
 
     qsizetype sent(bool (*kind)(const QString&)) const
     {

@@ -1,6 +1,7 @@
 #include "screens/jobs/ODJobsQueue.h"
 
 #include "JobsFixtures.h"
+#include "SettleChains.h"
 #include "support/ActionStore.h"
 
 #include <QTest>
@@ -42,7 +43,7 @@ protected:
     void answer(qsizetype index = 0)
     {
         m_runner->release(index);
-        QTest::qWait(5);
+        test::settleChains();
     }
 
     qsizetype sent(bool (*kind)(const QString&)) const

@@ -1,6 +1,7 @@
 // The telemetry store with injected parts: a collector the test answers by hand, a clock it moves,
 // server list and cache files in a temporary folder, and in-memory passwords and notifications.
 #include "QtPrinting.h"
+#include "SettleChains.h"
 
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
@@ -109,7 +110,7 @@ protected:
         for (AnswerOnce<AppSnapshot>& pending : m_pending) {
             if (!pending.isAnswered()) {
                 pending.answer(snapshot);
-                QCoreApplication::processEvents();
+                test::settleChains();
                 return;
             }
         }

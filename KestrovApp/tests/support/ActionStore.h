@@ -78,9 +78,14 @@ public:
     // Answers the oldest held command.
     void releaseOne() { release(0); }
 
-    // Answers the held command made `index`-th among those still held.
+    // Answers the held command made `index`-th among those still held, once it has been sent: a
+    // command that follows an earlier answer goes out after that answer's continuations ran.
     void release(qsizetype index)
     {
+        const bool sent = QTest::qWaitFor([&] { return heldCount() > index; }, 5000);
+        EXPECT_TRUE(sent) << "no held command " << index << " to answer";
+        if (!sent)
+            return;
         std::pair<Call, AnswerOnce<CommandOutput>> held;
         {
             std::lock_guard lock(m_mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collector/RemoteTelemetryCollector.h"
+#include "concurrent/Chain.h"
 #include "ssh/SSHCommandRunner.h"
 #include "store/TelemetryStore.h"
 
@@ -22,8 +23,8 @@ public:
     std::function<QFuture<AppSnapshot>(const QList<ServerConfig>&)> collect() const
     {
         return [parts = m_parts](const QList<ServerConfig>& servers) {
-            return parts->collector.collect(servers).then(QtFuture::Launch::Sync,
-                                                          [parts](const AppSnapshot& snapshot) { return snapshot; });
+            return chain(parts->collector.collect(servers))
+                .then(QtFuture::Launch::Sync, [parts](const AppSnapshot& snapshot) { return snapshot; });
         };
     }
 

@@ -1,6 +1,7 @@
 #include "access/LoginRetention.h"
 
 #include "collection/TelemetryCommand.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "json/JsonText.h"
 #include "text/RandomToken.h"
@@ -94,9 +95,9 @@ runChunk(const std::shared_ptr<const RetentionRun>& run, qsizetype index, const 
     const QList<RetentionLine>& chunk = run->chunks[index];
     const ServerConfig& server = run->server;
     const QString mark = RandomToken::make();
-    return runTelemetryCommand(run->context, retentionScript(run->context.sshAccess.retentionCapBytes, mark), server,
-                               remoteTimeoutSeconds(server, retentionExtraSeconds, retentionFloorSeconds),
-                               retentionInput(chunk, mark))
+    return chain(runTelemetryCommand(run->context, retentionScript(run->context.sshAccess.retentionCapBytes, mark),
+                                     server, remoteTimeoutSeconds(server, retentionExtraSeconds, retentionFloorSeconds),
+                                     retentionInput(chunk, mark)))
         .then(QtFuture::Launch::Async,
               [run, index, before](const CommandOutput& output) -> QFuture<std::optional<RetentionStats>> {
                   if (!output)

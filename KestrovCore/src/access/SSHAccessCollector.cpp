@@ -2,6 +2,7 @@
 
 #include "access/SSHAuthLogParser.h"
 #include "collection/TelemetryCommand.h"
+#include "concurrent/Chain.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 
@@ -127,8 +128,8 @@ QFuture<SSHAccessResult> collectSSHAuthAndServerIP(const CollectionContext& cont
     PublicIPCache* cache = context.publicIPCache;
     const std::optional<QString> cached = cache->fresh(server.id);
     const QString script = sshAccessScript(!cached, context.sshAccess);
-    return runTelemetryCommand(context, script, server,
-                               remoteTimeoutSeconds(server, accessExtraSeconds, accessFloorSeconds))
+    return chain(runTelemetryCommand(context, script, server,
+                                     remoteTimeoutSeconds(server, accessExtraSeconds, accessFloorSeconds)))
         .then(QtFuture::Launch::Async,
               [cache, clock = context.clock, serverID = server.id, cached](const CommandOutput& output) {
                   SSHAccessResult result;

@@ -3,6 +3,7 @@
 #include "agent/AgentPortOwnership.h"
 #include "agent/AgentResponse.h"
 #include "collection/TelemetryCommand.h"
+#include "concurrent/Chain.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
 
@@ -121,9 +122,8 @@ readAgentExport(const ServerConfig& server, const CommandOutput& output, const I
 
 QFuture<AgentExportOutcome> collectAgentExport(const CollectionContext& context, const ServerConfig& server)
 {
-    return context.runner
-        ->runAsync(agentExportCommand(server), server,
-                   remoteTimeoutSeconds(server, exportExtraSeconds, exportFloorSeconds))
+    return chain(context.runner->runAsync(agentExportCommand(server), server,
+                                          remoteTimeoutSeconds(server, exportExtraSeconds, exportFloorSeconds)))
         .then(QtFuture::Launch::Async, [server, hook = context.onIngestionBytes](const CommandOutput& output) {
             return readAgentExport(server, output, hook);
         });

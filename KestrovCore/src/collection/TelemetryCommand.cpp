@@ -1,5 +1,6 @@
 #include "collection/TelemetryCommand.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "ssh/RemoteTimeLimit.h"
 #include "text/ShellQuote.h"
@@ -27,7 +28,7 @@ QString telemetryCommandLine(const QString& script, bool sudoEnabled, bool hasSu
 QFuture<std::optional<QString>> telemetrySudoPassword(const KeychainPasswordStore& passwords,
                                                       const ServerConfig& server)
 {
-    return passwords.passwordAsync(server, KeychainPasswordStore::Item::sudo)
+    return chain(passwords.passwordAsync(server, KeychainPasswordStore::Item::sudo))
         .then(QtFuture::Launch::Sync,
               [passwords, server](const PasswordRead& savedSudo) -> QFuture<std::optional<QString>> {
                   if (savedSudo && *savedSudo)
@@ -36,13 +37,13 @@ QFuture<std::optional<QString>> telemetrySudoPassword(const KeychainPasswordStor
                       return readyFuture(std::move(own));
                   if (!server.sudoUsesSSHPassword)
                       return readyFuture(std::optional<QString>());
-                  return passwords.passwordAsync(server).then(
-                      QtFuture::Launch::Sync,
-                      [record = server.password](const PasswordRead& saved) -> std::optional<QString> {
-                          if (saved && *saved)
-                              return **saved;
-                          return TextRules::trimmedOrAbsent(record);
-                      });
+                  return chain(passwords.passwordAsync(server))
+                      .then(QtFuture::Launch::Sync,
+                            [record = server.password](const PasswordRead& saved) -> std::optional<QString> {
+                                if (saved && *saved)
+                                    return **saved;
+                                return TextRules::trimmedOrAbsent(record);
+                            });
               })
         .unwrap();
 }
@@ -57,7 +58,7 @@ QFuture<CommandOutput> runTelemetryCommand(const CollectionContext& context,
     if (!server.sudoEnabled)
         return context.runner->runAsync(telemetryCommandLine(script, false, false, timeoutSeconds), server,
                                         timeoutSeconds, ownInput);
-    return telemetrySudoPassword(context.passwords, server)
+    return chain(telemetrySudoPassword(context.passwords, server))
         .then(QtFuture::Launch::Sync,
               [runner = context.runner, script, server, timeoutSeconds,
                ownInput](const std::optional<QString>& password) {

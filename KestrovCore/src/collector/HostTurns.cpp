@@ -1,4 +1,5 @@
 #include "collector/HostTurns.h"
+#include "concurrent/Chain.h"
 
 #include <QHash>
 #include <QMutex>
@@ -59,7 +60,7 @@ private:
             promise->finish();
             self->begin(machine, 1);
         };
-        m_start(turn.server).then(QtFuture::Launch::Sync, ended).onCanceled(ended);
+        chain(m_start(turn.server)).then(QtFuture::Launch::Sync, ended).onCanceled(ended);
     }
 
     const HostTurns::Start m_start;

@@ -3,6 +3,7 @@
 #include "collector/HostTurns.h"
 #include "collector/ServerCollection.h"
 #include "collector/SnapshotMerge.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "ssh/SSHSessionPool.h"
 #include "termination/ProcessTermination.h"
@@ -64,14 +65,14 @@ QFuture<AppSnapshot> RemoteTelemetryCollector::collect(const QList<ServerConfig>
     const auto finished = std::make_shared<FinishedServers>();
     QList<QFuture<void>> children = HostTurns::run(
         enabled, SSHSessionPool::sessionsPerServer, [context = m_context, finished](const ServerConfig& server) {
-            return ServerCollection::collectServer(context, server)
+            return chain(ServerCollection::collectServer(context, server))
                 .then(QtFuture::Launch::Sync,
                       [finished](const ServerCollectionResult& result) { finished->add(result); });
         });
-    return QtFuture::whenAll(children.begin(), children.end())
-        .then(QtFuture::Launch::Async, [finished, clock = m_context.clock](const QList<QFuture<void>>&) {
-            return SnapshotMerge::merge(finished->take(), clock());
-        });
+    return whenAll(children).then(QtFuture::Launch::Async,
+                                  [finished, clock = m_context.clock](const QList<QFuture<void>>&) {
+                                      return SnapshotMerge::merge(finished->take(), clock());
+                                  });
 }
 
 RemoteProcessTerminationEligibility

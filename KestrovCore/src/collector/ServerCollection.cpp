@@ -9,6 +9,7 @@
 #include "collection/TelemetryCommand.h"
 #include "collector/TelemetryBundleCommand.h"
 #include "collector/TelemetrySection.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "network/DirectNetworkSummary.h"
 #include "network/IPGeoClassifier.h"
@@ -167,7 +168,7 @@ QFuture<Work> readNetwork(Work work)
         work->network = work->bundle.networkSummary;
         return readyFuture(std::move(work));
     }
-    return collectDirectNetworkSummary(work->context, work->server, work->processes, work->now)
+    return chain(collectDirectNetworkSummary(work->context, work->server, work->processes, work->now))
         .then(QtFuture::Launch::Sync, [work](const NetworkSummaryOutcome& network) {
             if (network)
                 work->network = *network;
@@ -226,7 +227,7 @@ QFuture<ServerAccessData> startAccessSide(const CollectionContext& context,
                                           const ServerConfig& server,
                                           const std::shared_ptr<std::atomic_bool>& abandoned)
 {
-    return collectSSHAuthAndServerIP(context, server)
+    return chain(collectSSHAuthAndServerIP(context, server))
         .then(QtFuture::Launch::Sync,
               [context, server, abandoned](const SSHAccessResult& access) -> QFuture<ServerAccessData> {
                   if (abandoned->load())
@@ -234,7 +235,7 @@ QFuture<ServerAccessData> startAccessSide(const CollectionContext& context,
                   std::optional<QString> country;
                   if (access.serverIP)
                       country = classifyRemoteAddr(*access.serverIP).countryCode;
-                  return persistRetention(context, access.events, country, server)
+                  return chain(persistRetention(context, access.events, country, server))
                       .then(QtFuture::Launch::Sync, [access](const std::optional<RetentionStats>& retention) {
                           return ServerAccessData{access, retention};
                       });
@@ -246,8 +247,8 @@ QFuture<TelemetryBundleOutcome> runBundleScript(const CollectionContext& context
 {
     // Fresh for every pass, so no process outside it can carry the token ahead of time.
     const QString passToken = RandomToken::make();
-    return runTelemetryCommand(context, telemetryBundleCommand(server, passToken), server,
-                               remoteTimeoutSeconds(server, bundleExtraSeconds, bundleFloorSeconds))
+    return chain(runTelemetryCommand(context, telemetryBundleCommand(server, passToken), server,
+                                     remoteTimeoutSeconds(server, bundleExtraSeconds, bundleFloorSeconds)))
         .then(QtFuture::Launch::Sync, [passToken](const CommandOutput& output) -> TelemetryBundleOutcome {
             if (!output)
                 return std::unexpected(TelemetryBundleError{output.error()});
@@ -264,7 +265,7 @@ QFuture<TelemetryBundleOutcome> collectTelemetryBundle(const CollectionContext& 
 {
     if (!server.agentEnabled)
         return runBundleScript(context, server);
-    return collectAgentExport(context, server)
+    return chain(collectAgentExport(context, server))
         .then(QtFuture::Launch::Sync,
               [context, server](const AgentExportOutcome& agent) -> QFuture<TelemetryBundleOutcome> {
                   if (agent)
@@ -284,13 +285,13 @@ QFuture<ServerCollectionResult> collectFromBundle(const CollectionContext& conte
 {
     auto work
         = std::make_shared<ServerWork>(ServerWork{context, server, now, bundle, {}, {}, {}, {}, {}, {}, {}, {}, {}});
-    return readyFuture(std::move(work))
+    return chain(readyFuture(std::move(work)))
         .then(QtFuture::Launch::Async,
               [](Work work) {
                   parseBundle(work);
                   const QList<TrainingRun> perUser
                       = TrainingRuns::makePerUserRuns(work->server, work->gpus, work->processes, work->now);
-                  return enrichPerUserRunsWithLogs(work->context, work->server, perUser, work->now)
+                  return chain(enrichPerUserRunsWithLogs(work->context, work->server, perUser, work->now))
                       .then(QtFuture::Launch::Sync, [work](const QList<TrainingRun>& runs) {
                           work->runs = runs;
                           return work;
@@ -301,8 +302,7 @@ QFuture<ServerCollectionResult> collectFromBundle(const CollectionContext& conte
         .unwrap()
         .then(QtFuture::Launch::Sync,
               [access](Work work) {
-                  QFuture<ServerAccessData> accessSide = access; // then() is not const
-                  return accessSide.then(QtFuture::Launch::Sync, [work](const ServerAccessData& accessData) {
+                  return chain(access).then(QtFuture::Launch::Sync, [work](const ServerAccessData& accessData) {
                       return assemble(*work, accessData);
                   });
               })
@@ -314,7 +314,7 @@ QFuture<ServerCollectionResult> collectServer(const CollectionContext& context, 
     const QDateTime now = context.clock();
     const auto abandoned = std::make_shared<std::atomic_bool>(false);
     const QFuture<ServerAccessData> access = startAccessSide(context, server, abandoned);
-    return collectTelemetryBundle(context, server)
+    return chain(collectTelemetryBundle(context, server))
         .then(QtFuture::Launch::Sync,
               [context, server, now, access, abandoned](const TelemetryBundleOutcome& bundle) {
                   if (bundle)
@@ -323,10 +323,12 @@ QFuture<ServerCollectionResult> collectServer(const CollectionContext& context, 
                   // entry waits for it; only the step after that is skipped.
                   abandoned->store(true);
                   const QString message = description(bundle.error());
-                  QFuture<ServerAccessData> accessSide = access; // then() is not const
-                  return accessSide.then(QtFuture::Launch::Sync, [server, message, now](const ServerAccessData&) {
-                      return ServerCollectionResult::failure(server, message, now);
-                  });
+                  return chain(access)
+                      .then(QtFuture::Launch::Sync,
+                            [server, message, now](const ServerAccessData&) {
+                                return ServerCollectionResult::failure(server, message, now);
+                            })
+                      .future();
               })
         .unwrap()
         .onCanceled([server, clock = context.clock] {

@@ -1,6 +1,7 @@
 #include "network/DirectNetworkSummary.h"
 
 #include "collection/TelemetryCommand.h"
+#include "concurrent/Chain.h"
 #include "network/NetworkConnectionParser.h"
 #include "network/NetworkInsights.h"
 #include "network/NetworkInterfaceParser.h"
@@ -73,7 +74,7 @@ QFuture<NetworkSummaryOutcome> collectDirectNetworkSummary(const CollectionConte
                                                            const QList<ProcessStat>& processes,
                                                            const QDateTime& now)
 {
-    return runTelemetryCommand(context, networkScript(), server, remoteTimeoutSeconds(server, 3, 6))
+    return chain(runTelemetryCommand(context, networkScript(), server, remoteTimeoutSeconds(server, 3, 6)))
         .then(QtFuture::Launch::Async,
               [serverName = server.name, processes, now](const CommandOutput& output) -> NetworkSummaryOutcome {
                   if (!output)

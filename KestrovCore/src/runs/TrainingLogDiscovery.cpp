@@ -2,6 +2,7 @@
 
 #include "collection/MarkerSections.h"
 #include "collection/TelemetryCommand.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "parsers/RecorderLineParser.h"
 #include "parsers/TrainingLogParser.h"
@@ -337,8 +338,8 @@ QFuture<QList<TrainingRun>> enrichPerUserRunsWithLogs(const CollectionContext& c
     }
     if (pids.isEmpty())
         return readyFuture(runs);
-    return runTelemetryCommand(context, perUserLogDiscoveryCommand(pids), server,
-                               remoteTimeoutSeconds(server, discoveryExtraSeconds, discoveryFloorSeconds))
+    return chain(runTelemetryCommand(context, perUserLogDiscoveryCommand(pids), server,
+                                     remoteTimeoutSeconds(server, discoveryExtraSeconds, discoveryFloorSeconds)))
         .then(QtFuture::Launch::Async, [runs, now](const CommandOutput& output) {
             // A discovery that could not run costs the runs nothing but their logs.
             if (!output)

@@ -1,6 +1,7 @@
 #include "secrets/KeychainPasswordStore.h"
 
 #include "AppIdentity.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "concurrent/WaitForResult.h"
 #include "secrets/QtKeychainSecretStore.h"
@@ -84,7 +85,7 @@ std::optional<QString> strictUtf8(const QByteArray& bytes)
 template <typename Result>
 QFuture<Result> answered(QFuture<Result> future)
 {
-    return future.onCanceled([] { return Result(std::unexpected(storeFailure(SecretStoreError::otherError))); });
+    return chain(future).onCanceled([] { return Result(std::unexpected(storeFailure(SecretStoreError::otherError))); });
 }
 
 // What the store remembers an item's answer under: the account alone names two items.
@@ -124,13 +125,14 @@ KeychainPasswordStore::savePasswordAsync(const QString& password, const ServerCo
     const QString name = account(server);
     const QString key = memoryKey(item, name);
     const quint64 generation = m_state->forget(key);
-    return answered(m_state->backend->write(serviceName(item), name, password.toUtf8())
+    return answered(chain(m_state->backend->write(serviceName(item), name, password.toUtf8()))
                         .then([state = m_state, key, generation, password](SecretChange written) -> PasswordChange {
                             if (!written)
                                 return std::unexpected(storeFailure(written.error()));
                             state->settle(key, generation, password);
                             return {};
-                        }));
+                        })
+                        .future());
 }
 
 QFuture<PasswordRead> KeychainPasswordStore::passwordAsync(const ServerConfig& server, Item item) const
@@ -140,7 +142,7 @@ QFuture<PasswordRead> KeychainPasswordStore::passwordAsync(const ServerConfig& s
     quint64 generation = 0;
     if (auto known = m_state->known(key, generation))
         return readyFuture(PasswordRead(*known));
-    return answered(m_state->backend->read(serviceName(item), name)
+    return answered(chain(m_state->backend->read(serviceName(item), name))
                         .then([state = m_state, key, generation](SecretRead read) -> PasswordRead {
                             if (!read)
                                 return std::unexpected(storeFailure(read.error()));
@@ -152,7 +154,8 @@ QFuture<PasswordRead> KeychainPasswordStore::passwordAsync(const ServerConfig& s
                             }
                             state->remember(key, generation, password);
                             return password;
-                        }));
+                        })
+                        .future());
 }
 
 QFuture<PasswordChange> KeychainPasswordStore::deletePasswordAsync(const ServerConfig& server, Item item) const
@@ -160,13 +163,14 @@ QFuture<PasswordChange> KeychainPasswordStore::deletePasswordAsync(const ServerC
     const QString name = account(server);
     const QString key = memoryKey(item, name);
     const quint64 generation = m_state->forget(key);
-    return answered(m_state->backend->remove(serviceName(item), name)
+    return answered(chain(m_state->backend->remove(serviceName(item), name))
                         .then([state = m_state, key, generation](SecretChange removed) -> PasswordChange {
                             if (!removed)
                                 return std::unexpected(storeFailure(removed.error()));
                             state->settle(key, generation, std::nullopt);
                             return {};
-                        }));
+                        })
+                        .future());
 }
 
 PasswordChange KeychainPasswordStore::savePassword(const QString& password, const ServerConfig& server, Item item) const

@@ -1,6 +1,7 @@
 #include "secrets/QtKeychainSecretStore.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "concurrent/EventLoopThread.h"
 #include "concurrent/ReadyFuture.h"
 #include "secrets/SecretServicePresence.h"
@@ -198,7 +199,7 @@ QtKeychainSecretStore::write(const QString& service, const QString& account, con
     if (isText(secret))
         return writeJob(service, account, secret);
     // A read looks for a text item first, so an older text item would hide a new base64 one.
-    return remove(service, account)
+    return chain(remove(service, account))
         .then([service, account, secret](SecretChange removed) {
             return removed ? writeJob(service, account, secret) : readyFuture(std::move(removed));
         })

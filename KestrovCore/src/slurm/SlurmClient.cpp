@@ -1,5 +1,6 @@
 #include "slurm/SlurmClient.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "slurm/SlurmLimits.h"
 #include "slurm/SlurmQueueParser.h"
@@ -34,7 +35,7 @@ QString submitOptions(const QString& name, const QString& workingDir, qint64 gpu
 template <typename Result, typename Read>
 QFuture<Result> readAnswer(QFuture<CommandOutput> answer, Read read)
 {
-    return answer.then(QtFuture::Launch::Sync, [read](const CommandOutput& output) -> Result {
+    return chain(answer).then(QtFuture::Launch::Sync, [read](const CommandOutput& output) -> Result {
         if (!output)
             return std::unexpected(output.error());
         return read(*output);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "secrets/KeychainPasswordStore.h"
 #include "servers/ServerConfig.h"
 
@@ -137,12 +138,12 @@ QFuture<T> launchWithSavedPassword(const KeychainPasswordStore& passwords,
                                    const T& quitting,
                                    Launch launch)
 {
-    passwords.passwordAsync(server).then(QtFuture::Launch::Sync,
-                                         [answer, quitting, launch = std::move(launch)](const PasswordRead& saved) {
-                                             if (!launch(saved ? *saved : std::nullopt))
-                                                 answer.answer(quitting);
-                                         });
-    return answer.future().onCanceled([quitting] { return quitting; });
+    chain(passwords.passwordAsync(server))
+        .then(QtFuture::Launch::Sync, [answer, quitting, launch = std::move(launch)](const PasswordRead& saved) {
+            if (!launch(saved ? *saved : std::nullopt))
+                answer.answer(quitting);
+        });
+    return chain(answer.future()).onCanceled([quitting] { return quitting; });
 }
 
 } // namespace kestrov

@@ -1,6 +1,7 @@
 #include "ssh/SSHCommandRunner.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "concurrent/InFlightThread.h"
 #include "concurrent/TimerInterval.h"
 #include "concurrent/WaitForResult.h"
@@ -332,8 +333,8 @@ SSHCommandRunner::testConnectionAsync(const ServerConfig& server, const std::opt
     const qint64 timeout = server.connectTimeoutSeconds > std::numeric_limits<qint64>::max() - extraSeconds
         ? std::numeric_limits<qint64>::max()
         : server.connectTimeoutSeconds + extraSeconds;
-    return launch(testCommand, server, static_cast<double>(timeout), passwordOverride, std::nullopt,
-                  ConnectionSharing::ownConnection)
+    return chain(launch(testCommand, server, static_cast<double>(timeout), passwordOverride, std::nullopt,
+                        ConnectionSharing::ownConnection))
         .then(QtFuture::Launch::Sync, [server](const CommandOutput& output) -> ConnectionTestOutcome {
             if (!output)
                 return std::unexpected(output.error());

@@ -1,6 +1,7 @@
 #include "termination/ProcessTermination.h"
 
 #include "collection/TelemetryCommand.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "parsers/GPUProcessStatParser.h"
 #include "parsers/ProcessStatParser.h"
@@ -81,7 +82,8 @@ QFuture<Result> signalLiveProcess(const std::shared_ptr<const Request>& request,
                                   const ProcessStat& live,
                                   const std::optional<QString>& pressureSummary)
 {
-    return sendSignal(request->context, request->outcome.signal, live, request->server, request->requesterIsAdmin)
+    return chain(
+               sendSignal(request->context, request->outcome.signal, live, request->server, request->requesterIsAdmin))
         .then(QtFuture::Launch::Sync, [request, live, pressureSummary](const SignalOutcome& sent) {
             if (!sent)
                 return couldNotSend(*request, description(sent.error()));
@@ -144,8 +146,9 @@ QFuture<CandidateOutcome> collectSignalCandidateProcess(const CollectionContext&
                                                         const ServerConfig& server,
                                                         bool requesterIsAdmin)
 {
-    return runSignalScript(context, ProcessSignalScripts::processSignalPreflightCommand(pid), server,
-                           remoteTimeoutSeconds(server, preflightExtraSeconds, preflightFloorSeconds), requesterIsAdmin)
+    return chain(runSignalScript(context, ProcessSignalScripts::processSignalPreflightCommand(pid), server,
+                                 remoteTimeoutSeconds(server, preflightExtraSeconds, preflightFloorSeconds),
+                                 requesterIsAdmin))
         .then(QtFuture::Launch::Async,
               [pid, name = server.name, clock = context.clock](const CommandOutput& output) -> CandidateOutcome {
                   if (!output)
@@ -173,8 +176,9 @@ QFuture<SignalOutcome> sendSignal(const CollectionContext& context,
                                   const ServerConfig& server,
                                   bool requesterIsAdmin)
 {
-    return runSignalScript(context, ProcessSignalScripts::processSignalCommand(signal, process.pid), server,
-                           remoteTimeoutSeconds(server, signalExtraSeconds, signalFloorSeconds), requesterIsAdmin)
+    return chain(runSignalScript(context, ProcessSignalScripts::processSignalCommand(signal, process.pid), server,
+                                 remoteTimeoutSeconds(server, signalExtraSeconds, signalFloorSeconds),
+                                 requesterIsAdmin))
         .then(QtFuture::Launch::Async, [](const CommandOutput& output) -> SignalOutcome {
             if (!output)
                 return std::unexpected(output.error());
@@ -294,7 +298,7 @@ QFuture<RemoteProcessTerminationResult> terminateProcess(const CollectionContext
 
     const auto request = std::make_shared<const Request>(
         Request{context, server, requesterIsAdmin, requesterUsername, observedProcess, outcome});
-    return collectSignalCandidateProcess(context, pid, server, requesterIsAdmin)
+    return chain(collectSignalCandidateProcess(context, pid, server, requesterIsAdmin))
         .then(QtFuture::Launch::Sync,
               [request](const CandidateOutcome& candidate) { return checkLiveProcess(request, candidate); })
         .unwrap();

@@ -1,6 +1,7 @@
 #include "wizard/WizardVerifyRunner.h"
 
 #include "agent/AgentPortOwnership.h"
+#include "concurrent/Chain.h"
 #include "text/ShellQuote.h"
 #include "wizard/WizardConnectivity.h"
 
@@ -135,28 +136,28 @@ WizardCheckStatus WizardVerifyRunner::agentCapabilitiesStatus(const CommandOutpu
 
 QFuture<WizardCheckStatus> WizardVerifyRunner::probeReachability(const QString& host, qint64 port) const
 {
-    return WizardConnectivity::probeTCP(host, port, reachabilityTimeoutSeconds)
+    return chain(WizardConnectivity::probeTCP(host, port, reachabilityTimeoutSeconds))
         .then(QtFuture::Launch::Sync,
               [host, port](bool reachable) { return reachabilityStatus(host, port, reachable); });
 }
 
 QFuture<WizardCheckStatus> WizardVerifyRunner::probeSSHAuth(const ServerConfig& server) const
 {
-    return sshRunner.testConnectionAsync(server, std::nullopt)
+    return chain(sshRunner.testConnectionAsync(server, std::nullopt))
         .then(QtFuture::Launch::Sync,
               [server](const ConnectionTestOutcome& outcome) { return sshAuthStatus(server, outcome); });
 }
 
 QFuture<WizardCheckStatus> WizardVerifyRunner::probeAgentHealth(const ServerConfig& server) const
 {
-    return sshRunner.runAsync(agentHealthCommand(server), server, agentHealthTimeoutSeconds)
+    return chain(sshRunner.runAsync(agentHealthCommand(server), server, agentHealthTimeoutSeconds))
         .then(QtFuture::Launch::Sync,
               [server](const CommandOutput& output) { return agentHealthStatus(server, output); });
 }
 
 QFuture<WizardCheckStatus> WizardVerifyRunner::probeAgentCapabilities(const ServerConfig& server) const
 {
-    return sshRunner.runAsync(agentCapabilitiesCommand(server), server, agentCapabilitiesTimeoutSeconds)
+    return chain(sshRunner.runAsync(agentCapabilitiesCommand(server), server, agentCapabilitiesTimeoutSeconds))
         .then(QtFuture::Launch::Sync, [](const CommandOutput& output) { return agentCapabilitiesStatus(output); });
 }
 

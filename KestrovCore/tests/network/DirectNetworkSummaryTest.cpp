@@ -5,6 +5,7 @@
 #include "support/FakeRunner.h"
 
 #include "collection/TelemetryCommand.h"
+#include "concurrent/Chain.h"
 #include "concurrent/WaitForResult.h"
 #include "network/DirectNetworkSummary.h"
 #include "network/NetworkScript.h"
@@ -223,7 +224,7 @@ TEST_F(CollectDirectNetworkSummary, ReadsTheOutputOffTheRunnersThread)
     m_runner->holdAnswers(true);
     QFuture<NetworkSummaryOutcome> pending = collectDirectNetworkSummary(context(), ServerConfig{}, {}, t0);
     QThread* parsedOn = nullptr;
-    QFuture<void> seen = pending.then(
+    QFuture<void> seen = chain(pending).then(
         QtFuture::Launch::Sync, [&parsedOn](const NetworkSummaryOutcome&) { parsedOn = QThread::currentThread(); });
     ASSERT_EQ(m_runner->heldCount(), 1);
     m_runner->release(0);

@@ -7,6 +7,7 @@
 #include "secrets/QtKeychainSecretStore.h"
 
 #include "LabEnvironment.h"
+#include "concurrent/Chain.h"
 #include "support/PasswordPrinting.h"
 
 #include <QCoreApplication>
@@ -185,7 +186,7 @@ TEST_P(SecretStoreContract, AsynchronousAnswersContinueOnTheMainThread)
     std::optional<PasswordRead> answer;
     QThread* answeredOn = nullptr;
 
-    store->savePasswordAsync(QStringLiteral("from the main thread"), s)
+    chain(store->savePasswordAsync(QStringLiteral("from the main thread"), s))
         .then(&receiver,
               [&](PasswordChange saved) {
                   EXPECT_TRUE(saved);

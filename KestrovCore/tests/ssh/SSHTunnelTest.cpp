@@ -3,6 +3,7 @@
 // The real ssh and server are in OnLabSSHTunnelTest.cpp.
 #include "ssh/SSHTunnel.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
 #include "support/RunnerTestSupport.h"
@@ -365,7 +366,7 @@ TEST_F(SSHTunnelChild, StopFromAContinuationOnTheTunnelsThreadDoesNotWaitForItse
     behave("exit 2");
     auto t = tunnel();
     std::promise<void> stopped;
-    t->startAsync(20).then(QtFuture::Launch::Sync, [&](const TunnelStart&) {
+    chain(t->startAsync(20)).then(QtFuture::Launch::Sync, [&](const TunnelStart&) {
         t->stop();
         stopped.set_value();
     });
@@ -389,7 +390,7 @@ TEST_F(SSHTunnelChild, StopDoesNotWaitForTheTunnelsThread)
     std::promise<void> stopReturned;
     std::shared_future<void> release = stopReturned.get_future().share();
     QThread* const testThread = QThread::currentThread();
-    blocker->startAsync(20).then(QtFuture::Launch::Sync, [&held, release, testThread](const TunnelStart&) {
+    chain(blocker->startAsync(20)).then(QtFuture::Launch::Sync, [&held, release, testThread](const TunnelStart&) {
         if (QThread::currentThread() == testThread)
             return; // answered before the continuation was attached: nothing is held
         held.set_value();

@@ -3,6 +3,7 @@
 // A runner around a real one that remembers every command it passes on, for lab tests that check
 // which commands went out. It can also run a command of the test's own just before each command
 // that carries a given marker (to change the server between two steps of a pass).
+#include "concurrent/Chain.h"
 #include "ssh/TelemetryCommandRunning.h"
 
 #include <QStringList>
@@ -39,7 +40,7 @@ public:
         }
         if (!before)
             return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
-        return m_inner->runAsync(*before, server, 60)
+        return chain(m_inner->runAsync(*before, server, 60))
             .then(QtFuture::Launch::Sync,
                   [=, inner = m_inner](const CommandOutput&) {
                       return inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);

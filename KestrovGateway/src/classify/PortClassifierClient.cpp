@@ -1,6 +1,7 @@
 #include "classify/PortClassifierClient.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "concurrent/InFlightThread.h"
 #include "concurrent/ReadyFuture.h"
 #include "io/BoundedRead.h"
@@ -226,7 +227,7 @@ QFuture<PortClassifierClient::Outcome> PortClassifierClient::classify(const QLis
                                                answer] { (new ClassifyRun(endpoint, body, limits, answer))->start(); });
     if (!posted)
         answer.answer(unreachable(m_endpoint));
-    return answer.future().onCanceled([endpoint = m_endpoint] { return unreachable(endpoint); });
+    return chain(answer.future()).onCanceled([endpoint = m_endpoint] { return unreachable(endpoint); });
 }
 
 QString description(const PortClassifierClient::ClassifyError& error)

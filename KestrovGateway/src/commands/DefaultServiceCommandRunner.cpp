@@ -1,6 +1,7 @@
 #include "commands/DefaultServiceCommandRunner.h"
 
 #include "commands/InferenceManagerCommand.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "platform/LocalServiceManager.h"
 #include "remote/RemoteArgumentCheck.h"
@@ -167,7 +168,7 @@ struct Run {
     // A launcher error passes through unreported.
     QFuture<ProcessLaunchOutcome> child(const Child& child) const
     {
-        return launcher->runAsync(child.executable, child.arguments, child.timeoutSeconds)
+        return chain(launcher->runAsync(child.executable, child.arguments, child.timeoutSeconds))
             .then(QtFuture::Launch::Sync, [log = log](ProcessLaunchOutcome outcome) {
                 if (outcome && log)
                     report(log, *outcome);
@@ -177,18 +178,19 @@ struct Run {
 
     QFuture<ServiceCommandOutcome> judged(const Child& c, Judge judge) const
     {
-        return child(c).then(QtFuture::Launch::Sync,
-                             [judge = std::move(judge)](const ProcessLaunchOutcome& outcome) -> ServiceCommandOutcome {
-                                 if (!outcome)
-                                     return failure(outcome.error());
-                                 return judge(*outcome);
-                             });
+        return chain(child(c)).then(
+            QtFuture::Launch::Sync,
+            [judge = std::move(judge)](const ProcessLaunchOutcome& outcome) -> ServiceCommandOutcome {
+                if (!outcome)
+                    return failure(outcome.error());
+                return judge(*outcome);
+            });
     }
 
     // The first child whatever it answers, then the second, whose outcome is the command's.
     QFuture<ServiceCommandOutcome> after(const Child& first, const Child& second, Judge judge) const
     {
-        return child(first)
+        return chain(child(first))
             .then(QtFuture::Launch::Sync,
                   [run = *this, second, judge = std::move(judge)](const ProcessLaunchOutcome&) {
                       return run.judged(second, judge);

@@ -1,6 +1,7 @@
 #include "launcher/RealProcessLauncher.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "concurrent/InFlightThread.h"
 #include "concurrent/TimerInterval.h"
 
@@ -159,7 +160,7 @@ RealProcessLauncher::runAsync(const QString& executable, const QStringList& argu
     if (!posted)
         answer.answer(ProcessLaunchOutcome(std::unexpected(quitting())));
     // Should a job ever be dropped unanswered, the caller still gets one.
-    return answer.future().onCanceled([] { return ProcessLaunchOutcome(std::unexpected(quitting())); });
+    return chain(answer.future()).onCanceled([] { return ProcessLaunchOutcome(std::unexpected(quitting())); });
 }
 
 } // namespace kestrov

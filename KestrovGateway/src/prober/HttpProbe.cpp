@@ -1,6 +1,7 @@
 #include "prober/HttpProbe.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "concurrent/InFlightThread.h"
 #include "io/BoundedRead.h"
 #include "prober/ProbeReadings.h"
@@ -154,7 +155,7 @@ QFuture<ServiceStatus> get(const QUrl& url, const std::optional<QString>& summar
         = probeThread().post([url, summaryKey, answer] { (new ProbeRun(url, summaryKey, answer))->start(); });
     if (!posted)
         answer.answer(quitting());
-    return answer.future().onCanceled([] { return quitting(); });
+    return chain(answer.future()).onCanceled([] { return quitting(); });
 }
 
 } // namespace kestrov::HttpProbe

@@ -1,5 +1,6 @@
 #include "prober/ServiceProber.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "prober/HttpProbe.h"
 #include "prober/ProbeReadings.h"
@@ -59,7 +60,7 @@ QFuture<ServiceStatus> ServiceProber::probe(const Service& service, const std::o
 {
     if (auto stored = m_cache->fresh(service.id, m_options.clock(), m_cacheTTL))
         return readyFuture(std::move(*stored));
-    return ask(service.kind, snapshot)
+    return chain(ask(service.kind, snapshot))
         .then(QtFuture::Launch::Sync,
               [cache = m_cache, clock = m_options.clock, id = service.id](ServiceStatus status) {
                   cache->store(id, status, clock());
@@ -81,8 +82,8 @@ QFuture<ServiceStatus> ServiceProber::ask(const Service::Kind& kind, const std::
     case Case::sshSystemdUser:
         if (auto problem = ProbeReadings::isActiveProblem(kind.host, kind.unit))
             return readyFuture(ServiceStatus{ServiceStatus::State::unknown, std::nullopt, *problem});
-        return m_launcher
-            ->runAsync(m_options.ssh, ProbeReadings::isActiveArguments(kind.host, kind.unit), m_options.isActiveTimeout)
+        return chain(m_launcher->runAsync(m_options.ssh, ProbeReadings::isActiveArguments(kind.host, kind.unit),
+                                          m_options.isActiveTimeout))
             .then(QtFuture::Launch::Sync, &ProbeReadings::fromIsActive);
     case Case::fromStatus:
         return readyFuture(ProbeReadings::fromDocument(kind.path, kind.label, snapshot));

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace kestrov {
@@ -32,6 +33,24 @@ public:
         if (m_state->answered.exchange(true))
             return false;
         m_state->promise.addResult(std::forward<Value>(value));
+        m_state->promise.finish();
+        return true;
+    }
+
+    bool answer() const requires std::is_void_v<T>
+    {
+        if (m_state->answered.exchange(true))
+            return false;
+        m_state->promise.finish();
+        return true;
+    }
+
+    // Finishes the future canceled unless it has been answered; true when this call ended it.
+    bool cancel() const
+    {
+        if (m_state->answered.exchange(true))
+            return false;
+        m_state->promise.future().cancel();
         m_state->promise.finish();
         return true;
     }

@@ -40,12 +40,13 @@ void blockingWait(const std::source_location& where)
     reported.fetch_add(1);
 #ifdef KESTROV_SOFT_ASSERTS
     component.critical() << "A blocking wait ran on the main thread in" << place(where)
-                         << "- continue its future with .then(context, ...) instead.";
+                         << "- continue its future with chain(future).then(context, ...) instead.";
 #else
     if (warned.exchange(true))
         return;
-    component.warning() << "A blocking wait ran on the main thread in" << place(where)
-                        << "- continue its future with .then(context, ...) instead. Later ones are not reported.";
+    component.warning()
+        << "A blocking wait ran on the main thread in" << place(where)
+        << "- continue its future with chain(future).then(context, ...) instead. Later ones are not reported.";
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "screens/admin/ODServerCard.h"
 
+#include "concurrent/Chain.h"
 #include "design/components/ODConfigGrid.h"
 #include "design/components/ODDanthDot.h"
 #include "design/components/ODDot.h"
@@ -184,7 +185,7 @@ void ODServerCard::test()
         return;
     m_test = ServerCardTest::testing;
     refresh();
-    m_testConnection(m_config, std::nullopt).then(this, [this](const ConnectionTestOutcome& outcome) {
+    chain(m_testConnection(m_config, std::nullopt)).then(this, [this](const ConnectionTestOutcome& outcome) {
         m_test = outcome ? ServerCardTest::connected : ServerCardTest::failed;
         refresh();
     });

@@ -1,5 +1,6 @@
 #include "screens/admin/ODServerEditSheet.h"
 
+#include "concurrent/Chain.h"
 #include "design/components/ODDot.h"
 #include "design/components/ODEyebrow.h"
 #include "design/controls/ControlPaint.h"
@@ -504,7 +505,7 @@ void ODServerEditSheet::askKeychainStatus()
     const quint64 request = ++m_statusRequest;
     m_hasStoredPassword = false;
     showState();
-    m_store.savedPassword(m_draft).then(this, [this, request](const PasswordRead& read) {
+    chain(m_store.savedPassword(m_draft)).then(this, [this, request](const PasswordRead& read) {
         if (request != m_statusRequest)
             return;
         m_hasStoredPassword = read && read->has_value();
@@ -521,20 +522,21 @@ void ODServerEditSheet::save()
         return;
     m_saving = true;
     showState();
-    m_store.saveServerKeepingPasswords(m_draft).then(this, [this](const std::expected<ServerConfig, QString>& saved) {
-        m_saving = false;
-        if (saved) {
-            // The record as written: its passwords are in the secret store now.
-            m_draft.password = saved->password;
-            m_draft.sudoPassword = saved->sudoPassword;
-            showDraft();
-            m_saveMessage = Message{saved->displayAddress() + QStringLiteral(" saved."), false};
-            askKeychainStatus();
-        } else {
-            m_saveMessage = Message{saved.error(), true};
-        }
-        showState();
-    });
+    chain(m_store.saveServerKeepingPasswords(m_draft))
+        .then(this, [this](const std::expected<ServerConfig, QString>& saved) {
+            m_saving = false;
+            if (saved) {
+                // The record as written: its passwords are in the secret store now.
+                m_draft.password = saved->password;
+                m_draft.sudoPassword = saved->sudoPassword;
+                showDraft();
+                m_saveMessage = Message{saved->displayAddress() + QStringLiteral(" saved."), false};
+                askKeychainStatus();
+            } else {
+                m_saveMessage = Message{saved.error(), true};
+            }
+            showState();
+        });
 }
 
 void ODServerEditSheet::test()
@@ -546,7 +548,7 @@ void ODServerEditSheet::test()
     showState();
     const QString typed = m_newPassword->text();
     const std::optional<QString> password = typed.isEmpty() ? m_draft.password : std::optional(typed);
-    m_test(m_draft, password).then(this, [this](const ConnectionTestOutcome& outcome) {
+    chain(m_test(m_draft, password)).then(this, [this](const ConnectionTestOutcome& outcome) {
         m_testing = false;
         m_testResult = outcome;
         showState();
@@ -558,7 +560,7 @@ void ODServerEditSheet::saveKeychainPassword()
     const QString password = m_newPassword->text();
     if (password.isEmpty())
         return;
-    m_store.savePassword(password, m_draft).then(this, [this](const PasswordChange& change) {
+    chain(m_store.savePassword(password, m_draft)).then(this, [this](const PasswordChange& change) {
         if (change) {
             m_keychainMessage = Message{QStringLiteral("password saved to Keychain."), false};
             m_newPassword->setText(QString());
@@ -571,7 +573,7 @@ void ODServerEditSheet::saveKeychainPassword()
 
 void ODServerEditSheet::clearKeychainPassword()
 {
-    m_store.deletePassword(m_draft).then(this, [this](const PasswordChange& change) {
+    chain(m_store.deletePassword(m_draft)).then(this, [this](const PasswordChange& change) {
         m_keychainMessage = change
             ? Message{QStringLiteral("Keychain password cleared."), false}
             : Message{QStringLiteral("clear failed \u2014 ") + description(change.error()), true};

@@ -1,5 +1,6 @@
 #include "screens/admin/OpenRouterKeySetting.h"
 
+#include "concurrent/Chain.h"
 #include "design/settings/Preferences.h"
 #include "screens/admin/SettingsFigures.h"
 #include "triage/chat/OpenRouterKey.h"
@@ -37,7 +38,7 @@ OpenRouterKeySetting::~OpenRouterKeySetting()
 
 void OpenRouterKeySetting::load()
 {
-    m_store->read(m_item.service, m_item.account).then(this, [this](const SecretRead& read) {
+    chain(m_store->read(m_item.service, m_item.account)).then(this, [this](const SecretRead& read) {
         if (m_edited)
             return;
         const QString legacy = m_preferences.value(legacyPreference).toString();
@@ -87,7 +88,7 @@ QFuture<SecretChange> OpenRouterKeySetting::send(const QString& text)
 void OpenRouterKeySetting::write(const QString& text)
 {
     m_writing = true;
-    send(text).then(this, [this](const SecretChange& change) {
+    chain(send(text)).then(this, [this](const SecretChange& change) {
         m_writing = false;
         if (change) {
             // Only now may the old copy go: until the store holds the key, the preference is the user's only one.

@@ -1,5 +1,6 @@
 #include "screens/inference/ODAIDanthModule.h"
 
+#include "concurrent/Chain.h"
 #include "design/components/ODEmptyState.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/layout/FillGridLayout.h"
@@ -166,7 +167,7 @@ void ODAIDanthModule::loadGatewayLog()
     m_isLoadingLog = true;
     renderLog();
     // The lines are made off the main thread; `this` as the context drops an answer for a page that is gone.
-    m_logReader.readText(file)
+    chain(m_logReader.readText(file))
         .then(QtFuture::Launch::Async,
               [id = file.id](const ServiceLogText& text) -> std::expected<QList<ODLogLine>, ServiceLogError> {
                   if (!text)

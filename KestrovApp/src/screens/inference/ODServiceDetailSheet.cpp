@@ -1,5 +1,6 @@
 #include "screens/inference/ODServiceDetailSheet.h"
 
+#include "concurrent/Chain.h"
 #include "design/settings/Preferences.h"
 #include "screens/inference/ODServiceComponentsCard.h"
 #include "screens/inference/ODServiceEndpointCard.h"
@@ -66,7 +67,7 @@ void ODServiceDetailSheet::loadLogs()
 {
     m_loadStarted = true;
     // `this` as the context drops the answer for a sheet that is gone; a closed one ignores it.
-    ServiceSheetLogs::load(m_reader, m_row.service).then(this, [this](const ODServiceLogs& logs) {
+    chain(ServiceSheetLogs::load(m_reader, m_row.service)).then(this, [this](const ODServiceLogs& logs) {
         if (!m_closed)
             showLogs(logs);
     });

@@ -1,6 +1,7 @@
 #include "screens/inference/ServiceLogReader.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "remote/RemoteArgumentCheck.h"
 
@@ -145,7 +146,7 @@ QFuture<ServiceLogText> ServiceLogReader::readRemote(const QString& host, const 
     // ssh would take such a destination for an option ("-oProxyCommand=..." runs a local command).
     if (const std::optional<QString> problem = RemoteArgumentCheck::destinationProblem(host))
         return readyFuture(ServiceLogText(std::unexpected(ServiceLogError{refusalDomain, 0, *problem})));
-    return m_launcher->runAsync(m_sshProgram, {host, commandLine}, remoteTimeoutSeconds).then(commandAnswer);
+    return chain(m_launcher->runAsync(m_sshProgram, {host, commandLine}, remoteTimeoutSeconds)).then(commandAnswer);
 }
 
 } // namespace kestrov

@@ -1,5 +1,6 @@
 #include "screens/inference/ServiceProbePasses.h"
 
+#include "concurrent/Chain.h"
 #include "screens/inference/InferencePageFigures.h"
 
 #include <QElapsedTimer>
@@ -42,7 +43,7 @@ void ServiceProbePasses::start()
         QElapsedTimer timer;
         timer.start();
         // The time is taken where the answer lands, before the hop to this thread.
-        m_prober->probe(m_services[i], std::nullopt)
+        chain(m_prober->probe(m_services[i], std::nullopt))
             .then([timer](const ServiceStatus& status) { return std::pair(status, timer.elapsed()); })
             .then(this, [this, pass, i](const std::pair<ServiceStatus, qint64>& answer) {
                 pass->rows[i].status = answer.first;

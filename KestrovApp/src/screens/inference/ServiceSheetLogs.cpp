@@ -1,6 +1,7 @@
 #include "screens/inference/ServiceSheetLogs.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 
 #include <memory>
@@ -28,7 +29,7 @@ void readNext(const std::shared_ptr<Reading>& reading)
     }
     const Service::LogFile file = reading->service.logFiles.at(reading->next++);
     // The sample is made on a pool thread, whichever thread the read ended on.
-    reading->reader.readText(file).then(QtFuture::Launch::Async, [reading, file](const ServiceLogText& text) {
+    chain(reading->reader.readText(file)).then(QtFuture::Launch::Async, [reading, file](const ServiceLogText& text) {
         if (text)
             reading->samples.append(ServiceSheetFigures::sample(*text, reading->service, file));
         else

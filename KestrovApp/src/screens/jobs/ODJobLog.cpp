@@ -1,4 +1,5 @@
 #include "screens/jobs/ODJobLog.h"
+#include "concurrent/Chain.h"
 
 namespace kestrov {
 
@@ -27,7 +28,7 @@ void ODJobLog::runAutoRefresh()
 {
     if (m_stopped)
         return;
-    m_client.stdoutPath(m_job.id, m_server).then(this, [this](const SlurmClient::StdoutPathResult& path) {
+    chain(m_client.stdoutPath(m_job.id, m_server)).then(this, [this](const SlurmClient::StdoutPathResult& path) {
         if (m_stopped)
             return;
         if (!path) {
@@ -51,7 +52,7 @@ void ODJobLog::fetchLog()
         tail(false);
         return;
     }
-    m_client.stdoutPath(m_job.id, m_server).then(this, [this](const SlurmClient::StdoutPathResult& path) {
+    chain(m_client.stdoutPath(m_job.id, m_server)).then(this, [this](const SlurmClient::StdoutPathResult& path) {
         if (m_stopped || !path || !*path)
             return;
         m_logPath = **path;
@@ -103,7 +104,7 @@ void ODJobLog::tail(bool continuesLoop)
     if (m_stopped || !m_logPath)
         return;
     const quint64 request = ++m_lastRequest;
-    m_client.tailLog(*m_logPath, tailLines, m_server)
+    chain(m_client.tailLog(*m_logPath, tailLines, m_server))
         .then(this, [this, request, continuesLoop](const SlurmClient::TailResult& result) {
             if (m_stopped)
                 return;

@@ -1,5 +1,6 @@
 #include "screens/jobs/ODJobSubmitWizard.h"
 
+#include "concurrent/Chain.h"
 #include "design/components/ODConfigGrid.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/controls/ControlPaint.h"
@@ -230,7 +231,7 @@ void ODJobSubmitWizard::submit()
     QFuture<SlurmClient::SubmitResult> submitted = sent.useScriptMode
         ? m_client.submitScript(sent.name, sent.text, sent.workingDir, sent.gpus, sent.timeHours, *m_server)
         : m_client.submit(sent.name, sent.text, sent.workingDir, sent.gpus, sent.timeHours, *m_server);
-    submitted.then(this, [this, sent](const SlurmClient::SubmitResult& result) {
+    chain(submitted).then(this, [this, sent](const SlurmClient::SubmitResult& result) {
         // The sheet closed while sbatch ran: the queue shows the job at its next fetch.
         if (m_closed)
             return;

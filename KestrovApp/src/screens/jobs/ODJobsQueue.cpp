@@ -1,5 +1,6 @@
 #include "screens/jobs/ODJobsQueue.h"
 
+#include "concurrent/Chain.h"
 #include "screens/jobs/JobsFigures.h"
 
 namespace kestrov {
@@ -44,7 +45,7 @@ void ODJobsQueue::start(const ServerConfig& server)
 {
     const quint64 request = ++m_lastRequest;
     m_flights.insert(server.id, {});
-    m_client.queue(server).then(this, [this, id = server.id, request](const SlurmClient::QueueResult& result) {
+    chain(m_client.queue(server)).then(this, [this, id = server.id, request](const SlurmClient::QueueResult& result) {
         finished(id, request, result);
     });
     emit changed();
@@ -77,7 +78,7 @@ void ODJobsQueue::cancelJob(const SlurmJob& job)
         return;
     m_canceling.insert(job.id);
     m_cancelError.reset();
-    m_client.cancel(job.id, *server).then(this, [this, id = job.id](const SlurmClient::CancelResult& result) {
+    chain(m_client.cancel(job.id, *server)).then(this, [this, id = job.id](const SlurmClient::CancelResult& result) {
         m_canceling.remove(id);
         if (!result)
             m_cancelError = description(result.error());

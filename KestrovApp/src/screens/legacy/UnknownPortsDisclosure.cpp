@@ -1,5 +1,6 @@
 #include "screens/legacy/UnknownPortsDisclosure.h"
 
+#include "concurrent/Chain.h"
 #include "design/format/PlainToolTip.h"
 #include "design/icons/SymbolIcons.h"
 #include "design/tokens/ODFont.h"
@@ -252,7 +253,7 @@ void UnknownPortsDisclosure::runClassification()
     m_classifyError.reset();
     refresh();
     // Bound to this widget: an answer for a list that is gone is dropped.
-    m_classify(m_ports).then(this, [this](const PortClassifierClient::Outcome& outcome) {
+    chain(m_classify(m_ports)).then(this, [this](const PortClassifierClient::Outcome& outcome) {
         m_classifying = false;
         if (outcome)
             m_classifications = *outcome;

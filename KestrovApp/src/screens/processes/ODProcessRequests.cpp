@@ -1,4 +1,5 @@
 #include "screens/processes/ODProcessRequests.h"
+#include "concurrent/Chain.h"
 
 #include <QTimer>
 
@@ -25,7 +26,7 @@ void ODProcessRequests::request(const ProcessStat& process, ODTerminationPath pa
     m_terminating.insert(id);
     // An older outcome goes at once, so the row shows the new request and nothing stale.
     m_lastResults.remove(id);
-    m_send(process, path)
+    chain(m_send(process, path))
         .then(this, [this, id](const RemoteProcessTerminationResult& result) { finished(id, result); })
         .onCanceled(this, [this, id] {
             // Only a store going away cancels; the row goes back to what its eligibility says.

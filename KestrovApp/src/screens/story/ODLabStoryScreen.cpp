@@ -1,5 +1,6 @@
 #include "screens/story/ODLabStoryScreen.h"
 
+#include "concurrent/Chain.h"
 #include "design/components/ODEmptyState.h"
 #include "design/components/ODEyebrow.h"
 #include "design/controls/ControlPaint.h"
@@ -351,9 +352,8 @@ void ODLabStoryScreen::send()
     }
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
-    m_mailer
-        ->sendOneOff(chapter.title, LabStoryFigures::digestHtml(chapter), chapter.narrative, recipients,
-                     QLatin1StringView(tag), *server)
+    chain(m_mailer->sendOneOff(chapter.title, LabStoryFigures::digestHtml(chapter), chapter.narrative, recipients,
+                               QLatin1StringView(tag), *server))
         .then(this, [this, number, started](const MailOutcome& outcome) {
             const std::optional<QString> failure = outcome
                 ? std::nullopt

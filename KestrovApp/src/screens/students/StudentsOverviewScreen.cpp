@@ -1,6 +1,7 @@
 #include "screens/students/StudentsOverviewScreen.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "design/controls/ControlPaint.h"
 #include "design/controls/ODScrollBarStyle.h"
 #include "design/tokens/OrivTheme.h"
@@ -128,7 +129,7 @@ void StudentsOverviewView::startLoading()
     m_services.pool->start(
         [answer, read = m_services.read, path = m_services.ledgerPath] { answer.answer(read(path)); });
     // The continuation runs on this screen's thread and is dropped with the screen.
-    answer.future().then(this, [this](const Read& read) { adopt(read); });
+    chain(answer.future()).then(this, [this](const Read& read) { adopt(read); });
 }
 
 void StudentsOverviewView::adopt(const std::expected<std::optional<LedgerDocument>, QString>& read)

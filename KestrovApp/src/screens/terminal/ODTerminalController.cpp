@@ -1,5 +1,6 @@
 #include "screens/terminal/ODTerminalController.h"
 
+#include "concurrent/Chain.h"
 #include "ssh/TerminalSSHSession.h"
 #include "terminal/TerminalView.h"
 
@@ -80,7 +81,7 @@ void ODTerminalController::start(const ServerConfig& server)
     const quint64 request = ++m_startRequest;
     if (!m_passwords)
         return continueStart(server, recordPassword(server));
-    m_passwords->passwordAsync(server).then(this, [this, request, server](const PasswordRead& read) {
+    chain(m_passwords->passwordAsync(server)).then(this, [this, request, server](const PasswordRead& read) {
         if (request != m_startRequest)
             return;
         // A saved password is used as saved; a failed read falls back to the record's, silently.

@@ -1,5 +1,6 @@
 #include "screens/wizard/ConnectionWizardController.h"
 
+#include "concurrent/Chain.h"
 #include "wire/WireEnum.h"
 
 #include <QDir>
@@ -27,7 +28,9 @@ QList<WizardCheck> pendingChecks()
 template <typename T, typename F>
 void whenSettled(QFuture<T> future, QObject* context, F next)
 {
-    future.then(context, [next](QFuture<T> done) { next(done); }).onCanceled(context, [next, future] { next(future); });
+    chain(future).then(context, [next](QFuture<T> done) { next(done); }).onCanceled(context, [next, future] {
+        next(future);
+    });
 }
 
 } // namespace

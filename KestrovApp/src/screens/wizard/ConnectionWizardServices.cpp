@@ -1,5 +1,6 @@
 #include "screens/wizard/ConnectionWizardServices.h"
 
+#include "concurrent/Chain.h"
 #include "slurm/SlurmClient.h"
 #include "ssh/SSHCommandRunner.h"
 #include "store/TelemetryStore.h"
@@ -32,9 +33,9 @@ ConnectionWizardServices ConnectionWizardServices::live(TelemetryStore& store,
             return {};
         return std::unexpected(store.lastError().value_or(QString()));
     };
-    services.refresh = [&store] { return store.refresh(false).then([](bool) {}); };
+    services.refresh = [&store] { return chain(store.refresh(false)).then([](bool) {}); };
     services.warmQueue = [slurm = SlurmClient(std::move(slurmRunner))](const ServerConfig& server) {
-        return slurm.queue(server).then([](const SlurmClient::QueueResult&) {});
+        return chain(slurm.queue(server)).then([](const SlurmClient::QueueResult&) {});
     };
     return services;
 }

@@ -1,5 +1,6 @@
 #include "triage/analyzer/IncomingTrafficAnalyzer.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "triage/analyzer/PortScan.h"
 #include "triage/analyzer/TrafficPrompt.h"
@@ -73,14 +74,13 @@ QFuture<VerdictResult> IncomingTrafficAnalyzer::analyze(const QString& ip) const
     const auto geos = m_sources.geo->resolve({ip});
     const auto scan = PortScan::scanPorts(ip, m_sources.ports);
     AnthropicClient* chat = m_sources.chat;
-    return QtFuture::whenAll(enrichments, geos, scan)
+    return whenAll(enrichments, geos, scan)
         .then(triageContext(),
               [ip, enrichments, geos, scan, chat, clock = m_sources.clock](auto) {
                   const IncomingTrafficEvidence evidence
                       = evidenceOf(ip, enrichments.result(), geos.result(), scan.result(), clock());
-                  return chat
-                      ->complete(TrafficPrompt::systemPrompt(), TrafficPrompt::buildPrompt(evidence),
-                                 AnthropicClient::opusModel.toString(), maxTokens)
+                  return chain(chat->complete(TrafficPrompt::systemPrompt(), TrafficPrompt::buildPrompt(evidence),
+                                              AnthropicClient::opusModel.toString(), maxTokens))
                       .then(QtFuture::Launch::Sync,
                             [evidence](const InsightResult& insight) { return verdictOf(evidence, insight); });
               })

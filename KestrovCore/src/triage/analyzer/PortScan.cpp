@@ -1,6 +1,7 @@
 #include "triage/analyzer/PortScan.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "triage/thread/TriageThread.h"
 
 #include <QThreadPool>
@@ -96,16 +97,15 @@ QFuture<QList<int>> PortScan::scanPorts(const QString& ip, const QList<int>& por
             [ip, port, timeoutSeconds, answer] { answer.answer(tryConnect(ip, port, timeoutSeconds)); });
         attempts.append(answer.future());
     }
-    return QtFuture::whenAll(attempts.begin(), attempts.end())
-        .then(QtFuture::Launch::Sync, [ports](const QList<QFuture<bool>>& done) {
-            QList<int> open;
-            for (qsizetype i = 0; i < done.size(); ++i) {
-                if (done[i].isValid() && !done[i].isCanceled() && done[i].result())
-                    open.append(ports[i]);
-            }
-            std::ranges::sort(open);
-            return open;
-        });
+    return whenAll(attempts).then(QtFuture::Launch::Sync, [ports](const QList<QFuture<bool>>& done) {
+        QList<int> open;
+        for (qsizetype i = 0; i < done.size(); ++i) {
+            if (done[i].isValid() && !done[i].isCanceled() && done[i].result())
+                open.append(ports[i]);
+        }
+        std::ranges::sort(open);
+        return open;
+    });
 }
 
 } // namespace kestrov

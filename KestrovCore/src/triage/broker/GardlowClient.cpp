@@ -1,5 +1,6 @@
 #include "triage/broker/GardlowClient.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "triage/http/BearerJsonCall.h"
 
@@ -138,7 +139,7 @@ QFuture<GardlowClient::Answer<Result>> GardlowClient::call(const QString& method
     url.setPath(QStringLiteral("/v1/rpc"));
     const QJsonObject body{{QStringLiteral("method"), method},
                            {QStringLiteral("args"), QJsonArray::fromStringList(args)}};
-    return postJsonWithBearer(url, runFile->token, body, requestTimeoutSeconds)
+    return chain(postJsonWithBearer(url, runFile->token, body, requestTimeoutSeconds))
         .then(QtFuture::Launch::Sync, readAnswer<Result>);
 }
 

@@ -1,5 +1,6 @@
 #include "triage/chat/AnthropicClient.h"
 
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "triage/http/BearerJsonCall.h"
 
@@ -109,17 +110,21 @@ AnthropicClient::complete(const QString& system, const QString& user, const QStr
     const auto send = [endpoint = m_endpoint, body, model, clock = m_clock](const std::optional<QString>& key) {
         if (!key)
             return readyFuture(InsightResult(std::unexpected(InsightError::missingAPIKey())));
-        return postJsonWithBearer(endpoint, *key, body, requestTimeoutSeconds, {{"X-Title", "ORIV Danth"}})
-            .then(QtFuture::Launch::Sync, [model, clock](const BearerCallResult& answer) -> InsightResult {
-                if (!answer)
-                    return std::unexpected(failureOf(answer.error()));
-                auto content = replyContent(*answer);
-                if (!content)
-                    return std::unexpected(content.error());
-                return AnthropicInsight{*content, model, clock()};
-            });
+        return chain(postJsonWithBearer(endpoint, *key, body, requestTimeoutSeconds, {{"X-Title", "ORIV Danth"}}))
+            .then(QtFuture::Launch::Sync,
+                  [model, clock](const BearerCallResult& answer) -> InsightResult {
+                      if (!answer)
+                          return std::unexpected(failureOf(answer.error()));
+                      auto content = replyContent(*answer);
+                      if (!content)
+                          return std::unexpected(content.error());
+                      return AnthropicInsight{*content, model, clock()};
+                  })
+            .future();
     };
-    return OpenRouterKey::lookUp(m_keys.value_or(installedKeySources())).then(QtFuture::Launch::Sync, send).unwrap();
+    return chain(OpenRouterKey::lookUp(m_keys.value_or(installedKeySources())))
+        .then(QtFuture::Launch::Sync, send)
+        .unwrap();
 }
 
 } // namespace kestrov

@@ -1,6 +1,7 @@
 #include "triage/chat/OpenRouterKey.h"
 
 #include "AppIdentity.h"
+#include "concurrent/Chain.h"
 #include "concurrent/ReadyFuture.h"
 #include "secrets/SecretStore.h"
 #include "text/TextRules.h"
@@ -61,7 +62,7 @@ QFuture<Key> OpenRouterKey::lookUp(const OpenRouterKeySources& sources)
         return readyFuture(key);
     if (!sources.secretStore)
         return readyFuture(fromPreferenceOrFile(sources.legacyPreference));
-    return sources.secretStore->read(secretService(), secretAccount())
+    return chain(sources.secretStore->read(secretService(), secretAccount()))
         .then(QtFuture::Launch::Sync, [legacyPreference = sources.legacyPreference](const SecretRead& read) {
             if (auto key = fromStoredSecret(read))
                 return key;

@@ -1,6 +1,7 @@
 #include "triage/enrich/ConnectionEnricher.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "triage/enrich/ReverseDNS.h"
 #include "triage/thread/TriageThread.h"
 
@@ -29,7 +30,7 @@ QFuture<ConnectionEnrichment> resolveOne(const State& state, const QString& ip)
 {
     const QFuture<std::optional<QString>> name = state->reverseLookup(ip);
     const QFuture<HTTPProbe> probe = state->webProbe(ip);
-    return QtFuture::whenAll(name, probe).then(QtFuture::Launch::Sync, [ip, name, probe, clock = state->clock](auto) {
+    return whenAll(name, probe).then(QtFuture::Launch::Sync, [ip, name, probe, clock = state->clock](auto) {
         const HTTPProbe web = probe.result();
         return ConnectionEnrichment{ip, name.result(), web.title, web.server, web.status, web.isHTTPS, clock()};
     });
@@ -59,12 +60,13 @@ void enrich(const State& state, const QStringList& ips, const AnswerOnce<Enrichm
 
     QList<QFuture<void>> stored;
     for (const QString& ip : lookups.first(std::min(lookups.size(), ConnectionEnricher::lookupsPerCall))) {
-        stored.append(resolveOne(state, ip).then(triageContext(), [state, result](const ConnectionEnrichment& found) {
-            state->cache.insert(found.ip, found);
-            result->insert(found.ip, found);
-        }));
+        stored.append(
+            chain(resolveOne(state, ip)).then(triageContext(), [state, result](const ConnectionEnrichment& found) {
+                state->cache.insert(found.ip, found);
+                result->insert(found.ip, found);
+            }));
     }
-    QtFuture::whenAll(stored.begin(), stored.end()).then(triageContext(), [state, result, lookups, answer](auto) {
+    whenAll(stored).then(triageContext(), [state, result, lookups, answer](auto) {
         for (const QString& ip : lookups)
             state->inFlight.remove(ip);
         answer.answer(*result);

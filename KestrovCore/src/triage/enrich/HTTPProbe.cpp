@@ -1,6 +1,7 @@
 #include "triage/enrich/HTTPProbe.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "text/TextRules.h"
 #include "triage/http/HttpExchange.h"
 
@@ -60,7 +61,7 @@ void tryFrom(qsizetype index, const QString& ip, HTTPProbe::Ports ports, const A
     request.timeoutSeconds = attemptTimeoutSeconds;
     request.bodyLimit = HTTPProbe::pageBytes;
     // Runs on the triage thread, where the exchange answers.
-    sendHttp(request).then(QtFuture::Launch::Sync, [index, ip, ports, answer, scheme](const HttpResult& result) {
+    chain(sendHttp(request)).then(QtFuture::Launch::Sync, [index, ip, ports, answer, scheme](const HttpResult& result) {
         if (result)
             answer.answer(probeOf(*result, scheme.isHTTPS));
         else

@@ -1,5 +1,6 @@
 #include "triage/geo/GeoServices.h"
 
+#include "concurrent/Chain.h"
 #include "text/TextRules.h"
 #include "triage/http/HttpExchange.h"
 
@@ -51,7 +52,7 @@ GeoServices::batch(const QUrl& endpoint, const QStringList& ips, const Clock& cl
     request.headers = {{"Content-Type", "application/json"}};
     request.body = batchBody(ips);
     request.timeoutSeconds = batchTimeoutSeconds;
-    return sendHttp(request).then(QtFuture::Launch::Sync, [clock](const HttpResult& result) {
+    return chain(sendHttp(request)).then(QtFuture::Launch::Sync, [clock](const HttpResult& result) {
         const auto body = bodyOf200(result);
         return body ? readBatch(*body, clock()) : QHash<QString, ResolvedGeo>();
     });
@@ -63,7 +64,7 @@ QFuture<std::optional<ResolvedGeo>> GeoServices::single(const QUrl& base, const 
     request.url = base;
     request.url.setPath(base.path() + u'/' + ip + QStringLiteral("/json"));
     request.timeoutSeconds = singleTimeoutSeconds;
-    return sendHttp(request).then(QtFuture::Launch::Sync, [clock](const HttpResult& result) {
+    return chain(sendHttp(request)).then(QtFuture::Launch::Sync, [clock](const HttpResult& result) {
         const auto body = bodyOf200(result);
         return body ? readSingle(*body, clock()) : std::nullopt;
     });

@@ -1,6 +1,7 @@
 #include "triage/geo/IPGeoResolver.h"
 
 #include "concurrent/AnswerOnce.h"
+#include "concurrent/Chain.h"
 #include "network/AddressText.h"
 #include "triage/geo/GeoCacheFile.h"
 #include "triage/thread/TriageThread.h"
@@ -97,7 +98,7 @@ void lookUpSinglesFrom(const State& state,
         return;
     }
     const QString ip = ips[index];
-    GeoServices::single(state->endpoints.single, ip, state->clock)
+    chain(GeoServices::single(state->endpoints.single, ip, state->clock))
         .then(triageContext(), [state, ips, index, found, answer, ip](const std::optional<ResolvedGeo>& geo) {
             if (geo)
                 found->insert(ip, *geo);
@@ -137,15 +138,16 @@ void fetchNextChunk(const State& state, const CallPtr& call)
         return;
     }
     const QStringList chunk = call->chunks[call->nextChunk++];
-    waitForRateLimit(*state).then(triageContext(), [state, call, chunk] {
-        GeoServices::batch(state->endpoints.batch, chunk, state->clock)
+    chain(waitForRateLimit(*state)).then(triageContext(), [state, call, chunk] {
+        chain(GeoServices::batch(state->endpoints.batch, chunk, state->clock))
             .then(triageContext(), [state, call, chunk](const Records& got) {
                 QStringList missing;
                 for (const QString& ip : chunk) {
                     if (!got.contains(ip))
                         missing.append(ip);
                 }
-                lookUpSingles(state, missing.first(std::min(missing.size(), IPGeoResolver::singleLookupsPerBatch)))
+                chain(
+                    lookUpSingles(state, missing.first(std::min(missing.size(), IPGeoResolver::singleLookupsPerBatch))))
                     .then(triageContext(), [state, call, got](const Records& singles) {
                         Records all = got;
                         all.insert(singles);

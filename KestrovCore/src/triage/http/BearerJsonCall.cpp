@@ -1,5 +1,6 @@
 #include "triage/http/BearerJsonCall.h"
 
+#include "concurrent/Chain.h"
 #include "text/TextRules.h"
 
 #include <QJsonDocument>
@@ -37,7 +38,7 @@ QFuture<BearerCallResult> postJsonWithBearer(const QUrl& url,
     request.headers += extraHeaders;
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.timeoutSeconds = timeoutSeconds;
-    return sendHttp(request).then(QtFuture::Launch::Sync, bodyOf200);
+    return chain(sendHttp(request)).then(QtFuture::Launch::Sync, bodyOf200);
 }
 
 QString httpStatusText(QStringView service, int status, const QString& body)

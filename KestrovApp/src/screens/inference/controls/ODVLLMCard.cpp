@@ -1,5 +1,6 @@
 #include "screens/inference/controls/ODVLLMCard.h"
 
+#include "concurrent/Chain.h"
 #include "design/components/ODDanthDot.h"
 #include "design/components/ODDot.h"
 #include "design/components/ODSymbolView.h"
@@ -330,7 +331,7 @@ void ODVLLMCard::run(QFuture<InferenceControlResult> answer)
     m_actionInFlight = true;
     render();
     // `this` as the context drops an answer for a card that is gone; the store's own effects stand.
-    answer.then(this, [this](const InferenceControlResult& result) {
+    chain(answer).then(this, [this](const InferenceControlResult& result) {
         m_lastResult = ODInferenceResultLine{result.message, !result.isSuccess};
         m_actionInFlight = false;
         render();
