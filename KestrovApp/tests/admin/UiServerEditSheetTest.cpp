@@ -2,6 +2,7 @@
 // passwords typed go to the secret store and never into the list file, the switches grey their fields, the test
 // prefers the new password, and delete asks with the record's name.
 #include "QtPrinting.h"
+#include "SettleChains.h"
 #include "admin/ServerEditWorld.h"
 
 #include "design/controls/ODButton.h"
@@ -39,8 +40,8 @@ protected:
         return find<QWidget>(sheet, name)->isVisibleTo(sheet);
     }
     static void click(const QWidget* sheet, const QString& name) { find<ODButton>(sheet, name)->click(); }
-    // Waits for the queued answers of the store to reach the sheet.
-    static void settle() { QTest::qWait(20); }
+    // Lets the store's answers reach the sheet.
+    static void settle() { test::settleChains(); }
 
     test::ServerEditWorld world;
 };

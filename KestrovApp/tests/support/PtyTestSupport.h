@@ -1,5 +1,6 @@
 #pragma once
 
+#include "concurrent/Chain.h"
 #include "terminal/PtyProcess.h"
 #include "terminal/TerminalEnvironment.h"
 #include "terminal/TerminalScreen.h"
@@ -30,7 +31,14 @@ inline bool hasChildren()
 // watches of destroyed terminals finish.
 class PtyTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_descriptors = openDescriptorCount(); }
+    void SetUp() override
+    {
+        // The chain thread lives for the whole process: running before the count, its event loop's
+        // descriptor is not the test's.
+        QMetaObject::invokeMethod(
+            ChainDetail::chainContext(), [] {}, Qt::BlockingQueuedConnection);
+        m_descriptors = openDescriptorCount();
+    }
 
     void TearDown() override
     {
