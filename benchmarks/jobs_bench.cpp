@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QLayout>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -54,10 +53,9 @@ public:
                                     const ServerConfig&,
                                     double,
                                     const std::optional<QString>&,
-                                    const std::optional<QString>&) const override
+                                    const std::optional<QString>& remoteInput) const override
     {
-        static const QRegularExpression token(QStringLiteral("-o '([0-9a-f]+)%i"));
-        const QString rowToken = token.match(command).captured(1);
+        const QString rowToken = remoteInput.value_or(QString()).trimmed();
         // One buffer, as ssh hands the program squeue's whole output at once.
         const QStringList& rows = m_rows[m_turn++ % 2];
         QString out;

@@ -1,8 +1,8 @@
 #include "CaptureRunner.h"
 
 #include "concurrent/ReadyFuture.h"
+#include "slurm/SlurmClient.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace kestrov {
@@ -53,12 +53,12 @@ QFuture<CommandOutput> CaptureRunner::runAsync(const QString& command,
                                                const ServerConfig&,
                                                double,
                                                const std::optional<QString>&,
-                                               const std::optional<QString>&) const
+                                               const std::optional<QString>& remoteInput) const
 {
     if (m_answer)
-        return m_answer(command);
-    if (command.startsWith(QStringLiteral("squeue ")))
-        return readyFuture(CommandOutput(queueOutput(command, demoQueue())));
+        return m_answer(command, remoteInput);
+    if (command == SlurmClient::queueCommand())
+        return readyFuture(CommandOutput(queueOutput(remoteInput, demoQueue())));
     return readyFuture(CommandOutput(QString()));
 }
 
@@ -72,10 +72,9 @@ QList<SlurmJob> CaptureRunner::demoQueue()
     };
 }
 
-QString CaptureRunner::queueOutput(const QString& command, const QList<SlurmJob>& jobs)
+QString CaptureRunner::queueOutput(const std::optional<QString>& input, const QList<SlurmJob>& jobs)
 {
-    static const QRegularExpression token(QStringLiteral("-o '([0-9a-f]+)%i"));
-    const QString rowToken = token.match(command).captured(1);
+    const QString rowToken = input.value_or(QString()).trimmed();
     QString out;
     for (const SlurmJob& j : jobs) {
         out += rowToken

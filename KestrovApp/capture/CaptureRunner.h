@@ -11,7 +11,7 @@ namespace kestrov {
 // servers. Without an answer function squeue lists `demoQueue()` and every other command prints nothing.
 class CaptureRunner final : public TelemetryCommandRunning {
 public:
-    using Answer = std::function<QFuture<CommandOutput>(const QString& command)>;
+    using Answer = std::function<QFuture<CommandOutput>(const QString& command, const std::optional<QString>& input)>;
 
     explicit CaptureRunner(Answer answer = {});
 
@@ -26,8 +26,8 @@ public:
 
     // A small queue of the demo lab's gpu partition: the pictures' account and two others.
     static QList<SlurmJob> demoQueue();
-    // What squeue prints for `jobs` when asked by the queue command `command` (its row token starts every row).
-    static QString queueOutput(const QString& command, const QList<SlurmJob>& jobs);
+    // What squeue prints for `jobs` when the queue command reads `input` (its row token starts every row).
+    static QString queueOutput(const std::optional<QString>& input, const QList<SlurmJob>& jobs);
 
 private:
     Answer m_answer;

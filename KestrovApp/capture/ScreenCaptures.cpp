@@ -953,7 +953,7 @@ QList<ScreenCapture> jobs()
     return {
         {QStringLiteral("sheet-job-log"),
          [](CaptureStage& stage) {
-             return logSheet(stage, [](const QString& command) {
+             return logSheet(stage, [](const QString& command, const std::optional<QString>&) {
                  if (command.startsWith(QStringLiteral("scontrol ")))
                      return readyFuture(stdoutAt(QStringLiteral("/home/nerith/llama-finetune-lr3e-4-4812.out")));
                  QString lines;
@@ -969,11 +969,13 @@ QList<ScreenCapture> jobs()
          }},
         {QStringLiteral("sheet-job-log-none"),
          [](CaptureStage& stage) {
-             return logSheet(stage, [](const QString&) { return readyFuture(stdoutAt(QStringLiteral("/dev/null"))); });
+             return logSheet(stage, [](const QString&, const std::optional<QString>&) {
+                 return readyFuture(stdoutAt(QStringLiteral("/dev/null")));
+             });
          }},
         {QStringLiteral("sheet-job-log-error"),
          [](CaptureStage& stage) {
-             return logSheet(stage, [](const QString&) {
+             return logSheet(stage, [](const QString&, const std::optional<QString>&) {
                  return readyFuture(CommandOutput(std::unexpected(RunnerError::ssh(
                      SSHError::nonZeroExit(1, QStringLiteral("slurm_load_jobs error: Invalid job id specified"))))));
              });
@@ -982,7 +984,7 @@ QList<ScreenCapture> jobs()
          [](CaptureStage& stage) {
              return submitWizard(
                  stage,
-                 [](const QString&) {
+                 [](const QString&, const std::optional<QString>&) {
                      return readyFuture(CommandOutput(std::unexpected(RunnerError::ssh(SSHError::nonZeroExit(
                          1,
                          QStringLiteral("sbatch: error: Batch job submission failed: Requested node configuration "
@@ -1001,7 +1003,7 @@ QList<ScreenCapture> jobs()
          [](CaptureStage& stage) {
              return submitWizard(
                  stage,
-                 [](const QString&) {
+                 [](const QString&, const std::optional<QString>&) {
                      // Never answered: the sheet shows its submission under way.
                      static QList<std::shared_ptr<QPromise<CommandOutput>>> underWay;
                      underWay.append(std::make_shared<QPromise<CommandOutput>>());
@@ -1021,7 +1023,7 @@ QList<ScreenCapture> jobs()
          [](CaptureStage& stage) {
              return submitWizard(
                  stage,
-                 [](const QString&) {
+                 [](const QString&, const std::optional<QString>&) {
                      return readyFuture(CommandOutput(QStringLiteral("Submitted batch job 4827\n")));
                  },
                  [](ODJobSubmitWizard& wizard) {
@@ -1037,7 +1039,7 @@ QList<ScreenCapture> jobs()
              auto fetches = std::make_shared<int>(0);
              return jobsPage(
                  stage,
-                 [fetches](const QString& command) -> QFuture<CommandOutput> {
+                 [fetches](const QString& command, const std::optional<QString>& input) -> QFuture<CommandOutput> {
                      static QList<std::shared_ptr<QPromise<CommandOutput>>> underWay;
                      if (command.startsWith(QStringLiteral("scancel "))) {
                          // Never answered: the row shows its cancel under way.
@@ -1046,7 +1048,7 @@ QList<ScreenCapture> jobs()
                          return underWay.last()->future();
                      }
                      if (++*fetches == 1)
-                         return readyFuture(CommandOutput(CaptureRunner::queueOutput(command, busyQueue())));
+                         return readyFuture(CommandOutput(CaptureRunner::queueOutput(input, busyQueue())));
                      return readyFuture(CommandOutput(std::unexpected(RunnerError::ssh(SSHError::nonZeroExit(
                          1,
                          QStringLiteral("squeue: error: slurm_load_jobs error: Unable to contact slurm "
@@ -1059,11 +1061,13 @@ QList<ScreenCapture> jobs()
          }},
         {QStringLiteral("screen-jobs-empty"),
          [](CaptureStage& stage) {
-             return jobsPage(stage, [](const QString&) { return readyFuture(CommandOutput(QString())); });
+             return jobsPage(stage, [](const QString&, const std::optional<QString>&) {
+                 return readyFuture(CommandOutput(QString()));
+             });
          }},
         {QStringLiteral("screen-jobs-error"),
          [](CaptureStage& stage) {
-             return jobsPage(stage, [](const QString&) {
+             return jobsPage(stage, [](const QString&, const std::optional<QString>&) {
                  return readyFuture(CommandOutput(std::unexpected(RunnerError::ssh(
                      SSHError::nonZeroExit(255,
                                            QStringLiteral("ssh: connect to host 192.0.2.42 port 22: Connection "

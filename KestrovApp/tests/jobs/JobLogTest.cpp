@@ -22,7 +22,7 @@ bool isLookup(const QString& command)
 
 bool isTail(const QString& command)
 {
-    return command.startsWith(QStringLiteral("tail "));
+    return command.contains(QStringLiteral(" | tail -n "));
 }
 
 CommandOutput failure(const char* text)
@@ -170,23 +170,34 @@ TEST_F(JobLog, ThePeriodCountsFromTheEndOfAFetch)
     EXPECT_TRUE(QTest::qWaitFor([&] { return sent(isTail) == 2; }));
 }
 
-TEST_F(JobLog, AnOlderTailAnsweringLastNeverRollsTheLogBack)
+// "Refresh" clicked while a fetch is under way starts no second process on the server: one more fetch follows
+// the one under way, however often it was clicked, and then the loop goes on.
+TEST_F(JobLog, AFetchAskedForWhileOneIsUnderWayRunsOnceAfterIt)
 {
-    m_log.runAutoRefresh();
-    settle();
     m_runner->hold(true);
-    m_log.fetchLog();
-    m_log.fetchLog();
+    m_log.runAutoRefresh();
+    m_runner->releaseOne(); // the lookup
+    settle();
+    ASSERT_EQ(sent(isTail), 1);
+    for (int i = 0; i < 5; ++i)
+        m_log.fetchLog();
+    m_log.retry();
+    settle();
+    EXPECT_EQ(sent(isTail), 1);
     auto answered = std::make_shared<int>(0);
     m_runner->setAnswer([answered](const ScriptedRunner::Call&) -> CommandOutput {
         return QStringLiteral("answer %1\n").arg(++*answered);
     });
-    m_runner->release(1); // the newer fetch lands first
+    m_runner->releaseOne();
     settle();
     EXPECT_EQ(m_log.logText(), QStringLiteral("answer 1\n"));
-    m_runner->release(0);
+    EXPECT_EQ(sent(isTail), 2);
+    EXPECT_FALSE(m_log.timer().isActive()) << "the loop waits for the fetch that followed";
+    m_runner->releaseOne();
     settle();
-    EXPECT_EQ(m_log.logText(), QStringLiteral("answer 1\n"));
+    EXPECT_EQ(m_log.logText(), QStringLiteral("answer 2\n"));
+    EXPECT_EQ(sent(isTail), 2);
+    EXPECT_TRUE(m_log.timer().isActive());
 }
 
 TEST_F(JobLog, WhilePausedTheLoopStartsNoFetchAndFetchesOnceWhenThePauseEnds)

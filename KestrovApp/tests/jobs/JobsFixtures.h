@@ -1,9 +1,9 @@
 #pragma once
 
+#include "slurm/SlurmClient.h"
 #include "slurm/SlurmJob.h"
 #include "ssh/TelemetryCommandRunning.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace kestrov::jobs_test {
@@ -24,11 +24,10 @@ inline SlurmJob job(const QString& id,
             QStringLiteral("2:57:57")};
 }
 
-// What squeue prints for `jobs` to the queue command `command`, whose row token starts every row.
-inline QString queueOutput(const QString& command, const QList<SlurmJob>& jobs)
+// What squeue prints for `jobs` when the queue command reads `input`, whose row token starts every row.
+inline QString queueOutput(const std::optional<QString>& input, const QList<SlurmJob>& jobs)
 {
-    static const QRegularExpression token(QStringLiteral("-o '([0-9a-f]+)%i"));
-    const QString rowToken = token.match(command).captured(1);
+    const QString rowToken = input.value_or(QString()).trimmed();
     QString out;
     for (const SlurmJob& j : jobs) {
         const QString state = j.state == SlurmJobState::running ? QStringLiteral("RUNNING")
@@ -46,7 +45,7 @@ inline QString queueOutput(const QString& command, const QList<SlurmJob>& jobs)
 
 inline bool isQueue(const QString& command)
 {
-    return command.startsWith(QStringLiteral("squeue "));
+    return command == SlurmClient::queueCommand();
 }
 
 inline bool isCancel(const QString& command)

@@ -34,7 +34,7 @@ protected:
             if (m_failing.contains(call.server.name))
                 return std::unexpected(RunnerError::ssh(SSHError::nonZeroExit(1, m_failing[call.server.name])));
             if (isQueue(call.command))
-                return queueOutput(call.command, m_jobs.value(call.server.name));
+                return queueOutput(call.remoteInput, m_jobs.value(call.server.name));
             return QString();
         });
     }

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,14 +54,32 @@ protected:
             QTest::keyClick(field->editor(), Qt::Key_Backspace);
     }
 
+    // The submissions sent, each without the tag it carries (see tags()).
     QList<QString> sentCommands() const
     {
         QList<QString> out;
         for (const ScriptedRunner::Call& call : m_runner->calls()) {
             if (isSubmit(call))
-                out.append(call.command);
+                out.append(QString(call.command).remove(tagOption()));
         }
         return out;
+    }
+
+    // The tag each submission carried, in order.
+    QStringList tags() const
+    {
+        QStringList out;
+        for (const ScriptedRunner::Call& call : m_runner->calls()) {
+            if (isSubmit(call))
+                out.append(tagOption().match(call.command).captured(1));
+        }
+        return out;
+    }
+
+    static const QRegularExpression& tagOption()
+    {
+        static const QRegularExpression option(QStringLiteral(" --comment='(kestrov-[0-9a-f]{32})'"));
+        return option;
     }
 
     QTemporaryDir m_dir;
@@ -298,6 +317,61 @@ TEST_F(UiJobSubmitWizard, EscapeCancelsWhileEditingIsIgnoredWhileSubmittingAndIs
     QTest::keyClick(&wizard, Qt::Key_Escape);
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
+}
+
+// sbatch that outlives its time limit may have queued the job all the same. The sheet says so, looks for the job by
+// the tag the submission carried, and sends no second submission until it knows: a found job is the submission's,
+// a queue without it lets the user submit again, and an unreadable queue makes "Submit" look again instead.
+TEST_F(UiJobSubmitWizard, ASubmissionThatTimesOutIsLookedForBeforeAnotherIsSent)
+{
+    ODJobSubmitWizard& wizard = open();
+    type(wizard.commandField(), QStringLiteral("python train.py"));
+    enum class Queue { unreadable, withoutIt, withIt } queue = Queue::unreadable;
+    QString lastTag; // of the latest submission sent
+    m_runner->setAnswer([&](const ScriptedRunner::Call& call) -> CommandOutput {
+        if (isSubmit(call)) {
+            EXPECT_EQ(call.timeoutSeconds, SlurmClient::submitTimeoutSeconds(m_server));
+            lastTag = tagOption().match(call.command).captured(1);
+            return std::unexpected(RunnerError::ssh(SSHError::timeout()));
+        }
+        EXPECT_EQ(call.command, SlurmClient::findSubmissionCommand());
+        switch (queue) {
+        case Queue::unreadable:
+            return std::unexpected(RunnerError::ssh(SSHError::nonZeroExit(1, QStringLiteral("squeue: error: x"))));
+        case Queue::withoutIt:
+            // Another job of the account, and one whose comment only starts with the tag.
+            return QStringLiteral("90|(null)\n91|") + lastTag + QStringLiteral("x\n");
+        case Queue::withIt:
+            break;
+        }
+        return QStringLiteral("90|(null)\n92|") + lastTag + u'\n';
+    });
+    const auto lookups = [&] { return m_runner->count(QStringLiteral("squeue ")); };
+
+    // The queue cannot be read: nothing is known, and Submit only looks again.
+    wizard.submit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lookups() == 1 && wizard.state() == ODJobSubmitState::editing; }));
+    EXPECT_EQ(wizard.submitError(),
+              SubmitWizardFigures::unansweredUnknownText(QStringLiteral("SSH exited with code 1: squeue: error: x")));
+    ASSERT_EQ(tags().size(), 1);
+    const QString firstTag = tags().first();
+    queue = Queue::withoutIt;
+    wizard.submit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lookups() == 2 && wizard.state() == ODJobSubmitState::editing; }));
+    EXPECT_EQ(sentCommands().size(), 1) << "a second submission went out before the first was found";
+    EXPECT_EQ(wizard.submitError(), SubmitWizardFigures::unansweredNotQueuedText());
+    EXPECT_TRUE(submitted.isEmpty());
+
+    // Not queued: the next press submits anew, under a tag of its own, and its job is found in the queue.
+    queue = Queue::withIt;
+    wizard.submit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.state() == ODJobSubmitState::submitted; }));
+    ASSERT_EQ(tags().size(), 2);
+    EXPECT_NE(tags().last(), firstTag);
+    EXPECT_EQ(lookups(), 3);
+    EXPECT_EQ(wizard.submittedJobID(), QStringLiteral("92"));
+    EXPECT_EQ(submitted, QList<QString>{QStringLiteral("92")});
+    EXPECT_FALSE(wizard.submitError());
 }
 
 TEST_F(UiJobSubmitWizard, WithoutAServerNothingCanBeSent)

@@ -38,7 +38,7 @@ protected:
         useServers({m_alpha, m_beta});
         m_runner->setAnswer([this](const ScriptedRunner::Call& call) -> CommandOutput {
             if (isQueue(call.command))
-                return queueOutput(call.command, queued);
+                return queueOutput(call.remoteInput, queued);
             if (isCancel(call.command))
                 return cancelAnswer;
             if (call.command.startsWith(QStringLiteral("sbatch ")))

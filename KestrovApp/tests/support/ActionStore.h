@@ -40,6 +40,7 @@ public:
         QString command;
         ServerConfig server;
         double timeoutSeconds = 0;
+        std::optional<QString> remoteInput{};
     };
     using Answer = std::function<CommandOutput(const Call&)>;
 
@@ -52,7 +53,7 @@ public:
                                     const std::optional<QString>& passwordOverride,
                                     const std::optional<QString>& remoteInput) const override
     {
-        const Call call{command, server, timeoutSeconds};
+        const Call call{command, server, timeoutSeconds, remoteInput};
         std::lock_guard lock(m_mutex);
         m_calls.append(call);
         if (m_inner)

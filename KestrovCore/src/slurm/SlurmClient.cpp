@@ -21,14 +21,15 @@ QString q(QStringView value)
 }
 
 // The options both submissions share, up to and including the output file.
-QString submitOptions(const QString& name, const QString& workingDir, qint64 gpus, qint64 timeHours)
+QString submitOptions(const QString& name, const QString& workingDir, qint64 gpus, qint64 timeHours, const QString& tag)
 {
     const qint64 g = std::clamp<qint64>(gpus, 1, SlurmLimits::maxGPUs);
     const qint64 h = std::clamp<qint64>(timeHours, 1, SlurmLimits::maxTimeHours);
     return QStringLiteral("sbatch --partition=gpu --gres=gpu:") + QString::number(g) + QStringLiteral(" --time=")
         + QString::number(h) + QStringLiteral(":00:00") + QStringLiteral(" --job-name=") + q(name)
         + QStringLiteral(" --chdir=") + ShellQuote::quotedPath(workingDir) + QStringLiteral(" --output=")
-        + ShellQuote::quotedPath(workingDir) + u'/' + q(name) + QStringLiteral("-%j.out");
+        + ShellQuote::quotedPath(workingDir) + u'/' + q(name) + QStringLiteral("-%j.out")
+        + (tag.isEmpty() ? QString() : QStringLiteral(" --comment=") + q(tag));
 }
 
 // The runner's answer read by `read`, or its error unchanged.
@@ -83,7 +84,7 @@ QFuture<SlurmClient::SubmitResult> SlurmClient::submit(const QString& name,
                                                        qint64 timeHours,
                                                        const ServerConfig& server) const
 {
-    return readAnswer<SubmitResult>(run(submitCommand(name, command, workingDir, gpus, timeHours), server), jobIDOf);
+    return submit(name, command, workingDir, gpus, timeHours, server, QString());
 }
 
 QFuture<SlurmClient::SubmitResult> SlurmClient::submitScript(const QString& name,
@@ -93,16 +94,50 @@ QFuture<SlurmClient::SubmitResult> SlurmClient::submitScript(const QString& name
                                                              qint64 timeHours,
                                                              const ServerConfig& server) const
 {
-    return readAnswer<SubmitResult>(run(submitScriptCommand(name, scriptPath, workingDir, gpus, timeHours), server),
+    return submitScript(name, scriptPath, workingDir, gpus, timeHours, server, QString());
+}
+
+QFuture<SlurmClient::SubmitResult> SlurmClient::submit(const QString& name,
+                                                       const QString& command,
+                                                       const QString& workingDir,
+                                                       qint64 gpus,
+                                                       qint64 timeHours,
+                                                       const ServerConfig& server,
+                                                       const QString& tag) const
+{
+    return readAnswer<SubmitResult>(m_runner->runAsync(submitCommand(name, command, workingDir, gpus, timeHours, tag),
+                                                       server, submitTimeoutSeconds(server)),
                                     jobIDOf);
+}
+
+QFuture<SlurmClient::SubmitResult> SlurmClient::submitScript(const QString& name,
+                                                             const QString& scriptPath,
+                                                             const QString& workingDir,
+                                                             qint64 gpus,
+                                                             qint64 timeHours,
+                                                             const ServerConfig& server,
+                                                             const QString& tag) const
+{
+    return readAnswer<SubmitResult>(
+        m_runner->runAsync(submitScriptCommand(name, scriptPath, workingDir, gpus, timeHours, tag), server,
+                           submitTimeoutSeconds(server)),
+        jobIDOf);
+}
+
+QFuture<SlurmClient::FindResult> SlurmClient::findSubmission(const QString& tag, const ServerConfig& server) const
+{
+    return readAnswer<FindResult>(run(findSubmissionCommand(), server),
+                                  [tag](const QString& output) { return FindResult(parseSubmission(output, tag)); });
 }
 
 QFuture<SlurmClient::QueueResult> SlurmClient::queue(const ServerConfig& server) const
 {
+    // The token reaches squeue on the command's standard input, never in its text: every account on the
+    // server reads command lines in the process list, and one that knows the token can forge rows.
     const QString rowToken = RandomToken::make();
-    return readAnswer<QueueResult>(run(queueCommand(rowToken), server), [rowToken](const QString& output) {
-        return SlurmQueueParser::parse(output, rowToken);
-    });
+    return readAnswer<QueueResult>(
+        m_runner->runAsync(queueCommand(), server, timeoutSeconds(server), queueInput(rowToken)),
+        [rowToken](const QString& output) { return SlurmQueueParser::parse(output, rowToken); });
 }
 
 QFuture<SlurmClient::CancelResult> SlurmClient::cancel(const QString& jobID, const ServerConfig& server) const
@@ -126,17 +161,56 @@ SlurmClient::tailLog(const QString& path, qint64 lines, const ServerConfig& serv
     return run(tailLogCommand(path, lines), server);
 }
 
-QString SlurmClient::submitCommand(
-    const QString& name, const QString& command, const QString& workingDir, qint64 gpus, qint64 timeHours)
+double SlurmClient::submitTimeoutSeconds(const ServerConfig& server)
 {
-    return submitOptions(name, workingDir, gpus, timeHours) + QStringLiteral(" --wrap=") + q(command);
+    return timeoutSeconds(server) + 60.0;
 }
 
-QString SlurmClient::submitScriptCommand(
-    const QString& name, const QString& scriptPath, const QString& workingDir, qint64 gpus, qint64 timeHours)
+QString SlurmClient::newSubmissionTag()
 {
-    return submitOptions(name, workingDir, gpus, timeHours) + QStringLiteral(" -- ")
+    return QStringLiteral("kestrov-") + RandomToken::make();
+}
+
+QString SlurmClient::submitCommand(const QString& name,
+                                   const QString& command,
+                                   const QString& workingDir,
+                                   qint64 gpus,
+                                   qint64 timeHours,
+                                   const QString& tag)
+{
+    return submitOptions(name, workingDir, gpus, timeHours, tag) + QStringLiteral(" --wrap=") + q(command);
+}
+
+QString SlurmClient::submitScriptCommand(const QString& name,
+                                         const QString& scriptPath,
+                                         const QString& workingDir,
+                                         qint64 gpus,
+                                         qint64 timeHours,
+                                         const QString& tag)
+{
+    return submitOptions(name, workingDir, gpus, timeHours, tag) + QStringLiteral(" -- ")
         + ShellQuote::quotedPath(scriptPath);
+}
+
+QString SlurmClient::findSubmissionCommand()
+{
+    // Only the account's own jobs: another account can copy a tag into its job's comment.
+    return QStringLiteral("squeue --noheader -u \"$(id -un)\" -o '%i|%k'");
+}
+
+std::optional<QString> SlurmClient::parseSubmission(QStringView listing, QStringView tag)
+{
+    if (tag.isEmpty())
+        return std::nullopt;
+    for (const QStringView line : TextRules::lines(listing)) {
+        const qsizetype bar = line.indexOf(u'|');
+        if (bar < 0)
+            continue;
+        const QStringView id = TextRules::trimmed(line.first(bar));
+        if (TextRules::trimmed(line.sliced(bar + 1)) == tag && SlurmText::isJobID(id))
+            return id.toString();
+    }
+    return std::nullopt;
 }
 
 QString SlurmClient::cancelCommand(const QString& jobID)
@@ -144,11 +218,19 @@ QString SlurmClient::cancelCommand(const QString& jobID)
     return QStringLiteral("scancel -- ") + q(jobID);
 }
 
-QString SlurmClient::queueCommand(const QString& rowToken)
+QString SlurmClient::queueCommand()
 {
     // The name last: it may hold "|", and nothing after it can be shifted. The token starts every
-    // row, so a line that a name's line break starts is never read as one; it is hex, safe in quotes.
-    return QStringLiteral("squeue --noheader -o '") + rowToken + QStringLiteral("%i|%u|%T|%b|%N|%M|%L|%j'");
+    // row, so a line that a name's line break starts is never read as one. read is a shell builtin and
+    // squeue takes its format from the environment, which only the account itself can read: the token
+    // appears in no process's arguments. SQUEUE_FORMAT2 would take the place of the format.
+    return QStringLiteral("IFS= read -r t || exit 1; unset SQUEUE_FORMAT2; "
+                          "SQUEUE_FORMAT=\"$t%i|%u|%T|%b|%N|%M|%L|%j\" squeue --noheader");
+}
+
+QString SlurmClient::queueInput(const QString& rowToken)
+{
+    return rowToken + u'\n';
 }
 
 QString SlurmClient::jobShowCommand(const QString& jobID)
@@ -158,8 +240,23 @@ QString SlurmClient::jobShowCommand(const QString& jobID)
 
 QString SlurmClient::tailLogCommand(const QString& path, qint64 lines)
 {
-    return QStringLiteral("tail -n ") + QString::number(std::clamp<qint64>(lines, 1, 2000)) + QStringLiteral(" -- ")
-        + q(path);
+    // A job's output file lies in a working folder that other accounts may write to: the path may lead
+    // through a link to someone else's file, a pipe or a device. Only a regular file of the account's
+    // own is read, as the test of the opened descriptor finds it (the path may change in between), and
+    // by bytes first: a file without line feeds is a single line to "tail -n".
+    return QStringLiteral("f=") + q(path)
+        + QStringLiteral("; if [ ! -e \"$f\" ] && [ ! -L \"$f\" ]; then echo 'The job has no output file yet.' >&2; "
+                         "exit 1; fi; "
+                         "if [ ! -L \"$f\" ] && [ -f \"$f\" ]; then { "
+                         "d=$(cd -P -- \"$(dirname -- \"$f\")\" 2>/dev/null && pwd -P) "
+                         "&& [ -f /dev/fd/3 ] && [ \"$(stat -L -c %u /dev/fd/3 2>/dev/null)\" = \"$(id -u)\" ] "
+                         "&& [ \"$(readlink /dev/fd/3 2>/dev/null)\" = \"${d%/}/$(basename -- \"$f\")\" ] "
+                         "&& { tail -c ")
+        + QString::number(tailLogBytes) + QStringLiteral(" <&3 | tail -n ")
+        + QString::number(std::clamp<qint64>(lines, 1, 2000))
+        + QStringLiteral("; exit; }; } 3<\"$f\"; fi; "
+                         "echo 'The output path is a link or not a regular file of this account: it is not read.' >&2; "
+                         "exit 1");
 }
 
 std::optional<QString> SlurmClient::parseStdoutPath(QStringView jobDetails)

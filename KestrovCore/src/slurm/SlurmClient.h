@@ -35,6 +35,7 @@ public:
     using CancelResult = std::expected<void, SlurmJobError>;
     using StdoutPathResult = std::expected<std::optional<QString>, SlurmJobError>;
     using TailResult = std::expected<QString, RunnerError>;
+    using FindResult = std::expected<std::optional<QString>, RunnerError>;
 
     explicit SlurmClient(std::shared_ptr<const TelemetryCommandRunning> runner);
 
@@ -51,25 +52,67 @@ public:
                                        qint64 gpus,
                                        qint64 timeHours,
                                        const ServerConfig& server) const;
+    // The same, the job carrying `tag` (newSubmissionTag()) as its comment, by which findSubmission finds it
+    // when the submission's answer never came.
+    QFuture<SubmitResult> submit(const QString& name,
+                                 const QString& command,
+                                 const QString& workingDir,
+                                 qint64 gpus,
+                                 qint64 timeHours,
+                                 const ServerConfig& server,
+                                 const QString& tag) const;
+    QFuture<SubmitResult> submitScript(const QString& name,
+                                       const QString& scriptPath,
+                                       const QString& workingDir,
+                                       qint64 gpus,
+                                       qint64 timeHours,
+                                       const ServerConfig& server,
+                                       const QString& tag) const;
+    // The id of the account's own queued job whose comment is `tag`; none when no such job is queued (it was
+    // never queued, or has ended already).
+    QFuture<FindResult> findSubmission(const QString& tag, const ServerConfig& server) const;
     // The jobs in squeue's order; lines that are no job are skipped.
     QFuture<QueueResult> queue(const ServerConfig& server) const;
     // A job id that is not in SLURM's form fails with SlurmJobIDError and runs nothing.
     QFuture<CancelResult> cancel(const QString& jobID, const ServerConfig& server) const;
     // The job's standard-output file; none when it has none or it is /dev/null.
     QFuture<StdoutPathResult> stdoutPath(const QString& jobID, const ServerConfig& server) const;
-    // The last lines of the file, as tail printed them.
+    // The last lines of the file's last tailLogBytes bytes, as tail printed them. Fails without reading
+    // anything when the path is a link, or leads to anything but a regular file of the account's own.
     QFuture<TailResult> tailLog(const QString& path, qint64 lines, const ServerConfig& server) const;
+
+    static constexpr qint64 tailLogBytes = 256 * 1024;
 
     // Seconds every operation waits for its command: the connect time-out + 4, at least 8.
     static double timeoutSeconds(const ServerConfig& server);
+    // Seconds a submission waits: 60 more. sbatch waits for a busy controller well past the others' limit, and a
+    // submission that timed out may have queued its job all the same.
+    static double submitTimeoutSeconds(const ServerConfig& server);
+    // A tag no other submission carries: "kestrov-" and a fresh RandomToken.
+    static QString newSubmissionTag();
 
-    static QString submitCommand(
-        const QString& name, const QString& command, const QString& workingDir, qint64 gpus, qint64 timeHours);
-    static QString submitScriptCommand(
-        const QString& name, const QString& scriptPath, const QString& workingDir, qint64 gpus, qint64 timeHours);
+    // With a non-empty `tag`, the job carries it as its comment (--comment).
+    static QString submitCommand(const QString& name,
+                                 const QString& command,
+                                 const QString& workingDir,
+                                 qint64 gpus,
+                                 qint64 timeHours,
+                                 const QString& tag = {});
+    static QString submitScriptCommand(const QString& name,
+                                       const QString& scriptPath,
+                                       const QString& workingDir,
+                                       qint64 gpus,
+                                       qint64 timeHours,
+                                       const QString& tag = {});
+    // Lists the account's own jobs as "<id>|<comment>" lines.
+    static QString findSubmissionCommand();
+    // The id on the first line of findSubmissionCommand()'s output whose comment is exactly `tag`.
+    static std::optional<QString> parseSubmission(QStringView listing, QStringView tag);
     static QString cancelCommand(const QString& jobID);
-    // Every row starts with `rowToken` (hex digits), a fresh RandomToken of each queue() call.
-    static QString queueCommand(const QString& rowToken);
+    // Every row starts with the row token (hex digits, a fresh RandomToken of each queue() call) that
+    // the command reads on its standard input: queueInput(rowToken).
+    static QString queueCommand();
+    static QString queueInput(const QString& rowToken);
     static QString jobShowCommand(const QString& jobID);
     static QString tailLogCommand(const QString& path, qint64 lines);
 

@@ -226,6 +226,116 @@ TEST_F(OnLabSlurmClient, ANeighboursForgedRowIsNoJobAndItsCancelLeavesTheUsersJo
     EXPECT_NE(job->state, SlurmJobState::other);
 }
 
+// A neighbour that reads the row token in the process list while squeue runs can rename its job in
+// time to forge rows again: the token must travel in no command text the server runs.
+TEST_F(OnLabSlurmClient, TheRowTokenIsInNoCommandTheServerRuns)
+{
+    // Hands every command to the lab's runner and keeps it with its answer.
+    class Recording final : public TelemetryCommandRunning {
+    public:
+        explicit Recording(std::shared_ptr<const TelemetryCommandRunning> inner)
+            : m_inner(std::move(inner))
+        {
+        }
+        using TelemetryCommandRunning::runAsync;
+        QFuture<CommandOutput> runAsync(const QString& command,
+                                        const ServerConfig& server,
+                                        double timeoutSeconds,
+                                        const std::optional<QString>& passwordOverride,
+                                        const std::optional<QString>& remoteInput) const override
+        {
+            QFuture<CommandOutput> answer
+                = m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
+            calls.append({command, answer});
+            return answer;
+        }
+        mutable QList<std::pair<QString, QFuture<CommandOutput>>> calls;
+
+    private:
+        std::shared_ptr<const TelemetryCommandRunning> m_inner;
+    };
+
+    const QString mine = submitted(waitForResult(
+        m_client.submit(QStringLiteral("seen"), QStringLiteral("sleep 600"), folderFromHome(), 1, 1, m_server)));
+    ASSERT_FALSE(mine.isEmpty());
+    const auto recording = std::make_shared<Recording>(m_runner);
+    const SlurmClient client(recording);
+    const auto queue = waitForResult(client.queue(m_server));
+    ASSERT_TRUE(queue) << description(queue.error()).toStdString();
+    EXPECT_TRUE(std::ranges::any_of(*queue, [&](const SlurmJob& job) { return job.id == mine; }));
+
+    ASSERT_EQ(recording->calls.size(), 1);
+    const CommandOutput printed = waitForResult(recording->calls[0].second);
+    ASSERT_TRUE(printed);
+    const QString token = printed->left(32);
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("\\A[0-9a-f]{32}\\z")).match(token).hasMatch())
+        << printed->toStdString();
+    EXPECT_FALSE(recording->calls[0].first.contains(token)) << recording->calls[0].first.toStdString();
+}
+
+// A job's output lands in a working folder that other accounts may write to. A neighbour plants, under the names
+// the job's log is read from, a link to its own file, a link to an endless device and a file of its own: the
+// log shows none of them and no server process reads on.
+TEST_F(OnLabSlurmClient, AJobLogReadsNothingANeighbourPlantedInASharedFolder)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    const ServerConfig neighbour = otherAccount(otherUser);
+    const CommandOutput made = shell(QStringLiteral("d=$(mktemp -d) && chmod 1777 \"$d\" && printf '%s' \"$d\""));
+    ASSERT_TRUE(made) << description(made.error()).toStdString();
+    const QString shared = *made;
+    const auto removeShared = qScopeGuard([&] {
+        waitForResult(m_runner->runAsync(
+            QStringLiteral("rm -rf -- ") + ShellQuote::quoted(shared) + QStringLiteral("/*"), neighbour, 60));
+        shell(QStringLiteral("rm -rf -- ") + ShellQuote::quoted(shared));
+    });
+    const CommandOutput planted = waitForResult(m_runner->runAsync(
+        QStringLiteral("cd ") + ShellQuote::quoted(shared)
+            + QStringLiteral(" && printf 'neighbour line\\n' >theirs.txt && chmod 644 theirs.txt && "
+                             "ln -s theirs.txt job-1.out && ln -s /dev/zero job-2.out && cp theirs.txt job-3.out && "
+                             "chmod 644 job-3.out"),
+        neighbour, 60));
+    ASSERT_TRUE(planted) << description(planted.error()).toStdString();
+
+    for (const char* name : {"job-1.out", "job-2.out", "job-3.out"}) {
+        const QString path = shared + u'/' + QLatin1String(name);
+        const auto started = std::chrono::steady_clock::now();
+        const auto tail = waitForResult(m_client.tailLog(path, 200, m_server));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6)) << name;
+        ASSERT_FALSE(tail) << name << ": " << tail->left(200).toStdString();
+        ASSERT_TRUE(tail.error().isSSH(SSHError::Kind::nonZeroExit)) << description(tail.error()).toStdString();
+        EXPECT_EQ(tail.error().sshError->standardError.trimmed().toStdString(),
+                  "The output path is a link or not a regular file of this account: it is not read.")
+            << name;
+    }
+    // The user's own file in the same folder reads as ever.
+    ASSERT_TRUE(
+        shell(QStringLiteral("printf 'own line\\n' >") + ShellQuote::quoted(shared + QStringLiteral("/job-4.out"))));
+    EXPECT_EQ(waitForResult(m_client.tailLog(shared + QStringLiteral("/job-4.out"), 200, m_server)),
+              SlurmClient::TailResult(QStringLiteral("own line\n")));
+}
+
+// A submission whose answer never came is looked for by the tag it carried: the real queue finds the account's own
+// job by it, and no job by another tag, nor a neighbour's job that copied the tag.
+TEST_F(OnLabSlurmClient, ASubmissionIsFoundByItsTagAmongTheAccountsOwnJobs)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    const ServerConfig neighbour = otherAccount(otherUser);
+    const QString tag = SlurmClient::newSubmissionTag();
+    const auto theirs = waitForResult(m_client.submit(QStringLiteral("copy"), QStringLiteral("sleep 600"),
+                                                      QStringLiteral("~"), 1, 1, neighbour, tag));
+    ASSERT_TRUE(theirs) << description(theirs.error()).toStdString();
+    const auto cancelTheirs = qScopeGuard([&] { waitForResult(m_client.cancel(*theirs, neighbour)); });
+    EXPECT_EQ(waitForResult(m_client.findSubmission(tag, m_server)), SlurmClient::FindResult(std::nullopt))
+        << "a neighbour's job passed for the user's";
+
+    const QString mine = submitted(waitForResult(
+        m_client.submit(QStringLiteral("tagged"), QStringLiteral("sleep 600"), folderFromHome(), 1, 1, m_server, tag)));
+    ASSERT_FALSE(mine.isEmpty());
+    EXPECT_EQ(waitForResult(m_client.findSubmission(tag, m_server)), SlurmClient::FindResult(mine));
+    EXPECT_EQ(waitForResult(m_client.findSubmission(SlurmClient::newSubmissionTag(), m_server)),
+              SlurmClient::FindResult(std::nullopt));
+}
+
 TEST_F(OnLabSlurmClient, TypedGPURequestCountsItsGPUs)
 {
     KESTROV_LAB_VALUE_OR_SKIP(gpuType, "KESTROV_LAB_SLURM_GPU_TYPE");

@@ -32,11 +32,13 @@ const RunnerError refused
                                              QStringLiteral("sbatch: error: Batch job submission failed: "
                                                             "Requested node configuration is not available\n")));
 
-// The row token a queue command asks squeue to start its rows with; empty for other commands.
-QString rowTokenOf(const QString& command)
+// The row token a queue command reads on its input and asks squeue to start its rows with; empty for
+// other commands.
+QString rowTokenOf(const FakeRunner::Call& call)
 {
-    static const QRegularExpression token(QStringLiteral("-o '([0-9a-f]{32})%i"));
-    return token.match(command).captured(1);
+    static const QRegularExpression token(QStringLiteral("\\A([0-9a-f]{32})\n\\z"));
+    return call.command == SlurmClient::queueCommand() ? token.match(call.remoteInput.value_or(QString())).captured(1)
+                                                       : QString();
 }
 
 struct Fixture {
@@ -47,7 +49,7 @@ struct Fixture {
                 // The tests here call one command at a time.
                 CommandOutput output = left->isEmpty() ? CommandOutput(QString()) : left->takeFirst();
                 if (output)
-                    output->replace(QStringLiteral("{row}"), rowTokenOf(call.command));
+                    output->replace(QStringLiteral("{row}"), rowTokenOf(call));
                 return output;
             }))
         , client(runner)
@@ -90,7 +92,9 @@ TEST(SlurmClient, SubmitSendsTheBuiltLineAndReturnsTheJobID)
         call.command,
         SlurmClient::submitCommand(QStringLiteral("train"), QStringLiteral("python t.py"), QStringLiteral("~"), 2, 6));
     EXPECT_EQ(call.server.name, u"gpu-a");
-    EXPECT_EQ(call.timeoutSeconds, 14.0);
+    // sbatch may wait on a busy controller: a submission waits a minute longer than the other commands.
+    EXPECT_EQ(call.timeoutSeconds, 74.0);
+    EXPECT_EQ(SlurmClient::submitTimeoutSeconds(server(10)), 74.0);
     EXPECT_FALSE(call.passwordOverride);
     EXPECT_FALSE(call.remoteInput);
 }
@@ -187,10 +191,11 @@ TEST(SlurmClient, ReadsWhatTheServerPrinted)
 
     const auto calls = f.runner->calls();
     ASSERT_EQ(calls.size(), 5);
-    EXPECT_EQ(calls[0].command, SlurmClient::queueCommand(rowTokenOf(calls[0].command)));
+    EXPECT_EQ(calls[0].command, SlurmClient::queueCommand());
+    EXPECT_EQ(rowTokenOf(calls[0]).size(), 32);
     EXPECT_EQ(calls[1].command, u"scancel -- '5'");
     EXPECT_EQ(calls[2].command, u"scontrol show job -- '5'");
-    EXPECT_EQ(calls[4].command, u"tail -n 2000 -- '/home/u/a|b-5.out'");
+    EXPECT_EQ(calls[4].command, SlurmClient::tailLogCommand(QStringLiteral("/home/u/a|b-5.out"), 2000));
     for (const auto& call : calls)
         EXPECT_EQ(call.timeoutSeconds, 12.0);
 }

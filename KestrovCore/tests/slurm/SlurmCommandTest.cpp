@@ -2,6 +2,9 @@
 
 #include "slurm/SlurmClient.h"
 #include "slurm/SlurmClientError.h"
+#include "text/RandomToken.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -77,18 +80,84 @@ TEST(SlurmCommands, ScriptSubmissionPutsThePathWhereTheWrapWas)
                        "--output=\"$HOME\"/'j'-%j.out -- \"$HOME\"'/train.sh'"));
 }
 
+// The tag that lets a submission whose answer never came be found again rides as the job's comment.
+TEST(SlurmCommands, ATaggedSubmissionCarriesItsTagAsTheJobsComment)
+{
+    EXPECT_EQ(SlurmClient::submitCommand(QStringLiteral("j"), QStringLiteral("true"), QStringLiteral("/d"), 1, 1,
+                                         QStringLiteral("kestrov-0a")),
+              QStringLiteral("sbatch --partition=gpu --gres=gpu:1 --time=1:00:00 --job-name='j' --chdir='/d' "
+                             "--output='/d'/'j'-%j.out --comment='kestrov-0a' --wrap='true'"));
+    EXPECT_EQ(SlurmClient::submitScriptCommand(QStringLiteral("j"), QStringLiteral("/s.sh"), QStringLiteral("/d"), 1, 1,
+                                               QStringLiteral("kestrov-0a")),
+              QStringLiteral("sbatch --partition=gpu --gres=gpu:1 --time=1:00:00 --job-name='j' --chdir='/d' "
+                             "--output='/d'/'j'-%j.out --comment='kestrov-0a' -- '/s.sh'"));
+    const QString tag = SlurmClient::newSubmissionTag();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\Akestrov-[0-9a-f]{32}\\z")).match(tag).hasMatch());
+    EXPECT_NE(tag, SlurmClient::newSubmissionTag());
+}
+
+TEST(SlurmCommands, ASubmissionIsFoundByItsExactTag)
+{
+    const QString tag = QStringLiteral("kestrov-0a");
+    const QString listing
+        = QStringLiteral("7|(null)\n8|kestrov-0ab\n9|x kestrov-0a\n--x|kestrov-0a\n 10 | kestrov-0a \n"
+                         "11|kestrov-0a\n");
+    EXPECT_EQ(SlurmClient::parseSubmission(listing, tag), QStringLiteral("10"));
+    EXPECT_EQ(SlurmClient::parseSubmission(QStringLiteral("7|(null)\n8|kestrov-0ab\n"), tag), std::nullopt);
+    EXPECT_EQ(SlurmClient::parseSubmission(QString(), tag), std::nullopt);
+    EXPECT_EQ(SlurmClient::parseSubmission(QStringLiteral("7|\n"), QString()), std::nullopt);
+}
+
 TEST(SlurmCommands, OtherLinesQuoteTheirValue)
 {
     EXPECT_EQ(SlurmClient::cancelCommand(QStringLiteral("4242")), u"scancel -- '4242'");
     EXPECT_EQ(SlurmClient::cancelCommand(QStringLiteral("1; reboot")), u"scancel -- '1; reboot'");
-    EXPECT_EQ(SlurmClient::queueCommand(QStringLiteral("c0ffee")),
-              u"squeue --noheader -o 'c0ffee%i|%u|%T|%b|%N|%M|%L|%j'");
     EXPECT_EQ(SlurmClient::jobShowCommand(QStringLiteral("7")), u"scontrol show job -- '7'");
-    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/h/u/j-7.out"), 200), u"tail -n 200 -- '/h/u/j-7.out'");
-    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/x"), 0), u"tail -n 1 -- '/x'");
-    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("/x"), 5000), u"tail -n 2000 -- '/x'");
+    EXPECT_TRUE(SlurmClient::tailLogCommand(QStringLiteral("/h/u/j-7.out"), 200).startsWith(u"f='/h/u/j-7.out'; "));
+    EXPECT_TRUE(SlurmClient::tailLogCommand(QStringLiteral("/x"), 200).contains(u"tail -c 262144 <&3 | tail -n 200;"));
+    EXPECT_TRUE(SlurmClient::tailLogCommand(QStringLiteral("/x"), 0).contains(u"| tail -n 1;"));
+    EXPECT_TRUE(SlurmClient::tailLogCommand(QStringLiteral("/x"), 5000).contains(u"| tail -n 2000;"));
     // Only the submissions' folders follow the home folder; a log path is the one scontrol printed.
-    EXPECT_EQ(SlurmClient::tailLogCommand(QStringLiteral("~/x"), 10), u"tail -n 10 -- '~/x'");
+    EXPECT_TRUE(SlurmClient::tailLogCommand(QStringLiteral("~/x"), 10).startsWith(u"f='~/x'; "));
+}
+
+// The job log is read in a real shell with the real tools: only a regular file of the account's own, reached by
+// no link, and only its last bytes. A pipe or a device never holds the command up or fills its output.
+TEST(SlurmCommandsInARealShell, TheJobLogIsReadOnlyFromARegularFileOfTheAccountsOwn)
+{
+    ShellProbe probe;
+    ASSERT_TRUE(probe.isValid());
+    const QString folder = probe.folder();
+    const auto sh = [&](const QString& line) { return probe.run(line, {}); };
+    ASSERT_EQ(sh(QStringLiteral("printf 'epoch 1\\nepoch 2\\nepoch 3\\n' >'log one.out'; ln -s 'log one.out' link.out; "
+                                "ln -s /dev/zero zero.out; mkfifo pipe.out; mkdir sub; "
+                                "printf 'x\\n' >sub/inner.out; "
+                                "head -c 3000000 /dev/zero | tr '\\0' '#' >bar.out; printf 'END' >>bar.out"))
+                  .exitCode,
+              0);
+    const QString refused
+        = QStringLiteral("The output path is a link or not a regular file of this account: it is not read.\n");
+
+    const auto own = sh(SlurmClient::tailLogCommand(folder + QStringLiteral("/log one.out"), 2));
+    EXPECT_EQ(own.exitCode, 0) << own.error.toStdString();
+    EXPECT_EQ(own.output, QStringLiteral("epoch 2\nepoch 3\n"));
+    EXPECT_EQ(sh(SlurmClient::tailLogCommand(folder + QStringLiteral("/sub/inner.out"), 5)).output, u"x\n");
+
+    for (const char* name : {"link.out", "zero.out", "pipe.out", "sub"}) {
+        const auto outcome = sh(SlurmClient::tailLogCommand(folder + u'/' + QLatin1String(name), 200));
+        EXPECT_NE(outcome.exitCode, 0) << name;
+        EXPECT_EQ(outcome.output, QString()) << name;
+        EXPECT_EQ(outcome.error, refused) << name;
+    }
+    const auto missing = sh(SlurmClient::tailLogCommand(folder + QStringLiteral("/later.out"), 200));
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_EQ(missing.error, QStringLiteral("The job has no output file yet.\n"));
+
+    // A progress bar that never ends its line: the end of the file, cut by bytes.
+    const auto bar = sh(SlurmClient::tailLogCommand(folder + QStringLiteral("/bar.out"), 200));
+    EXPECT_EQ(bar.exitCode, 0);
+    EXPECT_EQ(bar.output.size(), SlurmClient::tailLogBytes);
+    EXPECT_TRUE(bar.output.endsWith(QStringLiteral("#END")));
 }
 
 // Values with everything a shell would act on: the recorded argv must hold them unchanged, and
@@ -153,19 +222,35 @@ TEST(SlurmCommandsInARealShell, JobAndPathArgumentsArriveUnchanged)
                   (ShellProbe::Call{QStringLiteral("scontrol"),
                                     {QStringLiteral("show"), QStringLiteral("job"), QStringLiteral("--"), value}}));
 
+        // No such file: nothing runs, and the value is no option to any tool.
         outcome = probe.run(SlurmClient::tailLogCommand(value, 50), programs);
-        ASSERT_EQ(outcome.calls.size(), 1);
-        EXPECT_EQ(outcome.calls[0],
-                  (ShellProbe::Call{QStringLiteral("tail"),
-                                    {QStringLiteral("-n"), QStringLiteral("50"), QStringLiteral("--"), value}}));
+        EXPECT_TRUE(outcome.calls.isEmpty());
+        EXPECT_EQ(outcome.error, QStringLiteral("The job has no output file yet.\n"));
     }
-    const auto queue = probe.run(SlurmClient::queueCommand(QStringLiteral("c0ffee")), programs);
-    ASSERT_EQ(queue.calls.size(), 1);
-    EXPECT_EQ(queue.calls[0],
-              (ShellProbe::Call{QStringLiteral("squeue"),
-                                {QStringLiteral("--noheader"), QStringLiteral("-o"),
-                                 QStringLiteral("c0ffee%i|%u|%T|%b|%N|%M|%L|%j")}}));
     EXPECT_EQ(probe.strayFiles().join(u'/').toStdString(), "");
+}
+
+// Every account on a server reads the command lines of the process list: the row token comes on the
+// command's input and reaches squeue through its environment, never through an argument.
+TEST(SlurmCommandsInARealShell, TheQueueRowTokenTravelsInNoCommandText)
+{
+    ShellProbe probe;
+    ASSERT_TRUE(probe.isValid());
+    const QString token = RandomToken::make();
+    const QString command = SlurmClient::queueCommand();
+    EXPECT_FALSE(command.contains(token));
+    const QMap<QString, QString> answers{
+        {QStringLiteral("squeue"), QStringLiteral("printf '%s|%s' \"$SQUEUE_FORMAT\" \"${SQUEUE_FORMAT2-unset}\"")}};
+    const auto outcome = probe.run(QStringLiteral("SQUEUE_FORMAT2=%i; export SQUEUE_FORMAT2; ") + command,
+                                   {QStringLiteral("squeue")}, answers, SlurmClient::queueInput(token));
+    ASSERT_EQ(outcome.calls.size(), 1);
+    EXPECT_EQ(outcome.calls[0], (ShellProbe::Call{QStringLiteral("squeue"), {QStringLiteral("--noheader")}}));
+    EXPECT_EQ(outcome.output, token + QStringLiteral("%i|%u|%T|%b|%N|%M|%L|%j|unset"));
+
+    // Without its token the command runs no squeue at all.
+    const auto bare = probe.run(command, {QStringLiteral("squeue")});
+    EXPECT_TRUE(bare.calls.isEmpty());
+    EXPECT_NE(bare.exitCode, 0);
 }
 
 struct StdoutCase {

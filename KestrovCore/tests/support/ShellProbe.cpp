@@ -15,8 +15,10 @@ ShellProbe::ShellProbe(const QString& homeName)
     QDir().mkpath(m_home);
 }
 
-ShellProbe::Outcome
-ShellProbe::run(const QString& commandLine, const QStringList& programs, const QMap<QString, QString>& answers) const
+ShellProbe::Outcome ShellProbe::run(const QString& commandLine,
+                                    const QStringList& programs,
+                                    const QMap<QString, QString>& answers,
+                                    const QString& input) const
 {
     // Recorded calls go to descriptor 3, so they never mix with what the line prints. Each call:
     // program and arguments, each followed by \001, then \002.
@@ -36,6 +38,8 @@ ShellProbe::run(const QString& commandLine, const QStringList& programs, const Q
     sh.setProcessEnvironment(env);
     sh.setWorkingDirectory(m_dir.path());
     sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    sh.write(input.toUtf8());
+    sh.closeWriteChannel();
     Outcome outcome;
     if (!sh.waitForFinished(30000)) {
         sh.kill();

@@ -37,9 +37,12 @@ public:
 
     // Runs `commandLine` with each of `programs` recorded instead of run. A program named in `answers`
     // then runs that shell text as its body: what it prints is the program's output, and it ends
-    // with `return N` for an exit status (its arguments are "$@").
-    Outcome
-    run(const QString& commandLine, const QStringList& programs, const QMap<QString, QString>& answers = {}) const;
+    // with `return N` for an exit status (its arguments are "$@"). The line reads `input` on its
+    // standard input.
+    Outcome run(const QString& commandLine,
+                const QStringList& programs,
+                const QMap<QString, QString>& answers = {},
+                const QString& input = {}) const;
 
     // Names in the probe's folder other than the home folder: what a command line made there.
     QStringList strayFiles() const;

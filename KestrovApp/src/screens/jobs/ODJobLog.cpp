@@ -103,9 +103,18 @@ void ODJobLog::tail(bool continuesLoop)
 {
     if (m_stopped || !m_logPath)
         return;
+    // One fetch at a time: each holds a process on the server, and "Refresh" clicked often must not
+    // pile them up. A fetch asked for meanwhile runs once this one has ended.
+    if (m_tailing) {
+        m_tailOwed = true;
+        m_owedContinuesLoop = m_owedContinuesLoop || continuesLoop;
+        return;
+    }
+    m_tailing = true;
     const quint64 request = ++m_lastRequest;
     chain(m_client.tailLog(*m_logPath, tailLines, m_server))
         .then(this, [this, request, continuesLoop](const SlurmClient::TailResult& result) {
+            m_tailing = false;
             if (m_stopped)
                 return;
             if (request > m_lastApplied) {
@@ -119,8 +128,14 @@ void ODJobLog::tail(bool continuesLoop)
                 }
                 emit changed();
             }
-            if (continuesLoop && m_looping)
+            if (m_tailOwed) {
+                const bool owedLoop = m_owedContinuesLoop || continuesLoop;
+                m_tailOwed = false;
+                m_owedContinuesLoop = false;
+                tail(owedLoop);
+            } else if (continuesLoop && m_looping) {
                 m_timer.start();
+            }
         });
 }
 

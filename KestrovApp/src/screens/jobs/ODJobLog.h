@@ -19,8 +19,8 @@ enum class ODJobLogContent {
 
 // The log of one job as the log sheet keeps it: the job's StdOut path, looked up once, and the last 200 lines of
 // that file, fetched at once and again a period after each fetch ends (so a slow fetch stretches the period).
-// Fetches that overlap carry request numbers, and an answer older than one already shown is dropped, so a slow
-// fetch never rolls the log back. While paused (the main window is hidden) the loop starts no fetch; the fetch it
+// One fetch runs at a time: a fetch asked for while one is under way ("Refresh", "Retry") runs once it has ended,
+// however often it was asked for. While paused (the main window is hidden) the loop starts no fetch; the fetch it
 // owes runs when the pause ends. After stop() no command starts and a late answer changes nothing.
 class ODJobLog : public QObject {
     Q_OBJECT
@@ -76,6 +76,9 @@ private:
     bool m_stopped = false;
     bool m_paused = false;
     bool m_fetchOwed = false;
+    bool m_tailing = false; // a fetch is under way
+    bool m_tailOwed = false; // another was asked for meanwhile
+    bool m_owedContinuesLoop = false;
     int m_scrollToken = 0;
     quint64 m_lastRequest = 0;
     quint64 m_lastApplied = 0;

@@ -224,31 +224,69 @@ void ODJobSubmitWizard::submit()
         return;
     m_isSubmitting = true;
     m_submitError.reset();
+    if (m_unansweredTag)
+        return lookForUnanswered();
     const ODJobSubmission sent
         = SubmitWizardFigures::submission(useScriptMode(), m_name->text(), m_command->text(), m_script->text(),
                                           m_directory->text(), m_gpus->value(), m_hours->value(), defaultJobName());
+    const QString tag = SlurmClient::newSubmissionTag();
     render();
     QFuture<SlurmClient::SubmitResult> submitted = sent.useScriptMode
-        ? m_client.submitScript(sent.name, sent.text, sent.workingDir, sent.gpus, sent.timeHours, *m_server)
-        : m_client.submit(sent.name, sent.text, sent.workingDir, sent.gpus, sent.timeHours, *m_server);
-    chain(submitted).then(this, [this, sent](const SlurmClient::SubmitResult& result) {
+        ? m_client.submitScript(sent.name, sent.text, sent.workingDir, sent.gpus, sent.timeHours, *m_server, tag)
+        : m_client.submit(sent.name, sent.text, sent.workingDir, sent.gpus, sent.timeHours, *m_server, tag);
+    chain(submitted).then(this, [this, sent, tag](const SlurmClient::SubmitResult& result) {
         // The sheet closed while sbatch ran: the queue shows the job at its next fetch.
         if (m_closed)
             return;
+        const auto* runnerError = result ? nullptr : std::get_if<RunnerError>(&result.error());
+        if (runnerError && runnerError->isSSH(SSHError::Kind::timeout)) {
+            m_unansweredTag = tag;
+            m_unansweredSent = sent;
+            return lookForUnanswered();
+        }
         m_isSubmitting = false;
         if (result) {
-            m_sent = sent;
-            m_submittedJobID = *result;
+            showAccepted(*result, sent);
         } else {
             m_submitError = SubmitWizardFigures::errorText(description(result.error()));
+            render();
         }
-        render();
-        // The submitted state is shorter than the form: the sheet closes up around it.
-        if (result)
-            resize(width(), layout()->totalHeightForWidth(width()));
-        if (result && m_onSubmitted)
-            m_onSubmitted(*result);
     });
+}
+
+void ODJobSubmitWizard::lookForUnanswered()
+{
+    m_submitError = SubmitWizardFigures::unansweredLookingText();
+    render();
+    chain(m_client.findSubmission(*m_unansweredTag, *m_server))
+        .then(this, [this](const SlurmClient::FindResult& found) {
+            if (m_closed)
+                return;
+            m_isSubmitting = false;
+            if (found && *found) {
+                m_unansweredTag.reset();
+                m_submitError.reset();
+                return showAccepted(**found, m_unansweredSent);
+            }
+            if (found) {
+                m_unansweredTag.reset();
+                m_submitError = SubmitWizardFigures::unansweredNotQueuedText();
+            } else {
+                m_submitError = SubmitWizardFigures::unansweredUnknownText(description(found.error()));
+            }
+            render();
+        });
+}
+
+void ODJobSubmitWizard::showAccepted(const QString& jobID, const ODJobSubmission& sent)
+{
+    m_sent = sent;
+    m_submittedJobID = jobID;
+    render();
+    // The submitted state is shorter than the form: the sheet closes up around it.
+    resize(width(), layout()->totalHeightForWidth(width()));
+    if (m_onSubmitted)
+        m_onSubmitted(jobID);
 }
 
 void ODJobSubmitWizard::reject()

@@ -26,8 +26,10 @@ class Preferences;
 // name and the time of day when left blank), a working directory ("~", the account's home), 1–4 GPUs and 1–168
 // hours. "Submit" copies the form at the press and sends it to the server's gpu partition; a failure shows
 // sbatch's own words and keeps the form for another try, a success shows the job's id and the values sent and
-// asks the jobs screen to fetch its queue again. Escape cancels (not while a submission runs) and, once the job
-// is in, closes as "Done". An answer that comes after the sheet closed is dropped.
+// asks the jobs screen to fetch its queue again. A submission that sbatch did not answer in time may have queued
+// its job: the sheet looks for it by the tag the submission carried, and sends nothing more until it knows. Escape
+// cancels (not while a submission runs) and, once the job is in, closes as "Done". An answer that comes after the sheet
+// closed is dropped.
 class ODJobSubmitWizard : public QDialog {
     Q_OBJECT
 
@@ -85,6 +87,9 @@ private:
     QWidget* makeSubmitted();
     QWidget* stepperField(const QString& label, ODStepper* stepper);
     bool useScriptMode() const;
+    void showAccepted(const QString& jobID, const ODJobSubmission& sent);
+    // Looks for the job of the submission whose answer never came.
+    void lookForUnanswered();
     void render();
     void fitHeight();
 
@@ -99,6 +104,10 @@ private:
     std::optional<QString> m_submitError;
     std::optional<QString> m_submittedJobID;
     ODJobSubmission m_sent;
+    // The tag and form of a submission whose answer never came, until its job is found or known not to be queued:
+    // no other submission is sent meanwhile.
+    std::optional<QString> m_unansweredTag;
+    ODJobSubmission m_unansweredSent;
 
     QWidget* m_form = nullptr;
     ODSegments* m_mode = nullptr;

@@ -47,6 +47,25 @@ ODJobSubmission submission(bool useScriptMode,
             timeHours};
 }
 
+QString unansweredLookingText()
+{
+    return QStringLiteral("sbatch did not answer in time, so the job may have been queued. Looking for it in the "
+                          "queue\u2026");
+}
+
+QString unansweredNotQueuedText()
+{
+    return QStringLiteral("sbatch did not answer in time, and no job of that submission is in the queue: it was "
+                          "not queued, or it has ended already.");
+}
+
+QString unansweredUnknownText(const QString& description)
+{
+    return QStringLiteral("sbatch did not answer in time, so the job may have been queued, and the queue could not "
+                          "be read (")
+        + description + QStringLiteral("). Submit looks for the job again before it sends anything.");
+}
+
 QString errorText(const QString& description)
 {
     const qsizetype at = description.indexOf(QStringLiteral("sbatch:"));

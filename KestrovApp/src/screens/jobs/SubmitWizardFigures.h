@@ -45,6 +45,13 @@ bool canSubmit(
 // The hint under the active mode's field while its trimmed text is blank.
 std::optional<QString> validationHint(bool useScriptMode, const QString& text);
 
+// A submission whose answer never came (sbatch ran past its time limit) may have queued its job. What the sheet
+// says while it looks for that job in the queue, when the job is not there, and when the queue could not be read
+// (`description` is the failure's).
+QString unansweredLookingText();
+QString unansweredNotQueuedText();
+QString unansweredUnknownText(const QString& description);
+
 // "<user>-HHmm" at `now` in local time, or "job-HHmm" when the trimmed user name is blank.
 QString defaultJobName(const QString& monitorUsername, const QDateTime& now);
 
