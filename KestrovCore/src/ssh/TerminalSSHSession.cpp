@@ -20,7 +20,8 @@ bool isAskpassEntry(QStringView entry)
         return false;
     const QStringView name = entry.left(equals);
     return name == u"DISPLAY" || name == u"SSH_ASKPASS" || name == u"SSH_ASKPASS_REQUIRE"
-        || name == QLatin1StringView(AskpassScript::passwordVariable);
+        || name == QLatin1StringView(AskpassScript::passwordVariable)
+        || name == QLatin1StringView(AskpassScript::parentVariable);
 }
 
 } // namespace
@@ -80,7 +81,8 @@ QStringList TerminalSSHSession::environment(const QStringList& base,
     }
     environment << QStringLiteral("DISPLAY=1") << QStringLiteral("SSH_ASKPASS=") + *askpassPath
                 << QStringLiteral("SSH_ASKPASS_REQUIRE=force")
-                << QString::fromLatin1(AskpassScript::passwordVariable) + u'=' + *password;
+                << QString::fromLatin1(AskpassScript::passwordVariable) + u'=' + *password
+                << QString::fromLatin1(AskpassScript::parentVariable) + u'=' + AskpassScript::parentValue();
     return environment;
 }
 

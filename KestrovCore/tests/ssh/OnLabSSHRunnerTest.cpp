@@ -524,6 +524,25 @@ TEST_F(OnLabSSHRunnerPassword, ConnectionTestWithAWrongPasswordFailsWhileAMaster
     EXPECT_TRUE(right) << description(right.error()).toStdString();
 }
 
+// The ssh that a jump host needs is started by the child's own ssh and inherits its environment, password and all.
+// Whatever that ssh asks (here whether to trust the jump host's key, which this account has never seen), it gets
+// no answer and no password: it fails at once instead of being handed the password over and over.
+TEST_F(OnLabSSHRunnerPassword, AJumpHostsSSHIsGivenNoPassword)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(port, "KESTROV_LAB_SSH_PORT");
+    ServerConfig viaJump = m_server;
+    // Another name of the same server: ssh refuses a jump host that is its own target.
+    viaJump.proxyJump = m_server.user + QStringLiteral("@localhost:") + port;
+    QElapsedTimer clock;
+    clock.start();
+    const CommandOutput output = runWithPassword(m_password, &viaJump);
+    ASSERT_FALSE(output);
+    ASSERT_TRUE(output.error().isSSH(SSHError::Kind::nonZeroExit)) << description(output.error()).toStdString();
+    EXPECT_EQ(output.error().sshError->status, 255);
+    // Answered with the password, the question came back again and again until the command timed out.
+    EXPECT_LT(clock.elapsed(), 15000);
+}
+
 TEST_F(OnLabSSHRunnerPassword, WrongPasswordFailsAfterOneAttempt)
 {
     KESTROV_LAB_VALUE_OR_SKIP(sshdLog, "KESTROV_LAB_SSHD_LOG");

@@ -10,11 +10,13 @@
 #include "ssh/SSHChild.h"
 #include "support/RunnerTestSupport.h"
 #include "support/SSHCases.h"
+#include "text/ShellQuote.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -333,29 +335,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, SSHRunnerPassword, ::testing::ValuesIn(passwordC
     return std::string(info.param.name);
 });
 
-TEST(SSHRunnerAskpassScript, IsTheFixed47ByteScriptThatPrintsTheVariable)
-{
-    const QByteArray expected = QByteArrayLiteral("#!/bin/sh\n"
-                                                  "printf '%s\\n' \"$KESTROV_SSH_PASSWORD\"");
-    EXPECT_EQ(AskpassScript::contents(), expected);
-    EXPECT_EQ(AskpassScript::contents().size(), 47);
+// The script as ssh runs it: a child of the asking ssh, given the prompt. `depth` 1 is the ssh the program started
+// itself; depth 2 is an ssh which that ssh started, as it starts one for a jump host, with the same environment.
+struct AskpassCase {
+    const char* name;
+    int depth;
+    const char* prompt;
+    bool answers;
+};
 
+class SSHRunnerAskpassScript : public ::testing::TestWithParam<AskpassCase> { };
+
+TEST_P(SSHRunnerAskpassScript, AnswersOnlyThePasswordPromptOfTheProgramsOwnSSH)
+{
+    const AskpassCase& c = GetParam();
     RunnerFolders folders;
     ASSERT_TRUE(folders.isValid());
     const auto script = AskpassScript::make(QStringLiteral("kestrov-term-askpass-"));
     ASSERT_TRUE(script) << script.error().toStdString();
+    const auto removeScript = qScopeGuard([&] { QFile::remove(*script); });
     EXPECT_EQ(QFileInfo(*script).path(), folders.privateFolder());
     EXPECT_EQ(modeOf(*script), 0700);
 
-    QProcess shell;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("KESTROV_SSH_PASSWORD"), QStringLiteral(" it's \"$HOME\" ü "));
-    shell.setProcessEnvironment(environment);
-    shell.start(*script, {});
-    ASSERT_TRUE(shell.waitForFinished(10000));
-    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral(" it's \"$HOME\" ü \n"));
-    QFile::remove(*script);
+    // Each level is a shell that runs the next as its child (": " after it keeps the shell from replacing itself).
+    QString line = QStringLiteral("\"$0\" \"$1\"; :");
+    for (int level = 1; level < c.depth; ++level)
+        line = QStringLiteral("/bin/sh -c ") + ShellQuote::quoted(line) + QStringLiteral(" \"$0\" \"$1\"; :");
+    QProcess ssh;
+    const QString password = QStringLiteral(" it's \"$HOME\" ü ");
+    ssh.setProcessEnvironment(
+        AskpassScript::childEnvironment(QProcessEnvironment::systemEnvironment(), *script, password));
+    ssh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line, *script, QString::fromUtf8(c.prompt)});
+    ASSERT_TRUE(ssh.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(ssh.readAllStandardOutput()), c.answers ? password + u'\n' : QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    SSHRunnerAskpassScript,
+    ::testing::Values(AskpassCase{"ownPasswordPrompt", 1, "ana@gpu-1's password: ", true},
+                      AskpassCase{"ownKeyboardInteractivePrompt", 1, "(ana@gpu-1) Password: ", true},
+                      AskpassCase{"jumpHostsPasswordPrompt", 2, "ana@jump's password: ", false},
+                      AskpassCase{"jumpHostWithTheTargetsVeryPrompt", 2, "ana@gpu-1's password: ", false},
+                      AskpassCase{"hostKeyQuestion", 1,
+                                  "Are you sure you want to continue connecting (yes/no/[fingerprint])? ", false},
+                      AskpassCase{"keyPassphrase", 1, "Enter passphrase for key '/home/ana/.ssh/id': ", false},
+                      AskpassCase{"noPrompt", 1, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Connection test ----
 

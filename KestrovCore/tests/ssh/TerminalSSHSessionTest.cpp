@@ -6,6 +6,7 @@
 #include "ssh/SSHArgumentCheck.h"
 #include "support/RunnerTestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -143,7 +144,11 @@ class TerminalSSHSessionEnvironment : public ::testing::TestWithParam<Environmen
 TEST_P(TerminalSSHSessionEnvironment, ReplacesTheAskpassEntriesOnlyWithBothScriptAndPassword)
 {
     const EnvironmentCase& c = GetParam();
-    EXPECT_EQ(TerminalSSHSession::environment(c.base, c.askpassPath, c.password), c.expected);
+    QStringList expected = c.expected;
+    // The script answers only the ssh whose parent is this process.
+    if (c.askpassPath && c.password)
+        expected << QStringLiteral("KESTROV_SSH_PARENT=") + QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(TerminalSSHSession::environment(c.base, c.askpassPath, c.password), expected);
 }
 
 const QStringList askpassBase{QStringLiteral("TERM=xterm-256color"), QStringLiteral("SSH_ASKPASS=/usr/bin/other"),
@@ -168,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
             "everyOldAskpassEntryGoesAndTheOrderStays",
             {QStringLiteral("A=1"), QStringLiteral("SSH_ASKPASS=/old"), QStringLiteral("KESTROV_SSH_PASSWORD=old"),
              QStringLiteral("B=2"), QStringLiteral("SSH_ASKPASS_REQUIRE=never"), QStringLiteral("DISPLAY="),
-             QStringLiteral("DISPLAYS=kept"), QStringLiteral("C=DISPLAY=x")},
+             QStringLiteral("KESTROV_SSH_PARENT=1"), QStringLiteral("DISPLAYS=kept"), QStringLiteral("C=DISPLAY=x")},
             QStringLiteral("/run/k/a.sh"),
             QStringLiteral("pw with = and ' \""),
             {QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("DISPLAYS=kept"),
