@@ -1,5 +1,6 @@
 #include "store/RunPassports.h"
 
+#include "store/RunOwnership.h"
 #include "text/CodePointOrder.h"
 #include "text/TextRules.h"
 
@@ -11,8 +12,6 @@
 namespace kestrov::RunPassports {
 
 namespace {
-
-constexpr QStringView runOwnerSeparator = u" · ";
 
 QString key(QStringView name)
 {
@@ -78,8 +77,7 @@ bool isCandidate(const ProcessStat& process)
 
 QString runOwner(const TrainingRun& run)
 {
-    const qsizetype separator = run.name.indexOf(runOwnerSeparator);
-    return key(separator < 0 ? QStringView(run.name) : QStringView(run.name).first(separator));
+    return key(RunOwnership::namedOwner(run));
 }
 
 Mine mine(const AppSnapshot& snapshot, const QString& name)

@@ -1,5 +1,6 @@
 #include "store/SnapshotScoping.h"
 
+#include "store/RunOwnership.h"
 #include "text/NeedleSet.h"
 #include "text/TextRules.h"
 
@@ -71,8 +72,14 @@ QList<TrainingRun> relatedRuns(const AppSnapshot& snapshot, Owner& owner)
     QList<TrainingRun> related;
     for (qsizetype i = 0; i < snapshot.runs.size(); ++i) {
         const TrainingRun& run = snapshot.runs[i];
-        if (!owner.knownRuns.contains(run.id) && !owner.mentionsName(run.name) && !owner.mentionsName(run.logTail)
-            && !inOwnCommand[i])
+        // Any account can put the user's name in its own run's name, command line or log: a run made from one
+        // account's processes is the user's exactly when that account is the user. Only a run of the whole
+        // server, or a history sample's run (which no longer tells), is tied to the user by what it mentions.
+        const bool isUsers = RunOwnership::isPerUser(run)
+            ? sameName(TextRules::trimmed(RunOwnership::namedOwner(run)), owner.name)
+            : owner.knownRuns.contains(run.id) || owner.mentionsName(run.name) || owner.mentionsName(run.logTail)
+                || inOwnCommand[i];
+        if (!isUsers)
             continue;
         related.append(run);
         if (!run.name.isEmpty())

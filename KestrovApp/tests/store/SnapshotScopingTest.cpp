@@ -3,6 +3,7 @@
 #include "QtPrinting.h"
 #include "StoreRecords.h"
 
+#include "runs/TrainingRuns.h"
 #include "sample/SampleData.h"
 #include "store/SnapshotHistory.h"
 #include "store/SnapshotScoping.h"
@@ -174,6 +175,34 @@ TEST_F(SnapshotScoping, NetworkSummariesKeepOwnSocketsAndInsightsOrLeave)
     full.networkSummaries.first().connections = {byPID};
     EXPECT_EQ(scoped(full, u"ana"_s).networkSummaries.first().aiSummary,
               u"ana has 1 live sampled network connection in the current quarn export."_s);
+}
+
+// Another account may name its training after the user, print the user's name in its log or run it from a
+// command line that the user's own command contains: a run made from one account's processes is the user's
+// exactly when that account is the user, whatever its name and log say. The run of the whole server is still
+// the user's when its log names them.
+TEST_F(SnapshotScoping, ARunOfOneAccountIsTheUsersExactlyWhenThatAccountIsTheUser)
+{
+    const auto ofAccount = [](const QString& name, qint64 anchor) {
+        TrainingRun run = trainingRun(name, u"node-a"_s);
+        run.hyperparameters.insert(TrainingRuns::anchorPIDKey.toString(), QString::number(anchor));
+        return run;
+    };
+    TrainingRun named = ofAccount(u"bo · kestrov-ana-sweep"_s, 7);
+    TrainingRun printing = ofAccount(u"bo · gpt"_s, 7);
+    printing.logTail = u"step 40 (ana)"_s;
+    TrainingRun inOwnCommand = ofAccount(u"bo · resnet"_s, 8);
+    TrainingRun anas = ofAccount(u" Ana · bert"_s, 12);
+    anas.logTail = u"no name here"_s;
+    AppSnapshot snapshot = full;
+    snapshot.processes[0].command = u"python3 train.py --note='bo · resnet'"_s;
+    snapshot.runs = {named, printing, inOwnCommand, anas, full.runs[1]};
+
+    const AppSnapshot view = scoped(snapshot, u"ana"_s);
+    EXPECT_EQ(runNames(view), (QStringList{u" Ana · bert"_s, u"node-a training"_s}));
+    EXPECT_EQ(view.servers[0].activeRuns, 2);
+    EXPECT_EQ(runNames(scoped(snapshot, u"bo"_s)),
+              (QStringList{u"bo · kestrov-ana-sweep"_s, u"bo · gpt"_s, u"bo · resnet"_s}));
 }
 
 TEST_F(SnapshotScoping, AHistorySampleKeepsOnlyRunsNamedAfterTheUser)
