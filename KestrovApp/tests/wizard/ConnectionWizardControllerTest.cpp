@@ -274,6 +274,58 @@ TEST_F(ConnectionWizardTest, UnsavedRecordStaysOnVerifyWithTheStoresLine)
     EXPECT_EQ(script.log.filter(u"reachedDone"_s).size(), 2);
 }
 
+// Every run saves the typed password before its checks. A run that makes no record (a check fails, the list cannot
+// be written, the wizard closes meanwhile) removes it again, unless a record signs in with that account; a run that
+// makes one keeps it.
+TEST_F(ConnectionWizardTest, ARunThatMakesNoRecordTakesItsPasswordAway)
+{
+    fillForm();
+    startRun();
+    answerChecks(1);
+    ASSERT_EQ(script.forgotten.size(), 1);
+    EXPECT_EQ(script.forgotten.first(), script.passwordRecords.first());
+
+    script.accountsInUse << KeychainPasswordStore::account(script.passwordRecords.first());
+    wizard.startVerification();
+    script.answerPassword();
+    answerChecks(3);
+    EXPECT_EQ(script.forgotten.size(), 1) << "a record uses the account";
+    script.accountsInUse.clear();
+
+    script.saveFailure = u"Could not save SSH server: Permission denied"_s;
+    wizard.startVerification();
+    script.answerPassword();
+    answerChecks(4);
+    ASSERT_EQ(script.forgotten.size(), 2);
+    EXPECT_EQ(script.forgotten.last(), script.passwordRecords.last());
+
+    script.saveFailure.reset();
+    wizard.startVerification();
+    script.answerPassword();
+    answerChecks(4);
+    EXPECT_EQ(wizard.machine().step, WizardStep::done);
+    EXPECT_EQ(script.forgotten.size(), 2) << "the saved record signs in with it";
+}
+
+TEST_F(ConnectionWizardTest, AWizardClosedDuringARunTakesItsPasswordAway)
+{
+    test::ScriptedWizardServices closing;
+    {
+        ConnectionWizardController run(
+            closing.services(), labDefaults, [] {}, [] {});
+        run.getStarted();
+        WizardConnectDraft draft = run.draft();
+        draft.username = u"ana"_s;
+        draft.password = u"s3cret"_s;
+        run.setDraft(draft);
+        run.startVerification();
+        closing.answerPassword();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !closing.checkAnswers.empty(); }, 5000));
+    }
+    ASSERT_EQ(closing.forgotten.size(), 1);
+    EXPECT_EQ(closing.forgotten.first(), closing.passwordRecords.first());
+}
+
 TEST_F(ConnectionWizardTest, EditConnectionIsRefusedWhileARunIsUnderWay)
 {
     fillForm();

@@ -179,6 +179,12 @@ TEST_F(OnLabConnectionWizard, ClosedPortStopsAfterReachable)
     EXPECT_EQ(m_wizard->verifyStoppedEarlyNote(),
               ConnectionWizardController::stoppedEarlyNote(WizardCheckID::reachable));
     EXPECT_FALSE(QFile::exists(m_serversPath));
+    // The run saved the typed password and made no record: the keyring keeps nothing of it.
+    const KeychainPasswordStore keyring(std::make_shared<QtKeychainSecretStore>());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return awaitLab(keyring.passwordAsync(m_wizard->buildServerConfig())) == PasswordRead(std::nullopt); },
+        10000))
+        << "the password of a run without a record stays in the keyring";
 }
 
 // With the agent's socket absent, a program of another account listening on the agent's port is not the agent:
@@ -242,8 +248,13 @@ TEST_F(OnLabConnectionWizard, UnwritableServerListStaysOnVerifyWithTheStoresLine
     EXPECT_EQ(m_wizard->saveError(), m_store->lastError());
     EXPECT_TRUE(m_wizard->canRetry());
     EXPECT_FALSE(m_wizard->savedServer());
-    // The password was saved for the record's account all the same; it goes with the test.
+    // The password was saved for the record's account before the checks; with no record it goes again.
+    const KeychainPasswordStore keyring(std::make_shared<QtKeychainSecretStore>());
+    const bool gone = QTest::qWaitFor(
+        [&] { return awaitLab(keyring.passwordAsync(m_wizard->buildServerConfig())) == PasswordRead(std::nullopt); },
+        10000);
     awaitLab(m_passwords->deletePasswordAsync(m_wizard->buildServerConfig()));
+    EXPECT_TRUE(gone) << "the password of a run without a record stays in the keyring";
 }
 
 } // namespace

@@ -37,6 +37,10 @@ public:
             promise.start();
             return promise.future();
         };
+        s.forgetPassword = [this](const ServerConfig& server) { forgotten.append(server); };
+        s.accountInUse = [this](const ServerConfig& server) {
+            return accountsInUse.contains(KeychainPasswordStore::account(server));
+        };
         s.runCheck = [this](WizardCheckID check, const ServerConfig& server) {
             log.append(QStringLiteral("check ") + rawValue(check));
             checkRecords.append(server);
@@ -91,6 +95,8 @@ public:
     QList<ServerConfig> passwordRecords;
     QList<ServerConfig> checkRecords;
     QList<ServerConfig> saved;
+    QList<ServerConfig> forgotten; // the records whose account's password the wizard removed
+    QStringList accountsInUse; // accounts a record of the server list signs in with
     std::optional<QString> saveFailure;
     bool queueFails = false;
     std::deque<QPromise<PasswordChange>> passwordAnswers;

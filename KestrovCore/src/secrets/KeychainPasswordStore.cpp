@@ -5,6 +5,7 @@
 #include "concurrent/ReadyFuture.h"
 #include "concurrent/WaitForResult.h"
 #include "secrets/QtKeychainSecretStore.h"
+#include "text/TextRules.h"
 
 #include <QHash>
 #include <QMutex>
@@ -114,9 +115,15 @@ QString KeychainPasswordStore::serviceName(Item item)
     return item == Item::sudo ? sudo : ssh;
 }
 
+// User and host trimmed: a record is saved trimmed, and an editor's draft that still holds a blank the user typed
+// must name the item the saved record signs in with.
 QString KeychainPasswordStore::account(const ServerConfig& server)
 {
-    return server.displayAddress();
+    ServerConfig trimmed;
+    trimmed.user = TextRules::trimmed(server.user).toString();
+    trimmed.host = TextRules::trimmed(server.host).toString();
+    trimmed.port = server.port;
+    return trimmed.displayAddress();
 }
 
 QFuture<PasswordChange>

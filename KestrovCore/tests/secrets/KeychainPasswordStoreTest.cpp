@@ -51,7 +51,7 @@ struct AccountCase {
 
 class KeychainPasswordAccount : public ::testing::TestWithParam<AccountCase> { };
 
-TEST_P(KeychainPasswordAccount, IsTheDisplayAddress)
+TEST_P(KeychainPasswordAccount, IsTheTrimmedDisplayAddress)
 {
     const ServerConfig s = server(GetParam().user, GetParam().host, GetParam().port);
     EXPECT_EQ(KeychainPasswordStore::account(s), QString::fromUtf8(GetParam().account));
@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                          ::testing::Values(AccountCase{"alice", "gpu-1", 22, "alice@gpu-1:22"},
                                            AccountCase{" alice\n", "gpu-1", 2222, "alice@gpu-1:2222"},
                                            AccountCase{"  ", "gpu-1", 22, "gpu-1:22"},
-                                           AccountCase{"alice", " gpu-1", 22, "alice@ gpu-1:22"}));
+                                           // An editor's draft keeps the blanks typed; the record is saved
+                                           // trimmed and must find the same item.
+                                           AccountCase{"alice", " gpu-1", 22, "alice@gpu-1:22"},
+                                           AccountCase{"alice", "gpu-1 \t", 22, "alice@gpu-1:22"},
+                                           AccountCase{" ", " gpu-1\n", 22, "gpu-1:22"}));
 
 TEST(KeychainPasswordStore, RemembersTheLatestAnswerPerAccount)
 {

@@ -155,6 +155,7 @@ void ConnectionWizardController::startVerification()
     m_isVerifying = true;
     const quint64 run = ++m_run;
     const ServerConfig server = buildServerConfig();
+    m_runServer = server;
     emit changed();
     // The SSH check reads the password, so it waits for the save; a refused save leaves what the store held.
     whenSettled(m_services.savePassword(m_draft.password, server), this,
@@ -180,7 +181,7 @@ void ConnectionWizardController::runCheck(quint64 run, int index, const ServerCo
                     if (last) {
                         finishRun(server, result.isPassed());
                     } else if (!result.isPassed()) {
-                        stopEarly(check);
+                        stopEarly(check, server);
                     } else {
                         runCheck(run, index + 1, server);
                         return;
@@ -189,8 +190,23 @@ void ConnectionWizardController::runCheck(quint64 run, int index, const ServerCo
                 });
 }
 
-void ConnectionWizardController::stopEarly(WizardCheckID check)
+ConnectionWizardController::~ConnectionWizardController()
 {
+    if (m_isVerifying && m_runServer)
+        forgetRunPassword(*m_runServer);
+}
+
+// The run saved the typed password before its checks; a run that made no record leaves none of it behind, unless a
+// record signs in with the same account.
+void ConnectionWizardController::forgetRunPassword(const ServerConfig& server)
+{
+    if (m_services.forgetPassword && !(m_services.accountInUse && m_services.accountInUse(server)))
+        m_services.forgetPassword(server);
+}
+
+void ConnectionWizardController::stopEarly(WizardCheckID check, const ServerConfig& server)
+{
+    forgetRunPassword(server);
     m_isVerifying = false;
     m_machine.verifySucceeded = false;
     m_stoppedEarlyNote = stoppedEarlyNote(check);
@@ -200,8 +216,10 @@ void ConnectionWizardController::finishRun(const ServerConfig& server, bool last
 {
     m_isVerifying = false;
     m_machine.verifySucceeded = lastPassed;
-    if (!lastPassed)
+    if (!lastPassed) {
+        forgetRunPassword(server);
         return;
+    }
     // The shell drops the wizard as soon as the server list is no longer empty, unless it holds it first.
     if (m_onReachedDone)
         m_onReachedDone();
@@ -210,6 +228,7 @@ void ConnectionWizardController::finishRun(const ServerConfig& server, bool last
         // Nothing was saved, so the wizard does not go on as if it had been: the user may retry or edit.
         m_machine.verifySucceeded = false;
         m_saveError = saved.error();
+        forgetRunPassword(server);
         return;
     }
     m_savedServer = server;

@@ -39,6 +39,8 @@ public:
                                std::function<void()> onReachedDone,
                                std::function<void()> onFinished,
                                QObject* parent = nullptr);
+    // A run still under way ends without a record.
+    ~ConnectionWizardController() override;
 
     // The form a new wizard starts with; the key is the first of ~/.ssh/id_rsa and ~/.ssh/id_ed25519 that exists
     // under `home`, written with its "~".
@@ -97,7 +99,8 @@ private:
     void resetChecks();
     void setStatus(WizardCheckID check, const WizardCheckStatus& status);
     void runCheck(quint64 run, int index, const ServerConfig& server);
-    void stopEarly(WizardCheckID check);
+    void forgetRunPassword(const ServerConfig& server);
+    void stopEarly(WizardCheckID check, const ServerConfig& server);
     void finishRun(const ServerConfig& server, bool lastPassed);
     void runLaunchStage(int index, const std::optional<ServerConfig>& server);
 
@@ -111,6 +114,7 @@ private:
     QList<WizardCheck> m_checks;
     bool m_isVerifying = false;
     quint64 m_run = 0;
+    std::optional<ServerConfig> m_runServer; // the record of the latest run
     std::optional<QString> m_stoppedEarlyNote;
     std::optional<QString> m_saveError;
     std::optional<ServerConfig> m_savedServer;

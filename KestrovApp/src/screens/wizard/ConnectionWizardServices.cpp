@@ -5,6 +5,8 @@
 #include "ssh/SSHCommandRunner.h"
 #include "store/TelemetryStore.h"
 
+#include <algorithm>
+
 namespace kestrov {
 
 ConnectionWizardServices ConnectionWizardServices::live(TelemetryStore& store,
@@ -14,6 +16,13 @@ ConnectionWizardServices ConnectionWizardServices::live(TelemetryStore& store,
     ConnectionWizardServices services;
     services.savePassword = [&store](const QString& password, const ServerConfig& server) {
         return store.savePassword(password, server);
+    };
+    services.forgetPassword = [&store](const ServerConfig& server) { store.deletePassword(server); };
+    services.accountInUse = [&store](const ServerConfig& server) {
+        const QString account = KeychainPasswordStore::account(server);
+        return std::ranges::any_of(store.configuredServers(), [&](const ServerConfig& record) {
+            return KeychainPasswordStore::account(record) == account;
+        });
     };
     services.runCheck = [checks](WizardCheckID check, const ServerConfig& server) {
         switch (check) {

@@ -22,6 +22,10 @@ class TelemetryStore;
 // the wizard continues them on the main thread.
 struct ConnectionWizardServices {
     std::function<QFuture<PasswordChange>(const QString& password, const ServerConfig& server)> savePassword;
+    // Removes the password saved for the server's account; nobody waits for the answer.
+    std::function<void(const ServerConfig& server)> forgetPassword;
+    // Whether a record of the server list signs in with the server's account (and so with its password).
+    std::function<bool(const ServerConfig& server)> accountInUse;
     // A passed or failed status, never anything else.
     std::function<QFuture<WizardCheckStatus>(WizardCheckID check, const ServerConfig& server)> runCheck;
     // Writes the record into the server list; the error is the line the store shows for it.
