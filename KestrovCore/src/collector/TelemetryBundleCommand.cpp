@@ -2,6 +2,7 @@
 
 #include "collection/MarkerSections.h"
 #include "collector/TelemetrySection.h"
+#include "parsers/ProcessStatParser.h"
 #include "runs/TrainingRuns.h"
 #include "text/ShellQuote.h"
 #include "text/TextRules.h"
@@ -31,7 +32,7 @@ QString markerLine(TelemetrySection section)
 // whole text, and they would be the biggest part of a quiet server's table.
 QString processTableLine(qint64 rows, const QString& passToken)
 {
-    const QString ps = QStringLiteral("(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args=");
+    const QString ps = QStringLiteral("(ps -eo ") + QLatin1StringView(ProcessStatParser::psColumns);
     const QString fallback = QStringLiteral(" --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,"
                                             "%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | ");
     if (passToken.isEmpty())

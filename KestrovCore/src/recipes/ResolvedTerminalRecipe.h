@@ -15,12 +15,15 @@ struct ResolvedTerminalRecipe {
     QList<QString> unresolvedTokens;
     // Some value held characters a shell treats specially and went in single-quoted.
     bool quotedValues = false;
+    // Some value starts with "-": a command would read it as an option of its own (a user "-v" turns
+    // "grep <user>" around), and no quoting changes that.
+    bool optionLikeValues = false;
 
     bool operator==(const ResolvedTerminalRecipe&) const = default;
 
     // Whether the terminal may send the command with its line break: only a read-only recipe whose
-    // placeholders were all filled with values that needed no quoting. Any other is typed for the
-    // user to review or finish.
+    // placeholders were all filled with values that needed no quoting and that no command can take
+    // for an option. Any other is typed for the user to review or finish.
     bool autoExecutes() const;
 };
 

@@ -116,6 +116,8 @@ ResolvedTerminalRecipe resolve(const TerminalRecipe& recipe, const TerminalRecip
         }
         const QStringView token = text.sliced(open, close - open + 1);
         if (const auto value = context.value(token)) {
+            if (value->startsWith(u'-'))
+                resolved.optionLikeValues = true;
             if (ShellQuote::needsQuoting(*value)) {
                 resolved.command += TerminalRecipeContext::isServerPath(token) ? ShellQuote::quotedPath(*value)
                                                                                : ShellQuote::quoted(*value);

@@ -1,5 +1,6 @@
 #include "termination/ProcessSignalScripts.h"
 
+#include "parsers/ProcessStatParser.h"
 #include "text/TextRules.h"
 
 #include <QStringList>
@@ -53,8 +54,8 @@ QString processSignalPreflightCommand(qint64 pid)
 {
     return QStringList{
         printMarker(processMarker),
-        QStringLiteral("ps -p %1 -o pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= 2>/dev/null || true")
-            .arg(QString::number(pid)),
+        QStringLiteral("ps -p %1 -o %2 2>/dev/null || true")
+            .arg(QString::number(pid), QLatin1StringView(ProcessStatParser::psColumns)),
         printMarker(gpuMarker),
         QStringLiteral("command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
                        "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id --format=csv,noheader,nounits "

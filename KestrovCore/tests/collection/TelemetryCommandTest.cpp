@@ -35,7 +35,7 @@ const QString scriptWithoutLog = QStringLiteral(
     "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-compute-apps=pid,process_name,used_memory,"
     "gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || true\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_PROCESSES__' \"$kestrov_mark\"\n"
-    "(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= --sort=-pcpu 2>/dev/null || "
+    "(ps -eo pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args= --sort=-pcpu 2>/dev/null || "
     "ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | head -n 300\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_CPU_THERMAL__' \"$kestrov_mark\"\n"
     "for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); v=$(cat $z/temp 2>/dev/null); "
@@ -99,7 +99,8 @@ TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
     const QString script = telemetryBundleCommand(server(), token);
     const QString plain = telemetryBundleCommand(server());
     const QString tableLine = QStringLiteral(
-        "(ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args=0123456789abcdef0123456789abcdef "
+        "(ps -eo "
+        "pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args=0123456789abcdef0123456789abcdef "
         "--no-headers --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,"
         "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ 'NR <= 300 { "
         "row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } END { for (p = self; "

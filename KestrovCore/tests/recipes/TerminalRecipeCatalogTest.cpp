@@ -218,6 +218,23 @@ TEST(TerminalRecipeResolve, QuotedValueStopsAReadOnlyRecipeFromRunning)
     EXPECT_NE(plain, quoted);
 }
 
+// A monitored user that starts with "-" is an option to grep and ps however it is quoted: the line waits for
+// the user's Return.
+TEST(TerminalRecipeResolve, AValueThatStartsWithADashStopsAReadOnlyRecipeFromRunning)
+{
+    for (const char* id : {"processes.grepUser", "processes.topByCPU"}) {
+        for (const QString& user : {QStringLiteral("-v"), QStringLiteral("--help"), QStringLiteral("-e x")}) {
+            const auto resolved = TerminalRecipeCatalog::resolve(recipe(id), context(user));
+            ASSERT_TRUE(resolved.unresolvedTokens.isEmpty()) << id;
+            EXPECT_TRUE(resolved.optionLikeValues) << id << ' ' << user.toStdString();
+            EXPECT_FALSE(resolved.autoExecutes()) << id << ' ' << user.toStdString();
+        }
+        const auto plain = TerminalRecipeCatalog::resolve(recipe(id), context(QStringLiteral("a-b")));
+        EXPECT_FALSE(plain.optionLikeValues) << id;
+        EXPECT_TRUE(plain.autoExecutes()) << id;
+    }
+}
+
 // The same words the inference manager's own commands use, so the typed line reaches the same folder.
 TEST(TerminalRecipeResolve, ServerPathsFromTheHomeKeepTheHome)
 {

@@ -17,7 +17,8 @@ TEST(ProcessSignalScripts, PreflightIsFourLinesReadingOnePidAndTheGPUApps)
 {
     EXPECT_EQ(processSignalPreflightCommand(4242),
               u"printf '%s\\n' '__KESTROV_PROCESS_SIGNAL_PS__'\n"
-              "ps -p 4242 -o pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= 2>/dev/null || true\n"
+              "ps -p 4242 -o pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args= 2>/dev/null "
+              "|| true\n"
               "printf '%s\\n' '__KESTROV_PROCESS_SIGNAL_GPU__'\n"
               "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
               "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id --format=csv,noheader,nounits "

@@ -15,6 +15,9 @@ namespace kestrov::ProcessStatParser {
 namespace {
 
 constexpr qsizetype fieldCount = 10;
+// The widths of psColumns that the positional reading relies on.
+constexpr qsizetype rssWidth = 12;
+constexpr qsizetype commWidth = 15;
 
 bool isSeparator(QChar c)
 {
@@ -101,9 +104,24 @@ QList<ProcessStat> parse(QStringView text, const QString& serverName, const QDat
         row.memoryPercent = TextRules::readDouble(f[5]).value_or(0);
         row.elapsed = f[6].toString();
         row.residentMemoryKB = TextRules::readInt64(f[7]).value_or(0);
-        row.executable = f[8].toString();
-        row.command = f[9].toString();
-        row.kind = classify(f[8], f[9], f[2]);
+        QStringView executable = f[8];
+        QStringView command = f[9];
+        // A name with a blank ("sshd x") would otherwise give its first word as the executable and shift the rest
+        // into the command line. The command keeps the padding after the name, as the split leaves it.
+        const qsizetype rssEnd = f[7].data() + f[7].size() - line.data();
+        const qsizetype etimeEnd = f[6].data() + f[6].size() - line.data();
+        const QStringView rest = line.sliced(rssEnd);
+        if (rssEnd - etimeEnd == 1 + rssWidth && rest.size() > commWidth + 1 && rest[0] == u' '
+            && rest[commWidth + 1] == u' ') {
+            qsizetype nameEnd = commWidth;
+            while (nameEnd > 0 && rest[nameEnd] == u' ')
+                --nameEnd;
+            executable = rest.sliced(1, nameEnd);
+            command = rest.sliced(nameEnd + 2);
+        }
+        row.executable = executable.toString();
+        row.command = command.toString();
+        row.kind = classify(executable, command, f[2]);
         row.capturedAt = capturedAt;
         return row;
     });

@@ -169,9 +169,58 @@ std::optional<qint64> readInt64(QStringView text)
     return -value;
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// An optional sign, decimal digits with at most one point among them (at least one digit), and an optional
+// exponent of decimal digits. strtod would also read hexadecimal ("0x64" as 100), which no tool that the
+// parsers read prints for a figure.
+bool isDecimalNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const auto skipSign = [&] {
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+    };
+    skipSign();
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (isAsciiDigit(text[i]))
+            ++digits;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        skipSign();
+        const qsizetype exponentStart = i;
+        while (i < text.size() && isAsciiDigit(text[i]))
+            ++i;
+        if (i == exponentStart)
+            return false;
+    }
+    return i == text.size();
+}
+
+// inf, infinity or nan in any case, after an optional sign.
+bool isNonFiniteWord(QStringView text)
+{
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-'))
+        text = text.sliced(1);
+    return text.compare(u"inf", Qt::CaseInsensitive) == 0 || text.compare(u"infinity", Qt::CaseInsensitive) == 0
+        || text.compare(u"nan", Qt::CaseInsensitive) == 0;
+}
+
 std::optional<double> readStrtod(QStringView text)
 {
-    if (text.isEmpty() || text.front().isSpace())
+    if (!isDecimalNumber(text) && !isNonFiniteWord(text))
         return std::nullopt;
     const QByteArray bytes = text.toUtf8();
     const char* begin = bytes.constData();

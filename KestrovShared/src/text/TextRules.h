@@ -62,8 +62,9 @@ std::optional<QString> trimmedOrAbsent(const std::optional<QString>& text);
 // 64-bit range.
 std::optional<qint64> readInt64(QStringView text);
 
-// The whole text as strtod reads it in the C locale (sign, fraction, exponent, hexadecimal form, inf and
-// nan in any case), with no white space and nothing left over. NaN and infinities count as "no number":
+// The whole text as a decimal number in the C locale (sign, decimal digits, fraction, decimal exponent),
+// with no white space and nothing left over; also inf, infinity and nan in any case. No hexadecimal form:
+// "0x64" is no number rather than 100. NaN and infinities count as "no number":
 // no record field and no JSON document can carry them.
 std::optional<double> readDouble(QStringView text);
 

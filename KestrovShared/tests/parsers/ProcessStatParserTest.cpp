@@ -4,6 +4,10 @@
 #include "text/TextRules.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +25,8 @@ QList<ProcessStat> parse(const QString& text)
 }
 
 // The collector's process query: ten columns, no header, busiest first.
-const QString collectorCommand = u"ps -eo pid=,ppid=,user:32=,stat=,pcpu=,pmem=,etime=,rss=,comm=,args= --sort=-pcpu"_s;
+const QString collectorCommand
+    = u"ps -eo pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args= --sort=-pcpu"_s;
 
 // Every line of a ps table must come back as a row with the pid it starts with.
 void expectEveryLineRead(const QString& table, const QList<ProcessStat>& rows)
@@ -155,6 +160,49 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Root", "cron", "/usr/sbin/cron -f", ProcessKind::other},
                       KindCase{"ana", "bash", "-bash", ProcessKind::other},
                       KindCase{"ana", "python3", "python3 server.py", ProcessKind::other}));
+
+// Any account can name its program "sshd x" or "tail -n 120": in the collector's layout the name is read whole, so a
+// blank in it cannot pass the first word off as the executable and shift the rest into the command line.
+TEST(ProcessStatParser, ANameWithBlanksIsReadWholeInTheCollectorsLayout)
+{
+    const QList<ProcessStat> rows = parse(
+        u"   4242       1 kestrovother                     S             0.0    0.0            00:07     20971520 "
+        "sshd x          /tmp/sshd x -D\n"
+        "   4243       1 kestrovother                     S             0.0    0.0            00:07         1856 "
+        "tail -n 120     /tmp/tail -n 120 x\n"
+        "   4244       1 ana                              R+           99.0    0.1            00:07         1856 "
+        "python3         python3 train.py\n"_s);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].executable, u"sshd x");
+    EXPECT_EQ(rows[0].command, u"         /tmp/sshd x -D");
+    EXPECT_EQ(rows[0].residentMemoryKB, 20971520);
+    EXPECT_EQ(rows[1].executable, u"tail -n 120");
+    EXPECT_EQ(rows[1].command, u"    /tmp/tail -n 120 x");
+    EXPECT_EQ(rows[2].executable, u"python3");
+    EXPECT_EQ(rows[2].command, u"        python3 train.py");
+    EXPECT_EQ(rows[2].kind, ProcessKind::training);
+}
+
+TEST(ProcessStatParser, ANameWithABlankIsReadWholeFromTheRealPs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(u"sshd x"_s);
+    ASSERT_TRUE(QFile::copy(u"/bin/sleep"_s, program));
+    QProcess named;
+    named.start(program, {u"30"_s});
+    ASSERT_TRUE(named.waitForStarted());
+    const auto end = qScopeGuard([&] {
+        named.kill();
+        named.waitForFinished();
+    });
+    const QString table
+        = shellOutput(u"ps -p %1 -o "_s.arg(named.processId()) + QLatin1StringView(ProcessStatParser::psColumns));
+    const QList<ProcessStat> rows = parse(table);
+    ASSERT_EQ(rows.size(), 1) << table.toStdString();
+    EXPECT_EQ(rows[0].executable, u"sshd x");
+    EXPECT_EQ(rows[0].command.trimmed(), program + u" 30"_s);
+}
 
 TEST(ProcessStatParser, ReadsTheRealPsOfThisMachineWithoutLoss)
 {

@@ -98,7 +98,16 @@ INSTANTIATE_TEST_SUITE_P(Table,
                                            DoubleCase{"+2", 2.0},
                                            DoubleCase{"1e3", 1000.0},
                                            DoubleCase{".5", 0.5},
-                                           DoubleCase{"0x10", 16.0},
+                                           DoubleCase{"0x10", std::nullopt},
+                                           DoubleCase{"0x64", std::nullopt},
+                                           DoubleCase{"0X1p4", std::nullopt},
+                                           DoubleCase{"-0x1.8p1", std::nullopt},
+                                           DoubleCase{"1e", std::nullopt},
+                                           DoubleCase{"1e+", std::nullopt},
+                                           DoubleCase{"1.2.3", std::nullopt},
+                                           DoubleCase{".", std::nullopt},
+                                           DoubleCase{"-.5e-1", -0.05},
+                                           DoubleCase{"007", 7.0},
                                            DoubleCase{"5.", 5.0},
                                            DoubleCase{"nan", std::nullopt},
                                            DoubleCase{"NaN", std::nullopt},
@@ -118,7 +127,7 @@ TEST(TextRules, StrtodReadingKeepsNonFiniteValues)
     EXPECT_EQ(TextRules::readStrtod(u"-Infinity"), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(TextRules::readStrtod(u"1e999"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(TextRules::readStrtod(u"12.5"), 12.5);
-    for (const char16_t* bad : {u"", u" nan", u"nan ", u"N/A", u"inf%"})
+    for (const char16_t* bad : {u"", u" nan", u"nan ", u"N/A", u"inf%", u"nan(1)", u"0x64", u"infinit"})
         EXPECT_FALSE(TextRules::readStrtod(bad)) << QString::fromUtf16(bad).toStdString();
 }
 
