@@ -1,6 +1,7 @@
 // The local AI tool invoker with real children: the lab's stand-in claude, installed as claude or
 // gemini in temporary folders, records what it was given and answers, fails, floods or hangs.
 #include "ai/AIInvoker.h"
+#include "TestPaths.h"
 
 #include "ai/ClaudeToolFree.h"
 

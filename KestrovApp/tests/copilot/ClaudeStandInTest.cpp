@@ -1,5 +1,6 @@
 // The lab's stand-in claude keeps the tool's contract: each of its modes, run as the copilot runs the
 // tool (JSON output), reads as the outcome the real tool's answer of that kind would.
+#include "TestPaths.h"
 #include "copilot/ODChatReplyParsing.h"
 
 #include "support/ODChatOutcomePrinting.h"

@@ -2,6 +2,7 @@
 // vector, environment, working folder and standard input the tool gets, every outcome its modes give,
 // the time-out escalation and the search for the executable.
 #include "copilot/ODChatCLIRunner.h"
+#include "TestPaths.h"
 #include "copilot/ODChatCLIArguments.h"
 #include "copilot/ODChatCLIProcess.h"
 #include "copilot/ODChatPromptEnvelope.h"

@@ -1,5 +1,6 @@
 // The copilot's page briefs of the network map, usage, controls, inference and lab story pages: golden briefs of
 // the rich lab, and the blocks' cutting and counting rules as tables.
+#include "TestPaths.h"
 #include "copilot/ODChatContext.h"
 
 #include "copilot/support/PageBriefFixture.h"

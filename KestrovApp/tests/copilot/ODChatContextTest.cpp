@@ -1,6 +1,7 @@
 // The copilot's page brief: golden briefs of one rich lab per page, the frame's cutting rules and the
 // blocks' edge cases.
 #include "copilot/ODChatContext.h"
+#include "TestPaths.h"
 
 #include "copilot/support/BriefFixture.h"
 

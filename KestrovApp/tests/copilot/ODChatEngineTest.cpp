@@ -2,6 +2,7 @@
 // from answers, the unread flag, the notice, the earlier-turn budget, and resets that drop late answers
 // and stop the running child.
 #include "copilot/ODChatEngine.h"
+#include "TestPaths.h"
 #include "copilot/ODChatCLIRunner.h"
 #include "copilot/ODChatPIDBox.h"
 

@@ -2,6 +2,7 @@
 // window at its exact edge, the nudge that waits to be cleared, reset, loading the fixtures (a missing
 // key, a user twice, a date of 2025) and failed saves.
 #include "fairshare/FairShareLedger.h"
+#include "TestPaths.h"
 
 #include "CapturedMessages.h"
 #include "QtPrinting.h"

@@ -1,6 +1,7 @@
 // The lab mail: its subject, its HTML against golden files (charts through a fixed seam, so no font is involved),
 // its plain text, the blocks' rules, and the real charts decoded.
 #include "mail/EmailRenderer.h"
+#include "TestPaths.h"
 
 #include "ai/AIInvoker.h"
 

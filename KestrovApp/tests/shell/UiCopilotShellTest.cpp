@@ -2,6 +2,7 @@
 // opens the panel for the page with its notice, a chip asks, the thinking row and the teal badge show, the
 // answer and its cost arrive, an answer that arrives while the panel is closed lights the green badge, Clear
 // empties and Close closes.
+#include "TestPaths.h"
 #include "shell/ShellWorld.h"
 
 #include "copilot/ODChatEngine.h"

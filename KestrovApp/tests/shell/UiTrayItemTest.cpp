@@ -3,6 +3,7 @@
 // made once per process, so the suite runs alone: CTest's UiTrayItemUnderX starts it under Xvfb on a session bus
 // of its own (KESTROV_TRAY_TEST_BUS set).
 #include "QtPrinting.h"
+#include "TestPaths.h"
 #include "shell/ShellWorld.h"
 
 #include "platform/PopoverWindow.h"

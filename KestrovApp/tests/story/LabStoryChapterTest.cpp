@@ -1,6 +1,7 @@
 // The parts of a lab story chapter over a small snapshot fixture: the aggregate, the prompt, the fixed narrative,
 // the title and the window chart.
 #include "story/LabStoryChapter.h"
+#include "TestPaths.h"
 
 #include "json/ISODate.h"
 

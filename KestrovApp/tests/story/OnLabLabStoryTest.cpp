@@ -3,6 +3,7 @@
 // milestone reaches the story while the pass is still collecting, so the chapter describes the lab as the pass
 // before left it: a first pass, below a threshold it cannot reach, gives the store the lab's runs.
 #include "QtPrinting.h"
+#include "TestPaths.h"
 
 #include "LabEnvironment.h"
 

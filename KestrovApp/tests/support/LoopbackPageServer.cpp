@@ -1,4 +1,5 @@
 #include "support/LoopbackPageServer.h"
+#include "TestPaths.h"
 
 #include "TestFiles.h"
 

@@ -2,6 +2,7 @@
 // the status-line split, what each answer means, the export document's decoding and the ingestion
 // hook, and how the collection takes the agent's answers (only "unreachable" falls back to the script).
 #include "TestFiles.h"
+#include "TestPaths.h"
 #include "support/FakeRunner.h"
 #include "support/ShellProbe.h"
 

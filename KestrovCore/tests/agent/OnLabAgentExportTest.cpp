@@ -2,6 +2,7 @@
 // SSH runner and the server's real curl: the socket, the port, every refusal and failure with its
 // text, a server without curl, the fall-back to the script only when the agent is unreachable, the
 // ingestion hook, and the capability gates and name rules on what the agent sent.
+#include "TestPaths.h"
 #include "support/LabAgent.h"
 #include "support/RecordingRunner.h"
 

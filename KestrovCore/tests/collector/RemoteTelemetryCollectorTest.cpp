@@ -2,6 +2,7 @@
 // capability gates, the agent's records under the record's name, the failure entry and its stable
 // identities, and that a pass starts every server at once without waiting on the caller's thread.
 #include "TestFiles.h"
+#include "TestPaths.h"
 #include "support/FakeRunner.h"
 
 #include "agent/AgentExport.h"

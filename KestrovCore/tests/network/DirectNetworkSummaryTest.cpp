@@ -2,6 +2,7 @@
 // reading over captured tables, and how the script is run (time-out, sudo, runner errors) over a
 // scripted runner.
 #include "TestFiles.h"
+#include "TestPaths.h"
 #include "support/FakeRunner.h"
 
 #include "collection/TelemetryCommand.h"

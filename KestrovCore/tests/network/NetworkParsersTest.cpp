@@ -2,6 +2,7 @@
 // /proc/net/dev and `ss -H -tunap`, from tables captured on a real machine and hand-made rows for
 // what that machine lacked; interface kinds, socket direction and owner, insights and the reading.
 #include "TestFiles.h"
+#include "TestPaths.h"
 
 #include "network/NetworkConnectionParser.h"
 #include "network/NetworkInsights.h"

@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpServer.h"
+#include "TestPaths.h"
 
 #include "TestFiles.h"
 

@@ -98,10 +98,7 @@ inline bool processGone(const QString& pid)
 }
 
 // The stand-in ssh of the unit tests (tests/data/fake-ssh).
-inline QString fakeSSH()
-{
-    return QStringLiteral(KESTROV_TEST_DATA_DIR "/fake-ssh");
-}
+QString fakeSSH();
 
 // What the stand-in ssh wrote about the way it was started.
 struct FakeSSHRecord {

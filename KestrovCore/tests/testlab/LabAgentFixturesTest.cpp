@@ -1,5 +1,6 @@
 // The lab's stand-in agent answers with these fixtures; every test that reads its export relies on
 // them being what a real agent sends: the app's records under their keys, dates in whole seconds.
+#include "TestPaths.h"
 #include "model/AgentStatus.h"
 #include "model/LabEvent.h"
 #include "model/LabEventStoreSummary.h"

@@ -1,6 +1,7 @@
 // Proves the test lab itself with nothing but /usr/bin/ssh, sudo and secret-tool: if one of these
 // fails, every test built on the lab would fail for the lab's sake, not the code's.
 #include "LabEnvironment.h"
+#include "TestPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "triage/analyzer/TrafficPrompt.h"
+#include "TestPaths.h"
 
 #include "TestFiles.h"
 

@@ -1,6 +1,7 @@
 // The wizard's four connection checks against real parts: TCP connections on the loopback interface
 // and in a network namespace of the test's own, the lab's sshd through the real SSH runner, and the
 // lab's stand-in telemetry agent on its Unix socket and its loopback port.
+#include "TestPaths.h"
 #include "support/LabAgent.h"
 #include "support/WizardPrinting.h"
 

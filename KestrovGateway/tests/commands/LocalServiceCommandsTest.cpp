@@ -1,6 +1,7 @@
 // The runner with real children on this machine: the lab's stand-in `systemctl --user` as the local
 // service manager, a real pkill, and a recording stand-in in place of ssh.
 #include "QtPrinting.h"
+#include "TestPaths.h"
 
 #include "TestFiles.h"
 #include "commands/DefaultServiceCommandRunner.h"

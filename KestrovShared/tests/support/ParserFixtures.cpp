@@ -1,4 +1,5 @@
 #include "support/ParserFixtures.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QProcess>

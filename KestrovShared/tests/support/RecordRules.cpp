@@ -1,4 +1,5 @@
 #include "support/RecordRules.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,4 +1,5 @@
 #include "LabEnvironment.h"
+#include "TestPaths.h"
 
 #include <QProcess>
 
