@@ -11,12 +11,19 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace kestrov;
 using kestrov::test::exited;
@@ -113,17 +120,35 @@ TEST(LocalTailFailure, AMissingFileGivesTheSystemsReason)
     EXPECT_EQ(text.error().message, path + QStringLiteral(" could not be opened: No such file or directory"));
 }
 
+// Root reads a file whatever its mode through two capabilities; a thread without them in its effective set is
+// refused as any other user is. Capabilities belong to the thread, so the rest of the test program keeps them.
+bool dropFileModeOverrides()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
+    if (::syscall(SYS_capget, &header, data.data()) != 0)
+        return false;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        data[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+    return ::syscall(SYS_capset, &header, data.data()) == 0;
+}
+
 TEST(LocalTailFailure, AnUnreadableFileGivesTheSystemsReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("locked.log"));
     ASSERT_TRUE(test::writeFile(path, "secret\n"));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
-    const auto text = ServiceLogReader::readLocalTail(path);
-    ASSERT_FALSE(text.has_value());
-    EXPECT_EQ(text.error().code, EACCES);
+    std::optional<ServiceLogText> text;
+    std::thread reader([&] {
+        ASSERT_TRUE(dropFileModeOverrides()) << std::strerror(errno);
+        text = ServiceLogReader::readLocalTail(path);
+    });
+    reader.join();
+    ASSERT_TRUE(text);
+    ASSERT_FALSE(text->has_value());
+    EXPECT_EQ(text->error().code, EACCES);
+    EXPECT_EQ(text->error().message, path + QStringLiteral(" could not be opened: Permission denied"));
 }
 
 TEST(LocalTailFailure, AFolderOrPipeIsRefusedAtOnce)
