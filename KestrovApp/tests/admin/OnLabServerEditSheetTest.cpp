@@ -9,8 +9,8 @@
 #include "design/controls/ODButton.h"
 #include "design/controls/ODToggleRow.h"
 #include "design/tokens/ODColor.h"
-#include "secrets/QtKeychainSecretStore.h"
 #include "ssh/SSHCommandRunner.h"
+#include "support/OwnKeyringItems.h"
 
 #include <QDir>
 #include <QLabel>
@@ -51,7 +51,7 @@ protected:
         server.connectTimeoutSeconds = 20;
         keyed = server;
         keyed.identityFile = key;
-        world.passwords = KeychainPasswordStore(std::make_shared<QtKeychainSecretStore>());
+        world.passwords = KeychainPasswordStore(test::ownKeyringItems());
     }
 
     void TearDown() override
@@ -114,7 +114,7 @@ protected:
     // What the desktop's secret service holds now, read through a store that remembers nothing yet.
     static PasswordRead inKeyring(const ServerConfig& server, KeychainPasswordStore::Item item)
     {
-        return KeychainPasswordStore(std::make_shared<QtKeychainSecretStore>()).password(server, item);
+        return KeychainPasswordStore(test::ownKeyringItems()).password(server, item);
     }
 
     test::TemporaryHome home;
@@ -197,7 +197,7 @@ TEST_F(OnLabServerEditSheet, TypedPasswordsEndInTheKeyringAndASudoCollectionUses
     ASSERT_EQ(saved.id, keyed.id);
     EXPECT_EQ(saved.sudoPassword, std::nullopt);
     saved.sudoUsesSSHPassword = false;
-    const KeychainPasswordStore fresh(std::make_shared<QtKeychainSecretStore>());
+    const KeychainPasswordStore fresh(test::ownKeyringItems());
     const CollectionContext context{std::make_shared<SSHCommandRunner>(fresh), {}, fresh};
     const QFuture<CommandOutput> ran = runTelemetryCommand(context, u"id -un"_s, saved, 30);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran.isFinished(); }, labWait));

@@ -1,6 +1,7 @@
 // The network inspector over real passes of the store that read the lab's auth log as a server's: a wrong password
-// for the lab's password account shows among the evidence of the 127.0.0.1 host the summary lists, and a key sign-in
-// made from a loopback address of the test's own opens as an SSH sign-in detail with its log line and its time.
+// for the lab's password account shows among the evidence of its host the summary lists, and a key sign-in opens as an
+// SSH sign-in detail with its log line and its time. Each comes from a loopback address of the test's own: a host's
+// evidence keeps its last source's user and port, which other tests' sign-ins from 127.0.0.1 would overwrite.
 
 #include "QtPrinting.h"
 
@@ -17,9 +18,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kestrov {
 namespace {
@@ -40,6 +44,9 @@ protected:
         m_passwordAccount.user = passwordUser;
         m_passwordAccount.identityFile.reset();
         m_ownAddress = ownLoopbackAddress();
+        do
+            m_failingAddress = ownLoopbackAddress();
+        while (m_failingAddress == m_ownAddress);
         collectForReal(AuthLog::lab);
         m_screen = std::make_unique<ODNetworkScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
         m_screen->resize(1280, 800);
@@ -52,11 +59,23 @@ protected:
         LabActionStoreTest::TearDown();
     }
 
-    // Signs in as the password account with a wrong password, through the program's own askpass path.
+    // Signs in as the password account with a wrong password, through the program's own askpass path, from the
+    // test's failing address: the runner's ssh is a wrapper that binds it.
     void signInWithAWrongPassword() const
     {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString ssh = dir.filePath(QStringLiteral("ssh"));
+        QFile wrapper(ssh);
+        ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write(QStringLiteral("#!/bin/sh\nexec %1 -b %2 \"$@\"\n")
+                          .arg(QLatin1StringView(SSHCommandRunner::defaultExecutable), m_failingAddress)
+                          .toUtf8());
+        wrapper.close();
+        ASSERT_TRUE(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const SSHCommandRunner runner(KeychainPasswordStore(std::make_shared<InMemorySecretStore>()), ssh);
         const ConnectionTestOutcome outcome = awaitFuture(
-            m_ssh->testConnectionAsync(m_passwordAccount, QStringLiteral("not-the-lab-password")), test::labRemoteWait);
+            runner.testConnectionAsync(m_passwordAccount, QStringLiteral("not-the-lab-password")), test::labRemoteWait);
         EXPECT_FALSE(outcome) << "a wrong password signed in";
     }
 
@@ -115,6 +134,7 @@ protected:
 
     QString m_authLog;
     QString m_ownAddress;
+    QString m_failingAddress;
     ServerConfig m_passwordAccount;
     std::unique_ptr<ODNetworkScreen> m_screen;
 };
@@ -123,46 +143,40 @@ protected:
 
 TEST_F(OnLabNetworkInspector, TheLabsRealSignInsReachTheSummaryHostAndSignInDetails)
 {
-    const QString localHost = QStringLiteral("host-127.0.0.1");
+    const QString failingHost = QStringLiteral("host-") + m_failingAddress;
     const QString ownHost = QStringLiteral("host-") + m_ownAddress;
-    const QRegularExpression failedLine(QStringLiteral("Failed password for %1 from 127\\.0\\.0\\.1 port (\\d+)")
-                                            .arg(QRegularExpression::escape(m_passwordAccount.user)));
+    const QRegularExpression failedLine(
+        QStringLiteral("Failed password for %1 from %2 port (\\d+)")
+            .arg(QRegularExpression::escape(m_passwordAccount.user), QRegularExpression::escape(m_failingAddress)));
     const QRegularExpression acceptedLine(
         QStringLiteral("Accepted publickey for %1 from %2 port (\\d+) ssh2")
             .arg(QRegularExpression::escape(m_server.user), QRegularExpression::escape(m_ownAddress)));
 
-    // Other lab tests sign in with wrong passwords from 127.0.0.1 too, and the log's source keeps the last one's
-    // user and port; a pass that read another's last is tried again.
-    std::optional<qint64> failedPort;
-    std::optional<ODNMEvidenceRowValue> failedRow;
-    for (int attempt = 0; attempt < 4 && !failedRow; ++attempt) {
-        const qint64 offset = QFile(m_authLog).size();
-        signInWithAWrongPassword();
-        ASSERT_NO_FATAL_FAILURE(signInFrom(m_ownAddress));
-        failedPort = loggedPort(offset, failedLine);
-        ASSERT_TRUE(failedPort) << "the lab's auth log did not get the wrong password";
-        ASSERT_NO_FATAL_FAILURE(refreshAndShow());
-        ASSERT_FALSE(m_screen->showsEmptyState()) << "the pass brought no network summary";
+    const qint64 offset = QFile(m_authLog).size();
+    ASSERT_NO_FATAL_FAILURE(signInWithAWrongPassword());
+    ASSERT_NO_FATAL_FAILURE(signInFrom(m_ownAddress));
+    const std::optional<qint64> failedPort = loggedPort(offset, failedLine);
+    ASSERT_TRUE(failedPort) << "the lab's auth log did not get the wrong password";
+    ASSERT_NO_FATAL_FAILURE(refreshAndShow());
+    ASSERT_FALSE(m_screen->showsEmptyState()) << "the pass brought no network summary";
 
-        // The summary lists the 127.0.0.1 host with its sign-in sources; taking its row shows the host.
-        ASSERT_EQ(m_screen->inspector()->detail(), ODNMInspectorDetail::summary);
-        ODNMRiskRow* row = riskRow(localHost);
-        ASSERT_TRUE(row) << "no risk row for 127.0.0.1";
-        EXPECT_TRUE(row->item().sub.startsWith(QStringLiteral("ssh ×"))) << row->item().sub.toStdString();
-        QTest::mouseClick(row, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(m_screen->selectedID(), localHost);
-        ASSERT_EQ(m_screen->inspector()->detail(), ODNMInspectorDetail::host);
-
-        for (const ODNMEvidenceRowValue& value : evidence()) {
-            if (value.lead == QStringLiteral("ssh failed")
-                && value.detail == QStringLiteral("user %1 · port %2").arg(m_passwordAccount.user).arg(*failedPort))
-                failedRow = value;
-        }
-        m_screen->inspector()->clearButton()->click();
-        QCoreApplication::processEvents();
-    }
-    ASSERT_TRUE(failedRow) << "the wrong password is not among the 127.0.0.1 host's evidence";
+    // The summary lists the failing host with its sign-in sources; taking its row shows the host, whose evidence
+    // holds the wrong password.
+    ASSERT_EQ(m_screen->inspector()->detail(), ODNMInspectorDetail::summary);
+    ODNMRiskRow* row = riskRow(failingHost);
+    ASSERT_TRUE(row) << "no risk row for " << m_failingAddress.toStdString();
+    EXPECT_TRUE(row->item().sub.startsWith(QStringLiteral("ssh ×"))) << row->item().sub.toStdString();
+    QTest::mouseClick(row, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_screen->selectedID(), failingHost);
+    ASSERT_EQ(m_screen->inspector()->detail(), ODNMInspectorDetail::host);
+    const QList<ODNMEvidenceRowValue> shown = evidence();
+    EXPECT_TRUE(std::ranges::any_of(shown, [&](const ODNMEvidenceRowValue& value) {
+        return value.lead == QStringLiteral("ssh failed")
+            && value.detail == QStringLiteral("user %1 · port %2").arg(m_passwordAccount.user).arg(*failedPort);
+    })) << "the wrong password is not among the failing host's evidence";
+    m_screen->inspector()->clearButton()->click();
+    QCoreApplication::processEvents();
 
     // The key sign-ins from the test's own address are that host's one source: the SSH sign-in detail, with the
     // last one's log line and dated by the log's time stamps.

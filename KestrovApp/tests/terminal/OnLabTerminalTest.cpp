@@ -11,7 +11,7 @@
 #include "screens/terminal/ODTerminalRail.h"
 #include "screens/terminal/ODTerminalRecipeRow.h"
 #include "screens/terminal/ODTerminalTopStrip.h"
-#include "secrets/QtKeychainSecretStore.h"
+#include "support/OwnKeyringItems.h"
 #include "terminal/TerminalView.h"
 
 #include <QDir>
@@ -149,7 +149,7 @@ protected:
         KESTROV_LAB_VALUE_OR_SKIP(password, "KESTROV_LAB_PASSWORD");
         KESTROV_LAB_VALUE_OR_SKIP(bus, "KESTROV_LAB_DBUS_ADDRESS");
         busVariable = std::make_unique<test::ScopedEnvironmentVariable>("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
-        passwords = std::make_unique<KeychainPasswordStore>(std::make_shared<QtKeychainSecretStore>());
+        passwords = std::make_unique<KeychainPasswordStore>(test::ownKeyringItems());
         // The secret service's connection stays for the whole process: it is opened before the descriptors are
         // counted.
         auto read = passwords->passwordAsync(ServerConfig{});

@@ -8,10 +8,10 @@
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "screens/wizard/ConnectionWizardController.h"
-#include "secrets/QtKeychainSecretStore.h"
 #include "servers/ConfigLoader.h"
 #include "ssh/SSHCommandRunner.h"
 #include "store/TelemetryStore.h"
+#include "support/OwnKeyringItems.h"
 #include "text/ShellQuote.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ protected:
         KESTROV_LAB_VALUE_OR_SKIP(agentPort, "KESTROV_LAB_AGENT_PORT");
         ASSERT_TRUE(m_home.isValid());
         m_session.emplace("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
-        m_passwords.emplace(std::make_shared<QtKeychainSecretStore>());
+        m_passwords.emplace(test::ownKeyringItems());
         m_defaults = {host,
                       port,
                       ServerConfig::defaultAgentEventDBRoot(),
@@ -141,11 +141,6 @@ using Kind = WizardCheckStatus::Kind;
 
 TEST_F(OnLabConnectionWizard, LabServerPassesEveryCheckAndIsSavedWithItsPasswordInTheKeyring)
 {
-    // The other cases save their passwords under the lab's first address while this one may run beside them; an
-    // address of its own keeps this case's keyring item its own.
-    KESTROV_LAB_VALUE_OR_SKIP(moreHosts, "KESTROV_LAB_MORE_SSH_HOSTS");
-    m_draft.host = moreHosts.split(u' ', Qt::SkipEmptyParts).value(0);
-    ASSERT_FALSE(m_draft.host.isEmpty());
     ASSERT_TRUE(runWizard()) << rows();
     ASSERT_EQ(kinds(), QList<Kind>(4, Kind::passed)) << rows();
     EXPECT_EQ(m_wizard->machine().step, WizardStep::done);
@@ -164,7 +159,7 @@ TEST_F(OnLabConnectionWizard, LabServerPassesEveryCheckAndIsSavedWithItsPassword
     EXPECT_FALSE(file.readAll().contains(m_draft.password.toUtf8())) << "the password stays out of the file";
 
     // Read through a fresh store: a store remembers its own answers.
-    const KeychainPasswordStore keyring(std::make_shared<QtKeychainSecretStore>());
+    const KeychainPasswordStore keyring(test::ownKeyringItems());
     EXPECT_EQ(awaitLab(keyring.passwordAsync(saved)), PasswordRead(m_draft.password));
 }
 

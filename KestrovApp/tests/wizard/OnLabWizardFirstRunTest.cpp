@@ -20,12 +20,12 @@
 #include "screens/wizard/ODWizardThemeStep.h"
 #include "screens/wizard/ODWizardTourStep.h"
 #include "screens/wizard/ODWizardWelcomeStep.h"
-#include "secrets/QtKeychainSecretStore.h"
 #include "servers/ConfigLoader.h"
 #include "shell/KestrovApp.h"
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "ssh/SSHCommandRunner.h"
+#include "support/OwnKeyringItems.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,28 +107,24 @@ protected:
 
 TEST_F(OnLabWizardFirstRun, NewUserTypesTheLabAndReachesItsGPUsOnTheDashboard)
 {
+    KESTROV_LAB_VALUE_OR_SKIP(host, "KESTROV_LAB_SSH_HOST");
     KESTROV_LAB_VALUE_OR_SKIP(port, "KESTROV_LAB_SSH_PORT");
     KESTROV_LAB_VALUE_OR_SKIP(user, "KESTROV_LAB_SSH_USER");
     KESTROV_LAB_VALUE_OR_SKIP(key, "KESTROV_LAB_SSH_KEY");
     KESTROV_LAB_VALUE_OR_SKIP(bus, "KESTROV_LAB_DBUS_ADDRESS");
     KESTROV_LAB_VALUE_OR_SKIP(agentSocket, "KESTROV_LAB_AGENT_SOCKET");
-    KESTROV_LAB_VALUE_OR_SKIP(moreHosts, "KESTROV_LAB_MORE_SSH_HOSTS");
     KESTROV_LAB_VALUE_OR_SKIP(slurmConf, "KESTROV_LAB_SLURM_CONF");
     if (agentSocket != defaultAgentSocket)
         GTEST_SKIP() << "the lab's agent listens on " << agentSocket.toStdString() << ", not on "
                      << defaultAgentSocket.toStdString()
                      << ", the only socket a first run asks (the lab puts it there when it runs as root)";
-    // The lab's other wizard cases save their passwords under addresses of their own; this one takes the next, so
-    // that no keyring item is shared while the cases run side by side.
-    const QString host = moreHosts.split(u' ', Qt::SkipEmptyParts).value(1);
-    ASSERT_FALSE(host.isEmpty()) << moreHosts.toStdString();
     ASSERT_TRUE(m_home.isValid());
     ASSERT_FALSE(QFile::exists(ConfigLoader::defaultURL())) << "a first run starts without a server list";
 
     // The application as a start would make it, but for its collector's public-address lookup, which stays on
     // loopback.
     m_session.emplace("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
-    m_passwords.emplace(std::make_shared<QtKeychainSecretStore>());
+    m_passwords.emplace(test::ownKeyringItems());
     m_collection.emplace(*m_passwords);
     TelemetryStoreParts parts;
     parts.collect = m_collection->collect();

@@ -5,10 +5,10 @@
 #include "collection/TelemetryCommand.h"
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
-#include "secrets/QtKeychainSecretStore.h"
 #include "ssh/SSHArgumentCheck.h"
 #include "ssh/SSHChild.h"
 #include "support/LabShell.h"
+#include "support/OwnKeyringItems.h"
 #include "support/RunnerTestSupport.h"
 #include "text/ShellQuote.h"
 
@@ -465,13 +465,13 @@ protected:
 };
 
 // The saved password comes from the lab's Secret Service. Every step reads it through a store of its
-// own, so the answer is the service's and not a remembered one; this is the one test that writes
-// this account's item, so tests running beside it cannot change it underneath.
+// own, so the answer is the service's and not a remembered one; the item is this test program's own,
+// so tests running beside it cannot change it underneath.
 TEST_F(OnLabSSHRunnerPassword, SavedPasswordInTheSecretServiceSignsInAndAnOverrideWinsOverIt)
 {
     KESTROV_LAB_VALUE_OR_SKIP(bus, "KESTROV_LAB_DBUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toUtf8());
-    const auto secretService = std::make_shared<QtKeychainSecretStore>();
+    const auto secretService = test::ownKeyringItems();
     const KeychainPasswordStore saved(secretService);
     const auto freshRunner = [&secretService] { return SSHCommandRunner(KeychainPasswordStore(secretService)); };
     const QString wrong = m_password + QStringLiteral("-wrong");

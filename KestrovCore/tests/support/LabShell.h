@@ -141,12 +141,13 @@ protected:
         return content ? std::optional<QString>(*content) : std::nullopt;
     }
 
-    // Files and folders named "pwned..." anywhere below the account's home: what the payloads of
-    // hostile test values leave behind if a shell ever runs them.
+    // Files and folders named "pwned..." in the test's folder, where its hostile values lead, and at the top of the
+    // account's home, where its commands start: what the payloads of those values leave behind if a shell ever runs
+    // them. The rest of the home is other tests' to make and remove while this one looks.
     QString payloadTraces() const
     {
-        // Other tests make and remove their folders in the same home while find walks it.
-        const CommandOutput found = shell(QStringLiteral("find . -ignore_readdir_race -name 'pwned*'"));
+        const CommandOutput found = shell(QStringLiteral("find . -maxdepth 1 -name 'pwned*' && find ")
+                                          + ShellQuote::quoted(m_folderName) + QStringLiteral(" -name 'pwned*'"));
         return found ? *found : QStringLiteral("(find failed: ") + description(found.error()) + u')';
     }
 
