@@ -152,8 +152,7 @@ QWidget* onOwnBackdrop(CaptureStage& stage, ODScreen* screen, const ODStageConte
     return page.get();
 }
 
-// The hardware screen over the whole demo lab as collected, sensors included (the user's view of the lab has
-// none), with a third server that reports no GPU.
+// The hardware screen over the whole demo lab as collected, with a third server that reports no GPU.
 QWidget* hardwareWithSensors(CaptureStage& stage)
 {
     auto* screen = new ODHardwareScreen({stage.store(), stage.preferences(), [](AppSection) {}});

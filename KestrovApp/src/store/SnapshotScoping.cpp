@@ -150,34 +150,47 @@ QString scopedNetworkText(const QString& username, qsizetype connections)
         .arg(username, QString::number(connections), connections == 1 ? QString() : QStringLiteral("s"));
 }
 
-std::optional<NetworkSummary> scopedNetwork(const NetworkSummary& summary, const Owner& owner, const QString& username)
+// A source reduced to what says nothing of who tried or from where.
+SSHAuthEvent anonymous(const SSHAuthEvent& event)
 {
-    QList<NetworkConnectionStat> connections;
-    for (const NetworkConnectionStat& connection : summary.connections) {
-        const bool ownUser = connection.username && sameName(*connection.username, owner.name);
-        if (ownUser || (connection.pid && owner.pids.contains(*connection.pid)))
-            connections.append(connection);
-    }
-    QList<NetworkInsight> insights;
-    std::ranges::copy_if(summary.insights, std::back_inserter(insights), [&](const NetworkInsight& insight) {
-        return owner.mentionsName(QString(insight.title + u' ' + insight.detail));
-    });
-    // The user's own verified sign-ins stay, so their view can list them; failed attempts and other accounts'
-    // sign-ins say nothing about the user and leave.
-    QList<SSHAuthEvent> signIns;
-    std::ranges::copy_if(summary.sshEvents, std::back_inserter(signIns), [&](const SSHAuthEvent& event) {
-        return event.type == u"success" && sameName(event.user, owner.name);
-    });
-    if (connections.isEmpty() && insights.isEmpty() && signIns.isEmpty())
-        return std::nullopt;
+    SSHAuthEvent kept;
+    kept.type = event.type;
+    kept.attemptCount = event.attemptCount;
+    kept.firstSeen = event.firstSeen;
+    kept.lastSeen = event.lastSeen;
+    return kept;
+}
 
+// The server's own figures stay whole: its traffic totals, its interfaces and how many sign-in attempts of
+// each kind reached it when. What names another account or a remote address leaves: other sockets, the
+// packet verdicts, other sign-ins, the raw log and the server's public address.
+NetworkSummary scopedNetwork(const NetworkSummary& summary, const Owner& owner, const QString& username)
+{
     NetworkSummary copy;
     copy.serverName = summary.serverName;
     copy.generatedAt = summary.generatedAt;
-    copy.aiSummary = scopedNetworkText(username, connections.size());
-    copy.connections = std::move(connections);
-    copy.insights = std::move(insights);
-    copy.sshEvents = std::move(signIns);
+    copy.totalRxBytes = summary.totalRxBytes;
+    copy.totalTxBytes = summary.totalTxBytes;
+    copy.interfaces = summary.interfaces;
+    for (const NetworkConnectionStat& connection : summary.connections) {
+        const bool ownUser = connection.username && sameName(*connection.username, owner.name);
+        if (ownUser || (connection.pid && owner.pids.contains(*connection.pid)))
+            copy.connections.append(connection);
+    }
+    std::ranges::copy_if(summary.insights, std::back_inserter(copy.insights), [&](const NetworkInsight& insight) {
+        return owner.mentionsName(QString(insight.title + u' ' + insight.detail));
+    });
+    // The user's own verified sign-ins stay, so their view can list them; failed attempts and other accounts'
+    // sign-ins are counted only.
+    std::ranges::copy_if(summary.sshEvents, std::back_inserter(copy.sshEvents), [&](const SSHAuthEvent& event) {
+        return event.type == u"success" && sameName(event.user, owner.name);
+    });
+    QList<SSHAuthEvent> counted;
+    counted.reserve(summary.signInActivity().size());
+    for (const SSHAuthEvent& event : summary.signInActivity())
+        counted.append(anonymous(event));
+    copy.anonymousSignIns = std::move(counted);
+    copy.aiSummary = scopedNetworkText(username, copy.connections.size());
     copy.summarySource = summary.summarySource + scopedSourceSuffix;
     copy.sshLogStatus = QStringLiteral("unknown");
     return copy;
@@ -186,10 +199,9 @@ std::optional<NetworkSummary> scopedNetwork(const NetworkSummary& summary, const
 QList<NetworkSummary> scopedNetworks(const AppSnapshot& snapshot, const Owner& owner, const QString& username)
 {
     QList<NetworkSummary> scopedSummaries;
-    for (const NetworkSummary& summary : snapshot.networkSummaries) {
-        if (auto copy = scopedNetwork(summary, owner, username))
-            scopedSummaries.append(std::move(*copy));
-    }
+    scopedSummaries.reserve(snapshot.networkSummaries.size());
+    for (const NetworkSummary& summary : snapshot.networkSummaries)
+        scopedSummaries.append(scopedNetwork(summary, owner, username));
     return scopedSummaries;
 }
 
@@ -221,6 +233,7 @@ AppSnapshot scoped(const AppSnapshot& snapshot, const QString& username, const Q
     view.servers = recountedServers(snapshot, view.runs);
     view.agentStatuses = snapshot.agentStatuses;
     view.labEventStores = snapshot.labEventStores;
+    view.sensors = snapshot.sensors;
     view.recorderHealth = snapshot.recorderHealth;
     return view;
 }

@@ -118,18 +118,11 @@ TEST(SensorsRowFigures, EmptyRecordsAndLoadCounts)
 }
 
 } // namespace
-TEST(SensorsRowFigures, TheEmptyCardNamesTheUsersViewInsteadOfASilentAgent)
+TEST(SensorsRowFigures, TheEmptyCardSaysTheAgentReportedNoSensors)
 {
-    const ODSensorsEmptyText lab = SensorsRowFigures::emptyText(false);
-    EXPECT_EQ(lab.title, "No sensor telemetry reported");
-    EXPECT_TRUE(lab.hint.contains(QStringLiteral("once the agent reports")));
-
-    const ODSensorsEmptyText own = SensorsRowFigures::emptyText(true);
-    EXPECT_EQ(own.hint, "This view shows your own processes, runs and sockets.");
-    for (const QString& text : {own.title, own.hint}) {
-        EXPECT_FALSE(text.contains(QStringLiteral("agent"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("No sensor"))) << text.toStdString();
-    }
+    const ODSensorsEmptyText empty = SensorsRowFigures::emptyText();
+    EXPECT_EQ(empty.title, "No sensor telemetry reported");
+    EXPECT_TRUE(empty.hint.contains(QStringLiteral("once the agent reports")));
 }
 
 } // namespace kestrov

@@ -163,16 +163,20 @@ TEST_F(UiHardwareScreen, EachServerHasItsSectionOfCardsOrTheNotice)
     EXPECT_EQ(alpha->eyebrow()->value().text, "alpha · 4× NVIDIA A100");
 }
 
-TEST_F(UiHardwareScreen, TheUsersViewSaysWhatItShowsWhereTheLabsSensorsWouldBe)
+// The sensors name no account, so the user's view shows them as the lab's does; without them the agent has
+// simply reported none.
+TEST_F(UiHardwareScreen, TheUsersViewShowsTheServersSensorsLikeTheLabsView)
 {
     for (const bool ownView : {false, true}) {
-        ODStageContext ctx = context({server("alpha", {gpu(0)})});
+        ODStageContext ctx = context({server("alpha", {gpu(0)})}, {sensors("alpha", {{"Core 0", 40}}, {}, {0.5})});
         ctx.ownView = ownView;
         screen->setStageContext(ctx);
-        ASSERT_TRUE(screen->sensorsRow()->showsEmptyState());
-        const ODEmptyStateValue shown = screen->sensorsRow()->emptyState()->value();
-        EXPECT_EQ(shown.hint.contains(QStringLiteral("once the agent reports")), !ownView) << ownView;
-        EXPECT_EQ(shown.hint == ODStageContext::ownViewNote(), ownView) << ownView;
+        EXPECT_FALSE(screen->sensorsRow()->showsEmptyState()) << ownView;
+
+        screen->setStageContext(context({server("alpha", {gpu(0)})}));
+        ASSERT_TRUE(screen->sensorsRow()->showsEmptyState()) << ownView;
+        EXPECT_TRUE(screen->sensorsRow()->emptyState()->value().hint.contains(QStringLiteral("once the agent reports")))
+            << ownView;
     }
 }
 

@@ -5,12 +5,17 @@
 
 #include "runs/TrainingRuns.h"
 #include "sample/SampleData.h"
+#include "screens/dashboard/PerimeterFigures.h"
+#include "screens/network/ODNMSSHCardFigures.h"
+#include "screens/network/ODNMSSHHistogram.h"
 #include "store/SnapshotHistory.h"
 #include "store/SnapshotScoping.h"
 #include "store/SnapshotTrimming.h"
 #include "store/UserView.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kestrov;
 using namespace kestrov::test;
@@ -94,7 +99,8 @@ TEST_F(SnapshotScoping, KeepsOwnProcessesAndTheRunsRelatedToThem)
     for (const ServerSummary& server : view.servers)
         activeRuns << server.activeRuns;
     EXPECT_EQ(activeRuns, (QList<qint64>{2, 1, 0})) << "every server stays, recounted";
-    EXPECT_TRUE(view.sensors.isEmpty());
+    ASSERT_FALSE(full.sensors.isEmpty());
+    EXPECT_EQ(view.sensors, full.sensors) << "load, temperatures and disk rates name no account";
     EXPECT_TRUE(view.modelManagers.isEmpty());
     EXPECT_EQ(view.recorderHealth, full.recorderHealth);
 }
@@ -130,7 +136,7 @@ TEST_F(SnapshotScoping, KeepsOnlyTheUsersUsageRows)
     EXPECT_EQ(view.usageSummaries.first().students, QList<StudentUsage>{ana});
 }
 
-TEST_F(SnapshotScoping, NetworkSummariesKeepOwnSocketsAndInsightsOrLeave)
+TEST_F(SnapshotScoping, NetworkSummariesKeepOwnSocketsAndInsightsBesideTheServersFigures)
 {
     const NetworkSummary sample = SampleData::snapshot(0, [] { return storeNow; }).networkSummaries.first();
     NetworkConnectionStat byUser;
@@ -157,19 +163,26 @@ TEST_F(SnapshotScoping, NetworkSummariesKeepOwnSocketsAndInsightsOrLeave)
     full.networkSummaries = {sockets, insightOnly, nothing};
 
     const AppSnapshot view = scoped(full, u"ana"_s);
-    ASSERT_EQ(view.networkSummaries.size(), 2);
+    ASSERT_EQ(view.networkSummaries.size(), 3) << "each summary stays for the server's own figures";
     NetworkSummary expected;
     expected.serverName = sample.serverName;
     expected.generatedAt = sample.generatedAt;
+    expected.totalRxBytes = sample.totalRxBytes;
+    expected.totalTxBytes = sample.totalTxBytes;
+    expected.interfaces = sample.interfaces;
     expected.connections = {byUser, byPID};
     expected.aiSummary = u"ana has 2 live sampled network connections in the current quarn export."_s;
     expected.summarySource = sample.summarySource + u" - scoped"_s;
     expected.sshLogStatus = u"unknown"_s;
+    expected.anonymousSignIns = view.networkSummaries[0].anonymousSignIns;
     EXPECT_EQ(view.networkSummaries[0], expected);
     EXPECT_TRUE(view.networkSummaries[1].connections.isEmpty());
     EXPECT_EQ(view.networkSummaries[1].insights, QList<NetworkInsight>{aboutAna});
     EXPECT_EQ(view.networkSummaries[1].aiSummary,
               u"No live user-owned sockets are visible in this sample; retained scoped network insight rows."_s);
+    EXPECT_TRUE(view.networkSummaries[2].connections.isEmpty());
+    EXPECT_TRUE(view.networkSummaries[2].insights.isEmpty());
+    EXPECT_EQ(view.networkSummaries[2].interfaces, sample.interfaces);
 
     full.networkSummaries = {sockets};
     full.networkSummaries.first().connections = {byPID};
@@ -269,8 +282,117 @@ TEST_F(SnapshotScoping, NetworkSummariesKeepTheUsersOwnSuccessfulSignIns)
     full.networkSummaries = {summary, othersOnly};
 
     const AppSnapshot view = scoped(full, u" ana "_s);
-    ASSERT_EQ(view.networkSummaries.size(), 1);
+    ASSERT_EQ(view.networkSummaries.size(), 2);
     EXPECT_EQ(view.networkSummaries.first().serverName, u"node-a"_s);
     EXPECT_EQ(view.networkSummaries.first().sshEvents, QList<SSHAuthEvent>{own});
     EXPECT_TRUE(view.networkSummaries.first().connections.isEmpty());
+    EXPECT_TRUE(view.networkSummaries.last().sshEvents.isEmpty());
+}
+
+// The user's view keeps what the server reports about itself and names nobody: sensors, traffic totals,
+// interface counters and the sign-in attempts by kind and minute. Each case is one figure of a busy server.
+struct ServerFigureCase {
+    const char* name;
+    std::function<bool(const AppSnapshot& full, const AppSnapshot& view)> kept;
+};
+
+class SnapshotScopingServerFigures : public ::testing::TestWithParam<ServerFigureCase> { };
+
+AppSnapshot busyServer()
+{
+    AppSnapshot full = SampleData::snapshot(0, [] { return storeNow; });
+    NetworkSummary& network = full.networkSummaries.first();
+    network.totalRxBytes = 9'000'000;
+    network.totalTxBytes = 4'000'000;
+    network.interfaces
+        = {NetworkInterfaceStat{u"eth0"_s, u"ethernet"_s, u"10.0.0.5/24"_s, 9'000'000, 4'000'000, 9000, 4000}};
+    // Forty failed attempts of someone else from a remote address, spread over the last four minutes.
+    SSHAuthEvent failed;
+    failed.id = u"ssh-1"_s;
+    failed.type = u"failed"_s;
+    failed.remoteIP = u"203.0.113.9"_s;
+    failed.user = u"root"_s;
+    failed.countryCode = u"DE"_s;
+    failed.asnLabel = u"AS64500 Example"_s;
+    failed.threatScore = 0.8;
+    failed.attemptCount = 40;
+    failed.firstSeen = full.timestamp.addSecs(-230);
+    failed.lastSeen = full.timestamp.addSecs(-10);
+    failed.rawLine = u"Failed password for root from 203.0.113.9 port 50022 ssh2"_s;
+    SSHAuthEvent invalid = failed;
+    invalid.id = u"ssh-2"_s;
+    invalid.type = u"invalid_user"_s;
+    invalid.user = u"admin"_s;
+    invalid.attemptCount = 3;
+    network.sshEvents = {failed, invalid};
+    network.rawAuthLog = failed.rawLine;
+    network.serverPublicIP = u"198.51.100.2"_s;
+    return full;
+}
+
+TEST_P(SnapshotScopingServerFigures, TheUsersViewKeepsIt)
+{
+    const AppSnapshot full = busyServer();
+    const AppSnapshot view = scoped(full, u"ana"_s);
+    ASSERT_EQ(view.networkSummaries.size(), full.networkSummaries.size());
+    EXPECT_TRUE(GetParam().kept(full, view)) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scoping,
+    SnapshotScopingServerFigures,
+    ::testing::Values(
+        ServerFigureCase{"sensors", [](const AppSnapshot& f, const AppSnapshot& v) { return v.sensors == f.sensors; }},
+        ServerFigureCase{"traffic totals",
+                         [](const AppSnapshot& f, const AppSnapshot& v) {
+                             const NetworkSummary &a = f.networkSummaries[0], &b = v.networkSummaries[0];
+                             return b.totalRxBytes == a.totalRxBytes && b.totalTxBytes == a.totalTxBytes;
+                         }},
+        ServerFigureCase{"interface counters",
+                         [](const AppSnapshot& f, const AppSnapshot& v) {
+                             return v.networkSummaries[0].interfaces == f.networkSummaries[0].interfaces;
+                         }},
+        ServerFigureCase{"sign-in attempts per minute and kind",
+                         [](const AppSnapshot& f, const AppSnapshot& v) {
+                             const auto bins = [&](const NetworkSummary& s) {
+                                 return odnmSSHHistogram(s.signInActivity(), f.timestamp, 30);
+                             };
+                             const QList<ODNMSSHBin> all = bins(f.networkSummaries[0]);
+                             const ODNMSSHCardFigures::Totals totals = ODNMSSHCardFigures::totals(all);
+                             return totals.failed == 40 && totals.invalid == 3 && bins(v.networkSummaries[0]) == all;
+                         }},
+        ServerFigureCase{"failed sign-ins on the perimeter card",
+                         [](const AppSnapshot&, const AppSnapshot& v) {
+                             return PerimeterFigures::figures(v, true).sshFails == 43;
+                         }}),
+    [](const ::testing::TestParamInfo<ServerFigureCase>& info) {
+        QString name = QString::fromUtf8(info.param.name);
+        name.remove(u' ').remove(u'-');
+        return name.toStdString();
+    });
+
+// What names another account, their process or a remote address stays out of the user's view.
+TEST(SnapshotScopingWithheld, NoRemoteAddressOrOtherAccountReachesTheUsersView)
+{
+    const AppSnapshot full = busyServer();
+    const NetworkSummary& source = full.networkSummaries[0];
+    ASSERT_FALSE(source.connections.isEmpty());
+    const NetworkSummary view = scoped(full, u"ana"_s).networkSummaries[0];
+    EXPECT_TRUE(view.sshEvents.isEmpty());
+    EXPECT_TRUE(view.connections.isEmpty()) << "the sample's sockets belong to other accounts";
+    EXPECT_TRUE(view.packetAnalyses.isEmpty());
+    EXPECT_TRUE(view.rawAuthLog.isEmpty());
+    EXPECT_FALSE(view.serverPublicIP.has_value());
+    EXPECT_FALSE(view.retention.has_value());
+    ASSERT_TRUE(view.anonymousSignIns.has_value());
+    ASSERT_EQ(view.anonymousSignIns->size(), source.sshEvents.size());
+    for (qsizetype i = 0; i < source.sshEvents.size(); ++i) {
+        const SSHAuthEvent& kept = view.anonymousSignIns->at(i);
+        SSHAuthEvent expected;
+        expected.type = source.sshEvents[i].type;
+        expected.attemptCount = source.sshEvents[i].attemptCount;
+        expected.firstSeen = source.sshEvents[i].firstSeen;
+        expected.lastSeen = source.sshEvents[i].lastSeen;
+        EXPECT_EQ(kept, expected) << "only the kind, the count and the times: no id, address, account, place or line";
+    }
 }

@@ -35,8 +35,16 @@ struct NetworkSummary {
     QString rawAuthLog{};
     QString sshLogStatus{}; // "ok", "empty", "denied" or "unknown"
     std::optional<RetentionStats> retention{};
+    // Where the sign-in sources are withheld (a view for one user): every source of the server with only its
+    // kind, attempt count and the times it was seen, so that the attempts per minute and kind stay while who
+    // tried and from where do not. Absent in a summary as collected; never written to or read from JSON.
+    std::optional<QList<SSHAuthEvent>> anonymousSignIns{};
 
     QString id() const { return serverName; }
+
+    // The server's sign-in attempts to count by kind and time: the anonymous ones where the sources are
+    // withheld, else the sources themselves.
+    const QList<SSHAuthEvent>& signInActivity() const { return anonymousSignIns ? *anonymousSignIns : sshEvents; }
 
     [[nodiscard]] NetworkSummary withServerName(const QString& name) const
     {

@@ -56,11 +56,13 @@ Figures figures(const AppSnapshot& snapshot, bool ownView)
 {
     QList<NetworkConnectionStat> connections;
     QList<SSHAuthEvent> sshEvents;
+    QList<SSHAuthEvent> attempts;
     for (const NetworkSummary& summary : snapshot.networkSummaries) {
         connections.append(summary.connections);
         sshEvents.append(summary.sshEvents);
+        attempts.append(summary.signInActivity());
     }
-    Figures shown{connections.size(), netThreats(connections, sshEvents), netSSHFails(sshEvents), {}};
+    Figures shown{connections.size(), netThreats(connections, sshEvents), netSSHFails(attempts), {}};
     shown.sentence = insightSentence(snapshot, shown.threats, shown.sshFails, ownView);
     return shown;
 }

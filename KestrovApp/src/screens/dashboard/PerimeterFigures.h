@@ -18,8 +18,8 @@ struct Figures {
 // A connection counts as a threat from this score on.
 inline constexpr double threatFrom = 0.3;
 
-// `ownView`: the user's view, which keeps only the user's own sockets and no sign-in events, so that a quiet
-// window there is withheld data rather than an absence of pressure.
+// `ownView`: the user's view, which keeps only the user's own sockets and sign-ins (other sign-in attempts only as
+// counts), so that a window without threats there is withheld data rather than an absence of pressure.
 Figures figures(const AppSnapshot& snapshot, bool ownView = false);
 // Every socket on its own (two to one host count twice), scored with the sign-in evidence of `sshEvents`.
 qsizetype netThreats(const QList<NetworkConnectionStat>& connections, const QList<SSHAuthEvent>& sshEvents);

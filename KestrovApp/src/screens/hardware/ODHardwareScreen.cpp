@@ -84,7 +84,7 @@ void ODHardwareScreen::setStageContext(const ODStageContext& context)
     m_content->setHidden(empty);
     if (!empty) {
         syncSections();
-        m_sensors->setSensors(context.snapshot.sensors, m_clock(), context.ownView);
+        m_sensors->setSensors(context.snapshot.sensors, m_clock());
     }
     // A GPU that left the snapshot takes its sheet and the choice with it.
     if (m_gpuDetailKey && !selectedGPU())

@@ -22,7 +22,7 @@ ODHardwareSensorsRow::ODHardwareSensorsRow(QWidget* parent)
     column->setSpacing(0);
 
     m_empty = new ODCard(17, false);
-    const ODSensorsEmptyText empty = SensorsRowFigures::emptyText(false);
+    const ODSensorsEmptyText empty = SensorsRowFigures::emptyText();
     m_emptyState = new ODEmptyState({empty.title, empty.hint});
     m_empty->setContent(m_emptyState);
     column->addWidget(m_empty);
@@ -54,10 +54,8 @@ QWidget* ODHardwareSensorsRow::makeCard(const QString& title, ODSensorsColumnVie
     return card;
 }
 
-void ODHardwareSensorsRow::setSensors(const QList<SystemSensors>& sensors, const QDateTime& now, bool ownView)
+void ODHardwareSensorsRow::setSensors(const QList<SystemSensors>& sensors, const QDateTime& now)
 {
-    const ODSensorsEmptyText empty = SensorsRowFigures::emptyText(ownView);
-    m_emptyState->setValue({empty.title, empty.hint});
     m_model = SensorsRowFigures::model(sensors);
     const QString captured
         = m_model.newestLoadCapture ? SensorsRowFigures::capturedText(*m_model.newestLoadCapture, now) : QString();

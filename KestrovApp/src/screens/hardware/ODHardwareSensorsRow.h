@@ -20,9 +20,8 @@ class ODHardwareSensorsRow : public QWidget {
 public:
     explicit ODHardwareSensorsRow(QWidget* parent = nullptr);
 
-    // `now` dates the load card's "captured" age. `ownView`: the user's view, which leaves every server's sensors
-    // out, so the empty card says what that view shows rather than that nothing was reported.
-    void setSensors(const QList<SystemSensors>& sensors, const QDateTime& now, bool ownView = false);
+    // `now` dates the load card's "captured" age.
+    void setSensors(const QList<SystemSensors>& sensors, const QDateTime& now);
 
     const ODSensorsRowModel& model() const { return m_model; }
     bool showsEmptyState() const;

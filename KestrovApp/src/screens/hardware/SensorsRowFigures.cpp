@@ -3,7 +3,6 @@
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
 #include "screens/hardware/HardwareFigures.h"
-#include "stage/ODStageContext.h"
 #include "text/NumberText.h"
 
 #include <algorithm>
@@ -98,10 +97,8 @@ QString capturedText(const QDateTime& capturedAt, const QDateTime& now)
     return QStringLiteral("captured ") + ODFmt::ago(capturedAt, now);
 }
 
-ODSensorsEmptyText emptyText(bool ownView)
+ODSensorsEmptyText emptyText()
 {
-    if (ownView)
-        return {QStringLiteral("Server sensors are left out of your view"), ODStageContext::ownViewNote()};
     return {QStringLiteral("No sensor telemetry reported"),
             QStringLiteral("CPU thermals, disk I/O, and load average will appear once the agent reports system "
                            "sensors.")};

@@ -79,9 +79,8 @@ double thermalFraction(double celsius);
 QColor loadColor(qsizetype position);
 
 ODSensorsRowModel model(const QList<SystemSensors>& sensors);
-// The empty card's words: the agent has reported nothing; or, in the user's own view, which leaves every server's
-// sensors out, what that view holds instead.
-ODSensorsEmptyText emptyText(bool ownView);
+// The empty card's words: the agent has reported nothing (every view, the user's too, keeps the sensors).
+ODSensorsEmptyText emptyText();
 // "captured 5s ago", the load card's footer: the age of the newest load reading at `now`.
 QString capturedText(const QDateTime& capturedAt, const QDateTime& now);
 

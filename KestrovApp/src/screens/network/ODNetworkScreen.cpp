@@ -147,7 +147,7 @@ void ODNetworkScreen::refresh()
                          NetworkFigures::keySelection(summaries, m_selectedServerName));
     m_inspector->setInput(*m_summary, shownHosts, m_canvas->selectedID());
     m_liveWire->setLines(m_live.tickerLines);
-    m_sshHistogram->setBins(odnmSSHHistogram(m_summary->sshEvents, m_context.snapshot.timestamp, sshMinutes));
+    m_sshHistogram->setBins(odnmSSHHistogram(m_summary->signInActivity(), m_context.snapshot.timestamp, sshMinutes));
     m_interfaces->setValue({m_summary->interfaces, m_live.interfaceRxRates, m_live.interfaceTxRates,
                             m_summary->totalRxBytes, m_summary->totalTxBytes});
 }
