@@ -1,7 +1,7 @@
-// The memory of a telemetry store that holds a 20-server lab of 8 GPUs each with a full 240-sample
-// history, and the cost of the user's view of that lab. The store runs its real refresh path over a
-// collector that answers at once with a generated snapshot (every one with fresh records, so samples
-// share nothing). Figures:
+// The memory of a telemetry store that holds a 20-server lab of 8 GPUs each (with sign-in sources and usage
+// rows, whose verified sign-ins and GPU memory the samples keep) with a full 240-sample history, and the cost of the
+// user's view of that lab. The store runs its real refresh path over a collector that answers at once with a generated
+// snapshot (every one with fresh records, so samples share nothing). Figures:
 //   rss_mb_baseline              resident memory before the store is made (the Qt runtime)
 //   rss_mb_20x8_full_history     resident memory with the store, its snapshot and 240 samples (goal < 150)
 //   rss_mb_store                 the difference: what the store holds, with the allocator's free pages
@@ -44,6 +44,7 @@ constexpr int processesPerServer = 400;
 constexpr int metricsPerRun = 200;
 constexpr int logLines = 200;
 constexpr int connectionsPerServer = 150;
+constexpr int signInsPerServer = 40; // sign-in sources, a quarter of them verified
 const QString user = QStringLiteral("user3");
 
 double residentMB()
@@ -149,8 +150,45 @@ AppSnapshot lab(int tick)
             connection.username = QStringLiteral("user%1").arg(c % usersPerServer);
             network.connections.append(connection);
         }
+        for (int e = 0; e < signInsPerServer; ++e) {
+            SSHAuthEvent signIn;
+            signIn.id = QStringLiteral("ssh-%1-%2-%3").arg(tick).arg(s).arg(e);
+            signIn.type = e % 4 == 0 ? QStringLiteral("success") : QStringLiteral("failed");
+            signIn.remoteIP = QStringLiteral("198.51.%1.%2").arg(s).arg(e);
+            // Every user signs in from an origin of their own; the failed attempts name them all too.
+            signIn.user = QStringLiteral("user%1").arg((e % 4 == 0 ? e / 4 : e) % usersPerServer);
+            signIn.port = 22;
+            signIn.countryCode = QStringLiteral("DE");
+            signIn.countryName = QStringLiteral("Germany");
+            signIn.asnLabel = QStringLiteral("AS64500 Example Networks");
+            signIn.threatScore = (tick % 10) / 10.0;
+            signIn.attemptCount = 1 + e;
+            signIn.firstSeen = now.addSecs(-600);
+            signIn.lastSeen = now;
+            signIn.rawLine = QStringLiteral("Accepted publickey for %1 from %2 port 50022 ssh2: ED25519 SHA256:%3")
+                                 .arg(signIn.user, signIn.remoteIP, QString(43, u'k'));
+            network.sshEvents.append(signIn);
+        }
         network.rawAuthLog = QString(800 * 120, u'x');
         snapshot.networkSummaries.append(network);
+        UsageSummary usage;
+        usage.serverName = serverName(s);
+        usage.generatedAt = now;
+        usage.summary = QStringLiteral("Six users on this node.");
+        for (int u = 0; u < usersPerServer; ++u) {
+            StudentUsage student;
+            student.username = QStringLiteral("user%1").arg(u);
+            student.processCount = 4;
+            student.gpuMemoryGB = 10 + u + tick % 5;
+            student.activeCommands = {QStringLiteral("python3 train.py --run-name=sweep-%1 --epochs 90").arg(s)};
+            student.recentCommands = QStringList(20, QStringLiteral("git pull && python3 eval.py --split val"));
+            ConnectionSource origin;
+            origin.source = QStringLiteral("198.51.%1.%2").arg(s).arg(u * 4);
+            origin.displayName = QStringLiteral("Campus VPN");
+            student.connectionSources = {origin};
+            usage.students.append(student);
+        }
+        snapshot.usageSummaries.append(usage);
     }
     for (int e = 0; e < 50; ++e) {
         LabEvent event;

@@ -1,6 +1,70 @@
 #include "store/SnapshotTrimming.h"
 
+#include "text/TextRules.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
+
 namespace kestrov::SnapshotTrimming {
+
+namespace {
+
+// Per server, the threat score of each origin's verified sign-in, once per origin and account: the first one,
+// which is the one the origin's threat trend reads (the user's view of the sample keeps the user's own).
+QList<NetworkSummary> signInScores(const QList<NetworkSummary>& summaries)
+{
+    QList<NetworkSummary> kept;
+    for (const NetworkSummary& summary : summaries) {
+        NetworkSummary light;
+        QSet<QString> seen;
+        for (const SSHAuthEvent& event : summary.sshEvents) {
+            if (event.type != u"success")
+                continue;
+            const QString key = event.remoteIP.toLower() + u'\n' + event.user.toLower();
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            SSHAuthEvent score;
+            // The one word in static text: 240 samples need no copy of it each.
+            score.type = QStringLiteral("success");
+            score.remoteIP = event.remoteIP;
+            score.user = event.user;
+            score.threatScore = event.threatScore;
+            light.sshEvents.append(score);
+        }
+        if (light.sshEvents.isEmpty())
+            continue;
+        light.serverName = summary.serverName;
+        light.generatedAt = summary.generatedAt;
+        kept.append(light);
+    }
+    return kept;
+}
+
+// Per server, each reported user's GPU memory, which the user's GPU-memory trend reads.
+QList<UsageSummary> gpuMemories(const QList<UsageSummary>& summaries)
+{
+    QList<UsageSummary> kept;
+    for (const UsageSummary& summary : summaries) {
+        UsageSummary light;
+        for (const StudentUsage& student : summary.students) {
+            StudentUsage memory;
+            memory.username = student.username;
+            memory.gpuMemoryGB = student.gpuMemoryGB;
+            light.students.append(memory);
+        }
+        if (light.students.isEmpty())
+            continue;
+        light.serverName = summary.serverName;
+        light.generatedAt = summary.generatedAt;
+        kept.append(light);
+    }
+    return kept;
+}
+
+} // namespace
 
 TrainingRun lightweightRun(const TrainingRun& run)
 {
@@ -38,13 +102,36 @@ AppSnapshot historySample(const AppSnapshot& snapshot)
     sample.labEventStores = snapshot.labEventStores;
     // The health and open-alert trends count them, and the user's view of a sample picks its own from them.
     sample.alerts = snapshot.alerts;
+    sample.networkSummaries = signInScores(snapshot.networkSummaries);
+    sample.usageSummaries = gpuMemories(snapshot.usageSummaries);
     return sample;
+}
+
+AppSnapshot ofPerson(const AppSnapshot& snapshot, const QString& person)
+{
+    const QStringView name = TextRules::trimmed(person);
+    const auto isPerson = [&](const QString& account) { return account.compare(name, Qt::CaseInsensitive) == 0; };
+    AppSnapshot own = snapshot;
+    for (NetworkSummary& summary : own.networkSummaries) {
+        QList<SSHAuthEvent> theirs;
+        std::ranges::copy_if(summary.sshEvents, std::back_inserter(theirs),
+                             [&](const SSHAuthEvent& event) { return isPerson(event.user); });
+        summary.sshEvents = std::move(theirs);
+    }
+    for (UsageSummary& summary : own.usageSummaries) {
+        QList<StudentUsage> theirs;
+        std::ranges::copy_if(summary.students, std::back_inserter(theirs),
+                             [&](const StudentUsage& student) { return isPerson(student.username); });
+        summary.students = std::move(theirs);
+    }
+    return own;
 }
 
 AppSnapshot diskSnapshot(const AppSnapshot& snapshot)
 {
     AppSnapshot copy = historySample(snapshot);
     copy.networkSummaries = snapshot.networkSummaries;
+    copy.usageSummaries.clear();
     copy.alerts = snapshot.alerts.first(std::min(snapshot.alerts.size(), cachedAlerts));
     copy.labEvents = snapshot.labEvents.first(std::min(snapshot.labEvents.size(), cachedLabEvents));
     return copy;

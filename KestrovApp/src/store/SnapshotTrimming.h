@@ -3,6 +3,8 @@
 #include "model/AppSnapshot.h"
 #include "model/TrainingRun.h"
 
+#include <QString>
+
 namespace kestrov {
 
 // The two trimmed forms of a snapshot the store keeps beyond the current one: the history sample
@@ -19,12 +21,17 @@ inline constexpr qsizetype cachedLabEvents = 12;
 // figures and recorder data cleared.
 TrainingRun lightweightRun(const TrainingRun& run);
 
-// The timestamp, servers, alerts, agent statuses and event-store summaries with the runs made light;
-// every other list empty.
+// The timestamp, servers, alerts, agent statuses and event-store summaries with the runs made light; of the
+// network summaries only each origin's verified sign-in with its threat score, of the usage summaries only each
+// user's GPU memory (the two per-person trends read them); every other list empty.
 AppSnapshot historySample(const AppSnapshot& snapshot);
 
-// The history sample's content with only the first 12 alerts, plus the network summaries and the
-// first 12 lab events (the newest, as the collector orders them newest first).
+// The snapshot with only `person`'s sign-ins and usage rows (the name trimmed, compared ignoring case): what a
+// history that serves that one person's view records, so that 240 samples of a large lab stay small.
+AppSnapshot ofPerson(const AppSnapshot& snapshot, const QString& person);
+
+// The history sample's content with only the first 12 alerts, the whole network summaries, no usage rows and
+// the first 12 lab events (the newest, as the collector orders them newest first).
 AppSnapshot diskSnapshot(const AppSnapshot& snapshot);
 
 } // namespace SnapshotTrimming

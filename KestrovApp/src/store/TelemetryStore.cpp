@@ -11,6 +11,7 @@
 #include "ssh/SSHCommandRunner.h"
 #include "store/RunPassportSettings.h"
 #include "store/RunPassports.h"
+#include "store/SnapshotTrimming.h"
 #include "text/TextRules.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,14 @@ namespace kestrov {
 namespace {
 
 const LogComponent log(logStore, "TelemetryStore");
+
+// What the history records of a snapshot: in the user's role, whose view shows only the monitored user's
+// sign-ins and usage rows, the snapshot with only theirs.
+AppSnapshot historySource(const TelemetryStore& store, const AppSnapshot& snapshot)
+{
+    return store.viewerRole() == ViewerRole::user ? SnapshotTrimming::ofPerson(snapshot, store.monitorUsername())
+                                                  : snapshot;
+}
 
 TelemetryStoreParts withDefaults(TelemetryStoreParts parts, IngestionHook onIngestionBytes)
 {
@@ -77,13 +86,13 @@ TelemetryStore::TelemetryStore(Preferences& preferences,
     // Every launch runs in SSH mode; the stored mode is never read back.
     m_preferences.setValue(QLatin1StringView(PreferenceKey::telemetryMode), rawValue(TelemetryMode::ssh));
     m_snapshot = m_snapshotCache.load().value_or(AppSnapshot::empty(m_parts.clock));
-    m_snapshotHistory.record(m_snapshot);
     connect(this, &TelemetryStore::changed, this, [this](StoreField field) {
         if (field == StoreField::snapshot)
             m_userView.snapshotChanged();
     });
     m_selectedRunID = firstRunID(m_snapshot);
     m_configuredServers = ConfigLoader::load(m_parts.serversPath).value_or(QList<ServerConfig>{});
+    m_snapshotHistory.record(historySource(*this, m_snapshot));
     wireEventBus();
 }
 
@@ -223,7 +232,7 @@ void TelemetryStore::publishCollected(const AppSnapshot& snapshot)
                                  m_detectors.watchedRuns());
         m_detectors.observe(snapshot, m_configuredServers);
     }
-    m_snapshotHistory.record(snapshot);
+    m_snapshotHistory.record(historySource(*this, snapshot));
     m_snapshotCache.writeIfDue(snapshot);
 }
 

@@ -88,13 +88,101 @@ TEST(SnapshotTrimming, TheSampleKeepsWhatTheTrendsReadAndTheCacheAlsoNetworkAndT
     sample.agentStatuses = full.agentStatuses;
     sample.labEventStores = full.labEventStores;
     sample.alerts = full.alerts;
-    EXPECT_EQ(SnapshotTrimming::historySample(full), sample);
+    ASSERT_FALSE(full.usageSummaries.isEmpty());
+    for (const UsageSummary& usage : full.usageSummaries) {
+        UsageSummary memories;
+        memories.serverName = usage.serverName;
+        memories.generatedAt = usage.generatedAt;
+        for (const StudentUsage& student : usage.students)
+            memories.students.append(StudentUsage{.username = student.username, .gpuMemoryGB = student.gpuMemoryGB});
+        sample.usageSummaries.append(memories);
+    }
+    EXPECT_EQ(SnapshotTrimming::historySample(full), sample) << "the sample network has no verified sign-in";
 
     AppSnapshot cached = sample;
+    cached.usageSummaries.clear();
     cached.networkSummaries = full.networkSummaries;
     cached.alerts = full.alerts.first(12);
     cached.labEvents = full.labEvents;
     EXPECT_EQ(SnapshotTrimming::diskSnapshot(full), cached);
+}
+
+// A sample keeps, per server, the threat score of each origin's first verified sign-in for each account, and
+// nothing else of the sign-ins; a server without one keeps no network row.
+TEST(SnapshotTrimming, TheSampleKeepsEachOriginsVerifiedSignInScoreOncePerAccount)
+{
+    const auto signIn = [](const QString& type, const QString& ip, const QString& user, double score) {
+        SSHAuthEvent event;
+        event.id = ip + user + type;
+        event.type = type;
+        event.remoteIP = ip;
+        event.user = user;
+        event.threatScore = score;
+        event.countryCode = u"DE"_s;
+        event.attemptCount = 3;
+        event.rawLine = u"Accepted publickey"_s;
+        return event;
+    };
+    const auto light = [](const SSHAuthEvent& event) {
+        SSHAuthEvent kept;
+        kept.type = event.type;
+        kept.remoteIP = event.remoteIP;
+        kept.user = event.user;
+        kept.threatScore = event.threatScore;
+        return kept;
+    };
+    AppSnapshot full = snapshotAt(storeNow);
+    NetworkSummary a;
+    a.serverName = u"a"_s;
+    a.generatedAt = storeNow;
+    a.totalRxBytes = 10;
+    const SSHAuthEvent first = signIn(u"success"_s, u"198.51.100.7"_s, u"ana"_s, 0.2);
+    const SSHAuthEvent other = signIn(u"success"_s, u"198.51.100.7"_s, u"bo"_s, 0.4);
+    a.sshEvents = {signIn(u"failed"_s, u"198.51.100.7"_s, u"ana"_s, 0.9), first, other,
+                   signIn(u"success"_s, u"198.51.100.7"_s, u"ANA"_s, 0.3)};
+    NetworkSummary quiet;
+    quiet.serverName = u"b"_s;
+    quiet.sshEvents = {signIn(u"invalid_user"_s, u"203.0.113.9"_s, u"root"_s, 0.9)};
+    full.networkSummaries = {a, quiet};
+
+    NetworkSummary expected;
+    expected.serverName = u"a"_s;
+    expected.generatedAt = storeNow;
+    expected.sshEvents = {light(first), light(other)};
+    EXPECT_EQ(SnapshotTrimming::historySample(full).networkSummaries, QList<NetworkSummary>{expected});
+
+    // For one person (the user's view) only their own, named in any case and spacing.
+    expected.sshEvents = {light(first)};
+    EXPECT_EQ(SnapshotTrimming::historySample(SnapshotTrimming::ofPerson(full, u" Ana "_s)).networkSummaries,
+              QList<NetworkSummary>{expected});
+    EXPECT_TRUE(SnapshotTrimming::historySample(SnapshotTrimming::ofPerson(full, u"cy"_s)).networkSummaries.isEmpty());
+}
+
+TEST(SnapshotTrimming, TheSampleKeepsEachUsersGPUMemoryOrOnlyThePersons)
+{
+    AppSnapshot full = snapshotAt(storeNow);
+    UsageSummary usage;
+    usage.serverName = u"a"_s;
+    usage.generatedAt = storeNow;
+    usage.summary = u"two users"_s;
+    for (const QString& user : {u"ana"_s, u"bo"_s}) {
+        StudentUsage row;
+        row.username = user;
+        row.gpuMemoryGB = user.size();
+        row.cpuPercent = 50;
+        row.recentCommands = {u"python3 train.py"_s};
+        usage.students << row;
+    }
+    full.usageSummaries = {usage, UsageSummary{}};
+    UsageSummary expected;
+    expected.serverName = u"a"_s;
+    expected.generatedAt = storeNow;
+    expected.students
+        = {StudentUsage{.username = u"ana"_s, .gpuMemoryGB = 3}, StudentUsage{.username = u"bo"_s, .gpuMemoryGB = 2}};
+    EXPECT_EQ(SnapshotTrimming::historySample(full).usageSummaries, QList<UsageSummary>{expected});
+    expected.students.removeLast();
+    EXPECT_EQ(SnapshotTrimming::historySample(SnapshotTrimming::ofPerson(full, u"ANA"_s)).usageSummaries,
+              QList<UsageSummary>{expected});
 }
 
 TEST(SnapshotHistory, KeepsTheLast240SamplesAndCountsEveryRecord)

@@ -5,6 +5,8 @@
 
 #include "design/settings/Preferences.h"
 #include "platform/InMemoryDesktopNotifier.h"
+#include "screens/sessions/figures/SessionsFigures.h"
+#include "screens/usage/ODUsageFigures.h"
 #include "secrets/InMemorySecretStore.h"
 #include "servers/ConfigLoader.h"
 #include "snapshot/SnapshotDiskStore.h"
@@ -595,6 +597,62 @@ TEST_F(TelemetryStoreTest, TheUsersHistoryHoldsTheirAlertsSoTheAlertTrendsMatchT
     ASSERT_EQ(store().visibleSnapshot().alerts.size(), 1);
     EXPECT_EQ(store().visibleSnapshotHistory().last().alerts, store().visibleSnapshot().alerts)
         << "the user's sample keeps only their own alert, as their snapshot does";
+}
+
+// The origin sheet's threat trend and the student sheet's GPU-memory trend read the user's history: after two
+// passes each holds a point per pass, the user's own and nobody else's.
+TEST_F(TelemetryStoreTest, TheUsersPerPersonTrendsDrawAfterTwoPasses)
+{
+    writeServers({server(u"a"_s, u"ana"_s)});
+    const QString origin = u"198.51.100.7"_s;
+    for (int pass = 1; pass <= 2; ++pass) {
+        AppSnapshot snapshot = withUsers(pass);
+        NetworkSummary network;
+        network.serverName = u"a"_s;
+        network.generatedAt = snapshot.timestamp;
+        for (const QString& user : {u"bo"_s, u"ana"_s, u"ana"_s}) {
+            SSHAuthEvent signIn;
+            signIn.id = user + QString::number(pass);
+            signIn.type = u"success"_s;
+            signIn.remoteIP = origin;
+            signIn.user = user;
+            signIn.threatScore = user == u"ana"_s ? 0.1 * pass : 0.9;
+            signIn.rawLine = u"Accepted publickey for "_s + user;
+            network.sshEvents << signIn;
+        }
+        snapshot.networkSummaries = {network};
+        UsageSummary usage;
+        usage.serverName = u"a"_s;
+        for (const QString& user : {u"ana"_s, u"bo"_s}) {
+            StudentUsage student;
+            student.username = user;
+            student.gpuMemoryGB = user == u"ana"_s ? 10.0 + pass : 70;
+            student.recentCommands = {u"python3 train.py"_s};
+            usage.students << student;
+        }
+        snapshot.usageSummaries = {usage};
+        store().refresh(false);
+        answer(snapshot);
+    }
+
+    const QList<AppSnapshot> history = store().visibleSnapshotHistory();
+    ConnectionSource source;
+    source.source = origin;
+    const QList<double> threat = SessionsFigures::threatTrend(history, source);
+    ASSERT_EQ(threat.size(), 2);
+    EXPECT_DOUBLE_EQ(threat[0], 0.1);
+    EXPECT_DOUBLE_EQ(threat[1], 0.2);
+    EXPECT_EQ(ODUsageFigures::gpuMemHistoryByUsername(history).value(u"ana"_s), (QList<double>{11, 12}));
+    EXPECT_FALSE(ODUsageFigures::gpuMemHistoryByUsername(history).contains(u"bo"_s));
+
+    // The samples hold the monitored user's figures alone, once per origin: no log line, no command.
+    const AppSnapshot& sample = store().snapshotHistory().last();
+    ASSERT_EQ(sample.networkSummaries.size(), 1);
+    EXPECT_EQ(sample.networkSummaries.first().sshEvents.size(), 1);
+    EXPECT_EQ(sample.usageSummaries.first().students.size(), 1);
+    EXPECT_TRUE(sample.networkSummaries.first().sshEvents.first().rawLine.isEmpty());
+    ASSERT_EQ(sample.usageSummaries.size(), 1);
+    EXPECT_TRUE(sample.usageSummaries.first().students.first().recentCommands.isEmpty());
 }
 
 TEST_F(TelemetryStoreTest, RefreshesWriteTheCacheAtMostEveryTwoSeconds)
