@@ -10,13 +10,16 @@
 #include "screens/network/ODNMClearButton.h"
 #include "screens/network/ODNMDetailPanel.h"
 #include "screens/network/ODNMEvidenceRow.h"
+#include "screens/network/ODNMInterfacesCard.h"
 #include "screens/network/ODNMRiskRow.h"
+#include "screens/network/ODNMSSHCardFigures.h"
+#include "screens/network/ODNMSSHHistogramCard.h"
 #include "screens/network/ODNMSelectionHeader.h"
 #include "screens/network/ODNetworkScreen.h"
 #include "support/LabActionStore.h"
+#include "views/LineLimitedText.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,7 +195,7 @@ TEST_F(OnLabNetworkInspector, TheLabsRealSignInsReachTheSummaryHostAndSignInDeta
     ASSERT_TRUE(chip);
     EXPECT_TRUE(chip->value().text.startsWith(m_server.user + QStringLiteral(" ×")))
         << chip->value().text.toStdString();
-    const auto* raw = m_screen->inspector()->findChild<QLabel*>(QStringLiteral("network-raw-line"));
+    const auto* raw = m_screen->inspector()->findChild<LineLimitedText*>(QStringLiteral("network-raw-line"));
     ASSERT_TRUE(raw);
     const QRegularExpressionMatch accepted = acceptedLine.match(raw->text());
     ASSERT_TRUE(accepted.hasMatch()) << raw->text().toStdString();
@@ -202,6 +205,36 @@ TEST_F(OnLabNetworkInspector, TheLabsRealSignInsReachTheSummaryHostAndSignInDeta
     const QString firstSeen = fact(QStringLiteral("First Seen"));
     EXPECT_FALSE(firstSeen.isEmpty());
     EXPECT_NE(firstSeen, QStringLiteral("—")) << "the sign-in has no time";
+}
+
+// The lab account's own view of the server: another account's wrong password is counted among the sign-in
+// attempts, as the lab's view counts it, without its address or account; the interfaces and traffic totals are
+// the server's own and show as they do for the lab.
+TEST_F(OnLabNetworkInspector, TheUsersViewCountsOthersSignInAttemptsAndShowsTheServersInterfaces)
+{
+    signInWithAWrongPassword();
+    ASSERT_TRUE(awaitFuture(store().refresh(false), test::labRemoteWait));
+    const AppSnapshot full = store().snapshot();
+    const AppSnapshot own = store().visibleSnapshot();
+
+    m_screen->setStageContext({full, {}});
+    ASSERT_FALSE(m_screen->showsEmptyState());
+    const QList<ODNMSSHBin> labBins = m_screen->sshHistogram()->bins();
+    const ODNMInterfacesValue labInterfaces = m_screen->interfacesCard()->value();
+    ASSERT_GE(ODNMSSHCardFigures::totals(labBins).failed, 1) << "the wrong password was not counted";
+    ASSERT_FALSE(labInterfaces.interfaces.isEmpty());
+
+    ODNetworkScreen ownScreen({store(), m_preferences, [](AppSection) {}});
+    ownScreen.setStageContext({own, {}, true});
+    ASSERT_FALSE(ownScreen.showsEmptyState()) << "the user's view lost the server's network summary";
+    EXPECT_EQ(ownScreen.sshHistogram()->bins(), labBins);
+    EXPECT_EQ(ownScreen.interfacesCard()->value().interfaces, labInterfaces.interfaces);
+    EXPECT_EQ(ownScreen.interfacesCard()->value().totalRx, labInterfaces.totalRx);
+    for (const ODNMHost& host : ownScreen.hosts()) {
+        for (const SSHAuthEvent& event : host.sshEvents)
+            EXPECT_EQ(event.user, m_server.user) << "another account's sign-in reached the user's view";
+    }
+    EXPECT_EQ(own.sensors, full.sensors);
 }
 
 } // namespace kestrov

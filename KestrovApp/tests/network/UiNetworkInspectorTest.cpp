@@ -3,16 +3,22 @@
 #include "screens/network/ODNMClearButton.h"
 #include "screens/network/ODNMDetailPanel.h"
 #include "screens/network/ODNMEvidenceRow.h"
+#include "screens/network/ODNMGaugeRow.h"
 #include "screens/network/ODNMPacketCard.h"
 #include "screens/network/ODNMRiskRow.h"
 #include "screens/network/ODNMSelectionHeader.h"
+#include "views/LineLimitedText.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kestrov {
 namespace {
@@ -156,23 +162,131 @@ TEST_F(UiNetworkInspector, OutsideTextShowsLiterally)
     selected = "host-203.0.113.5";
     show(shown);
     ASSERT_EQ(inspector.detail(), ODNMInspectorDetail::ssh);
-    auto* raw = child<QLabel>("network-raw-line");
+    // The prose is drawn by LineLimitedText, which sets text only as plain text.
+    auto* raw = child<LineLimitedText>("network-raw-line");
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->text(), hostile);
-    EXPECT_EQ(raw->textFormat(), Qt::PlainText);
     ASSERT_TRUE(child<ODNMPacketCard>("network-packet-card"));
     EXPECT_EQ(child<ODNMPacketCard>("network-packet-card")->range(), hostile);
-    EXPECT_TRUE(child<QLabel>("network-packet-reasoning")->text().contains(hostile));
-    EXPECT_EQ(child<QLabel>("network-packet-reasoning")->textFormat(), Qt::PlainText);
+    ASSERT_TRUE(child<LineLimitedText>("network-packet-reasoning"));
+    EXPECT_TRUE(child<LineLimitedText>("network-packet-reasoning")->text().contains(hostile));
     EXPECT_EQ(child<ODNMCapsule>("network-username-chip")->value().text, hostile + " ×3");
     EXPECT_EQ(child<ODNMSelectionHeader>("network-selection-header")->value().asn, hostile);
 
     selected.reset();
     apply();
-    auto* text = child<QLabel>("network-inspector-summary");
+    auto* text = child<LineLimitedText>("network-inspector-summary");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), hostile);
-    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+}
+
+// The inspector's prose keeps its line spacing: the summary text 8.125, the packet reasoning 7.2, the log line
+// 5.5 between lines.
+TEST_F(UiNetworkInspector, TheProseHasItsLineSpacing)
+{
+    SSHAuthEvent event = ssh("e", "203.0.113.5", "failed", 3, 0.4);
+    event.rawLine = "sshd[1]: Failed password for root from 203.0.113.5 port 50022 ssh2";
+    NetworkSummary shown = summary("lab", 0, {}, {event});
+    shown.aiSummary = "Two sockets and a sign-in source seen in this pass.";
+    show(shown);
+    ASSERT_TRUE(child<LineLimitedText>("network-inspector-summary"));
+    EXPECT_DOUBLE_EQ(child<LineLimitedText>("network-inspector-summary")->extraLineSpacing(), 8.125);
+    selected = "host-203.0.113.5";
+    apply();
+    ASSERT_EQ(inspector.detail(), ODNMInspectorDetail::ssh);
+    ASSERT_TRUE(child<LineLimitedText>("network-packet-reasoning"));
+    EXPECT_DOUBLE_EQ(child<LineLimitedText>("network-packet-reasoning")->extraLineSpacing(), 7.2);
+    ASSERT_TRUE(child<LineLimitedText>("network-raw-line"));
+    EXPECT_DOUBLE_EQ(child<LineLimitedText>("network-raw-line")->extraLineSpacing(), 5.5);
+}
+
+// A pass that keeps the view's kind and host updates what is shown in place: the reader's scroll position and
+// focus stay, and a new score glides the gauge. Each case is one of the four views.
+struct InPlaceCase {
+    const char* name;
+    std::optional<QString> host;
+    ODNMInspectorDetail detail;
+};
+
+class UiNetworkInspectorInPlace : public UiNetworkInspector, public testing::WithParamInterface<InPlaceCase> { };
+
+// Many hosts with sockets and sign-ins, so that every view is taller than the inspector; `pass` moves the scores.
+NetworkSummary crowded(int pass)
+{
+    QList<NetworkConnectionStat> sockets;
+    QList<SSHAuthEvent> signIns;
+    for (int i = 1; i <= 8; ++i) {
+        sockets << socket(QString("198.51.100.%1:443").arg(i), 0.1 * i - 0.05 * pass);
+        sockets << socket(QString("203.0.113.2:%1").arg(40000 + i), 0.3 + 0.05 * pass);
+        signIns << ssh(QString("s%1").arg(i), "203.0.113.2", i % 2 ? "failed" : "invalid_user", i + pass,
+                       0.2 + 0.1 * pass);
+    }
+    signIns << ssh("lone", "203.0.113.9", "failed", 4 + pass, 0.2 + 0.3 * pass);
+    sockets << socket("192.0.2.7:8443", 0.2 + 0.3 * pass);
+    NetworkSummary shown = summary("lab", pass * 2, sockets, signIns);
+    shown.aiSummary = QString("Pass %1 of the lab's network. ").arg(pass).repeated(12);
+    return shown;
+}
+
+TEST_P(UiNetworkInspectorInPlace, APassKeepsTheViewItsScrollAndFocus)
+{
+    inspector.resize(340, 260);
+    selected = GetParam().host;
+    show(crowded(1));
+    ASSERT_EQ(inspector.detail(), GetParam().detail) << GetParam().name;
+    QWidget* content = inspector.scrollArea()->widget();
+    QScrollBar* bar = inspector.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40) << GetParam().name << ": the view is taller than the inspector";
+    bar->setValue(40);
+    // The riskiest socket host, listed in both passes.
+    QPointer<ODNMRiskRow> focused;
+    for (ODNMRiskRow* row : riskRows()) {
+        if (row->item().id == "host-198.51.100.8")
+            focused = row;
+    }
+    if (focused)
+        focused->setFocus();
+    auto* gauge = child<ODNMGaugeRow>("network-gauge-row");
+    const double before = gauge ? gauge->shownFraction() : 0;
+
+    show(crowded(2));
+    EXPECT_EQ(inspector.scrollArea()->widget(), content) << GetParam().name;
+    EXPECT_EQ(bar->value(), 40) << GetParam().name;
+    if (GetParam().detail == ODNMInspectorDetail::summary) {
+        ASSERT_TRUE(focused) << "the focused row's host is still listed";
+        EXPECT_EQ(inspector.focusWidget(), focused.data());
+    } else {
+        ASSERT_EQ(child<ODNMGaugeRow>("network-gauge-row"), gauge);
+        const double target = NetworkDetailFigures::gaugeFraction(gauge->value().score);
+        ASSERT_NE(target, before);
+        const double now = gauge->shownFraction();
+        EXPECT_TRUE(now != target && std::abs(now - before) < std::abs(target - before))
+            << GetParam().name << ": the ring glides from " << before << " toward " << target << ", at " << now;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views,
+                         UiNetworkInspectorInPlace,
+                         testing::Values(InPlaceCase{"summary", std::nullopt, ODNMInspectorDetail::summary},
+                                         InPlaceCase{"host", QString("host-203.0.113.2"), ODNMInspectorDetail::host},
+                                         InPlaceCase{"connection", QString("host-192.0.2.7"),
+                                                     ODNMInspectorDetail::connection},
+                                         InPlaceCase{"ssh", QString("host-203.0.113.9"), ODNMInspectorDetail::ssh}),
+                         [](const testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
+
+// Another host, or the same host seen as another kind, starts a fresh view from the top.
+TEST_F(UiNetworkInspector, AnotherHostStartsAFreshViewAtTheTop)
+{
+    inspector.resize(340, 260);
+    selected = "host-203.0.113.2";
+    show(crowded(1));
+    QWidget* content = inspector.scrollArea()->widget();
+    inspector.scrollArea()->verticalScrollBar()->setValue(40);
+    selected = "host-198.51.100.1";
+    apply();
+    QCoreApplication::processEvents();
+    EXPECT_NE(inspector.scrollArea()->widget(), content);
+    EXPECT_EQ(inspector.scrollArea()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(UiNetworkInspector, LongOutsideTextNeverWidensTheColumn)
@@ -195,6 +309,60 @@ TEST_F(UiNetworkInspector, LongOutsideTextNeverWidensTheColumn)
     QCoreApplication::processEvents();
     ASSERT_EQ(inspector.detail(), ODNMInspectorDetail::ssh);
     EXPECT_LE(inspector.scrollArea()->widget()->width(), inspector.scrollArea()->viewport()->width());
+}
+
+// The selected host's address is never cut: at its own size when it fits, smaller beside a wide badge, and at the
+// smallest size wrapped onto further lines, each within the width.
+struct AddressCase {
+    const char* ip;
+    qreal width;
+    int lines;
+    bool ownSize;
+};
+
+class UiNetworkInspectorAddress : public testing::TestWithParam<AddressCase> { };
+
+TEST_P(UiNetworkInspectorAddress, IsNeverCut)
+{
+    const AddressCase c = GetParam();
+    const ODNMSelectionHeader::AddressLines address = ODNMSelectionHeader::addressLines(c.ip, c.width);
+    EXPECT_EQ(address.lines.join(QString()), QString(c.ip));
+    EXPECT_EQ(address.lines.size(), c.lines) << c.ip << " in " << c.width;
+    const QFontMetricsF metrics(address.font);
+    for (const QString& line : address.lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), std::max(c.width, metrics.horizontalAdvance(line.left(1))))
+            << line.toStdString();
+    const qreal size = address.font.pixelSize() > 0 ? address.font.pixelSize() : address.font.pointSizeF() * 96 / 72;
+    if (c.ownSize)
+        EXPECT_NEAR(size, ODNMSelectionHeader::addressSize, 0.5);
+    else
+        EXPECT_LT(size, ODNMSelectionHeader::addressSize - 0.5);
+    EXPECT_GE(size, ODNMSelectionHeader::smallestAddress - 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths,
+                         UiNetworkInspectorAddress,
+                         testing::Values(AddressCase{"203.0.113.41", 400, 1, true},
+                                         AddressCase{"203.0.113.41", 110, 1, false},
+                                         AddressCase{"2001:db8:85a3::8a2e:370:7334", 110, 3, false},
+                                         AddressCase{"203.0.113.41", 4, 12, false}));
+
+// In the host view beside its badge, the whole address is drawn and the header grows for a wrapped one.
+TEST_F(UiNetworkInspector, TheHostHeaderShowsTheWholeAddress)
+{
+    inspector.resize(306, 700);
+    for (const QString ip : {QString("203.0.113.41"), QString("2001:db8:85a3:1234:5678:8a2e:370:7334")}) {
+        selected = "host-" + ip;
+        show(summary("lab", 0, {socket("[" + ip + "]:50000", 0.42), socket("[" + ip + "]:50001", 0.1)},
+                     {ssh("a", ip, "failed", 9, 0.4), ssh("b", ip, "invalid_user", 3, 0.4)}));
+        ASSERT_EQ(inspector.detail(), ODNMInspectorDetail::host) << ip.toStdString();
+        auto* header = child<ODNMSelectionHeader>("network-selection-header");
+        ASSERT_TRUE(header);
+        const ODNMSelectionHeader::AddressLines address
+            = ODNMSelectionHeader::addressLines(header->value().ip, header->addressWidth(header->width()));
+        EXPECT_EQ(address.lines.join(QString()), header->value().ip);
+        EXPECT_GE(header->height(), header->heightForWidth(header->width()));
+    }
 }
 
 } // namespace

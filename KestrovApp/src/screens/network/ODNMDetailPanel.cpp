@@ -4,7 +4,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/network/ODNMClearButton.h"
-#include "screens/network/ODNMDetailViews.h"
+#include "screens/network/ODNMDetailView.h"
 #include "screens/network/ODNMPalette.h"
 
 #include <QHBoxLayout>
@@ -55,12 +55,17 @@ void ODNMInspector::setInput(const NetworkSummary& summary,
     if (m_built && summary == m_summary && host == m_selectedHost && detail == m_detail
         && (!hostsMatter || hosts == m_hosts))
         return;
+    const auto idOf = [](const std::optional<ODNMHost>& h) { return h ? std::optional(h->id) : std::nullopt; };
+    const bool sameView = m_built && detail == m_detail && idOf(host) == idOf(m_selectedHost);
     m_summary = summary;
     m_hosts = hostsMatter ? hosts : QList<ODNMHost>();
     m_selectedHost = std::move(host);
     m_detail = detail;
     m_clear->setVisible(m_selectedHost.has_value());
-    rebuild();
+    if (sameView)
+        showFigures();
+    else
+        rebuild();
 }
 
 void ODNMInspector::rebuild()
@@ -71,31 +76,35 @@ void ODNMInspector::rebuild()
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(18, 16, 18, 18);
     column->setSpacing(0);
-    QWidget* view = nullptr;
-    switch (m_detail) {
-    case ODNMInspectorDetail::summary:
-        view = ODNMDetailViews::summary(NetworkDetailFigures::summary(m_summary, m_hosts), [this](const QString& id) {
-            // Later: the selection rebuilds this view, the row among it.
-            QMetaObject::invokeMethod(
-                this, [this, id] { emit selectRequested(id); }, Qt::QueuedConnection);
-        });
-        break;
-    case ODNMInspectorDetail::connection:
-        view = ODNMDetailViews::connection(
-            NetworkDetailFigures::connection(m_selectedHost->connections.first(), m_summary));
-        break;
-    case ODNMInspectorDetail::ssh:
-        view = ODNMDetailViews::ssh(NetworkDetailFigures::ssh(m_selectedHost->sshEvents.first(), m_clock()));
-        break;
-    case ODNMInspectorDetail::host:
-        view = ODNMDetailViews::host(NetworkDetailFigures::host(*m_selectedHost, m_summary, m_clock()));
-        break;
-    }
-    column->addWidget(view);
+    m_view = new ODNMDetailView(m_detail, [this](const QString& id) {
+        // Later: the selection replaces this view, the row among it.
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit selectRequested(id); }, Qt::QueuedConnection);
+    });
+    showFigures();
+    column->addWidget(m_view);
     column->addStretch(1);
     m_scroll->setWidget(m_content);
     // The scroll area fills what it holds; the inspector's own backing shows through instead.
     m_content->setAutoFillBackground(false);
+}
+
+void ODNMInspector::showFigures()
+{
+    switch (m_detail) {
+    case ODNMInspectorDetail::summary:
+        m_view->setSummary(NetworkDetailFigures::summary(m_summary, m_hosts));
+        break;
+    case ODNMInspectorDetail::connection:
+        m_view->setConnection(NetworkDetailFigures::connection(m_selectedHost->connections.first(), m_summary));
+        break;
+    case ODNMInspectorDetail::ssh:
+        m_view->setSSH(NetworkDetailFigures::ssh(m_selectedHost->sshEvents.first(), m_clock()));
+        break;
+    case ODNMInspectorDetail::host:
+        m_view->setHost(NetworkDetailFigures::host(*m_selectedHost, m_summary, m_clock()));
+        break;
+    }
 }
 
 void ODNMInspector::paintEvent(QPaintEvent*)

@@ -17,11 +17,13 @@ class QVBoxLayout;
 namespace kestrov {
 
 class ODNMClearButton;
+class ODNMDetailView;
 
 // The column at the network screen's trailing side: "INSPECTOR" with "✕ clear" while the selection resolves to a
 // host, over a scrolling column (no bars) with the view the selection calls for: the summary without one, the
 // socket or sign-in source of a host that is only that, else the host. A selection whose host is missing stays
-// set and shows the summary until the host returns.
+// set and shows the summary until the host returns. While the view's kind and host stay, each pass updates the
+// shown view in place; another kind or host gets a fresh view from the top.
 class ODNMInspector : public QWidget {
     Q_OBJECT
 
@@ -50,6 +52,8 @@ protected:
 
 private:
     void rebuild();
+    // Hands the view in place the current figures.
+    void showFigures();
 
     static constexpr int headingHeight = 42;
 
@@ -62,6 +66,7 @@ private:
     ODNMClearButton* m_clear = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
+    ODNMDetailView* m_view = nullptr;
 };
 
 } // namespace kestrov

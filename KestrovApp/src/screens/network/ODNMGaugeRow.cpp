@@ -54,6 +54,12 @@ double ODNMGaugeRow::shownFraction() const
     return m_fraction.value(MotionClock::now());
 }
 
+void ODNMGaugeRow::settle()
+{
+    m_fraction.jumpTo(m_fraction.target());
+    refresh();
+}
+
 void ODNMGaugeRow::valueChanged()
 {
     const double target = NetworkDetailFigures::gaugeFraction(m_value.score);

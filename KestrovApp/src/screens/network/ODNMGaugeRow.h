@@ -27,6 +27,8 @@ public:
 
     // The ring's share now (moving while it glides).
     double shownFraction() const;
+    // Ends a glide at its target: a ring shown for the first time starts where its score is.
+    void settle();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -1,16 +1,16 @@
 #include "screens/network/ODNMPacketCard.h"
 
-#include "design/controls/ControlPaint.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "views/LineLimitedText.h"
 
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <climits>
 
 #include <algorithm>
 #include <cmath>
@@ -44,12 +44,21 @@ ODNMPacketCard::ODNMPacketCard(const QString& range, const QString& reasoning, Q
     auto* column = new QVBoxLayout(this);
     // The heading row is painted above the reasoning.
     column->setContentsMargins(14, int(std::ceil(13 + headingHeight() + 7)), 14, 13);
-    m_reasoning = ControlPaint::plainLabel(reasoning, ODFont::title(12, QFont::Medium), ODColor::textSecondary);
+    // Wrapped whole: a long network name breaks at the card's edge rather than widen the inspector.
+    m_reasoning = new LineLimitedText(ODFont::title(12, QFont::Medium), ODColor::textSecondary, INT_MAX);
     m_reasoning->setObjectName(QStringLiteral("network-packet-reasoning"));
-    m_reasoning->setWordWrap(true);
-    // A long network name in the reasoning is cut at the card's edge rather than widen the inspector.
-    m_reasoning->setMinimumWidth(1);
+    m_reasoning->setExtraLineSpacing(7.2);
+    m_reasoning->setText(reasoning);
     column->addWidget(m_reasoning);
+}
+
+void ODNMPacketCard::setTexts(const QString& range, const QString& reasoning)
+{
+    if (range != m_range) {
+        m_range = range;
+        update();
+    }
+    m_reasoning->setText(reasoning);
 }
 
 QString ODNMPacketCard::reasoning() const

@@ -45,6 +45,15 @@ ODNMRiskRow::ODNMRiskRow(ODNMRiskItem item, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void ODNMRiskRow::setItem(ODNMRiskItem item)
+{
+    if (item == m_item)
+        return;
+    m_item = std::move(item);
+    setText(m_item.ip);
+    update();
+}
+
 QSize ODNMRiskRow::sizeHint() const
 {
     const qreal height = QFontMetricsF(ipFont()).height() + 1 + QFontMetricsF(subFont()).height() + 18;

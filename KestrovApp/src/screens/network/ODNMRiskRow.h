@@ -15,6 +15,8 @@ public:
     explicit ODNMRiskRow(ODNMRiskItem item, QWidget* parent = nullptr);
 
     const ODNMRiskItem& item() const { return m_item; }
+    // The same host's newer figures, in place: the row keeps its focus.
+    void setItem(ODNMRiskItem item);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

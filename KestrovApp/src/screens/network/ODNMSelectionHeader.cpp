@@ -14,9 +14,9 @@ namespace kestrov {
 
 namespace {
 
-QFont ipFont()
+QFont ipFont(qreal size = ODNMSelectionHeader::addressSize)
 {
-    return ODFont::mono(19, QFont::DemiBold);
+    return ODFont::mono(size, QFont::DemiBold);
 }
 QFont subFont()
 {
@@ -39,18 +39,56 @@ ODNMSelectionHeader::ODNMSelectionHeader(Value value, QWidget* parent)
     : ODValueView(std::move(value), parent)
 {
     setObjectName(QStringLiteral("network-selection-header"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+ODNMSelectionHeader::AddressLines ODNMSelectionHeader::addressLines(const QString& ip, qreal width)
+{
+    width = std::max(width, qreal(1));
+    const qreal natural = QFontMetricsF(ipFont()).horizontalAdvance(ip);
+    if (natural <= width)
+        return {ipFont(), {ip}};
+    const QFont font = ipFont(std::max(smallestAddress, addressSize * width / natural));
+    const QFontMetricsF metrics(font);
+    // At the smallest size the address breaks between any two characters, as many as fit on each line (at
+    // least one, so a column narrower than a character still shows all of it).
+    QStringList lines;
+    QString line;
+    for (const QChar c : ip) {
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + c) > width) {
+            lines.append(line);
+            line.clear();
+        }
+        line.append(c);
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines.append(line);
+    return {font, lines};
+}
+
+qreal ODNMSelectionHeader::addressWidth(qreal width) const
+{
+    return std::max(qreal(0), width - badgeSize(m_value.badge).width() - 10);
+}
+
+int ODNMSelectionHeader::heightForWidth(int width) const
+{
+    const AddressLines address = addressLines(m_value.ip, addressWidth(width));
+    const qreal height
+        = QFontMetricsF(address.font).height() * qreal(address.lines.size()) + 3 + QFontMetricsF(subFont()).height();
+    return int(std::ceil(std::max(height, badgeSize(m_value.badge).height())));
 }
 
 QSize ODNMSelectionHeader::sizeHint() const
 {
-    const qreal height = QFontMetricsF(ipFont()).height() + 3 + QFontMetricsF(subFont()).height();
-    return {300, int(std::ceil(std::max(height, badgeSize(m_value.badge).height())))};
+    return {300, heightForWidth(300)};
 }
 
 QSize ODNMSelectionHeader::minimumSizeHint() const
 {
-    return {0, sizeHint().height()};
+    return {0, heightForWidth(std::max(width(), 1))};
 }
 
 void ODNMSelectionHeader::paintComponent(QPainter& painter, const QRectF& box) const
@@ -63,12 +101,19 @@ void ODNMSelectionHeader::paintComponent(QPainter& painter, const QRectF& box) c
     painter.strokePath(capsule, QPen(ODColor::withOpacity(m_value.color, 0.33), 1));
     TextLine::draw(painter, badgeRect, m_value.badge, badgeFont(), m_value.color, Qt::AlignCenter);
 
-    const qreal textWidth = std::max(qreal(0), badgeRect.left() - 10 - box.left());
-    const QFontMetricsF ip(ipFont());
-    TextLine::draw(painter, QRectF(box.left(), box.top(), textWidth, ip.height()), m_value.ip, ipFont(),
-                   ODColor::textBright);
-    TextLine::draw(painter,
-                   QRectF(box.left(), box.top() + ip.height() + 3, textWidth, QFontMetricsF(subFont()).height()),
+    const qreal textWidth = addressWidth(box.width());
+    const AddressLines address = addressLines(m_value.ip, textWidth);
+    const qreal lineHeight = QFontMetricsF(address.font).height();
+    qreal top = box.top();
+    for (const QString& line : address.lines) {
+        // Drawn as it is: the lines were made to fit, and an address is never elided.
+        const QRectF lineBox(box.left(), top, textWidth, lineHeight);
+        TextLine::drawAtBaseline(painter,
+                                 QPointF(box.left(), TextLine::baseline(lineBox, address.font, Qt::AlignVCenter)), line,
+                                 address.font, ODColor::textBright);
+        top += lineHeight;
+    }
+    TextLine::draw(painter, QRectF(box.left(), top + 3, textWidth, QFontMetricsF(subFont()).height()),
                    m_value.subtitle(), subFont(), ODColor::textTertiary);
 }
 

@@ -3,7 +3,9 @@
 #include "design/paint/ODValueView.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace kestrov {
 
@@ -21,7 +23,8 @@ struct ODNMSelectionHeaderValue {
 };
 
 // The head of a host, socket or sign-in source detail: the address over its country and network, and the badge
-// in the detail's colour on the right.
+// in the detail's colour on the right. The address is never cut: beside a wide badge it shrinks, and where even
+// that is too wide it wraps.
 class ODNMSelectionHeader : public ODValueView<ODNMSelectionHeaderValue> {
     Q_OBJECT
 
@@ -30,6 +33,21 @@ public:
 
     explicit ODNMSelectionHeader(Value value = {}, QWidget* parent = nullptr);
 
+    // How the address is set in `width`: its own size when it fits, else smaller down to `smallestAddress`
+    // pixels, then wrapped onto as many lines as it takes, each one no wider than `width`.
+    struct AddressLines {
+        QFont font;
+        QStringList lines;
+        bool operator==(const AddressLines&) const = default;
+    };
+    static constexpr qreal addressSize = 19;
+    static constexpr qreal smallestAddress = 13;
+    static AddressLines addressLines(const QString& ip, qreal width);
+    // The width the address gets beside the badge when the header is `width` wide.
+    qreal addressWidth(qreal width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
