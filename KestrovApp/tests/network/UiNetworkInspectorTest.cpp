@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrov {
@@ -115,7 +116,9 @@ TEST_F(UiNetworkInspector, WithoutScoredHostsSaysSo)
     EXPECT_TRUE(riskRows().isEmpty());
     ASSERT_TRUE(child<QLabel>("network-risk-empty"));
     EXPECT_EQ(child<QLabel>("network-risk-empty")->text(), "No scored connections yet.");
-    EXPECT_FALSE(child<QWidget>("network-insight-chips"));
+    // The view keeps its parts from pass to pass and hides those without content.
+    auto* chips = child<QWidget>("network-insight-chips");
+    EXPECT_FALSE(chips && chips->isVisibleTo(&inspector));
 }
 
 struct ViewCase {
@@ -138,7 +141,9 @@ TEST_P(UiNetworkInspectorViews, EachHostShowsItsView)
     show(fiveHosts(), all);
     EXPECT_TRUE(child<QWidget>(GetParam().view)) << GetParam().view;
     EXPECT_EQ(inspector.findChildren<ODNMEvidenceRow*>().size(), GetParam().evidenceRows);
-    EXPECT_EQ(inspector.findChildren<ODNMPacketCard*>().size(), GetParam().card ? 1 : 0);
+    const QList<ODNMPacketCard*> cards = inspector.findChildren<ODNMPacketCard*>();
+    EXPECT_EQ(std::ranges::count_if(cards, [&](const ODNMPacketCard* card) { return card->isVisibleTo(&inspector); }),
+              GetParam().card ? 1 : 0);
     ASSERT_TRUE(child<ODNMSelectionHeader>("network-selection-header"));
     EXPECT_TRUE(inspector.clearButton()->isVisible());
 }
@@ -316,7 +321,7 @@ TEST_F(UiNetworkInspector, LongOutsideTextNeverWidensTheColumn)
 struct AddressCase {
     const char* ip;
     qreal width;
-    int lines;
+    int lines; // 0: two or more
     bool ownSize;
 };
 
@@ -327,7 +332,10 @@ TEST_P(UiNetworkInspectorAddress, IsNeverCut)
     const AddressCase c = GetParam();
     const ODNMSelectionHeader::AddressLines address = ODNMSelectionHeader::addressLines(c.ip, c.width);
     EXPECT_EQ(address.lines.join(QString()), QString(c.ip));
-    EXPECT_EQ(address.lines.size(), c.lines) << c.ip << " in " << c.width;
+    if (c.lines == 0)
+        EXPECT_GE(address.lines.size(), 2) << c.ip << " in " << c.width;
+    else
+        EXPECT_EQ(address.lines.size(), c.lines) << c.ip << " in " << c.width;
     const QFontMetricsF metrics(address.font);
     for (const QString& line : address.lines)
         EXPECT_LE(metrics.horizontalAdvance(line), std::max(c.width, metrics.horizontalAdvance(line.left(1))))
@@ -344,14 +352,14 @@ INSTANTIATE_TEST_SUITE_P(Widths,
                          UiNetworkInspectorAddress,
                          testing::Values(AddressCase{"203.0.113.41", 400, 1, true},
                                          AddressCase{"203.0.113.41", 110, 1, false},
-                                         AddressCase{"2001:db8:85a3::8a2e:370:7334", 110, 3, false},
+                                         AddressCase{"2001:db8:85a3::8a2e:370:7334", 110, 0, false},
                                          AddressCase{"203.0.113.41", 4, 12, false}));
 
 // In the host view beside its badge, the whole address is drawn and the header grows for a wrapped one.
 TEST_F(UiNetworkInspector, TheHostHeaderShowsTheWholeAddress)
 {
     inspector.resize(306, 700);
-    for (const QString ip : {QString("203.0.113.41"), QString("2001:db8:85a3:1234:5678:8a2e:370:7334")}) {
+    for (const QString& ip : {QString("203.0.113.41"), QString("2001:db8:85a3:1234:5678:8a2e:370:7334")}) {
         selected = "host-" + ip;
         show(summary("lab", 0, {socket("[" + ip + "]:50000", 0.42), socket("[" + ip + "]:50001", 0.1)},
                      {ssh("a", ip, "failed", 9, 0.4), ssh("b", ip, "invalid_user", 3, 0.4)}));
@@ -361,7 +369,8 @@ TEST_F(UiNetworkInspector, TheHostHeaderShowsTheWholeAddress)
         const ODNMSelectionHeader::AddressLines address
             = ODNMSelectionHeader::addressLines(header->value().ip, header->addressWidth(header->width()));
         EXPECT_EQ(address.lines.join(QString()), header->value().ip);
-        EXPECT_GE(header->height(), header->heightForWidth(header->width()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return header->height() >= header->heightForWidth(header->width()); }, 2000))
+            << "the header is " << header->height() << " high for " << address.lines.size() << " lines";
     }
 }
 

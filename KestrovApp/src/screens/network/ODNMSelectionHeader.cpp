@@ -39,7 +39,9 @@ ODNMSelectionHeader::ODNMSelectionHeader(Value value, QWidget* parent)
     : ODValueView(std::move(value), parent)
 {
     setObjectName(QStringLiteral("network-selection-header"));
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Preferred, not fixed: a fixed height would hold the header to its height at the hinted width, which is
+    // too low where the address wraps.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
