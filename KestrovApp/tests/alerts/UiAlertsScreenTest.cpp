@@ -2,6 +2,8 @@
 #include "design/components/ODDanthDot.h"
 #include "design/components/ODDot.h"
 #include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
+#include "design/motion/WidgetFades.h"
 #include "screens/alerts/ODAlertCapsule.h"
 #include "screens/alerts/ODAlertDetailSheet.h"
 #include "screens/alerts/ODAlertJumpButton.h"
@@ -11,6 +13,7 @@
 #include "shell/ShellWorld.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -169,15 +172,52 @@ TEST_F(UiAlertsScreen, AReplacementAtTheSameCountAppearsAtOnceWhileAnAddedAlertA
     show({ssh, disk});
     ODAlertRow* replacing = rowOf(disk);
     ASSERT_TRUE(replacing);
-    EXPECT_FALSE(replacing->isEntering(MotionClock::now()));
+    EXPECT_DOUBLE_EQ(screen->rowFades().presence(replacing, MotionClock::now()), 1);
     EXPECT_EQ(replacing->graphicsEffect(), nullptr);
+    EXPECT_EQ(screen->rowFades().picturesShown(MotionClock::now()), 0) << "the replaced one goes at once";
 
     show({ssh, disk, temperature});
     ODAlertRow* added = rowOf(temperature);
     ASSERT_TRUE(added);
-    EXPECT_TRUE(added->isEntering(MotionClock::now())) << "an added alert fades in even with reduced motion on";
+    EXPECT_LT(screen->rowFades().presence(added, MotionClock::now()), 1);
+    EXPECT_GT(screen->rowFades().raisedBy(added, MotionClock::now()), 0) << "it comes down from above";
     EXPECT_NE(added->graphicsEffect(), nullptr);
-    EXPECT_FALSE(rowOf(ssh)->isEntering(MotionClock::now()));
+    EXPECT_DOUBLE_EQ(screen->rowFades().presence(rowOf(ssh), MotionClock::now()), 1);
+}
+
+// The screen's motion runs whatever the motion preference says: an alert that goes rises as it fades out over the
+// list's 0.25 s, and one that comes down as it fades in, with motion reduced too.
+TEST_F(UiAlertsScreen, AnAlertThatGoesRisesAsItFadesEvenWithMotionReduced)
+{
+    ASSERT_TRUE(screen);
+    qint64 now = 4'000'000;
+    MotionClock::setTimeSource([&now] { return now; });
+    ReducedMotion::set(true);
+    const auto guard = qScopeGuard([] {
+        MotionClock::setTimeSource({});
+        ReducedMotion::set(false);
+    });
+    const auto step = [&now](qint64 ms) {
+        now += ms;
+        MotionClock::transitions().tickNow();
+    };
+    show({ssh, temperature, disk});
+    step(300);
+    ODAlertRow* leaving = rowOf(temperature);
+    ASSERT_TRUE(leaving);
+    const QRect stood = leaving->geometry();
+
+    show({ssh, disk});
+    const WidgetFades& fades = screen->rowFades();
+    EXPECT_EQ(fades.picturesShown(now), 1) << "a picture of the alert that went";
+    EXPECT_EQ(fades.slidOffset(rowOf(disk), now).y(), stood.height() + 10) << "the one below slides up into its place";
+    step(125);
+    EXPECT_EQ(fades.picturesShown(now), 1);
+    EXPECT_GT(fades.slidOffset(rowOf(disk), now).y(), 0);
+    EXPECT_LT(fades.slidOffset(rowOf(disk), now).y(), stood.height() + 10);
+    step(150);
+    EXPECT_EQ(fades.picturesShown(now), 0);
+    EXPECT_EQ(fades.slidOffset(rowOf(disk), now), QPointF());
 }
 
 TEST_F(UiAlertsScreen, ALongTitleIsCutAtTwoLinesAndTheMessageNever)

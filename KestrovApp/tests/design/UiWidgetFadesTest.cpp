@@ -1,9 +1,13 @@
+#include "design/motion/KeyedRowList.h"
 #include "design/motion/MotionClock.h"
 #include "design/motion/ReducedMotion.h"
 #include "design/motion/WidgetFades.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 
 #include "support/RenderedWidget.h"
 
@@ -12,6 +16,7 @@
 #include <memory>
 
 using namespace kestrov;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -230,6 +235,120 @@ TEST_F(UiWidgetFades, WithoutMotionOrOffScreenNothingFades)
         EXPECT_DOUBLE_EQ(fades->presence(joining, now), 1) << shown;
         delete joining;
     }
+}
+
+TEST_F(UiWidgetFades, AStayingWidgetSlidesFromWhereItStoodToItsNewPlace)
+{
+    QWidget* staying = block({0, 0, 100, 20});
+    fades->slide(staying, staying->pos());
+    // The list lays it out lower down only afterwards.
+    staying->move(0, 60);
+    step(0);
+    EXPECT_EQ(fades->slidOffset(staying, now), QPointF(0, -60));
+    EXPECT_GT(redAt({50, 10}), 240) << "it is still drawn where it stood";
+    EXPECT_LT(redAt({50, 70}), 10);
+    step(125);
+    const QPointF halfway = fades->slidOffset(staying, now);
+    EXPECT_LT(halfway.y(), -1);
+    EXPECT_GT(halfway.y(), -60);
+    EXPECT_GT(redAt({50, 70 + int(halfway.y())}), 240) << "drawn on its way down";
+    step(125);
+    EXPECT_EQ(fades->slidOffset(staying, now), QPointF());
+    EXPECT_EQ(staying->graphicsEffect(), nullptr);
+    EXPECT_LT(redAt({50, 10}), 10);
+    EXPECT_GT(redAt({50, 70}), 240);
+}
+
+// A motion that keeps moving runs while motion is reduced, as a screen that ignores the preference asks; any other
+// stands still at once.
+TEST_F(UiWidgetFades, AMotionThatKeepsMovingRunsWhileMotionIsReduced)
+{
+    fades->setMovesFromTop(true);
+    ReducedMotion::set(true);
+    const auto guard = qScopeGuard([] { ReducedMotion::set(false); });
+    for (const bool kept : {true, false}) {
+        fades->setKeepsMoving(kept);
+        QWidget* leaving = block({0, 40, 100, 20});
+        QWidget* staying = block({0, 0, 100, 20});
+        fades->leave(leaving);
+        delete leaving;
+        fades->slide(staying, QPoint(0, 70));
+        step(125);
+        EXPECT_EQ(fades->picturesShown(now), kept ? 1 : 0) << kept;
+        EXPECT_EQ(fades->slidOffset(staying, now).y() > 1, kept) << kept;
+        if (kept) {
+            EXPECT_GT(redAt({50, 30}), 10) << "the leaving one rises as it fades";
+        }
+        step(250);
+        EXPECT_EQ(fades->picturesShown(now), 0);
+        EXPECT_EQ(staying->graphicsEffect(), nullptr);
+        delete staying;
+    }
+}
+
+// A list of coloured rows whose widgets follow their keys.
+class Swatch : public QWidget {
+public:
+    Swatch()
+    {
+        setAutoFillBackground(true);
+        setFixedHeight(20);
+    }
+    void setColor(const QColor& color)
+    {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, color);
+        setPalette(palette);
+    }
+};
+
+TEST_F(UiWidgetFades, AKeyedListSlidesTheRowsThatStayFadesInNewOnesAndRaisesLeavingOnes)
+{
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    auto* panel = new QWidget;
+    auto* rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    layout->insertWidget(0, panel);
+    KeyedRowList<Swatch> list(panel, rows);
+    const auto paint = [](Swatch* row, qsizetype) { row->setColor(Qt::red); };
+    list.show({u"a"_s, u"b"_s, u"c"_s}, paint, Motion::easeOut(0.25));
+    QCoreApplication::processEvents();
+    const QList<Swatch*> first = list.rows();
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(list.fades().picturesShown(now), 0) << "the first list stands at once";
+
+    // "c" goes, "a" and "b" swap places, "d" comes at the top.
+    list.show({u"d"_s, u"b"_s, u"a"_s}, paint, Motion::easeOut(0.25));
+    QCoreApplication::processEvents();
+    step(0);
+    const QList<Swatch*> second = list.rows();
+    ASSERT_EQ(second.size(), 3);
+    EXPECT_EQ(second[1], first[1]) << "a key that stays keeps its widget";
+    EXPECT_EQ(second[2], first[0]);
+    EXPECT_EQ(list.fades().picturesShown(now), 1) << "the leaving row";
+    EXPECT_DOUBLE_EQ(list.fades().presence(second[0], now), 0);
+    EXPECT_EQ(list.fades().slidOffset(second[2], now), QPointF(0, -40)) << "drawn where it stood";
+    step(125);
+    EXPECT_GT(list.fades().presence(second[0], now), 0);
+    EXPECT_LT(list.fades().presence(second[0], now), 1);
+    EXPECT_LT(list.fades().slidOffset(second[2], now).y(), 0);
+    EXPECT_GT(list.fades().slidOffset(second[2], now).y(), -40);
+    step(125);
+    EXPECT_DOUBLE_EQ(list.fades().presence(second[0], now), 1);
+    EXPECT_EQ(list.fades().slidOffset(second[2], now), QPointF());
+    EXPECT_EQ(list.fades().picturesShown(now), 0);
+    for (Swatch* row : second)
+        EXPECT_EQ(row->graphicsEffect(), nullptr);
+
+    // Given no motion, a new order stands at once.
+    list.show({u"a"_s, u"b"_s, u"d"_s}, paint, Motion::none());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.rows().value(0)->graphicsEffect(), nullptr);
+    EXPECT_EQ(list.fades().slidOffset(list.rows().value(0), now), QPointF());
 }
 
 } // namespace

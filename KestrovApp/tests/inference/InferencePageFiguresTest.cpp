@@ -116,14 +116,14 @@ TEST(InferencePageFigures, ATileShowsPortStateAndLatencyAndOnlyTheGatewayUpBreat
     const ODServiceTileFigures up
         = InferencePageFigures::tile({gateway.id, gateway, {ServiceStatus::State::up, std::nullopt, std::nullopt}, 0});
     EXPECT_EQ(up.portLine, u":4000 · up");
-    EXPECT_EQ(up.probeLine, u"probe 0 ms");
+    EXPECT_EQ(up.probeLine, u"probe 0ms");
     EXPECT_EQ(up.dotColor, ODColor::green);
     EXPECT_TRUE(up.pulsing);
 
     const ODServiceTileFigures agentUp
         = InferencePageFigures::tile({agent.id, agent, {ServiceStatus::State::up, std::nullopt, std::nullopt}, 41});
     EXPECT_EQ(agentUp.portLine, u"ssh · up");
-    EXPECT_EQ(agentUp.probeLine, u"probe 41 ms");
+    EXPECT_EQ(agentUp.probeLine, u"probe 41ms");
     EXPECT_FALSE(agentUp.pulsing);
     const ODServiceTileFigures agentDown = InferencePageFigures::tile(
         {agent.id, agent, {ServiceStatus::State::down, std::nullopt, QStringLiteral("inactive")}, 7});

@@ -6,6 +6,7 @@
 #include "design/components/ODScreenHeading.h"
 #include "design/controls/ODSlider.h"
 #include "design/motion/MotionClock.h"
+#include "design/motion/WidgetFades.h"
 #include "design/tokens/ODColor.h"
 #include "screens/inference/controls/ODControlButton.h"
 #include "screens/inference/controls/ODControlsModule.h"
@@ -13,6 +14,7 @@
 #include "screens/inference/controls/ODThresholdsCard.h"
 #include "screens/inference/controls/ODVLLMCard.h"
 #include "support/ActionStore.h"
+#include "support/MotionTime.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -133,6 +135,36 @@ TEST_F(UiControlsPage, TheUsersRoleIsRefusedInRedAndTheButtonsAreEnabledAtOnce)
     EXPECT_TRUE(card->rowButtons()[0]->isEnabled());
     EXPECT_TRUE(store().inferenceControlInFlight().isEmpty());
     EXPECT_TRUE(m_runner->calls().isEmpty());
+}
+
+// A new result line comes down into its place as it fades in over 0.2 s; with motion reduced it stands there at once.
+TEST_F(UiControlsPage, TheResultLineFadesAndMovesInUnlessMotionIsReduced)
+{
+    useServers({quarn()});
+    for (const bool reduced : {false, true}) {
+        test::MotionTime time;
+        ODVLLMCard* card = open().serverCard();
+        ASSERT_TRUE(card);
+        ReducedMotion::set(reduced);
+        QTest::mouseClick(card->startStopButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card->lastResult().has_value(); }, 5000));
+        QWidget* line = card->footnoteLine();
+        const WidgetFades& fades = card->footnoteFades();
+        time.step(0);
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(fades.raisedBy(line, time.now()), 0);
+            EXPECT_DOUBLE_EQ(fades.presence(line, time.now()), 1);
+            EXPECT_EQ(line->graphicsEffect(), nullptr);
+            continue;
+        }
+        time.step(100);
+        EXPECT_GT(fades.raisedBy(line, time.now()), 0) << "above its place on the way down";
+        EXPECT_GT(fades.presence(line, time.now()), 0);
+        EXPECT_LT(fades.presence(line, time.now()), 1);
+        time.step(150);
+        EXPECT_DOUBLE_EQ(fades.raisedBy(line, time.now()), 0);
+        EXPECT_EQ(line->graphicsEffect(), nullptr);
+    }
 }
 
 TEST_F(UiControlsPage, AnAdministratorsCardShowsTheRegistryStaysBusyWhileInFlightAndSelectsAProfile)

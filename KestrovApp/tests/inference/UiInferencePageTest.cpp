@@ -4,6 +4,7 @@
 #include "design/components/ODLogTail.h"
 #include "design/components/ODScreenHeading.h"
 #include "design/format/ODFmt.h"
+#include "design/motion/WidgetFades.h"
 #include "design/tokens/ODColor.h"
 #include "screens/inference/InferencePageFigures.h"
 #include "screens/inference/ODAIDanthModule.h"
@@ -14,9 +15,11 @@
 #include "screens/inference/ServiceProbePasses.h"
 #include "support/ActionStore.h"
 #include "support/LoopbackPageServer.h"
+#include "support/MotionTime.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -119,7 +122,9 @@ TEST_F(UiInferencePage, TilesAreUnknownAtOnceAndShowLatenciesOnceEveryProbeHasAn
     EXPECT_EQ(row(QStringLiteral("vllm")).status, (ServiceStatus{State::unknown, std::nullopt, u"no snapshot"_s}));
     for (const ODServiceRow& probed : shown.serviceRows())
         EXPECT_TRUE(probed.latencyMs.has_value()) << probed.id.toStdString();
-    EXPECT_TRUE(shown.tiles()[2]->figures().probeLine.endsWith(u" ms"));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^probe \\d+ms$")).match(shown.tiles()[2]->figures().probeLine).hasMatch())
+        << shown.tiles()[2]->figures().probeLine.toStdString();
     EXPECT_EQ(shown.heading()->value().trailingColor, ODColor::red);
     EXPECT_TRUE(shown.heading()->value().trailing->startsWith(u"gateway offline · "));
 }
@@ -256,6 +261,114 @@ TEST_F(UiInferencePage, AnswersForAPageThatIsGoneAreDropped)
     launcher->answer(0, ProcessLaunchResult{0, "active\n", {}});
     QTest::qWait(100);
     SUCCEED();
+}
+
+// When the gateway's state changes, the heading's trailing figure eases to its new text and colour over 0.3 s; with
+// motion reduced it changes at once.
+TEST_F(UiInferencePage, TheHeadingEasesToTheGatewaysNewStateUnlessMotionIsReduced)
+{
+    for (const bool reduced : {false, true}) {
+        test::MotionTime time;
+        writeLog("12:00:01 started\n");
+        const qsizetype calls = launcher->callCount();
+        ODAIDanthModule& shown = open();
+        showAt(600);
+        ReducedMotion::set(reduced);
+        answerAgent(calls, true);
+        ASSERT_TRUE(published(1));
+        EXPECT_EQ(shown.heading()->value().trailingColor, ODColor::red);
+        time.step(0);
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(shown.heading()->trailingShare(time.now()), 1);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(shown.heading()->trailingShare(time.now()), 0) << "it starts as it was";
+        time.step(150);
+        EXPECT_GT(shown.heading()->trailingShare(time.now()), 0);
+        EXPECT_LT(shown.heading()->trailingShare(time.now()), 1);
+        time.step(150);
+        EXPECT_DOUBLE_EQ(shown.heading()->trailingShare(time.now()), 1);
+        // The clock beside it ticks on at once.
+        showAt(601);
+        EXPECT_DOUBLE_EQ(shown.heading()->trailingShare(time.now()), 1);
+    }
+}
+
+ODServedModelRow servedModel(qint64 profile)
+{
+    return {profile, u"Profile %1"_s.arg(profile), ODColor::teal, u"1 GPU"_s, u"fp8"_s, ODColor::teal};
+}
+
+std::optional<KeyedTransition::Item> drawnRow(const ODServedModelRows& rows, qint64 profile, qint64 now)
+{
+    for (const KeyedTransition::Item& item : rows.drawnRows(now)) {
+        if (item.key == QString::number(profile))
+            return item;
+    }
+    return std::nullopt;
+}
+
+// A served model that comes fades in from above while the one it pushes down glides there over 0.25 s; with motion
+// reduced both stand in place at once.
+TEST(UiServedModelRows, ARowThatComesFadesInFromAboveUnlessMotionIsReduced)
+{
+    for (const bool reduced : {false, true}) {
+        test::MotionTime time;
+        ODServedModelRows rows;
+        rows.resize(320, 100);
+        rows.show();
+        rows.setValue({{servedModel(1)}, std::nullopt});
+        ReducedMotion::set(reduced);
+        rows.setValue({{servedModel(2), servedModel(1)}, std::nullopt});
+        time.step(100);
+        const auto added = drawnRow(rows, 2, time.now());
+        const auto pushed = drawnRow(rows, 1, time.now());
+        ASSERT_TRUE(added && pushed);
+        const double second = ODServedModelRows::rowHeight() + 9;
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(added->presence, 1);
+            EXPECT_DOUBLE_EQ(pushed->place, second);
+            continue;
+        }
+        EXPECT_GT(added->presence, 0);
+        EXPECT_LT(added->presence, 1);
+        EXPECT_GT(pushed->place, 0);
+        EXPECT_LT(pushed->place, second);
+        time.step(200);
+        EXPECT_DOUBLE_EQ(drawnRow(rows, 2, time.now())->presence, 1);
+        EXPECT_DOUBLE_EQ(drawnRow(rows, 1, time.now())->place, second);
+    }
+}
+
+// The log's content gives way to another by fading: the placeholder fades out over the lines fading in; with motion
+// reduced the lines stand at once.
+TEST(UiGatewayLogCard, OneContentGivesWayToAnotherByFadingUnlessMotionIsReduced)
+{
+    const QList<ODLogLine> lines{{QStringLiteral("a-1"), QStringLiteral("12:00"), QStringLiteral("up"), {}}};
+    for (const bool reduced : {false, true}) {
+        test::MotionTime time;
+        ODGatewayLogCard card;
+        card.resize(500, 330);
+        card.show();
+        card.setFigures(InferencePageFigures::gatewayLog({}, {}, std::nullopt, true));
+        QCoreApplication::processEvents();
+        time.step(1000);
+        ReducedMotion::set(reduced);
+        card.setFigures(InferencePageFigures::gatewayLog(lines, {}, std::nullopt, false));
+        time.step(100);
+        const WidgetFades& fades = card.contentFades();
+        if (reduced) {
+            EXPECT_EQ(fades.picturesShown(time.now()), 0);
+            EXPECT_DOUBLE_EQ(fades.presence(card.tail(), time.now()), 1);
+            continue;
+        }
+        EXPECT_EQ(fades.picturesShown(time.now()), 1) << "the placeholder fading out";
+        EXPECT_GT(fades.presence(card.tail(), time.now()), 0);
+        EXPECT_LT(fades.presence(card.tail(), time.now()), 1);
+        time.step(200);
+        EXPECT_EQ(fades.picturesShown(time.now()), 0);
+        EXPECT_EQ(card.tail()->graphicsEffect(), nullptr);
+    }
 }
 
 } // namespace

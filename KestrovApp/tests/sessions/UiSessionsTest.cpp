@@ -209,6 +209,54 @@ TEST_F(UiSessions, NewRowsStandAtTheirPlaceAtOnceWhileMotionIsReduced)
     EXPECT_EQ(login->geometry().topLeft(), firstPlace.topLeft());
 }
 
+// Rows that stay slide from where they stood to their new place over the list's 0.25 s; while motion is reduced
+// they take it at once.
+TEST_F(UiSessions, RowsThatStaySlideToTheirNewPlaceUnlessMotionIsReduced)
+{
+    qint64 now = 9'000'000;
+    MotionClock::setTimeSource([&now] { return now; });
+    const auto guard = qScopeGuard([] {
+        MotionClock::setTimeSource({});
+        ReducedMotion::set(false);
+    });
+    const auto step = [&now](qint64 ms) {
+        now += ms;
+        MotionClock::transitions().tickNow();
+    };
+    for (const bool reduced : {false, true}) {
+        ReducedMotion::set(false);
+        show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 10), process(2, 5)});
+        show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 10), process(2, 5)});
+        step(300);
+        ODMyProcessRow* one = screen->processesCard()->rows().value(0);
+        ODMyProcessRow* two = screen->processesCard()->rows().value(1);
+        ASSERT_TRUE(one && two);
+        ASSERT_EQ(two->value().pid, 2);
+        const int gap = two->y() - one->y();
+        ASSERT_GT(gap, 0);
+
+        ReducedMotion::set(reduced);
+        show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 1), process(2, 50)});
+        ASSERT_EQ(screen->processesCard()->rows().value(0), two) << "the busier one leads with its own widget";
+        step(0);
+        const WidgetFades& fades = screen->processesCard()->fades();
+        if (reduced) {
+            EXPECT_EQ(fades.slidOffset(two, now), QPointF()) << "it stands at its new place at once";
+            EXPECT_EQ(two->graphicsEffect(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(fades.slidOffset(two, now), QPointF(0, gap)) << "drawn where it stood, below";
+        EXPECT_EQ(fades.slidOffset(one, now), QPointF(0, -gap));
+        step(125);
+        EXPECT_GT(fades.slidOffset(two, now).y(), 0);
+        EXPECT_LT(fades.slidOffset(two, now).y(), gap);
+        step(150);
+        EXPECT_EQ(fades.slidOffset(two, now), QPointF());
+        EXPECT_EQ(two->graphicsEffect(), nullptr);
+        EXPECT_LT(two->y(), one->y());
+    }
+}
+
 TEST_F(UiSessions, AnOriginRowStoresItsIdentityOnClickEnterAndSpace)
 {
     show({}, {});

@@ -4,6 +4,9 @@
 #include "screens/story/ODLabStoryScreen.h"
 
 #include "design/controls/ODField.h"
+#include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
+#include "design/motion/WidgetFades.h"
 #include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
 #include "mail/LabDanthMailer.h"
@@ -21,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +39,21 @@ using kestrov::test::FakeRunner;
 namespace {
 
 const QDateTime noon = QDateTime(QDate(2026, 3, 14), QTime(12, 0), Qt::UTC);
+
+ODStageContext eventsAt(const QList<QString>& ids)
+{
+    ODStageContext context;
+    for (const QString& id : ids) {
+        LabEvent event;
+        event.id = id;
+        event.timestamp = noon;
+        event.severity = AlertSeverity::critical;
+        event.title = u"Event "_s + id;
+        event.serverName = u"kestrov-lab"_s;
+        context.snapshot.labEvents.append(event);
+    }
+    return context;
+}
 
 class UiLabStoryScreen : public test::ActionStoreTest {
 protected:
@@ -102,6 +121,62 @@ protected:
         if (call >= calls.size() || !calls[call].remoteInput)
             return {};
         return QJsonDocument::fromJson(calls[call].remoteInput->toUtf8()).object();
+    }
+
+    // Shows a chapter over one lab event, then at once a second event, a newer chapter and the opened form, and
+    // looks a moment later at how far each has come.
+    void expectMotion(bool reduced)
+    {
+        qint64 now = 6'000'000;
+        MotionClock::setTimeSource([&now] { return now; });
+        const auto guard = qScopeGuard([] {
+            MotionClock::setTimeSource({});
+            ReducedMotion::set(false);
+        });
+        const auto step = [&now](qint64 ms) {
+            now += ms;
+            MotionClock::transitions().tickNow();
+        };
+        append(u"One"_s);
+        screen().setStageContext(eventsAt({u"e1"_s}));
+        screen().show();
+        QCoreApplication::processEvents();
+        ReducedMotion::set(reduced);
+
+        screen().setStageContext(eventsAt({u"e2"_s, u"e1"_s}));
+        QCoreApplication::processEvents();
+        ODStoryTimelineRow* added = screen().timelineRows().value(0);
+        ASSERT_TRUE(added);
+        append(u"Two"_s);
+        auto* card = find<QWidget>("lab-story-narrative-card");
+        screen().toggleForm();
+        auto* form = find<QWidget>("lab-story-form");
+        step(0);
+        step(100);
+        const WidgetFades& rows = screen().timelineFades();
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(rows.presence(added, now), 1);
+            EXPECT_EQ(screen().chapterFades().picturesShown(now), 0);
+            EXPECT_DOUBLE_EQ(screen().chapterFades().raisedBy(card, now), 0);
+            EXPECT_DOUBLE_EQ(screen().formFades().raisedBy(form, now), 0);
+            EXPECT_DOUBLE_EQ(screen().headerButton()->easedShare(now), 1);
+            return;
+        }
+        EXPECT_GT(rows.presence(added, now), 0) << "the new row fades in";
+        EXPECT_LT(rows.presence(added, now), 1);
+        EXPECT_GT(rows.raisedBy(added, now), 0) << "coming down from the top";
+        EXPECT_EQ(screen().chapterFades().picturesShown(now), 1) << "the old chapter's card rises away";
+        EXPECT_GT(screen().chapterFades().raisedBy(card, now), 0) << "the new one comes down";
+        EXPECT_GT(screen().formFades().raisedBy(form, now), 0);
+        EXPECT_LT(screen().formFades().presence(form, now), 1);
+        EXPECT_GT(screen().headerButton()->easedShare(now), 0) << "its label and look cross-fade";
+        EXPECT_LT(screen().headerButton()->easedShare(now), 1);
+        step(300);
+        EXPECT_DOUBLE_EQ(rows.presence(added, now), 1);
+        EXPECT_EQ(screen().chapterFades().picturesShown(now), 0);
+        EXPECT_DOUBLE_EQ(screen().formFades().raisedBy(form, now), 0);
+        EXPECT_DOUBLE_EQ(screen().headerButton()->easedShare(now), 1);
+        EXPECT_EQ(added->graphicsEffect(), nullptr);
     }
 
     test::ScopedEnvironmentVariable m_zone{"TZ", "UTC"};
@@ -279,6 +354,38 @@ TEST_F(UiLabStoryScreen, TheTimelineFollowsTheChaptersAndTheSnapshotsEvents)
     for (const ODStoryTimelineEntry& row : screen().timeline())
         titles << row.title;
     EXPECT_EQ(titles, (QStringList{u"Two"_s, u"One"_s}));
+}
+
+// Every dot's halo is drawn whole: on the left, where the dots stand at the card's padding, and above the first.
+TEST_F(UiLabStoryScreen, TheTimelineDotsHalosAreWhole)
+{
+    append(u"One"_s);
+    screen().setStageContext(eventsAt({u"e1"_s, u"e2"_s}));
+    screen().show();
+    QCoreApplication::processEvents();
+    const QList<ODStoryTimelineRow*> rows = screen().timelineRows();
+    ASSERT_EQ(rows.size(), 2);
+    auto* card = find<QWidget>("lab-story-timeline-card");
+    const QImage picture = card->grab().toImage();
+    const QPoint centre = rows.first()->mapTo(card, QPoint(0, 0))
+        + QPoint(int(ODStoryTimelineRow::dotSide / 2), int(ODStoryTimelineRow::dotSide / 2));
+    const auto red = [&](QPoint at) { return picture.pixelColor(at).red(); };
+    const int outside = red(centre + QPoint(-11, 0));
+    EXPECT_GT(red(centre + QPoint(-6, 0)), outside + 20) << "the halo left of the dot";
+    EXPECT_GT(red(centre + QPoint(0, -6)), outside + 20) << "the halo above the first dot";
+    EXPECT_EQ(rows.first()->mapTo(card, QPoint(0, 0)).x(), 17) << "the dots stand at the card's padding";
+}
+
+// The chapter card, the timeline's rows, the form and the header button move over their eases; with motion reduced
+// every one of them stands at once.
+TEST_F(UiLabStoryScreen, ChapterRowsFormAndButtonMoveIn)
+{
+    expectMotion(false);
+}
+
+TEST_F(UiLabStoryScreen, WithMotionReducedChapterRowsFormAndButtonStandAtOnce)
+{
+    expectMotion(true);
 }
 
 } // namespace

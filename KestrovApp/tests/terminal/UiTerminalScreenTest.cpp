@@ -9,6 +9,7 @@
 #include "recipes/TerminalRecipeCatalog.h"
 #include "screens/sheet/ElidedLabel.h"
 #include "screens/terminal/ODTerminalIdlePlaceholder.h"
+#include "screens/terminal/ODTerminalMetricCell.h"
 #include "screens/terminal/ODTerminalRail.h"
 #include "screens/terminal/ODTerminalRecipeRow.h"
 #include "screens/terminal/ODTerminalScreen.h"
@@ -163,6 +164,10 @@ TEST_F(UiTerminalScreen, TheViewHasItsSizeBeforeTheFirstStartAndTakesTheFocusWhe
     const int columns = view->columns();
     const int rows = view->rows();
     EXPECT_GT(columns, 80);
+    // The view's own size is no session's: the strip waits for one.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.controller().cols(), 0);
+    EXPECT_EQ(shown.strip()->ptyCell()->value().text, u"—");
 
     QTest::mouseClick(shown.strip()->startButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForState(shown.controller(), Kind::live));
@@ -178,6 +183,12 @@ TEST_F(UiTerminalScreen, TheViewHasItsSizeBeforeTheFirstStartAndTakesTheFocusWhe
     QTest::mouseClick(shown.strip()->stopButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForState(shown.controller(), Kind::closed));
     EXPECT_EQ(shown.surface()->showing(), Shows::terminal);
+    // The ended session's size stands, a later resize of the view notwithstanding.
+    const QString ended = QString::number(columns) + u'×' + QString::number(rows);
+    EXPECT_EQ(shown.strip()->ptyCell()->value().text, ended);
+    view->resize(view->width() / 2, view->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.strip()->ptyCell()->value().text, ended);
     EXPECT_FALSE(shown.surface()->placeholder()->isVisible());
 }
 

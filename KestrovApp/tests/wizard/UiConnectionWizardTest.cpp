@@ -1,9 +1,11 @@
 // The connection wizard's frame, welcome, connect and verify steps offscreen, over a controller whose world the
 // test scripts.
+#include "support/MotionTime.h"
 #include "wizard/ScriptedWizardServices.h"
 
 #include "design/controls/ODButton.h"
 #include "design/controls/ODField.h"
+#include "design/motion/WidgetFades.h"
 #include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
 #include "screens/wizard/ConnectionWizardController.h"
@@ -100,6 +102,53 @@ protected:
         return colors;
     }
 
+    // Runs the checks to a failure and looks, a moment after each change, at how far the check row's and the action
+    // row's eases have come.
+    void expectVerifyMotion(bool reduced)
+    {
+        test::MotionTime time;
+        fillForm();
+        QTest::mouseClick(connectStep()->continueButton(), Qt::LeftButton);
+        ODWizardVerifyStep* verify = verifyStep();
+        QApplication::processEvents();
+        ReducedMotion::set(reduced);
+        time.step(1000);
+
+        script.answerPassword();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script.checkAnswers.empty(); }, 5000));
+        time.step(0);
+        const WidgetFades& checks = verify->checkFades();
+        if (reduced) {
+            EXPECT_EQ(checks.picturesShown(time.now()), 0);
+        } else {
+            EXPECT_EQ(checks.picturesShown(time.now()), 1) << "the row's old look fades out over its new one";
+            time.step(100);
+            EXPECT_EQ(checks.picturesShown(time.now()), 1);
+            time.step(100);
+            EXPECT_EQ(checks.picturesShown(time.now()), 0) << "after 0.15 s";
+        }
+
+        script.answerCheck(WizardCheckStatus::failed(u"no route"_s));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard().isVerifying(); }, 5000));
+        time.step(0);
+        const WidgetFades& actions = verify->actionFades();
+        ODButton* retry = verify->retryButton();
+        ASSERT_TRUE(retry->isVisibleTo(view.get()));
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(actions.presence(retry, time.now()), 1);
+            EXPECT_EQ(actions.picturesShown(time.now()), 0);
+            return;
+        }
+        EXPECT_GT(actions.picturesShown(time.now()), 0) << "the spinner fading out";
+        time.step(60);
+        EXPECT_GT(actions.presence(retry, time.now()), 0);
+        EXPECT_LT(actions.presence(retry, time.now()), 1);
+        time.step(80);
+        EXPECT_DOUBLE_EQ(actions.presence(retry, time.now()), 1) << "after 0.12 s";
+        EXPECT_EQ(actions.picturesShown(time.now()), 0);
+        EXPECT_EQ(retry->graphicsEffect(), nullptr);
+    }
+
     QTemporaryDir dir;
     Preferences preferences;
     test::ScriptedWizardServices script;
@@ -192,6 +241,8 @@ TEST_F(UiConnectionWizard, DefaultFormShowsUserAndPasswordErrorsUntilBothAreType
     EXPECT_TRUE(field(Input::username)->isInvalid());
     EXPECT_FALSE(field(Input::host)->isInvalid());
     EXPECT_FALSE(continueEnabled());
+    EXPECT_EQ(connectStep()->continueButton()->graphicsEffect(), nullptr)
+        << "a disabled Continue keeps the house button's look, undimmed";
 
     retype(Input::username, u"ana"_s);
     EXPECT_FALSE(errorShown(WizardFieldError::emptyUsername));
@@ -325,6 +376,16 @@ TEST_F(UiConnectionWizard, VerifyRowsFollowTheRunAndEditIsOffWhileItRuns)
     QTest::mouseClick(verify->editButton(), Qt::LeftButton);
     EXPECT_EQ(view->shownPane(), WizardPane::connect);
     EXPECT_EQ(field(Input::username)->text(), u"ana"_s);
+}
+
+TEST_F(UiConnectionWizard, ACheckRowsAndTheActionRowsChangesEase)
+{
+    expectVerifyMotion(false);
+}
+
+TEST_F(UiConnectionWizard, WithMotionReducedACheckRowAndTheActionRowChangeAtOnce)
+{
+    expectVerifyMotion(true);
 }
 
 TEST_F(UiConnectionWizard, UnsavedRecordShowsTheStoresLineInRed)

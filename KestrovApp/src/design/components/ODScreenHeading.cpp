@@ -1,11 +1,14 @@
 #include "design/components/ODScreenHeading.h"
 
+#include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrov {
@@ -29,6 +32,17 @@ QFont subtitleFont()
 QFont trailingFont()
 {
     return ODFont::mono(11);
+}
+
+// The colour `share` (0 to 1) of the way from `from` to `to`, each channel and the opacity taken in a straight line.
+QColor mix(const QColor& from, const QColor& to, qreal share)
+{
+    const float t = float(std::clamp<qreal>(std::isnan(share) ? 0 : share, 0, 1));
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const auto along = [t](float x, float y) { return x + (y - x) * t; };
+    return QColor::fromRgbF(along(a.redF(), b.redF()), along(a.greenF(), b.greenF()), along(a.blueF(), b.blueF()),
+                            along(a.alphaF(), b.alphaF()));
 }
 
 qreal trailingWidth(const ODScreenHeading::Value& value)
@@ -68,6 +82,20 @@ QSize ODScreenHeading::minimumSizeHint() const
     return QSize(int(std::ceil(minimumGap + trailingWidth(m_value))), sizeHint().height());
 }
 
+void ODScreenHeading::easeTrailing(const Motion& motion)
+{
+    if (!motion.animates() || ReducedMotion::isOn()) {
+        m_trailingShare.jumpTo(1);
+        return;
+    }
+    const qint64 now = MotionClock::now();
+    m_fromTrailing = m_value.trailing;
+    m_fromColor = m_value.trailingColor;
+    m_trailingShare.jumpTo(0);
+    m_trailingShare.setTarget(1, motion, now);
+    follow([this](qint64 at) { return m_trailingShare.isMoving(at); });
+}
+
 void ODScreenHeading::paintComponent(QPainter& painter, const QRectF& box) const
 {
     const QFont title = titleFont();
@@ -84,9 +112,24 @@ void ODScreenHeading::paintComponent(QPainter& painter, const QRectF& box) const
                           QFontMetricsF(subtitle).height());
         TextLine::draw(painter, line, *m_value.subtitle, subtitle, ODColor::textTertiary, Qt::AlignLeft | Qt::AlignTop);
     }
+    const double share = std::clamp(m_trailingShare.value(MotionClock::now()), 0.0, 1.0);
+    const QColor color = share >= 1 ? m_value.trailingColor : mix(m_fromColor, m_value.trailingColor, share);
+    const bool crossFades = share < 1 && m_fromTrailing != m_value.trailing;
+    if (crossFades && m_fromTrailing) {
+        const qreal width = QFontMetricsF(trailingFont()).horizontalAdvance(*m_fromTrailing);
+        painter.save();
+        painter.setOpacity(painter.opacity() * (1 - share));
+        TextLine::drawAtBaseline(painter, QPointF(box.right() - width, baseline), *m_fromTrailing, trailingFont(),
+                                 color);
+        painter.restore();
+    }
     if (m_value.trailing) {
+        painter.save();
+        if (crossFades)
+            painter.setOpacity(painter.opacity() * share);
         TextLine::drawAtBaseline(painter, QPointF(box.right() - trailing, baseline), *m_value.trailing, trailingFont(),
-                                 m_value.trailingColor);
+                                 color);
+        painter.restore();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/motion/AnimatedValue.h"
 #include "design/paint/ODValueView.h"
 #include "design/tokens/ODColor.h"
 
@@ -31,8 +32,19 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Eases the trailing figure of the next value in from how it shows now: its colour turns over `motion` while
+    // the old text fades out under the new one. Without motion (or while motion is reduced) it changes at once.
+    void easeTrailing(const Motion& motion);
+    // How far that easing has come at `now`: 0 (as before) to 1 (the value's own, also when none runs).
+    double trailingShare(qint64 now) const { return m_trailingShare.value(now); }
+
 protected:
     void paintComponent(QPainter& painter, const QRectF& box) const override;
+
+private:
+    std::optional<QString> m_fromTrailing;
+    QColor m_fromColor;
+    AnimatedValue m_trailingShare{1};
 };
 
 } // namespace kestrov

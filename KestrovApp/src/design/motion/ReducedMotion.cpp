@@ -5,6 +5,7 @@ namespace kestrov::ReducedMotion {
 namespace {
 
 bool reducedMotion = false;
+int ignoring = 0;
 
 } // namespace
 
@@ -15,7 +16,20 @@ void set(bool reduced)
 
 bool isOn()
 {
-    return reducedMotion;
+    return reducedMotion && ignoring == 0;
+}
+
+Ignoring::Ignoring(bool ignores)
+    : m_ignores(ignores)
+{
+    if (m_ignores)
+        ++ignoring;
+}
+
+Ignoring::~Ignoring()
+{
+    if (m_ignores)
+        --ignoring;
 }
 
 } // namespace kestrov::ReducedMotion

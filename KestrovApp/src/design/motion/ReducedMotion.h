@@ -8,4 +8,17 @@ namespace kestrov::ReducedMotion {
 void set(bool reduced);
 bool isOn();
 
+// While one that ignores lives, motion reads as not reduced: the motions of a screen that moves whatever the
+// preference says are made and read inside one.
+class Ignoring {
+public:
+    explicit Ignoring(bool ignores = true);
+    ~Ignoring();
+    Ignoring(const Ignoring&) = delete;
+    Ignoring& operator=(const Ignoring&) = delete;
+
+private:
+    bool m_ignores;
+};
+
 } // namespace kestrov::ReducedMotion

@@ -36,6 +36,7 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
+        const ReducedMotion::Ignoring kept(m_fades.m_keepsMoving);
         const qint64 now = MotionClock::now();
         QPainter painter(this);
         for (const auto& picture : m_fades.m_pictures) {
@@ -118,6 +119,46 @@ private:
     double m_raised = 1;
 };
 
+// Draws a widget that stays in the list displaced from its place, by a share of the way from where it stood before
+// the list changed; the share shrinks to nothing as it arrives. The displacement is read as it is drawn, since the
+// layout gives the widget its new place only after the list has changed.
+class WidgetFades::Slide : public QGraphicsEffect {
+public:
+    Slide(QWidget* widget, QWidget* list, QPoint from)
+        : QGraphicsEffect(widget)
+        , m_widget(widget)
+        , m_list(list)
+        , m_from(from)
+    {
+    }
+
+    // `progress`: 0 where it stood, 1 at its place.
+    void set(double progress)
+    {
+        m_progress = progress;
+        updateBoundingRect();
+        update();
+    }
+
+    QPointF offset() const { return QPointF(m_from - m_widget->mapTo(m_list, QPoint(0, 0))) * (1 - m_progress); }
+
+    QRectF boundingRectFor(const QRectF& rect) const override { return rect | rect.translated(offset()); }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint at;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::NoPad);
+        painter->drawPixmap(QPointF(at) + offset(), pixmap);
+    }
+
+private:
+    QWidget* m_widget;
+    QWidget* m_list;
+    QPoint m_from;
+    double m_progress = 0;
+};
+
 WidgetFades::WidgetFades(QWidget* list)
     : QObject(list)
     , m_list(list)
@@ -127,7 +168,7 @@ WidgetFades::WidgetFades(QWidget* list)
 
 bool WidgetFades::animates() const
 {
-    return m_motion.animates() && !ReducedMotion::isOn() && m_list->isVisible();
+    return m_motion.animates() && (m_keepsMoving || !ReducedMotion::isOn()) && m_list->isVisible();
 }
 
 QRect WidgetFades::placeOf(const QWidget* widget) const
@@ -148,6 +189,7 @@ void WidgetFades::sink(QWidget* widget)
 
 void WidgetFades::depart(QWidget* widget, Path path)
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     // One scrolled out of sight leaves no picture: taking one costs a pass over the whole window.
     if (!animates() || !widget || !widget->isVisible() || widget->visibleRegion().isEmpty())
         return;
@@ -166,6 +208,7 @@ void WidgetFades::hideUntilArrived(QWidget* widget)
 
 void WidgetFades::glide(QWidget* from, QWidget* to)
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     if (!animates() || !from || !to || !from->isVisible())
         return;
     auto picture = std::make_shared<Picture>(Picture{from->grab(), placeOf(from), to, AnimatedValue(0), Path::glide});
@@ -178,6 +221,7 @@ void WidgetFades::glide(QWidget* from, QWidget* to)
 
 void WidgetFades::rise(QWidget* widget, const QPixmap& picture)
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     if (!animates() || !widget)
         return;
     auto rising = std::make_shared<Picture>(Picture{picture, QRect(), widget, AnimatedValue(0), Path::rise});
@@ -189,9 +233,10 @@ void WidgetFades::rise(QWidget* widget, const QPixmap& picture)
 
 void WidgetFades::enter(QWidget* widget)
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     if (!animates() || !widget)
         return;
-    Entry entry{widget, AnimatedValue(0), m_movesFromTop};
+    Entry entry{widget, AnimatedValue(0), m_movesFromTop, std::nullopt};
     entry.presence.setTarget(1, m_motion, MotionClock::now());
     // The drop is a share of the widget's height, read as it is drawn: a widget just added to a layout gets its
     // height from the layout only afterwards.
@@ -202,15 +247,57 @@ void WidgetFades::enter(QWidget* widget)
     follow();
 }
 
+void WidgetFades::slide(QWidget* widget, QPoint from)
+{
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
+    if (!animates() || !widget)
+        return;
+    for (Entry& entry : m_entries) {
+        if (entry.widget != widget)
+            continue;
+        if (!entry.slidFrom)
+            return;
+        // A second change while it slides: it goes on from where it is drawn now.
+        const qint64 now = MotionClock::now();
+        from = placeOf(widget).topLeft() + slidOffset(widget, now).toPoint();
+        entry.slidFrom = from;
+        entry.presence.jumpTo(0);
+        entry.presence.setTarget(1, m_motion, now);
+        auto* effect = new Slide(widget, m_list, from);
+        widget->setGraphicsEffect(effect);
+        follow();
+        return;
+    }
+    Entry entry{widget, AnimatedValue(0), false, from};
+    entry.presence.setTarget(1, m_motion, MotionClock::now());
+    widget->setGraphicsEffect(new Slide(widget, m_list, from));
+    m_entries.append(entry);
+    follow();
+}
+
+QPointF WidgetFades::slidOffset(const QWidget* widget, qint64 now) const
+{
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
+    for (const Entry& entry : m_entries) {
+        if (entry.widget == widget && entry.slidFrom) {
+            const double p = std::clamp(entry.presence.value(now), 0.0, 1.0);
+            return QPointF(*entry.slidFrom - placeOf(widget).topLeft()) * (1 - p);
+        }
+    }
+    return {};
+}
+
 qsizetype WidgetFades::picturesShown(qint64 now) const
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     return std::ranges::count_if(m_pictures, [now](const auto& picture) { return picture->progress.isMoving(now); });
 }
 
 double WidgetFades::presence(const QWidget* widget, qint64 now) const
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     for (const Entry& entry : m_entries) {
-        if (entry.widget == widget)
+        if (entry.widget == widget && !entry.slidFrom)
             return entry.presence.value(now);
     }
     for (const auto& picture : m_pictures) {
@@ -222,6 +309,7 @@ double WidgetFades::presence(const QWidget* widget, qint64 now) const
 
 double WidgetFades::raisedBy(const QWidget* widget, qint64 now) const
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     for (const Entry& entry : m_entries) {
         if (entry.widget == widget && entry.drops)
             return (1 - std::clamp(entry.presence.value(now), 0.0, 1.0)) * widget->height();
@@ -231,6 +319,7 @@ double WidgetFades::raisedBy(const QWidget* widget, qint64 now) const
 
 qreal WidgetFades::drop(const QWidget* widget, qint64 now) const
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     for (const auto& picture : m_pictures) {
         if (picture->path == Path::rise && picture->to == widget) {
             const double p = std::clamp(picture->progress.value(now), 0.0, 1.0);
@@ -250,6 +339,7 @@ void WidgetFades::follow()
 
 void WidgetFades::tick()
 {
+    const ReducedMotion::Ignoring kept(m_keepsMoving);
     const qint64 now = MotionClock::now();
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
         Entry& entry = m_entries[i];
@@ -258,10 +348,11 @@ void WidgetFades::tick()
             continue;
         }
         if (entry.presence.isMoving(now)) {
-            if (auto* effect = dynamic_cast<Entrance*>(entry.widget->graphicsEffect())) {
-                const double presence = std::clamp(entry.presence.value(now), 0.0, 1.0);
+            const double presence = std::clamp(entry.presence.value(now), 0.0, 1.0);
+            if (auto* effect = dynamic_cast<Entrance*>(entry.widget->graphicsEffect()))
                 effect->set(presence, 1 - presence);
-            }
+            else if (auto* slid = dynamic_cast<Slide*>(entry.widget->graphicsEffect()))
+                slid->set(presence);
             continue;
         }
         // Done: the widget draws as any other, with no effect in its way.

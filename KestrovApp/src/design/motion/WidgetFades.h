@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace kestrov {
 
@@ -17,7 +18,7 @@ namespace kestrov {
 // deleting its widgets as before. A widget may also rise into its place as it joins, and sink as it leaves; a
 // list whose widgets come and go at its top edge has them come down from a height of their own above their place
 // as they fade in, and rise by their height as they fade out. While the motion does not animate, the design's
-// reduced motion is on, or the list is not on screen, nothing moves.
+// reduced motion is on (unless the list keeps moving), or the list is not on screen, nothing moves.
 class WidgetFades : public QObject {
     Q_OBJECT
 
@@ -27,6 +28,8 @@ public:
 
     void setMotion(const Motion& motion) { m_motion = motion; }
     void setMovesFromTop(bool moves) { m_movesFromTop = moves; }
+    // Whether its motion runs whatever the motion preference says, for a screen that moves regardless.
+    void setKeepsMoving(bool keeps) { m_keepsMoving = keeps; }
     bool animates() const;
 
     // Leaves a picture of `widget` fading out where it stands (rising as it fades in a list that moves from the top);
@@ -43,6 +46,9 @@ public:
     void rise(QWidget* widget, const QPixmap& picture);
     // As leave(), the picture also sinking by its own height as it fades.
     void sink(QWidget* widget);
+    // Slides `widget`, which stays in the list, from `from` (its place before the list changed, in the list's
+    // coordinates) to wherever the list's layout puts it. Nothing moves for a widget still coming in.
+    void slide(QWidget* widget, QPoint from);
 
     // The pictures still drawn at `now` (leaving, gliding or rising).
     qsizetype picturesShown(qint64 now) const;
@@ -52,6 +58,8 @@ public:
     double raisedBy(const QWidget* widget, qint64 now) const;
     // How far below its place `widget` is drawn at `now` while it rises; 0 for any other widget.
     qreal drop(const QWidget* widget, qint64 now) const;
+    // How far from its place `widget` is drawn at `now` while it slides; none for any other widget.
+    QPointF slidOffset(const QWidget* widget, qint64 now) const;
 
 private:
     enum class Path { fade, glide, rise, sink, lift };
@@ -66,9 +74,11 @@ private:
         QPointer<QWidget> widget;
         AnimatedValue presence;
         bool drops = false; // whether it comes down from its own height above its place
+        std::optional<QPoint> slidFrom; // where it slides from while it stays in the list
     };
     class Layer;
     class Entrance;
+    class Slide;
 
     void depart(QWidget* widget, Path path);
     void hideUntilArrived(QWidget* widget);
@@ -80,6 +90,7 @@ private:
     Layer* m_layer;
     Motion m_motion;
     bool m_movesFromTop = false;
+    bool m_keepsMoving = false;
     QList<std::shared_ptr<Picture>> m_pictures;
     QList<Entry> m_entries;
 

@@ -15,7 +15,6 @@
 #include "views/LineLimitedText.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -189,16 +188,10 @@ QSize ODAlertRow::minimumSizeHint() const
     return {int(contentLeft() + padX + 40), int(std::ceil(2 * padY + dotTop + dotSize))};
 }
 
-qreal ODAlertRow::entranceOffset(qint64 now) const
-{
-    return -(1 - m_entrance.value(now)) * entranceRise;
-}
-
 void ODAlertRow::placeChildren()
 {
     const Layout& l = layoutAt(width());
-    const qreal rise = entranceOffset(MotionClock::now());
-    const QRect dot(int(padX), int(std::round(padY + dotTop + rise)), int(dotSize), int(dotSize));
+    const QRect dot(int(padX), int(std::round(padY + dotTop)), int(dotSize), int(dotSize));
     m_dot->setGeometry(dot);
     m_pulse->setGeometry(dot);
     qreal x = contentLeft();
@@ -206,8 +199,8 @@ void ODAlertRow::placeChildren()
         x += ODAlertCapsule::naturalSize(serverTag(*m_figures.serverTag)).width() + footerGap;
     if (m_figures.jump) {
         const QSize size = m_jump->sizeHint();
-        m_jump->setGeometry(int(x), int(std::round(l.footerTop + (l.footerHeight - size.height()) / 2 + rise)),
-                            size.width(), size.height());
+        m_jump->setGeometry(int(x), int(std::round(l.footerTop + (l.footerHeight - size.height()) / 2)), size.width(),
+                            size.height());
     }
 }
 
@@ -217,34 +210,13 @@ void ODAlertRow::resizeEvent(QResizeEvent* event)
     placeChildren();
 }
 
-void ODAlertRow::enter()
-{
-    const qint64 now = MotionClock::now();
-    m_entrance.jumpTo(0);
-    m_entrance.setTarget(1, Motion::easeOut(entranceSeconds), now);
-    auto* effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0);
-    setGraphicsEffect(effect);
-    animate();
-}
-
 void ODAlertRow::animate()
 {
     MotionClock::transitions().subscribe(this, [this] {
-        const qint64 now = MotionClock::now();
-        const bool entering = m_entrance.isMoving(now);
-        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) {
-            if (entering)
-                effect->setOpacity(m_entrance.value(now));
-            else
-                setGraphicsEffect(nullptr);
-        }
-        placeChildren();
         update();
-        if (!entering && !m_arrow.isMoving(now))
+        if (!m_arrow.isMoving(MotionClock::now()))
             MotionClock::transitions().unsubscribe(this);
     });
-    placeChildren();
     update();
 }
 
@@ -282,7 +254,6 @@ void ODAlertRow::paintEvent(QPaintEvent*)
     const qint64 now = MotionClock::now();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(0, entranceOffset(now));
     // The panel and its outline are kept per size: stroking the curved outline anew was a sixth of a repaint.
     if (m_panelSize != size()) {
         m_panelSize = size();

@@ -27,8 +27,6 @@ public:
     static constexpr qreal padY = 14;
     static constexpr qreal dotSize = 9;
     static constexpr double hoverSeconds = 0.12;
-    static constexpr double entranceSeconds = 0.25;
-    static constexpr qreal entranceRise = 16;
 
     explicit ODAlertRow(QWidget* parent = nullptr);
 
@@ -39,9 +37,6 @@ public:
     // The plain dot of an info or warning alert and the breathing one of a critical alert; one of them shows.
     ODDot* dot() const { return m_dot; }
     ODDanthDot* pulse() const { return m_pulse; }
-    // Fades the row in while it moves down into place from a little above it.
-    void enter();
-    bool isEntering(qint64 now) const { return m_entrance.isMoving(now); }
     // The arrow's opacity at `now`: 0.45, or 1 while hovered.
     double arrowOpacity(qint64 now) const { return m_arrow.value(now); }
 
@@ -80,7 +75,6 @@ private:
     // rows asks every row for its height, at more than one width, at each pass.
     const Layout& layoutAt(int width) const;
     Layout computeLayout(int width) const;
-    qreal entranceOffset(qint64 now) const;
     void placeChildren();
     void animate();
 
@@ -89,7 +83,6 @@ private:
     ODDanthDot* m_pulse;
     ODAlertJumpButton* m_jump;
     AnimatedValue m_arrow;
-    AnimatedValue m_entrance{1};
     mutable QList<std::pair<int, Layout>> m_layouts; // newest first
     QSize m_panelSize;
     QPainterPath m_panelShape;

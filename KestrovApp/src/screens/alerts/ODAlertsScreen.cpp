@@ -2,17 +2,14 @@
 
 #include "design/components/ODEmptyState.h"
 #include "design/controls/ControlPaint.h"
-#include "design/motion/WidgetFades.h"
 #include "design/surfaces/ODCard.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/alerts/ODAlertCapsule.h"
 #include "screens/alerts/ODAlertDetailSheet.h"
-#include "screens/alerts/ODAlertRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace kestrov {
@@ -62,14 +59,21 @@ ODAlertsScreen::ODAlertsScreen(const ODScreenServices& services, QWidget* parent
 
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("alerts-list"));
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(10);
+    auto* listLayout = new QVBoxLayout(m_list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(10);
     column->addWidget(m_list);
     column->addStretch(1);
-    // The list's motion runs whatever the motion preference says.
-    m_fades = new WidgetFades(m_list);
-    m_fades->setMotion(Motion::easeOut(listEaseSeconds));
+    m_rows = std::make_unique<KeyedRowList<ODAlertRow>>(m_list, listLayout, [this] {
+        auto* row = new ODAlertRow;
+        connect(row, &QAbstractButton::clicked, this, [this, row] { openAlert(row->figures().id); });
+        connect(row, &ODAlertRow::jumpRequested, this, [this](AppSection target) {
+            if (m_services.navigate)
+                m_services.navigate(target);
+        });
+        return row;
+    });
+    m_rows->setKeepsMoving(true);
     setStageContext({});
 }
 
@@ -89,63 +93,16 @@ void ODAlertsScreen::setStageContext(const ODStageContext& context)
 void ODAlertsScreen::syncRows()
 {
     const QList<ODAlertRowFigures>& wanted = m_figures.rows;
-    const bool countChanged = wanted.size() != m_rows.size();
-    const bool animates = countChanged && m_list->isVisible();
-
-    QHash<QUuid, ODAlertRow*> kept;
-    for (ODAlertRow* row : m_rows)
-        kept.insert(row->figures().id, row);
-    QSet<QUuid> wantedIDs;
+    // Only a change of the count animates; at the same count a row is swapped at once.
+    const bool countChanged = wanted.size() != m_shownCount;
+    m_shownCount = wanted.size();
+    QList<QString> keys;
+    keys.reserve(wanted.size());
     for (const ODAlertRowFigures& figures : wanted)
-        wantedIDs.insert(figures.id);
-    for (auto it = kept.begin(); it != kept.end();) {
-        if (wantedIDs.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        if (animates)
-            m_fades->leave(it.value());
-        delete it.value();
-        it = kept.erase(it);
-    }
-
-    QList<ODAlertRow*> rows;
-    rows.reserve(wanted.size());
-    QList<ODAlertRow*> added;
-    for (const ODAlertRowFigures& figures : wanted) {
-        ODAlertRow* row = kept.take(figures.id);
-        if (!row) {
-            row = new ODAlertRow(m_list);
-            const QUuid id = figures.id;
-            connect(row, &QAbstractButton::clicked, this, [this, id] { openAlert(id); });
-            connect(row, &ODAlertRow::jumpRequested, this, [this](AppSection target) {
-                if (m_services.navigate)
-                    m_services.navigate(target);
-            });
-            added.append(row);
-        }
-        row->setFigures(figures);
-        rows.append(row);
-    }
-    // Two alerts with one id (never from the collector) share the first row; the spare ones go.
-    qDeleteAll(kept);
-
-    if (rows != m_rows) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const int at = m_listLayout->indexOf(rows[i]);
-            if (at == int(i))
-                continue;
-            if (at >= 0)
-                m_listLayout->removeWidget(rows[i]);
-            m_listLayout->insertWidget(int(i), rows[i]);
-        }
-        m_rows = rows;
-    }
-    for (ODAlertRow* row : added) {
-        row->show();
-        if (animates)
-            row->enter();
-    }
+        keys.append(figures.id.toString(QUuid::WithoutBraces));
+    m_rows->show(
+        keys, [&](ODAlertRow* row, qsizetype i) { row->setFigures(wanted[i]); },
+        countChanged ? Motion::easeOut(listEaseSeconds) : Motion::none());
 }
 
 bool ODAlertsScreen::showsEmptyState() const

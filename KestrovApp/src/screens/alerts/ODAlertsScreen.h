@@ -1,12 +1,15 @@
 #pragma once
 
+#include "design/motion/KeyedRowList.h"
 #include "screens/alerts/AlertsFigures.h"
+#include "screens/alerts/ODAlertRow.h"
 #include "stage/ODScreen.h"
 
 #include <QDateTime>
 #include <QHash>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -16,13 +19,12 @@ namespace kestrov {
 
 class ODAlertCapsule;
 class ODAlertDetailSheet;
-class ODAlertRow;
 class ODCard;
-class WidgetFades;
 
 // The Alerts section: every alert of the snapshot, newest first, under a heading with one count pill per severity.
 // Rows follow their alerts by id and are updated in place; when the number of alerts changes, rows that come fade in
-// from above and rows that go fade out, while at the same number they are swapped at once. The one state is the
+// from above and rows that go fade out as they rise, while at the same number they are swapped at once. The list
+// moves whatever the motion preference says. The one state is the
 // alert whose detail is open: its sheet shows the newest version of that alert, hides while the snapshot lacks it
 // and shows again when it returns; "Done", Escape or closing the sheet forgets it, and so does leaving the section.
 class ODAlertsScreen : public ODScreen {
@@ -43,7 +45,8 @@ public:
     const QList<ODAlertCapsule*>& pills() const { return m_pills; }
     bool showsEmptyState() const;
     // The rows in the order shown.
-    const QList<ODAlertRow*>& rows() const { return m_rows; }
+    const QList<ODAlertRow*>& rows() const { return m_rows->rows(); }
+    const WidgetFades& rowFades() const { return m_rows->fades(); }
 
     // The alert whose detail is wanted, and that alert as the snapshot holds it now (none while it is missing).
     const std::optional<QUuid>& detailAlertID() const { return m_detailID; }
@@ -66,9 +69,8 @@ private:
     QList<ODAlertCapsule*> m_pills;
     ODCard* m_empty = nullptr;
     QWidget* m_list = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
-    WidgetFades* m_fades = nullptr;
-    QList<ODAlertRow*> m_rows;
+    std::unique_ptr<KeyedRowList<ODAlertRow>> m_rows;
+    qsizetype m_shownCount = 0;
     std::optional<QUuid> m_detailID;
     ODAlertDetailSheet* m_sheet = nullptr;
 };

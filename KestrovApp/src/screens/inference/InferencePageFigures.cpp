@@ -97,7 +97,7 @@ ODServiceTileFigures tile(const ODServiceRow& row)
     f.pulsing = row.id == u"gateway" && state == ServiceStatus::State::up;
     f.portLine = portLabel(row.service) + QStringLiteral(" · ") + stateWord(state);
     f.probeLine = QStringLiteral("probe ")
-        + (row.latencyMs ? QString::number(*row.latencyMs) + QStringLiteral(" ms") : QStringLiteral("—"));
+        + (row.latencyMs ? QString::number(*row.latencyMs) + QStringLiteral("ms") : QStringLiteral("—"));
     f.toolTip = QStringLiteral("Open ") + row.service.displayName + QStringLiteral(" detail");
     return f;
 }

@@ -36,7 +36,7 @@ struct ODServiceTileFigures {
     QColor dotColor;
     bool pulsing = false; // the gateway while it is up breathes; every other dot glows still
     QString portLine; // ":8767 · up"
-    QString probeLine; // "probe 12 ms", "probe —"
+    QString probeLine; // "probe 12ms", "probe —"
     QString toolTip;
     bool operator==(const ODServiceTileFigures&) const = default;
 };

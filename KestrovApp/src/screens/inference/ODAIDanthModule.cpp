@@ -5,7 +5,6 @@
 #include "design/components/ODScreenHeading.h"
 #include "design/layout/FillGridLayout.h"
 #include "design/layout/FractionRowLayout.h"
-#include "design/motion/WidgetFades.h"
 #include "design/settings/Preferences.h"
 #include "design/surfaces/ODCard.h"
 #include "launcher/RealProcessLauncher.h"
@@ -59,7 +58,7 @@ ODAIDanthModule::ODAIDanthModule(const ODScreenServices& services, QWidget* pare
     m_grid = new QWidget;
     m_grid->setObjectName(QStringLiteral("ai-danth-tiles"));
     m_gridLayout = new FillGridLayout(ODFillGridLayout{190, 12, std::nullopt}, m_grid);
-    m_tileFades = new WidgetFades(m_grid);
+    m_tiles = std::make_unique<KeyedRowList<ODServiceHealthCard>>(m_grid, m_gridLayout);
     column->addWidget(m_grid);
 
     auto* cards = new QWidget;
@@ -191,38 +190,29 @@ void ODAIDanthModule::renderRows()
     const QList<ODServiceRow>& rows = serviceRows();
     m_checking->setHidden(!rows.isEmpty());
     m_grid->setHidden(rows.isEmpty());
-    m_tileFades->setMotion(m_services.preferences.reduceMotion() ? Motion::none() : Motion::easeOut(tileFadeSeconds));
-    QHash<QString, ODServiceHealthCard*> kept;
-    QList<ODServiceHealthCard*> entering;
-    m_tileOrder.clear();
-    for (const ODServiceRow& row : rows) {
-        ODServiceHealthCard* tile = m_tiles.take(row.id);
-        if (!tile) {
-            tile = new ODServiceHealthCard;
-            tile->setObjectName(QStringLiteral("service-tile-") + row.id);
-            entering.append(tile);
-        }
-        tile->setRow(row, [this, id = row.id] { selectService(id); });
-        kept.insert(row.id, tile);
-        m_tileOrder.append(tile);
-    }
-    for (ODServiceHealthCard* leaving : std::as_const(m_tiles)) {
-        m_tileFades->leave(leaving);
-        delete leaving;
-    }
-    m_tiles = kept;
-    while (QLayoutItem* item = m_gridLayout->takeAt(0))
-        delete item;
-    for (ODServiceHealthCard* tile : std::as_const(m_tileOrder))
-        m_gridLayout->addWidget(tile);
-    for (ODServiceHealthCard* tile : entering)
-        m_tileFades->enter(tile);
+    // The grid moves when its number of tiles changes; a pass that brings the same services changes them in place.
+    const bool countChanged = rows.size() != m_tiles->rows().size();
+    QList<QString> keys;
+    keys.reserve(rows.size());
+    for (const ODServiceRow& row : rows)
+        keys.append(row.id);
+    m_tiles->show(
+        keys,
+        [&](ODServiceHealthCard* tile, qsizetype i) {
+            tile->setObjectName(QStringLiteral("service-tile-") + rows[i].id);
+            tile->setRow(rows[i], [this, id = rows[i].id] { selectService(id); });
+        },
+        countChanged ? Motion::easeOut(tileFadeSeconds) : Motion::none());
 }
 
 void ODAIDanthModule::renderHeading()
 {
-    const ODInferenceHeading heading = InferencePageFigures::heading(InferencePageFigures::gatewayState(serviceRows()),
-                                                                     m_context.snapshot.timestamp);
+    const auto state = InferencePageFigures::gatewayState(serviceRows());
+    const ODInferenceHeading heading = InferencePageFigures::heading(state, m_context.snapshot.timestamp);
+    // The gateway's state eases in; the clock beside it ticks on at once.
+    if (m_headingState && *m_headingState != state)
+        m_heading->easeTrailing(Motion::easeInOut(headingEaseSeconds));
+    m_headingState = state;
     m_heading->setValue({QStringLiteral("AI Danth"), std::nullopt, heading.trailing, heading.color});
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "design/components/ODLogTail.h"
+#include "design/motion/KeyedRowList.h"
+#include "screens/inference/ODServiceHealthCard.h"
 #include "screens/inference/ODServiceRow.h"
 #include "screens/inference/ServiceLogReader.h"
 #include "stage/ODScreen.h"
@@ -22,7 +24,6 @@ class ODServedModelsCard;
 class ODServiceDetailSheet;
 class ODServiceHealthCard;
 class ServiceProbePasses;
-class WidgetFades;
 
 // The AI Danth section: whether the lab's inference services are alive. It probes the gateway library's built-in
 // services (sondrel and the LLM gateway here, the agent unit and vLLM on the lab server) when it is built and
@@ -37,6 +38,7 @@ public:
     // The prober keeps each answer this long.
     static constexpr double probeCacheSeconds = 5.0;
     static constexpr double tileFadeSeconds = 0.25;
+    static constexpr double headingEaseSeconds = 0.3;
 
     explicit ODAIDanthModule(const ODScreenServices& services, QWidget* parent = nullptr);
     ~ODAIDanthModule() override;
@@ -59,7 +61,8 @@ public:
     bool isLoadingLog() const { return m_isLoadingLog; }
 
     ODScreenHeading* heading() const { return m_heading; }
-    QList<ODServiceHealthCard*> tiles() const { return m_tileOrder; }
+    QList<ODServiceHealthCard*> tiles() const { return m_tiles->rows(); }
+    const WidgetFades& tileFades() const { return m_tiles->fades(); }
     bool showsCheckingServices() const;
     ODServedModelsCard* servedModelsCard() const { return m_servedModels; }
     ODGatewayLogCard* gatewayLogCard() const { return m_logCard; }
@@ -92,9 +95,8 @@ private:
     ODCard* m_checking = nullptr;
     QWidget* m_grid = nullptr;
     FillGridLayout* m_gridLayout = nullptr;
-    WidgetFades* m_tileFades = nullptr;
-    QHash<QString, ODServiceHealthCard*> m_tiles;
-    QList<ODServiceHealthCard*> m_tileOrder;
+    std::unique_ptr<KeyedRowList<ODServiceHealthCard>> m_tiles;
+    std::optional<ServiceStatus::State> m_headingState;
     ODServedModelsCard* m_servedModels = nullptr;
     ODGatewayLogCard* m_logCard = nullptr;
     ODServiceDetailSheet* m_sheet = nullptr;

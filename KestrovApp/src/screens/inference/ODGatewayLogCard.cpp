@@ -2,6 +2,7 @@
 
 #include "design/components/ODLogTail.h"
 #include "design/controls/ControlPaint.h"
+#include "design/motion/WidgetFades.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
@@ -49,6 +50,9 @@ ODGatewayLogCard::ODGatewayLogCard(QWidget* parent)
     stack->addWidget(m_message, 0, Qt::AlignTop);
     m_tail = new ODLogTail({{}, qreal(contentHeight), true});
     m_tail->setObjectName(QStringLiteral("gateway-log-tail"));
+    m_tail->setMotion(Motion::easeOut(changeSeconds));
+    m_fades = new WidgetFades(box);
+    m_fades->setMotion(Motion::easeOut(changeSeconds));
     stack->addWidget(m_tail, 0, Qt::AlignTop);
     stack->addStretch(1);
     column->addWidget(box);
@@ -61,6 +65,14 @@ void ODGatewayLogCard::setFigures(const ODGatewayLogFigures& figures)
 {
     if (m_set && figures == m_figures)
         return;
+    // The content shown gives way to another by fading: the error, the lines, or a placeholder with its own words.
+    const bool otherContent = m_set
+        && (figures.content != m_figures.content
+            || (figures.content != ODGatewayLogFigures::Content::lines && figures.message != m_figures.message));
+    QWidget* before = m_figures.content == ODGatewayLogFigures::Content::lines ? static_cast<QWidget*>(m_tail)
+                                                                               : static_cast<QWidget*>(m_message);
+    if (otherContent)
+        m_fades->leave(before);
     m_set = true;
     m_figures = figures;
     m_header->setText(figures.header);
@@ -75,6 +87,8 @@ void ODGatewayLogCard::setFigures(const ODGatewayLogFigures& figures)
     palette.setColor(QPalette::WindowText,
                      figures.content == ODGatewayLogFigures::Content::error ? ODColor::red : ODColor::textTertiary);
     m_message->setPalette(palette);
+    if (otherContent)
+        m_fades->enter(lines ? static_cast<QWidget*>(m_tail) : static_cast<QWidget*>(m_message));
 }
 
 bool ODGatewayLogCard::showsLoading() const

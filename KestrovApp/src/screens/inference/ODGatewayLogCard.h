@@ -9,15 +9,17 @@ namespace kestrov {
 
 class ODLoadingBar;
 class ODLogTail;
+class WidgetFades;
 
 // The tail of the local gateway's log on a well: the caption with the log's label, "loading…" and a teal bar while
 // a read is under way, then in a box 240 pixels tall the read's error, the lines newest first (scrolling), or a
-// placeholder.
+// placeholder. One of these gives way to another by fading, and lines come and go as their number changes.
 class ODGatewayLogCard : public ODSurface {
     Q_OBJECT
 
 public:
     static constexpr int contentHeight = 240;
+    static constexpr double changeSeconds = 0.25;
 
     explicit ODGatewayLogCard(QWidget* parent = nullptr);
 
@@ -28,6 +30,7 @@ public:
     QLabel* message() const { return m_message; }
     ODLogTail* tail() const { return m_tail; }
     bool showsLoading() const;
+    const WidgetFades& contentFades() const { return *m_fades; }
 
 private:
     ODGatewayLogFigures m_figures;
@@ -37,6 +40,7 @@ private:
     ODLoadingBar* m_bar = nullptr;
     QLabel* m_message = nullptr;
     ODLogTail* m_tail = nullptr;
+    WidgetFades* m_fades = nullptr;
 };
 
 } // namespace kestrov

@@ -1,5 +1,6 @@
 #include "screens/inference/ODServedModelRows.h"
 
+#include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/Glow.h"
 #include "design/paint/TextLine.h"
@@ -11,6 +12,9 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace kestrov {
@@ -86,38 +90,45 @@ void ODServedModelRows::valueChanged()
 {
     setFixedHeight(int(std::ceil(contentHeight())));
     updateGeometry();
+    const qint64 now = MotionClock::now();
+    QList<QString> profiles;
+    QList<double> places;
+    for (qsizetype i = 0; i < m_value.rows.size(); ++i) {
+        profiles.append(QString::number(m_value.rows[i].profile));
+        places.append(double(i) * (rowHeight() + rowSpacing));
+    }
+    const QList<QString> keys = KeyedTransition::distinct(profiles);
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        m_drawn.insert(keys[i], m_value.rows[i]);
+    // Only a change of the number of rows moves them; the first list stands at once.
+    const bool countChanged = m_count >= 0 && m_count != m_value.rows.size();
+    m_count = m_value.rows.size();
+    m_rows.update(keys, places, countChanged ? Motion::easeOut(changeSeconds) : Motion::none(), now);
+    QSet<QString> drawn;
+    for (const KeyedTransition::Item& item : m_rows.items(now))
+        drawn.insert(item.key);
+    m_drawn.removeIf([&](QHash<QString, ODServedModelRow>::iterator it) { return !drawn.contains(it.key()); });
+    if (m_rows.isMoving(now))
+        follow([this](qint64 at) { return m_rows.isMoving(at); });
 }
 
 void ODServedModelRows::paintComponent(QPainter& painter, const QRectF& box) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal height = rowHeight();
-    qreal y = box.top();
-    for (const ODServedModelRow& row : m_value.rows) {
-        const QRectF line(box.left(), y, box.width(), height);
-        const QRectF swatchRect(line.left(), line.center().y() - swatch / 2, swatch, swatch);
-        const QPainterPath swatchPath = ContinuousShape::roundedRect(swatchRect, 3);
-        Glow::drawPath(painter, swatchPath, ODColor::withOpacity(row.tint, 0.7), 4);
-        painter.fillPath(swatchPath, row.tint);
-
-        // The chip at the leading edge of its 52-pixel column, the GPU count right-aligned in 44 before it.
-        const QRectF chipColumn(line.right() - chipWidth, line.top(), chipWidth, height);
-        const qreal chipText = QFontMetricsF(chipFont()).horizontalAdvance(row.precision);
-        const qreal chipHeight = QFontMetricsF(chipFont()).height() + 2 * chipPadY;
-        const QRectF chip(chipColumn.left(), line.center().y() - chipHeight / 2,
-                          std::min(chipText + 2 * chipPadX, chipWidth), chipHeight);
-        painter.setPen(QPen(ODColor::withOpacity(row.chipColor, 0.45), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(ContinuousShape::capsule(chip.adjusted(0.5, 0.5, -0.5, -0.5)));
-        TextLine::draw(painter, chip, row.precision, chipFont(), row.chipColor, Qt::AlignCenter);
-        const QRectF gpus(chipColumn.left() - itemGap - gpuWidth, line.top(), gpuWidth, height);
-        TextLine::draw(painter, gpus, row.gpus, gpuFont(), ODColor::textTertiary, Qt::AlignRight | Qt::AlignVCenter);
-        const qreal labelLeft = swatchRect.right() + itemGap;
-        const QRectF label(labelLeft, line.top(), std::max<qreal>(0, gpus.left() - 8 - labelLeft), height);
-        TextLine::draw(painter, label, row.label, labelFont(), ODColor::textData, Qt::AlignLeft | Qt::AlignVCenter, 1,
-                       Qt::ElideRight);
-        y += height + rowSpacing;
+    for (const KeyedTransition::Item& item : m_rows.items(MotionClock::now())) {
+        const auto it = m_drawn.constFind(item.key);
+        if (it == m_drawn.cend())
+            continue;
+        // Coming down into its place as it comes, rising from it as it goes.
+        const qreal presence = std::clamp(item.presence, 0.0, 1.0);
+        const QRectF line(box.left(), box.top() + item.place - (1 - presence) * height, box.width(), height);
+        painter.save();
+        painter.setOpacity(painter.opacity() * presence);
+        paintRow(painter, line, *it);
+        painter.restore();
     }
+    const qreal y = box.top() + qreal(m_value.rows.size()) * (height + rowSpacing);
     if (!m_value.footnote)
         return;
     const qreal dividerY = (m_value.rows.isEmpty() ? box.top() : y - rowSpacing) + dividerTop;
@@ -142,6 +153,32 @@ void ODServedModelRows::paintComponent(QPainter& painter, const QRectF& box) con
         lineY += footnoteLineHeight();
     }
     layout.endLayout();
+}
+
+void ODServedModelRows::paintRow(QPainter& painter, const QRectF& line, const ODServedModelRow& row) const
+{
+    const qreal height = rowHeight();
+    const QRectF swatchRect(line.left(), line.center().y() - swatch / 2, swatch, swatch);
+    const QPainterPath swatchPath = ContinuousShape::roundedRect(swatchRect, 3);
+    Glow::drawPath(painter, swatchPath, ODColor::withOpacity(row.tint, 0.7), 4);
+    painter.fillPath(swatchPath, row.tint);
+
+    // The chip at the leading edge of its 52-pixel column, the GPU count right-aligned in 44 before it.
+    const QRectF chipColumn(line.right() - chipWidth, line.top(), chipWidth, height);
+    const qreal chipText = QFontMetricsF(chipFont()).horizontalAdvance(row.precision);
+    const qreal chipHeight = QFontMetricsF(chipFont()).height() + 2 * chipPadY;
+    const QRectF chip(chipColumn.left(), line.center().y() - chipHeight / 2,
+                      std::min(chipText + 2 * chipPadX, chipWidth), chipHeight);
+    painter.setPen(QPen(ODColor::withOpacity(row.chipColor, 0.45), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(ContinuousShape::capsule(chip.adjusted(0.5, 0.5, -0.5, -0.5)));
+    TextLine::draw(painter, chip, row.precision, chipFont(), row.chipColor, Qt::AlignCenter);
+    const QRectF gpus(chipColumn.left() - itemGap - gpuWidth, line.top(), gpuWidth, height);
+    TextLine::draw(painter, gpus, row.gpus, gpuFont(), ODColor::textTertiary, Qt::AlignRight | Qt::AlignVCenter);
+    const qreal labelLeft = swatchRect.right() + itemGap;
+    const QRectF label(labelLeft, line.top(), std::max<qreal>(0, gpus.left() - 8 - labelLeft), height);
+    TextLine::draw(painter, label, row.label, labelFont(), ODColor::textData, Qt::AlignLeft | Qt::AlignVCenter, 1,
+                   Qt::ElideRight);
 }
 
 } // namespace kestrov

@@ -96,10 +96,12 @@ ODLabStoryScreen::ODLabStoryScreen(const ODScreenServices& services,
     , m_recipients(new ODField(QStringLiteral("Recipients (comma-separated)"), placeholderRecipients(), false, true))
     , m_sendButton(new ODStoryButton(QStringLiteral("Send"), ODButton::Style::filled, ODColor::indigo))
     , m_cancel(new ODStoryButton(QStringLiteral("Cancel"), ODButton::Style::ghost, ODColor::text))
-    , m_timelineCard(new ODCard(17, true))
+    // The timeline's column reaches into the card's padding by the room its dots' halos need, and lays out its
+    // eyebrow and rows inset by as much, so that they stand at the padding and every halo is drawn whole.
+    , m_timelineCard(new ODCard(17 - ODStoryTimelineRow::haloRoom, true))
     , m_timelineEyebrow(new ODEyebrow({QStringLiteral("Event Timeline"), std::nullopt, ODColor::teal}))
-    , m_rows(new QWidget)
-    , m_rowsLayout(new QVBoxLayout(m_rows))
+    , m_timelineColumn(new QWidget)
+    , m_rowsLayout(new QVBoxLayout)
     , m_noEvents(new ODEmptyState({QStringLiteral("No prior events"),
                                    QStringLiteral("Additional chapters and lab events show up here as they happen.")}))
     , m_empty(new ODCard(17, false))
@@ -122,7 +124,7 @@ ODLabStoryScreen::ODLabStoryScreen(const ODScreenServices& services,
     m_cancel->setObjectName(QStringLiteral("lab-story-cancel"));
     m_timelineCard->setObjectName(QStringLiteral("lab-story-timeline-card"));
     m_timelineEyebrow->setObjectName(QStringLiteral("lab-story-timeline-eyebrow"));
-    m_rows->setObjectName(QStringLiteral("lab-story-timeline"));
+    m_timelineColumn->setObjectName(QStringLiteral("lab-story-timeline"));
     m_noEvents->setObjectName(QStringLiteral("lab-story-no-events"));
     m_empty->setObjectName(QStringLiteral("lab-story-empty"));
 
@@ -130,6 +132,8 @@ ODLabStoryScreen::ODLabStoryScreen(const ODScreenServices& services,
     m_storyFades->setMotion(chapterMotion);
     m_headerFades->setMotion(chapterMotion);
     m_formFades->setMotion(Motion::easeOut(formEaseSeconds));
+    for (WidgetFades* fades : {m_storyFades, m_headerFades, m_formFades})
+        fades->setMovesFromTop(true);
     m_flashTimer->setSingleShot(true);
     m_flashTimer->setInterval(flashMs);
     connect(m_flashTimer, &QTimer::timeout, this, [this] {
@@ -183,15 +187,20 @@ ODLabStoryScreen::ODLabStoryScreen(const ODScreenServices& services,
 
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
-    auto* timeline = new QWidget;
-    auto* timelineLayout = new QVBoxLayout(timeline);
-    timelineLayout->setContentsMargins(0, 0, 0, 0);
+    auto* timelineLayout = new QVBoxLayout(m_timelineColumn);
+    const int room = ODStoryTimelineRow::haloRoom;
+    timelineLayout->setContentsMargins(room, room, room, room);
     timelineLayout->setSpacing(0);
     timelineLayout->addWidget(m_timelineEyebrow);
-    timelineLayout->addWidget(m_rows);
+    timelineLayout->addLayout(m_rowsLayout);
     timelineLayout->addWidget(m_noEvents, 1, Qt::AlignCenter);
     timelineLayout->addStretch(0);
-    m_timelineCard->setContent(timeline);
+    m_timelineCard->setContent(m_timelineColumn);
+    m_rows = std::make_unique<KeyedRowList<ODStoryTimelineRow>>(m_timelineColumn, m_rowsLayout, [] {
+        auto* row = new ODStoryTimelineRow;
+        row->setObjectName(QStringLiteral("lab-story-timeline-row"));
+        return row;
+    });
 
     auto* storyLayout = new FractionRowLayout(ODFrRow{{1.5, 1.0}, 12, ODFrRow::Empty::zero}, m_storyRow);
     storyLayout->addWidget(m_narrative);
@@ -236,6 +245,9 @@ void ODLabStoryScreen::redraw()
         = LabStoryFigures::currentEntry(m_services.store.labStoryStore().entries());
     const bool changedChapter = (current ? current->id : QUuid()) != (m_shown ? m_shown->id : QUuid());
     const bool hadChapter = m_shown.has_value();
+    // The chapter on its way out leaves a picture of its card rising as it fades, over the new one coming down.
+    if (changedChapter && hadChapter && current)
+        m_storyFades->leave(m_narrative);
     m_shown = current;
     m_storyRow->setVisible(current.has_value());
     m_empty->setVisible(!current);
@@ -255,19 +267,21 @@ void ODLabStoryScreen::showTimeline()
 {
     const QList<ODStoryTimelineEntry> items
         = LabStoryFigures::timelineItems(m_services.store.labStoryStore().entries(), m_context.snapshot.labEvents);
-    if (items == m_timeline && m_rowsLayout->count() == items.size())
+    if (items == m_timeline && !m_rows->rows().isEmpty())
         return;
+    // The rows come and go one by one when their number changes; at the same number they change at once.
+    const bool countChanged = items.size() != m_timeline.size();
     m_timeline = items;
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        auto* rowView = new ODStoryTimelineRow({items[index], index == items.size() - 1});
-        rowView->setObjectName(QStringLiteral("lab-story-timeline-row"));
-        m_rowsLayout->addWidget(rowView);
-    }
-    m_rows->setVisible(!items.isEmpty());
+    QList<QString> keys;
+    keys.reserve(items.size());
+    for (const ODStoryTimelineEntry& item : items)
+        keys.append(item.id);
+    m_rows->show(
+        keys,
+        [&](ODStoryTimelineRow* row, qsizetype i) {
+            row->setValue({items[i], i == items.size() - 1});
+        },
+        countChanged ? Motion::easeOut(chapterEaseSeconds) : Motion::none());
     m_noEvents->setVisible(items.isEmpty());
     m_timelineEyebrow->setValue({QStringLiteral("Event Timeline"),
                                  items.isEmpty() ? std::nullopt : std::optional(QString::number(items.size())),
@@ -288,6 +302,13 @@ void ODLabStoryScreen::showFormState()
     m_form->setVisible(m_formOpen);
     if (m_formOpen && !wasOpen)
         m_formFades->enter(m_form);
+    if (m_formOpen != wasOpen)
+        m_headerButton->easeChange(Motion::easeOut(formEaseSeconds));
+    const bool sendChanged = m_sending != m_shownSending || m_flashSuccess != m_shownFlash;
+    m_shownSending = m_sending;
+    m_shownFlash = m_flashSuccess;
+    if (sendChanged)
+        m_sendButton->easeChange(Motion::easeOut(formEaseSeconds));
     m_headerButton->setText(m_formOpen ? QStringLiteral("composing…") : QStringLiteral("send digest email"));
     m_headerButton->setLook(m_formOpen ? ODButton::Style::filled : ODButton::Style::outlined, ODColor::indigo);
     m_headerButton->setEnabled(!m_sending);
@@ -310,6 +331,8 @@ void ODLabStoryScreen::showFormState()
     m_recipients->editor()->setReadOnly(m_sending);
 
     const bool hadLine = !m_acknowledgement->isHidden();
+    if (hadLine && !m_failure && !m_sentAt)
+        m_headerFades->leave(m_acknowledgement);
     if (m_failure) {
         m_acknowledgement->setText(LabStoryFigures::notSentLine(*m_failure));
         tintLabel(*m_acknowledgement, ODColor::red);

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "design/motion/KeyedRowList.h"
 #include "screens/story/LabStoryFigures.h"
+#include "screens/story/ODStoryTimelineRow.h"
 #include "stage/ODScreen.h"
 #include "time/Clock.h"
 
 #include <QDateTime>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -23,7 +26,6 @@ class ODField;
 class ODStoryNarrativeCard;
 class ODStoryNarrativeText;
 class ODStoryButton;
-class WidgetFades;
 
 // The lab story section: the newest chapter told on a card beside a timeline of the earlier chapters or, while
 // there are fewer than two, of the newest lab events; "No chapters yet" without any. From the header the chapter
@@ -57,6 +59,14 @@ public:
     // The chapter on the card.
     const std::optional<LabStoryEntry>& shownChapter() const { return m_shown; }
     const QList<ODStoryTimelineEntry>& timeline() const { return m_timeline; }
+    const QList<ODStoryTimelineRow*>& timelineRows() const { return m_rows->rows(); }
+    const WidgetFades& timelineFades() const { return m_rows->fades(); }
+    // The motions of the chapter card, of the header's acknowledgement, and of the form.
+    const WidgetFades& chapterFades() const { return *m_storyFades; }
+    const WidgetFades& acknowledgementFades() const { return *m_headerFades; }
+    const WidgetFades& formFades() const { return *m_formFades; }
+    ODStoryButton* headerButton() const { return m_headerButton; }
+    ODStoryButton* sendButton() const { return m_sendButton; }
 
     // The header button: opens the form, or closes it while open.
     void toggleForm();
@@ -80,6 +90,9 @@ private:
     bool m_formOpen = false;
     bool m_sending = false;
     bool m_flashSuccess = false;
+    // The send state the Send button last showed, so that only a change of it is eased.
+    bool m_shownSending = false;
+    bool m_shownFlash = false;
     std::optional<QDateTime> m_sentAt;
     std::optional<QString> m_failure;
     quint64 m_sendNumber = 0;
@@ -100,8 +113,9 @@ private:
     ODStoryButton* m_cancel;
     ODCard* m_timelineCard;
     ODEyebrow* m_timelineEyebrow;
-    QWidget* m_rows;
+    QWidget* m_timelineColumn;
     QVBoxLayout* m_rowsLayout;
+    std::unique_ptr<KeyedRowList<ODStoryTimelineRow>> m_rows;
     ODEmptyState* m_noEvents;
     ODCard* m_empty;
     WidgetFades* m_storyFades;

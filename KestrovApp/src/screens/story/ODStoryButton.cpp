@@ -2,11 +2,14 @@
 
 #include "design/icons/SymbolIcons.h"
 #include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
 #include "design/tokens/ODColor.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace kestrov {
 
@@ -54,23 +57,43 @@ void ODStoryButton::setMark(Mark mark)
     if (mark == m_mark)
         return;
     m_mark = mark;
-    followProgress();
+    follow();
     updateGeometry();
     update();
 }
 
-void ODStoryButton::followProgress()
+void ODStoryButton::easeChange(const Motion& motion)
 {
-    if (m_mark == Mark::progress && isVisible())
-        MotionClock::transitions().subscribe(this, [this] { update(); });
-    else
+    if (!motion.animates() || ReducedMotion::isOn() || !isVisible()) {
+        m_eased.jumpTo(1);
+        return;
+    }
+    const qint64 now = MotionClock::now();
+    m_before = picture();
+    m_eased.jumpTo(0);
+    m_eased.setTarget(1, motion, now);
+    follow();
+}
+
+void ODStoryButton::follow()
+{
+    const auto wanted
+        = [this] { return isVisible() && (m_mark == Mark::progress || m_eased.isMoving(MotionClock::now())); };
+    if (!wanted()) {
         MotionClock::transitions().unsubscribe(this);
+        return;
+    }
+    MotionClock::transitions().subscribe(this, [this, wanted] {
+        update();
+        if (!wanted())
+            MotionClock::transitions().unsubscribe(this);
+    });
 }
 
 void ODStoryButton::showEvent(QShowEvent* event)
 {
     ODButton::showEvent(event);
-    followProgress();
+    follow();
 }
 
 void ODStoryButton::hideEvent(QHideEvent* event)
@@ -97,29 +120,42 @@ QRectF ODStoryButton::markBox() const
     return QRectF(textLeft - markSpacing - markSide, box.center().y() - markSide / 2, markSide, markSide);
 }
 
-void ODStoryButton::paintEvent(QPaintEvent*)
+QImage ODStoryButton::picture() const
 {
     // As the house button draws itself, with the look and mark of the moment.
     const qreal dpr = devicePixelRatioF();
     QImage layer(size() * dpr, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
-    {
-        QPainter painter(&layer);
-        const QPainterPath outline = shape();
-        const ControlLook drawn = look(m_shownStyle, m_shownTint);
-        const QRectF labelBox = m_mark == Mark::none ? textBox() : textBox().adjusted(markRoom, 0, 0, 0);
-        ControlPaint::paintLabelled(painter, labelBox, outline, text(), font(), drawn);
-        if (m_mark == Mark::check)
-            SymbolIcons::paint(painter, u"checkmark", markBox(), drawn.text, QFont::Bold);
-        else if (m_mark == Mark::progress)
-            paintProgress(painter, markBox(), ODColor::canvas);
-        if (showsFocusRing())
-            ControlPaint::paintFocusRing(painter, outline);
-    }
+    QPainter painter(&layer);
+    const QPainterPath outline = shape();
+    const ControlLook drawn = look(m_shownStyle, m_shownTint);
+    const QRectF labelBox = m_mark == Mark::none ? textBox() : textBox().adjusted(markRoom, 0, 0, 0);
+    ControlPaint::paintLabelled(painter, labelBox, outline, text(), font(), drawn);
+    if (m_mark == Mark::check)
+        SymbolIcons::paint(painter, u"checkmark", markBox(), drawn.text, QFont::Bold);
+    else if (m_mark == Mark::progress)
+        paintProgress(painter, markBox(), ODColor::canvas);
+    if (showsFocusRing())
+        ControlPaint::paintFocusRing(painter, outline);
+    return layer;
+}
+
+void ODStoryButton::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
-    painter.setOpacity(isDown() ? pressedOpacity(m_shownStyle) : 1);
-    painter.drawImage(QPointF(0, 0), layer);
+    const qreal opacity = isDown() ? pressedOpacity(m_shownStyle) : 1;
+    const double eased = std::clamp(m_eased.value(MotionClock::now()), 0.0, 1.0);
+    if (eased < 1 && !m_before.isNull()) {
+        // The look before stays centred where the button stood, as its width may have changed with its label.
+        const QSizeF before = m_before.deviceIndependentSize();
+        painter.setOpacity(opacity * (1 - eased));
+        painter.drawImage(QPointF((width() - before.width()) / 2, (height() - before.height()) / 2), m_before);
+    }
+    if (eased >= 1)
+        m_before = QImage();
+    painter.setOpacity(opacity * eased);
+    painter.drawImage(QPointF(0, 0), picture());
 }
 
 } // namespace kestrov

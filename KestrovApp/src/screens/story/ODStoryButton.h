@@ -1,6 +1,9 @@
 #pragma once
 
 #include "design/controls/ODButton.h"
+#include "design/motion/AnimatedValue.h"
+
+#include <QImage>
 
 namespace kestrov {
 
@@ -22,6 +25,12 @@ public:
     Mark mark() const { return m_mark; }
     void setMark(Mark mark);
 
+    // Shows the changes of label, look and mark that follow as a cross-fade over `motion` from how the button looks
+    // now; without motion (or while motion is reduced) they show at once.
+    void easeChange(const Motion& motion);
+    // How far the cross-fade has come at `now`: 0 (the look before) to 1 (the look now, also when none runs).
+    double easedShare(qint64 now) const { return m_eased.value(now); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -33,11 +42,16 @@ protected:
 private:
     // Where the mark sits, left of the centred label.
     QRectF markBox() const;
-    void followProgress();
+    // The button as it looks now, on a transparent picture of its size.
+    QImage picture() const;
+    // Asks for frames while the arc turns or a cross-fade runs.
+    void follow();
 
     Style m_shownStyle;
     QColor m_shownTint;
     Mark m_mark = Mark::none;
+    QImage m_before;
+    AnimatedValue m_eased{1};
 };
 
 } // namespace kestrov

@@ -15,7 +15,6 @@ namespace kestrov {
 namespace {
 
 constexpr qreal lineSpacing = 1;
-constexpr qreal haloRoom = (ODStoryTimelineRow::haloSide - ODStoryTimelineRow::dotSide) / 2;
 constexpr qreal textLeft = ODStoryTimelineRow::dotSide + ODStoryTimelineRow::columnSpacing;
 
 QFont timeFont()
@@ -46,8 +45,7 @@ ODStoryTimelineRow::ODStoryTimelineRow(Value value, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const int room = int(haloRoom);
-    setOverhang(QMargins(room, room, room, room));
+    setOverhang(QMargins(haloRoom, haloRoom, haloRoom, haloRoom));
 }
 
 QStringList ODStoryTimelineRow::detailLinesFor(qreal width) const

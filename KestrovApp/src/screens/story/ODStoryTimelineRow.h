@@ -23,13 +23,15 @@ public:
 
     static constexpr qreal dotSide = 8;
     static constexpr qreal haloSide = 16;
+    // How far the halo reaches past the dot on every side: the room a list of rows leaves around them.
+    static constexpr int haloRoom = int((haloSide - dotSide) / 2);
     static constexpr qreal haloOpacity = 0.35;
     static constexpr qreal columnSpacing = 12;
     static constexpr qreal connectorMinimum = 24;
     static constexpr qreal spaceBelow = 12;
     static constexpr int detailLines = 2;
 
-    explicit ODStoryTimelineRow(Value value, QWidget* parent = nullptr);
+    explicit ODStoryTimelineRow(Value value = {}, QWidget* parent = nullptr);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

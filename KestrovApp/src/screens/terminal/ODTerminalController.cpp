@@ -24,7 +24,11 @@ ODTerminalController::ODTerminalController(std::optional<KeychainPasswordStore> 
     connect(
         m_view, &TerminalView::sizeChanged, this,
         [this](int columns, int rows) {
-            if (columns == m_cols && rows == m_rows)
+            // A view with no session has no pseudo-terminal: its size is the session's only from a start on,
+            // and the last one stands once the session has ended.
+            const bool running
+                = m_state.kind == ODTerminalState::Kind::live || m_state.kind == ODTerminalState::Kind::starting;
+            if (!running || (columns == m_cols && rows == m_rows))
                 return;
             m_cols = columns;
             m_rows = rows;

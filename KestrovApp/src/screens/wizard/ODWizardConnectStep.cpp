@@ -1,6 +1,5 @@
 #include "screens/wizard/ODWizardConnectStep.h"
 
-#include "design/controls/EnabledDimmer.h"
 #include "design/controls/ODButton.h"
 #include "design/controls/ODField.h"
 #include "design/tokens/ODColor.h"
@@ -132,7 +131,8 @@ ODWizardConnectStep::ODWizardConnectStep(ConnectionWizardController& wizard, QWi
     buttons->setContentsMargins(0, 4 - column->spacing(), 0, 0);
     m_back->setObjectName(QStringLiteral("wizard-back"));
     m_continue->setObjectName(QStringLiteral("wizard-continue"));
-    EnabledDimmer::follow(m_continue);
+    // The house button has no disabled look of its own and this step dims nothing: a disabled Continue looks as
+    // the button always does, and the error lines say why it does not act.
     buttons->addWidget(m_back);
     buttons->addStretch(1);
     buttons->addWidget(m_continue);

@@ -3,6 +3,7 @@
 #include "design/controls/ControlPaint.h"
 #include "design/controls/EnabledDimmer.h"
 #include "design/controls/ODButton.h"
+#include "design/motion/WidgetFades.h"
 #include "design/surfaces/ODWell.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
@@ -45,6 +46,8 @@ ODWizardVerifyStep::ODWizardVerifyStep(ConnectionWizardController& wizard, QWidg
         m_rows.append(row);
         rows->addWidget(row);
     }
+    m_checkFades = new WidgetFades(checks);
+    m_checkFades->setMotion(Motion::easeOut(checkEaseSeconds));
     well->setContent(checks);
     column->addWidget(well);
     m_note->setObjectName(QStringLiteral("wizard-verify-note"));
@@ -52,8 +55,12 @@ ODWizardVerifyStep::ODWizardVerifyStep(ConnectionWizardController& wizard, QWidg
     column->addWidget(m_note);
     column->addWidget(m_saveError);
 
-    auto* actions = new QHBoxLayout;
+    auto* actionRow = new QWidget;
+    auto* actions = new QHBoxLayout(actionRow);
+    actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(10);
+    m_actionFades = new WidgetFades(actionRow);
+    m_actionFades->setMotion(Motion::easeOut(actionEaseSeconds));
     m_edit->setObjectName(QStringLiteral("wizard-edit"));
     m_retry->setObjectName(QStringLiteral("wizard-retry"));
     m_checking->setObjectName(QStringLiteral("wizard-checking"));
@@ -67,7 +74,7 @@ ODWizardVerifyStep::ODWizardVerifyStep(ConnectionWizardController& wizard, QWidg
     actions->addWidget(m_retry);
     actions->addWidget(m_checking);
     actions->addStretch(1);
-    column->addLayout(actions);
+    column->addWidget(actionRow);
 
     connect(m_edit, &ODButton::clicked, &wizard, &ConnectionWizardController::editConnection);
     connect(m_retry, &ODButton::clicked, &wizard, &ConnectionWizardController::startVerification);
@@ -79,17 +86,36 @@ void ODWizardVerifyStep::follow()
 {
     m_heading->setValue({QStringLiteral("Verifying connection"), WizardFigures::verifySubtitle(m_wizard.draft())});
     const QList<WizardCheck>& checks = m_wizard.checks();
-    for (qsizetype i = 0; i < checks.size() && i < m_rows.size(); ++i)
+    for (qsizetype i = 0; i < checks.size() && i < m_rows.size(); ++i) {
+        if (WizardFigures::checkRow(checks[i].status) != m_rows[i]->figures())
+            m_checkFades->leave(m_rows[i]);
         m_rows[i]->setStatus(checks[i].status);
+    }
     const std::optional<QString>& note = m_wizard.verifyStoppedEarlyNote();
     m_note->setText(note.value_or(QString()));
     m_note->setVisible(note.has_value());
     const std::optional<QString>& saveError = m_wizard.saveError();
     m_saveError->setText(saveError.value_or(QString()));
     m_saveError->setVisible(saveError.has_value());
-    m_edit->setEnabled(!m_wizard.isVerifying());
+    // The action row eases its change when a run starts or ends: what goes fades out, what comes fades in.
+    const bool verifying = m_wizard.isVerifying();
+    const bool turned = verifying != m_shownVerifying;
+    m_shownVerifying = verifying;
+    if (turned) {
+        for (QWidget* action : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_retry), m_checking}) {
+            if (!action->isHidden())
+                m_actionFades->leave(action);
+        }
+    }
+    m_edit->setEnabled(!verifying);
     m_retry->setVisible(m_wizard.canRetry());
-    m_checking->setVisible(m_wizard.isVerifying());
+    m_checking->setVisible(verifying);
+    if (turned) {
+        for (QWidget* action : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_retry), m_checking}) {
+            if (!action->isHidden())
+                m_actionFades->enter(action);
+        }
+    }
 }
 
 } // namespace kestrov

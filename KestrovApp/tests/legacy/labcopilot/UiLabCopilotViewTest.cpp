@@ -20,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include "design/motion/WidgetFades.h"
+#include "support/MotionTime.h"
 #include <QTest>
 #include <QToolButton>
 
@@ -249,6 +252,66 @@ TEST_F(UiLabCopilotView, TheTranscriptFollowsTheLastMessage)
             << "after question " << i;
     }
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+}
+
+// A new question's bubble glides into view as the transcript scrolls to it, and the strip of proposed actions comes
+// down into its place as it fades in; with motion reduced both stand at once.
+TEST_F(UiLabCopilotView, TheNewBubbleAndTheActionStripMoveInUnlessMotionIsReduced)
+{
+    m_gateway.setStream(StandInGateway::streamOf({QStringLiteral("A long answer line that wraps. ").repeated(12),
+                                                  QStringLiteral("\nACTION: stop_vllm | server=quarn")}));
+    for (const bool reduced : {false, true}) {
+        test::MotionTime time;
+        view();
+        showAndPrepare();
+        for (int i = 0; i < 3; ++i)
+            ask(QStringLiteral("Question %1").arg(i));
+        time.step(1000);
+        ASSERT_FALSE(m_view->actionsPane()->isHidden());
+        QScrollBar* bar = m_view->transcriptView()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        // A strip that comes anew: the actions are dismissed first.
+        while (!m_view->service().pendingActions().isEmpty()) {
+            m_view->service().removePendingActions(m_view->service().pendingActions().first().id);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(m_view->actionsPane()->isHidden());
+        ReducedMotion::set(reduced);
+
+        m_view->inputBar()->setText(QStringLiteral("One more"));
+        m_view->submitIfReady();
+        QCoreApplication::processEvents();
+        time.step(0);
+        if (reduced) {
+            EXPECT_FALSE(m_view->isScrolling(time.now()));
+            EXPECT_EQ(bar->value(), m_view->scrollTarget());
+        } else {
+            EXPECT_TRUE(m_view->isScrolling(time.now()));
+            const int from = bar->value();
+            EXPECT_LT(from, m_view->scrollTarget());
+            time.step(150);
+            EXPECT_GT(bar->value(), from);
+            EXPECT_LT(bar->value(), m_view->scrollTarget());
+            time.step(300);
+            EXPECT_EQ(bar->value(), m_view->scrollTarget());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->service().isStreaming(); }, 5000));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(m_view->actionsPane()->isHidden());
+        time.step(0);
+        const WidgetFades& strip = m_view->actionsFades();
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(strip.raisedBy(m_view->actionsPane(), time.now()), 0);
+            EXPECT_EQ(m_view->actionsPane()->graphicsEffect(), nullptr);
+            continue;
+        }
+        time.step(150);
+        EXPECT_GT(strip.raisedBy(m_view->actionsPane(), time.now()), 0);
+        EXPECT_LT(strip.presence(m_view->actionsPane(), time.now()), 1);
+        time.step(300);
+        EXPECT_DOUBLE_EQ(strip.raisedBy(m_view->actionsPane(), time.now()), 0);
+        EXPECT_EQ(m_view->actionsPane()->graphicsEffect(), nullptr);
+    }
 }
 
 TEST_F(UiLabCopilotView, AQuestionCarriesOnlyTheViewersShareOfTheLab)

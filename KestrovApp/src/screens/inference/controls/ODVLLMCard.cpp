@@ -185,6 +185,8 @@ QWidget* ODVLLMCard::makeFootnote()
     column->addWidget(m_footnoteLine);
     m_footnoteFades = new WidgetFades(holder);
     m_footnoteFades->setMotion(m_footnoteMotion);
+    // The result line comes down into its place as it fades in, and rises as it fades out.
+    m_footnoteFades->setMovesFromTop(true);
     return holder;
 }
 

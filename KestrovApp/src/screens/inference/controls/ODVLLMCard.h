@@ -55,6 +55,8 @@ public:
     const ODVLLMHeader& header() const { return m_header; }
     const QList<ODRegistryRow>& registryRows() const { return m_rows; }
     const ODVLLMFootnote& footnote() const { return m_footnote; }
+    QWidget* footnoteLine() const { return m_footnoteLine; }
+    const WidgetFades& footnoteFades() const { return *m_footnoteFades; }
     ODControlButton* startStopButton() const { return m_startStop; }
     ODControlButton* restartButton() const { return m_restart; }
     QList<ODRegistryRowButton*> rowButtons() const { return m_rowButtons; }

@@ -4,6 +4,9 @@
 #include "design/components/ODSymbolView.h"
 #include "design/format/PlainToolTip.h"
 #include "design/icons/SymbolIcons.h"
+#include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
+#include "design/motion/WidgetFades.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/OrivTheme.h"
@@ -32,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrov {
 
@@ -130,6 +134,9 @@ LabCopilotView::LabCopilotView(TelemetryStore& store, LabCopilotGateway gateway,
     column->addWidget(divider());
 
     column->addWidget(makeActionsPane());
+    m_actionsFades = new WidgetFades(this);
+    m_actionsFades->setMotion(Motion::easeInOut(stripSeconds));
+    m_actionsFades->setMovesFromTop(true);
     m_input = new CopilotInputBar;
     column->addWidget(m_input);
 
@@ -354,6 +361,9 @@ void LabCopilotView::showCards()
         card->hide();
         card->deleteLater();
     }
+    const bool hadCards = !m_cards.isEmpty();
+    if (hadCards && kept.isEmpty())
+        m_actionsFades->leave(m_actionsPane);
     m_cards = kept;
     // The strip is as tall as its tallest card, whose reason may wrap over several lines.
     int height = 0;
@@ -363,6 +373,8 @@ void LabCopilotView::showCards()
     }
     m_cardScroll->setFixedHeight(height + 4);
     m_actionsPane->setVisible(!m_cards.isEmpty());
+    if (!hadCards && !m_cards.isEmpty())
+        m_actionsFades->enter(m_actionsPane);
 }
 
 void LabCopilotView::showInputState()
@@ -391,9 +403,31 @@ void LabCopilotView::scrollNow()
         target = messages;
     if (m_streamingEnded && messages > 0 && !m_service->isStreaming())
         target = messages - 1;
+    // A new message glides in over its own short ease; the thinking row and an ended answer over the default one.
+    const Motion motion = m_messagesAdded && target == messages - 1 && !m_streamingEnded
+        ? Motion::easeOut(messageScrollSeconds)
+        : Motion::easeInOut(defaultScrollSeconds);
     m_messagesAdded = m_streamingStarted = m_streamingEnded = false;
-    if (target && *target < m_model->rowCount())
-        m_list->scrollTo(m_model->index(*target), QAbstractItemView::PositionAtBottom);
+    if (!target || *target >= m_model->rowCount())
+        return;
+    QScrollBar* bar = m_list->verticalScrollBar();
+    const int from = bar->value();
+    m_list->scrollTo(m_model->index(*target), QAbstractItemView::PositionAtBottom);
+    const int to = bar->value();
+    const qint64 now = MotionClock::now();
+    if (to == from || !isVisible() || !motion.animates() || ReducedMotion::isOn()) {
+        m_scroll.jumpTo(to);
+        return;
+    }
+    bar->setValue(from);
+    m_scroll.jumpTo(from);
+    m_scroll.setTarget(to, motion, now);
+    MotionClock::transitions().subscribe(this, [this] {
+        const qint64 at = MotionClock::now();
+        m_list->verticalScrollBar()->setValue(int(std::lround(m_scroll.value(at))));
+        if (!m_scroll.isMoving(at))
+            MotionClock::transitions().unsubscribe(this);
+    });
 }
 
 } // namespace kestrov

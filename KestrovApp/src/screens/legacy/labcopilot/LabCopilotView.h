@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/motion/AnimatedValue.h"
 #include "screens/legacy/labcopilot/LabCopilotService.h"
 
 #include <QList>
@@ -20,6 +21,7 @@ class CopilotTranscriptModel;
 class ODDot;
 class ODProcessSpinner;
 class TelemetryStore;
+class WidgetFades;
 
 // The Lab Copilot window's content: a header with the gateway's state, the transcript (or a welcome with suggested
 // questions), the cards of the actions the answers propose, and the question field. Each question carries the
@@ -50,6 +52,17 @@ public:
     ODDot* badgeDot() const { return m_badgeDot; }
     QWidget* actionsPane() const { return m_actionsPane; }
     const QList<ActionConfirmCard*>& cards() const { return m_cards; }
+    // The strip of cards comes down into its place as it fades in, and rises as it fades out.
+    const WidgetFades& actionsFades() const { return *m_actionsFades; }
+    // Where the transcript's scrolling is headed, and whether it is still on its way there at `now`.
+    int scrollTarget() const { return int(m_scroll.target()); }
+    bool isScrolling(qint64 now) const { return m_scroll.isMoving(now); }
+
+    // How a new message is brought into view, and how the thinking row or an ended answer is.
+    static constexpr double messageScrollSeconds = 0.2;
+    static constexpr double defaultScrollSeconds = 0.35;
+    // How the strip of proposed actions comes and goes: the window's default ease.
+    static constexpr double stripSeconds = 0.35;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +88,8 @@ private:
     bool m_streamingStarted = false;
     bool m_streamingEnded = false;
     bool m_scrollPending = false;
+    AnimatedValue m_scroll;
+    WidgetFades* m_actionsFades = nullptr;
 
     QLabel* m_badgeText = nullptr;
     ODProcessSpinner* m_badgeSpinner = nullptr;

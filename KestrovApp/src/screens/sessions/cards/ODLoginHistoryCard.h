@@ -1,8 +1,8 @@
 #pragma once
 
+#include "design/motion/KeyedRowList.h"
 #include "design/surfaces/ODCard.h"
 #include "model/SSHAuthEvent.h"
-#include "screens/sessions/cards/KeyedRowList.h"
 #include "screens/sessions/cards/ODLoginHistoryRow.h"
 
 #include <memory>
