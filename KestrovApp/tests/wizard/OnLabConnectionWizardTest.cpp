@@ -175,7 +175,7 @@ TEST_F(OnLabConnectionWizard, ClosedPortStopsAfterReachable)
               ConnectionWizardController::stoppedEarlyNote(WizardCheckID::reachable));
     EXPECT_FALSE(QFile::exists(m_serversPath));
     // The run saved the typed password and made no record: the keyring keeps nothing of it.
-    const KeychainPasswordStore keyring(std::make_shared<QtKeychainSecretStore>());
+    const KeychainPasswordStore keyring(test::ownKeyringItems());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return awaitLab(keyring.passwordAsync(m_wizard->buildServerConfig())) == PasswordRead(std::nullopt); },
         10000))
@@ -244,7 +244,7 @@ TEST_F(OnLabConnectionWizard, UnwritableServerListStaysOnVerifyWithTheStoresLine
     EXPECT_TRUE(m_wizard->canRetry());
     EXPECT_FALSE(m_wizard->savedServer());
     // The password was saved for the record's account before the checks; with no record it goes again.
-    const KeychainPasswordStore keyring(std::make_shared<QtKeychainSecretStore>());
+    const KeychainPasswordStore keyring(test::ownKeyringItems());
     const bool gone = QTest::qWaitFor(
         [&] { return awaitLab(keyring.passwordAsync(m_wizard->buildServerConfig())) == PasswordRead(std::nullopt); },
         10000);
