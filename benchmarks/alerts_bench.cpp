@@ -2,7 +2,11 @@
 //   alerts_update_ms: milliseconds to hand the shown screen a new snapshot of 300 alerts with one new at the top
 //   (the oldest gone), until the screen is laid out again;
 //   alerts_paint_ms: milliseconds for one repaint of the screen in a 1180 × 780 stage;
-//   bare_fill_ms: milliseconds to fill the same image with the canvas colour, the floor any repaint pays.
+//   bare_fill_ms: milliseconds to fill the same image with the canvas colour, the floor any repaint pays;
+//   bare_paint_ms: one repaint of a plain stage of the same size, a label per alert;
+//   alerts_paint_vs_bare: the repaint over that, measured in turns with it, and its goal (the ratio means the same
+//   on a busy and a quiet machine).
+#include "BareStage.h"
 #include "BenchTiming.h"
 #include "design/DesignSystem.h"
 #include "design/settings/Preferences.h"
@@ -23,9 +27,13 @@
 #include <cstdio>
 
 using namespace kestrov;
+using kestrov::bench::againstBare;
 using kestrov::bench::nanosecondsPerRun;
 
 namespace {
+
+// A quiet machine repainted in 5.1–5.3 ms against 8 allowed; the goal keeps that margin over the ratio (2.5–2.8).
+constexpr double goalVsBare = 4;
 
 constexpr int alertCount = 300;
 
@@ -105,10 +113,16 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     QImage image(stage.size(), QImage::Format_ARGB32_Premultiplied);
-    const double paint = nanosecondsPerRun([&] {
-        image.fill(ODColor::canvas);
-        stage.render(&image);
-    });
+    bench::BareStage bare(stage.size(), alertCount);
+    const bench::AgainstBare paint = againstBare(
+        [&] {
+            image.fill(ODColor::canvas);
+            stage.render(&image);
+        },
+        [&] {
+            image.fill(ODColor::canvas);
+            bare.paint(image);
+        });
     const double fill = nanosecondsPerRun([&] { image.fill(ODColor::canvas); });
     int turn = 1;
     const double update = nanosecondsPerRun([&] {
@@ -122,7 +136,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("alerts_update_ms: %.3f\n", update / 1e6);
-    std::printf("alerts_paint_ms: %.3f\n", paint / 1e6);
+    std::printf("alerts_paint_ms: %.3f\n", paint.ns / 1e6);
     std::printf("bare_fill_ms: %.3f\n", fill / 1e6);
+    std::printf("bare_paint_ms: %.3f\n", paint.bareNs / 1e6);
+    std::printf("alerts_paint_vs_bare: %.2f\n", paint.ratio);
+    std::printf("goal_alerts_paint_vs_bare: %.1f\n", goalVsBare);
     return 0;
 }

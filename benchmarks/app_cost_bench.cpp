@@ -12,14 +12,17 @@
 //                                    listens on all five), so each has its own control master
 //   app_rss_mb_5_hosts               the resident memory of that hidden program once its history holds
 //                                    240 samples (a pass every 2 s: about 8 minutes after its start)
+//   app_cpu_pct_hidden_20_hosts      the same with 20 records on 127.0.0.1 to 127.0.0.20
+//   app_rss_mb_20_hosts              and its resident memory after 240 samples
 // and in the same run the baselines, measured the same way:
 //   bare_window_cpu_pct              a plain Qt window of the same size (1180 x 780) showing a still image
 //   bare_collector_cpu_pct_5_hosts   the collector alone passing over the same 5 records every 2 s
+//   bare_collector_cpu_pct_20_hosts  and over the same 20 records
 // and the goals: goal_app_cpu_pct_shown and so on, one line each.
 //
 // Usage: app_cost_bench [window-seconds [history-samples [figure ...]]]   (defaults 25, 240 and all)
-// Naming figures (shown, reduce_motion, hidden, hidden_5_hosts, baselines) measures only those, for a
-// quicker look while working on one of them; a run for the record measures all.
+// Naming figures (shown, reduce_motion, hidden, hidden_5_hosts, hidden_20_hosts, baselines) measures only those,
+// for a quicker look while working on one of them; a run for the record measures all.
 // Needs the lab (eval "$(testlab/up)"), Xvfb and dbus-daemon; the program is the one built beside this
 // benchmark. Other work on the machine shows in the figures: compare them with the baselines of the
 // same run.
@@ -42,6 +45,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSaveFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -291,12 +295,33 @@ Lab readLab(const ServerConfig& server)
 {
     Lab lab{server, {server.host}};
     const auto more = test::LabEnvironment::current().value(QStringLiteral("KESTROV_LAB_MORE_SSH_HOSTS"));
-    if (!more)
-        fail(QStringLiteral("the lab offers no further addresses (KESTROV_LAB_MORE_SSH_HOSTS; run testlab/up)"));
-    lab.hosts << more->split(u' ', Qt::SkipEmptyParts);
-    if (lab.hosts.size() < 5)
-        fail(QStringLiteral("the lab offers fewer than 5 addresses"));
+    if (more)
+        lab.hosts << more->split(u' ', Qt::SkipEmptyParts);
     return lab;
+}
+
+// Fails, naming the addresses, unless the lab's sshd listens on the first `count` of 127.0.0.1, 127.0.0.2 and so
+// on. A lab started before it had that many addresses gains them at the next testlab/up; until then the list it
+// printed, or its sshd, lacks them.
+void requireHosts(const Lab& lab, int count)
+{
+    QStringList lacking;
+    for (int i = 0; i < count; ++i) {
+        const QString host = QStringLiteral("127.0.0.%1").arg(i + 1);
+        if (!lab.hosts.contains(host)) {
+            lacking << host + QStringLiteral(" (not in KESTROV_LAB_MORE_SSH_HOSTS)");
+            continue;
+        }
+        QTcpSocket probe;
+        probe.connectToHost(host, quint16(lab.server.port));
+        if (!probe.waitForConnected(5000))
+            lacking << host + QStringLiteral(" (no sshd listens on port %1)").arg(lab.server.port);
+    }
+    if (!lacking.isEmpty())
+        fail(QStringLiteral("the lab lacks %1 of the %2 addresses the figure needs: %3; run testlab/up")
+                 .arg(lacking.size())
+                 .arg(count)
+                 .arg(lacking.join(QStringLiteral(", "))));
 }
 
 QList<ServerConfig> records(const Lab& lab, int count)
@@ -487,6 +512,24 @@ double measureOnce(const Desktop& desktop, const Lab& lab, const Run& run, int w
     return program.cpuPercent(windowMs);
 }
 
+// The program over `servers` records, hidden: its CPU over the window, then its memory once its history holds
+// `samples` samples.
+void measureHiddenAtScale(const Desktop& desktop, const Lab& lab, int servers, int windowMs, int samples)
+{
+    Measured program(desktop, lab, Run{Program::app, servers, false});
+    program.waitUntilSteady();
+    program.closeToTray();
+    waitFor(3000);
+    print(qPrintable(QStringLiteral("app_cpu_pct_hidden_%1_hosts").arg(servers)), program.cpuPercent(windowMs), 2);
+    // The history gains a sample every pass; the first comes from the start.
+    const qint64 filledMs = qint64(samples) * refreshPeriodMs + 5000;
+    if (program.elapsedMs() < filledMs)
+        waitFor(int(filledMs - program.elapsedMs()));
+    program.check();
+    print(qPrintable(QStringLiteral("app_rss_mb_%1_hosts").arg(servers)), program.residentMB(), 1);
+    print(qPrintable(QStringLiteral("app_rss_mb_%1_hosts_samples").arg(servers)), samples, 0);
+}
+
 // ---- The baselines, run as children of this benchmark ----
 
 int bareWindow(int argc, char** argv)
@@ -546,6 +589,7 @@ int main(int argc, char** argv)
     const auto wanted = [&only](const char* figure) { return only.isEmpty() || only.contains(QLatin1String(figure)); };
     const LabBench bench;
     const Lab lab = readLab(bench.server());
+    requireHosts(lab, wanted("baselines") || wanted("hidden_20_hosts") ? 20 : 5);
     const Desktop desktop;
 
     // One program at a time: the lab's servers are this machine, so a program reading five of them would load
@@ -561,29 +605,20 @@ int main(int argc, char** argv)
     if (wanted("baselines")) {
         print("bare_collector_cpu_pct_5_hosts", measureOnce(desktop, lab, {Program::bareCollector, 5, false}, windowMs),
               2);
+        print("bare_collector_cpu_pct_20_hosts",
+              measureOnce(desktop, lab, {Program::bareCollector, 20, false}, windowMs), 2);
     }
-    std::optional<Measured> fiveHosts;
-    if (wanted("hidden_5_hosts")) {
-        fiveHosts.emplace(desktop, lab, Run{Program::app, 5, false});
-        fiveHosts->waitUntilSteady();
-        fiveHosts->closeToTray();
-        waitFor(3000);
-    }
-    if (fiveHosts) {
-        print("app_cpu_pct_hidden_5_hosts", fiveHosts->cpuPercent(windowMs), 2);
-        // The history gains a sample every pass; the first comes from the start.
-        const qint64 filledMs = qint64(samples) * refreshPeriodMs + 5000;
-        if (fiveHosts->elapsedMs() < filledMs)
-            waitFor(int(filledMs - fiveHosts->elapsedMs()));
-        fiveHosts->check();
-        print("app_rss_mb_5_hosts", fiveHosts->residentMB(), 1);
-        print("app_rss_mb_5_hosts_samples", samples, 0);
-    }
+    if (wanted("hidden_5_hosts"))
+        measureHiddenAtScale(desktop, lab, 5, windowMs, samples);
+    if (wanted("hidden_20_hosts"))
+        measureHiddenAtScale(desktop, lab, 20, windowMs, samples);
     print("measure_window_seconds", windowMs / 1000.0, 0);
     print("goal_app_cpu_pct_shown", 3, 1);
     print("goal_app_cpu_pct_shown_reduce_motion", 1.5, 1);
     print("goal_app_cpu_pct_hidden", 1, 1);
     print("goal_app_cpu_pct_hidden_5_hosts", 3, 1);
     print("goal_app_rss_mb_5_hosts", 150, 0);
+    print("goal_app_cpu_pct_hidden_20_hosts", 4, 1);
+    print("goal_app_rss_mb_20_hosts", 200, 0);
     return 0;
 }

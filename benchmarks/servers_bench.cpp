@@ -2,8 +2,12 @@
 //   servers_paint_ms: milliseconds for one repaint of the screen in a 1180 × 780 stage;
 //   servers_update_ms: milliseconds the screen adds to a new snapshot (every card's figures made again and shown):
 //   a refresh of the store with the screen showing, less one without it;
-//   bare_fill_ms: milliseconds to fill the same image with the canvas colour, the floor any repaint pays.
+//   bare_fill_ms: milliseconds to fill the same image with the canvas colour, the floor any repaint pays;
+//   bare_update_ms: a plain stage of the same size with a label per card (50) given new text and laid out again;
+//   servers_update_vs_bare: the update over that, each refresh measured in turns with it, and its goal (the ratio
+//   means the same on a busy and a quiet machine).
 
+#include "BareStage.h"
 #include "BenchTiming.h"
 #include "concurrent/ReadyFuture.h"
 #include "design/DesignSystem.h"
@@ -26,9 +30,13 @@
 #include <cstdio>
 
 using namespace kestrov;
+using kestrov::bench::againstBare;
 using kestrov::bench::nanosecondsPerRun;
 
 namespace {
+
+// A quiet machine updated in 1.5–3 ms against 4 allowed; the goal keeps that margin over the ratio (about 1.1).
+constexpr double goalVsBare = 2;
 
 constexpr int serverCount = 50;
 
@@ -130,13 +138,18 @@ int main(int argc, char** argv)
         if (stage.widget())
             stage.widget()->layout()->activate();
     };
-    const double withScreen = nanosecondsPerRun(refresh);
+    bench::BareStage bare(stage.size(), serverCount);
+    const bench::AgainstBare withScreen = againstBare(refresh, [&] { bare.update(); });
     delete stage.takeWidget();
-    const double withoutScreen = nanosecondsPerRun(refresh);
-    const double update = withScreen - withoutScreen;
+    const bench::AgainstBare withoutScreen = againstBare(refresh, [&] { bare.update(); });
+    const double update = withScreen.ns - withoutScreen.ns;
+    const double updateVsBare = withScreen.ratio - withoutScreen.ratio;
 
     std::printf("servers_paint_ms: %.3f\n", paint / 1e6);
     std::printf("servers_update_ms: %.3f\n", update / 1e6);
     std::printf("bare_fill_ms: %.3f\n", fill / 1e6);
+    std::printf("bare_update_ms: %.3f\n", (withScreen.bareNs + withoutScreen.bareNs) / 2 / 1e6);
+    std::printf("servers_update_vs_bare: %.2f\n", updateVsBare);
+    std::printf("goal_servers_update_vs_bare: %.1f\n", goalVsBare);
     return 0;
 }

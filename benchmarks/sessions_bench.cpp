@@ -1,8 +1,12 @@
 // Prints what the "My Sessions" screen costs when a busy snapshot arrives, on the offscreen raster:
 //   sessions_update_ms: milliseconds to hand the shown screen a new snapshot with 300 own processes, 40 sign-ins and
 //   20 origins (figures worked out, cards told, rows kept by identity and the screen laid out);
-//   sessions_derive_ms: milliseconds for the figures alone.
+//   sessions_derive_ms: milliseconds for the figures alone;
+//   bare_update_ms: a plain stage of the same size with a label per row (360) given new text and laid out again;
+//   sessions_update_vs_bare: the update over that, measured in turns with it, and its goal (the ratio means the same
+//   on a busy and a quiet machine).
 
+#include "BareStage.h"
 #include "BenchTiming.h"
 #include "design/DesignSystem.h"
 #include "design/settings/Preferences.h"
@@ -20,9 +24,13 @@
 #include <cstdio>
 
 using namespace kestrov;
+using kestrov::bench::againstBare;
 using kestrov::bench::nanosecondsPerRun;
 
 namespace {
+
+// A quiet machine updated in 6.2 ms against 16 allowed; the goal keeps that margin over the ratio (1.3–1.8).
+constexpr double goalVsBare = 4;
 
 // The viewer's busy snapshot; `turn` moves the CPU shares and sign-in times, so every other one reorders rows.
 ODStageContext busy(int turn)
@@ -110,12 +118,15 @@ int main(int argc, char** argv)
     screen->setStageContext(snapshots[1]);
     QCoreApplication::processEvents();
 
+    bench::BareStage bare(stage.size(), 300 + 40 + 20);
     int turn = 0;
-    const double update = nanosecondsPerRun([&] {
-        screen->setStageContext(snapshots[turn++ % 2]);
-        QCoreApplication::sendPostedEvents();
-        stage.widget()->layout()->activate();
-    });
+    const bench::AgainstBare update = againstBare(
+        [&] {
+            screen->setStageContext(snapshots[turn++ % 2]);
+            QCoreApplication::sendPostedEvents();
+            stage.widget()->layout()->activate();
+        },
+        [&] { bare.update(); });
     if (screen->figures().ownProcesses.size() != 300 || screen->figures().loginEvents.size() != 40) {
         std::fprintf(stderr, "the snapshot did not land\n");
         return 1;
@@ -127,7 +138,10 @@ int main(int argc, char** argv)
             std::abort();
     });
 
-    std::printf("sessions_update_ms: %.3f\n", update / 1e6);
+    std::printf("sessions_update_ms: %.3f\n", update.ns / 1e6);
     std::printf("sessions_derive_ms: %.3f\n", derive / 1e6);
+    std::printf("bare_update_ms: %.3f\n", update.bareNs / 1e6);
+    std::printf("sessions_update_vs_bare: %.2f\n", update.ratio);
+    std::printf("goal_sessions_update_vs_bare: %.1f\n", goalVsBare);
     return 0;
 }

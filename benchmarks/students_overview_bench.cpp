@@ -3,8 +3,12 @@
 //     ledger file (300,000 credits of 200 users) until its leaderboard is drawn; the file is read off the main
 //     thread, so only adopting it and drawing may block;
 //   bare_show_block_ms: the same with no ledger file, the screen's own cost of showing;
-//   overview_update_ms: one snapshot of 200 users through the store, credited to the ledger and drawn.
-// Goals: the show block under 50 ms, an update under 30 ms.
+//   overview_update_ms: one snapshot of 200 users through the store, credited to the ledger and drawn;
+//   bare_update_ms: a plain stage of the same size with a label per user given new text, laid out and drawn;
+//   overview_update_vs_bare: the update over that, measured in turns with it (the ratio means the same on a busy
+//   and a quiet machine).
+// Goals: the show block under 50 ms, the update's ratio as printed.
+#include "BareStage.h"
 #include "BenchTiming.h"
 #include "concurrent/ReadyFuture.h"
 #include "design/DesignSystem.h"
@@ -31,6 +35,9 @@
 using namespace kestrov;
 
 namespace {
+
+// A quiet machine updated in 23.9 ms against 30 allowed; the goal keeps that margin over the ratio (2.4–2.5).
+constexpr double goalVsBare = 3;
 
 constexpr int users = 200;
 constexpr int bucketsHeld = 300'000;
@@ -163,17 +170,24 @@ int main(int argc, char** argv)
     while (!view.ledger())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-    const double update = bench::nanosecondsPerRun(
+    bench::BareStage plain(view.size(), users);
+    const bench::AgainstBare update = bench::againstBare(
         [&] {
             store.refresh(false);
             QCoreApplication::processEvents();
             view.render(&image);
         },
-        500'000'000);
+        [&] {
+            plain.update();
+            plain.paint(image);
+        });
 
     std::printf("overview_show_block_ms: %.2f\n", shown);
     std::printf("bare_show_block_ms: %.2f\n", bare);
-    std::printf("overview_update_ms: %.2f\n", update / 1e6);
+    std::printf("overview_update_ms: %.2f\n", update.ns / 1e6);
+    std::printf("bare_update_ms: %.2f\n", update.bareNs / 1e6);
+    std::printf("overview_update_vs_bare: %.2f\n", update.ratio);
+    std::printf("goal_overview_update_vs_bare: %.1f\n", goalVsBare);
     std::printf("overview_credited_passes: %lld\n", static_cast<long long>(view.ingestCount()));
     return 0;
 }

@@ -11,8 +11,11 @@ export KESTROV_LAB_DIR="${KESTROV_LAB_DIR:-/tmp/kestrov-lab-$lab_uid}"
 lab_dir="$KESTROV_LAB_DIR"
 
 lab_host=127.0.0.1
-# The further loopback addresses the lab's server answers on (parts/42-hosts-sshd.sh): five servers to a client.
-lab_more_hosts=(127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5)
+# The further loopback addresses the lab's server answers on (parts/42-hosts-sshd.sh), 127.0.0.2 to 127.0.0.21:
+# with 127.0.0.1, twenty-one servers to a client. The first four came first; tests take addresses from the front.
+lab_more_hosts=()
+for ((lab_i = 2; lab_i <= 21; lab_i++)); do lab_more_hosts+=("127.0.0.$lab_i"); done
+unset lab_i
 
 # The lab's own accounts when it runs as root; unprivileged, the lab has the current user only.
 lab_key_user=kestrovlab
