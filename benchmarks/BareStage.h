@@ -7,7 +7,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-
 namespace kestrov::bench {
 
 // A plain widget the size of a screen's stage: a column of `rows` labels of a line each in a scroll area, as a
@@ -49,7 +48,10 @@ public:
 private:
     static QString text(int row, int turn)
     {
-        return QStringLiteral("row %1 · python3 train.py --rank %2 · %3 %").arg(row).arg(turn % 7).arg((row + turn) % 100);
+        return QStringLiteral("row %1 · python3 train.py --rank %2 · %3 %")
+            .arg(row)
+            .arg(turn % 7)
+            .arg((row + turn) % 100);
     }
 
     QScrollArea m_stage;

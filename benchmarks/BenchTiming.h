@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <ctime>
 
 namespace kestrov::bench {
 
@@ -23,23 +24,51 @@ double nanosecondsPerRun(Run run, qint64 minimumNs = 1'000'000'000)
     return double(timer.nsecsElapsed()) / double(runs);
 }
 
-// A cost next to a bare baseline's, both in nanoseconds per run, and their ratio.
+// The CPU time of the whole process so far (every thread), in nanoseconds.
+inline qint64 processCPUNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A cost next to a bare baseline's: wall nanoseconds per run of each, and the ratio of their CPU time per run.
 struct AgainstBare {
     double ns = 0;
     double bareNs = 0;
     double ratio = 0;
 };
 
-// Measures `run` and `bare` in turns, `rounds` times each, so both meet the same load on a busy machine; the ratio
-// is the median of the rounds' ratios, the costs the medians of their rounds.
+// Measures `run` and `bare` in turns, `rounds` times each, so both meet the same load on a busy machine. The ratio
+// is the median of the rounds' ratios of CPU time (of every thread, so work handed to a pool counts and waiting for
+// a turn on a busy machine does not); the costs are the medians of the rounds' wall times.
 template <class Run, class Bare>
 AgainstBare againstBare(Run run, Bare bare, int rounds = 7, qint64 turnNs = 150'000'000)
 {
+    struct Turn {
+        double wallNs;
+        double cpuNs;
+    };
+    const auto turn = [turnNs](auto& work) {
+        work(); // warm up
+        QElapsedTimer timer;
+        const qint64 cpuBefore = processCPUNanoseconds();
+        timer.start();
+        qint64 runs = 0;
+        do {
+            work();
+            ++runs;
+        } while (timer.nsecsElapsed() < turnNs);
+        return Turn{double(timer.nsecsElapsed()) / double(runs),
+                    double(processCPUNanoseconds() - cpuBefore) / double(runs)};
+    };
     QList<double> costs, bareCosts, ratios;
     for (int i = 0; i < rounds; ++i) {
-        costs << nanosecondsPerRun(run, turnNs);
-        bareCosts << nanosecondsPerRun(bare, turnNs);
-        ratios << costs.constLast() / bareCosts.constLast();
+        const Turn own = turn(run);
+        const Turn plain = turn(bare);
+        costs << own.wallNs;
+        bareCosts << plain.wallNs;
+        ratios << own.cpuNs / plain.cpuNs;
     }
     const auto median = [](QList<double> values) {
         std::sort(values.begin(), values.end());

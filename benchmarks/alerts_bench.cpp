@@ -32,8 +32,9 @@ using kestrov::bench::nanosecondsPerRun;
 
 namespace {
 
-// A quiet machine repainted in 5.1–5.3 ms against 8 allowed; the goal keeps that margin over the ratio (2.5–2.8).
-constexpr double goalVsBare = 4;
+// A quiet machine repainted in 5.1–5.3 ms against 8 allowed (1.5 times); the goal keeps that margin over the ratio
+// measured on a busy one (median 2.9).
+constexpr double goalVsBare = 4.4;
 
 constexpr int alertCount = 300;
 

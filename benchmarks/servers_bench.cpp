@@ -35,8 +35,9 @@ using kestrov::bench::nanosecondsPerRun;
 
 namespace {
 
-// A quiet machine updated in 1.5–3 ms against 4 allowed; the goal keeps that margin over the ratio (about 1.1).
-constexpr double goalVsBare = 2;
+// A quiet machine updated in 1.5–3 ms against 4 allowed (2 times); the goal keeps that margin over the ratio
+// measured on a busy one (median 1.2).
+constexpr double goalVsBare = 2.4;
 
 constexpr int serverCount = 50;
 

@@ -29,8 +29,9 @@ using kestrov::bench::nanosecondsPerRun;
 
 namespace {
 
-// A quiet machine updated in 6.2 ms against 16 allowed; the goal keeps that margin over the ratio (1.3–1.8).
-constexpr double goalVsBare = 4;
+// A quiet machine updated in 6.2 ms against 16 allowed (2.6 times); the goal keeps that margin over the ratio
+// measured on a busy one (median 0.8).
+constexpr double goalVsBare = 2.1;
 
 // The viewer's busy snapshot; `turn` moves the CPU shares and sign-in times, so every other one reorders rows.
 ODStageContext busy(int turn)

@@ -36,8 +36,9 @@ using namespace kestrov;
 
 namespace {
 
-// A quiet machine updated in 23.9 ms against 30 allowed; the goal keeps that margin over the ratio (2.4–2.5).
-constexpr double goalVsBare = 3;
+// A quiet machine updated in 23.9 ms against 30 allowed (1.25 times); the goal keeps that margin over the ratio
+// measured on a busy one (median 3.7).
+constexpr double goalVsBare = 4.6;
 
 constexpr int users = 200;
 constexpr int bucketsHeld = 300'000;
@@ -180,7 +181,8 @@ int main(int argc, char** argv)
         [&] {
             plain.update();
             plain.paint(image);
-        });
+        },
+        7, 400'000'000); // an update takes tens of milliseconds: turns long enough for several
 
     std::printf("overview_show_block_ms: %.2f\n", shown);
     std::printf("bare_show_block_ms: %.2f\n", bare);
