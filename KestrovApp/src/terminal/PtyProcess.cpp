@@ -188,6 +188,13 @@ bool PtyProcess::write(QByteArrayView bytes)
     return true;
 }
 
+bool PtyProcess::writeAnswer(QByteArrayView bytes)
+{
+    if (m_queued.size() >= answerQueueLimit)
+        return false;
+    return write(bytes);
+}
+
 void PtyProcess::resize(int columns, int rows)
 {
     m_columns = std::clamp(columns, 1, 65535);

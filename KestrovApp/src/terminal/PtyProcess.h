@@ -44,6 +44,14 @@ public:
     // Sends `bytes` to the child's input. What the terminal does not take at once is queued and written
     // as it drains, in order. False, and nothing sent, when no child is running or the terminal failed.
     bool write(QByteArrayView bytes);
+    // Sends an answer to one of the child's queries, only while less than answerQueueLimit bytes wait for
+    // the terminal: a program that asks without reading would otherwise pile answers up without end, and
+    // the user's keys behind them. False when dropped or not sent.
+    bool writeAnswer(QByteArrayView bytes);
+    // Bytes written but not yet taken by the terminal.
+    qsizetype pendingInput() const { return m_queued.size(); }
+
+    static constexpr qsizetype answerQueueLimit = 4 * 1024;
 
     // The terminal's size in cells (each kept within 1 and 65535); the child is told at once.
     void resize(int columns, int rows);

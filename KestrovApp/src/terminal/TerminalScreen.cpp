@@ -286,7 +286,12 @@ struct TerminalScreen::Callbacks {
 
     static void reply(const char* bytes, size_t length, void* user)
     {
-        emit of(user)->replyReady(QByteArray(bytes, qsizetype(length)));
+        TerminalScreen* screen = of(user);
+        const QByteArray sent(bytes, qsizetype(length));
+        if (screen->m_feeding)
+            emit screen->answerReady(sent);
+        else
+            emit screen->keysReady(sent);
     }
 
     static constexpr VTermScreenCallbacks screen{
@@ -341,8 +346,11 @@ void TerminalScreen::feed(QByteArrayView bytes)
         bytes = m_held;
     }
     const qsizetype complete = TerminalFeedCut::completeLength(bytes);
-    if (complete > 0)
+    if (complete > 0) {
+        m_feeding = true;
         vterm_input_write(m_vterm, bytes.data(), std::size_t(complete));
+        m_feeding = false;
+    }
     m_held = bytes.sliced(complete).toByteArray();
     vterm_screen_flush_damage(m_screen);
     reportCursor();

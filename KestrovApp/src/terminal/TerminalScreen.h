@@ -43,9 +43,9 @@ public:
     void resize(int columns, int rows);
 
     // Types a key press: its bytes, in the modes the program set (application cursor keys among them),
-    // arrive as replyReady.
+    // arrive as keysReady.
     void type(const TerminalKeyInput& input);
-    // What a paste sends around the pasted text (through replyReady): the bracketed-paste markers when the
+    // What a paste sends around the pasted text (through keysReady): the bracketed-paste markers when the
     // program asked for them, else nothing.
     void startPaste();
     void endPaste();
@@ -78,9 +78,11 @@ signals:
     void titleChanged(const QString& title);
     // Absent when the program sent an empty report.
     void directoryChanged(const std::optional<QString>& directory);
-    // The emulator's answers to the program's queries (cursor position, device attributes) and the bytes
-    // of typed keys: they go to the child's input.
-    void replyReady(const QByteArray& bytes);
+    // The bytes of typed keys and paste markers: they go to the child's input, every one, in order.
+    void keysReady(const QByteArray& bytes);
+    // The emulator's answers to the queries in the output being fed (cursor position, device attributes,
+    // mode and setting reports). A program can ask without end and never read them, so they may be dropped.
+    void answerReady(const QByteArray& bytes);
 
 private:
     struct Callbacks;
@@ -95,6 +97,8 @@ private:
     int m_rows = 0;
     TerminalScrollback m_scrollback;
     QByteArray m_held;
+    // True while output is being fed: what the emulator sends then answers a query.
+    bool m_feeding = false;
     QPoint m_cursor;
     bool m_cursorVisible = true;
     bool m_cursorMovedSinceReport = false;

@@ -94,7 +94,9 @@ TerminalView::TerminalView(QWidget* parent)
     m_sinceFlush.start();
 
     connect(&m_pty, &PtyProcess::outputReceived, &m_screen, [this](const QByteArray& bytes) { m_screen.feed(bytes); });
-    connect(&m_screen, &TerminalScreen::replyReady, &m_pty, [this](const QByteArray& bytes) { m_pty.write(bytes); });
+    connect(&m_screen, &TerminalScreen::keysReady, &m_pty, [this](const QByteArray& bytes) { m_pty.write(bytes); });
+    connect(&m_screen, &TerminalScreen::answerReady, &m_pty,
+            [this](const QByteArray& bytes) { m_pty.writeAnswer(bytes); });
     connect(&m_pty, &PtyProcess::finished, this, &TerminalView::processTerminated);
     connect(&m_screen, &TerminalScreen::damaged, this, &TerminalView::onDamage);
     connect(&m_screen, &TerminalScreen::cursorMoved, this, &TerminalView::onCursorMoved);

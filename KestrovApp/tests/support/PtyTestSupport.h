@@ -67,8 +67,10 @@ struct PtySession {
             output += bytes;
             screen.feed(bytes);
         });
-        QObject::connect(&screen, &TerminalScreen::replyReady, &pty,
+        QObject::connect(&screen, &TerminalScreen::keysReady, &pty,
                          [this](const QByteArray& bytes) { pty.write(bytes); });
+        QObject::connect(&screen, &TerminalScreen::answerReady, &pty,
+                         [this](const QByteArray& bytes) { pty.writeAnswer(bytes); });
         QObject::connect(&pty, &PtyProcess::finished, &screen, [this](std::optional<int> code) { ended = code; });
     }
 

@@ -257,3 +257,47 @@ TEST_F(TerminalPty, DestroyingTheObjectEndsAndReapsARunningChild)
 }
 
 } // namespace
+
+namespace {
+
+// The child takes nothing for a moment, then copies all it reads into a file. Keys written meanwhile wait
+// in the queue, in order; an answer offered while more than a few KiB wait is dropped, one offered on a
+// short queue goes out behind the keys.
+TEST_F(TerminalPty, AnswersAreDroppedWhileKeysWaitAndKeysKeepTheirOrder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath(QStringLiteral("input"));
+    const QString go = folder.filePath(QStringLiteral("go"));
+    PtySession session;
+    ASSERT_TRUE(session.startShell(
+        QStringLiteral("stty raw -echo; printf ready; while [ ! -e '%1' ]; do sleep 0.05; done; exec cat > '%2'")
+            .arg(go, input)));
+    ASSERT_TRUE(session.waitForOutput("ready"));
+
+    QByteArray keys;
+    for (int line = 0; keys.size() < 256 * 1024; ++line)
+        keys += QByteArray::number(line).rightJustified(15, '0') + '\n';
+    ASSERT_TRUE(session.pty.write(keys));
+    ASSERT_GT(session.pty.pendingInput(), PtyProcess::answerQueueLimit);
+    EXPECT_FALSE(session.pty.writeAnswer("\x1b[1;1R"));
+    EXPECT_TRUE(session.pty.write("end"));
+
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.pty.pendingInput() == 0; }, 10000));
+    EXPECT_TRUE(session.pty.writeAnswer("\x1b[2;2R"));
+    QByteArray received;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile file(input);
+            if (file.open(QIODevice::ReadOnly))
+                received = file.readAll();
+            return received.endsWith("R");
+        },
+        10000));
+    EXPECT_TRUE(received == keys + "end\x1b[2;2R") << received.size() << " bytes";
+    session.pty.terminate();
+    ASSERT_TRUE(session.waitForEnd());
+}
+
+} // namespace

@@ -102,10 +102,29 @@ TEST(TerminalScreen, ReportsTheCursorAndItsVisibility)
 TEST(TerminalScreen, AnswersTheProgramsQueries)
 {
     TerminalScreen screen(20, 5);
-    QSignalSpy replies(&screen, &TerminalScreen::replyReady);
+    QSignalSpy replies(&screen, &TerminalScreen::answerReady);
+    QSignalSpy keys(&screen, &TerminalScreen::keysReady);
     screen.feed("ab\x1b[6n");
     ASSERT_EQ(replies.size(), 1);
     EXPECT_EQ(replies[0][0].toByteArray(), "\x1b[1;3R");
+    EXPECT_TRUE(keys.isEmpty());
+}
+
+// Answers may be dropped and keys never: a typed key and a paste's markers must not read as answers.
+TEST(TerminalScreen, TypedKeysAndPasteMarkersAreNotAnswers)
+{
+    TerminalScreen screen(20, 5);
+    screen.feed("\x1b[?2004h");
+    QSignalSpy replies(&screen, &TerminalScreen::answerReady);
+    QSignalSpy keys(&screen, &TerminalScreen::keysReady);
+    screen.type(TerminalKeyInput::ofText(QStringLiteral("x")));
+    screen.startPaste();
+    screen.endPaste();
+    EXPECT_TRUE(replies.isEmpty());
+    QByteArray typed;
+    for (const QList<QVariant>& sent : keys)
+        typed += sent[0].toByteArray();
+    EXPECT_EQ(typed, "x\x1b[200~\x1b[201~");
 }
 
 TEST(TerminalScreen, ReportsDamageOfTheRowsDrawn)

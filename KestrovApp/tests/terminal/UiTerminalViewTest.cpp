@@ -318,3 +318,37 @@ TEST_F(UiTerminalView, ReportsTheEndOfItsChildWithTheExitCode)
 }
 
 } // namespace
+
+// A program prints a file full of cursor-position queries and reads nothing until it has printed them all.
+// Its answers are dropped once a few KiB of them wait for the terminal, so the Ctrl-C typed next reaches it
+// right behind those few (and what the kernel's own terminal buffer held), not behind megabytes.
+TEST_F(UiTerminalView, QueriesThatAreNeverReadCannotHoldTheUsersKeysBack)
+{
+    constexpr int queryCount = 150'000;
+    QFile queries(folder.filePath(QStringLiteral("queries")));
+    ASSERT_TRUE(queries.open(QIODevice::WriteOnly));
+    ASSERT_EQ(queries.write(QByteArray("\x1b[6n").repeated(queryCount)), 4 * queryCount);
+    queries.close();
+
+    ASSERT_TRUE(startShell(QStringLiteral("stty raw -echo; cat '%1'; printf asked; exec cat > '%2'")
+                               .arg(queries.fileName(), inputFile())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.screen().lineText(0) == u"asked"; }, 20000));
+    press(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    press(Qt::Key_D, Qt::NoModifier, QStringLiteral("d"));
+
+    QByteArray input;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile file(inputFile());
+            if (file.open(QIODevice::ReadOnly))
+                input = file.readAll();
+            return input.endsWith("d");
+        },
+        10000))
+        << "the keys did not arrive; " << input.size() << " bytes of answers did";
+    const qsizetype keysAt = input.indexOf('\x03');
+    EXPECT_EQ(keysAt, input.size() - 2) << "the keys arrived out of order";
+    // The kernel buffers at most about 64 KiB of a terminal's input; every answer past that was dropped.
+    EXPECT_LT(keysAt, 128 * 1024);
+    EXPECT_TRUE(input.startsWith("\x1b[1;1R"));
+}
