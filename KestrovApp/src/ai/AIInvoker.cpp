@@ -13,7 +13,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace kestrov::AIInvoker {
 
@@ -56,10 +61,15 @@ bool goingDown = false;
 // One tool child from its start to its answer. Lives on the tool thread.
 class ToolRun : public QObject {
 public:
-    ToolRun(QString executable, QStringList arguments, std::chrono::milliseconds timeout, AnswerOnce<Answer> answer)
+    ToolRun(QString executable,
+            QStringList arguments,
+            std::chrono::milliseconds timeout,
+            qsizetype outputLimit,
+            AnswerOnce<Answer> answer)
         : m_executable(std::move(executable))
         , m_arguments(std::move(arguments))
         , m_timeout(timeout)
+        , m_outputLimit(outputLimit)
         , m_answer(std::move(answer))
         , m_folder(QDir::tempPath() + QStringLiteral("/kestrov-ai-XXXXXX"))
     {
@@ -87,7 +97,7 @@ public:
         std::erase(waitingRuns, this);
         if (m_process && m_process->state() != QProcess::NotRunning) {
             m_process->disconnect(this);
-            m_process->kill();
+            signalGroup(SIGKILL);
             m_process->waitForFinished(5000);
         }
         finish(std::nullopt);
@@ -110,8 +120,9 @@ private:
         // tool that reads its input when it is no terminal sees the end at once instead of waiting.
         m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
-        connect(m_process, &QProcess::readyReadStandardOutput, this,
-                [this] { m_output += m_process->readAllStandardOutput(); });
+        // A group of its own, so that what the tool starts can be stopped with it.
+        m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+        connect(m_process, &QProcess::readyReadStandardOutput, this, &ToolRun::readOutput);
         connect(m_process, &QProcess::finished, this, &ToolRun::ended);
         connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             // Other errors end with finished(); a child that could not start never does.
@@ -119,15 +130,38 @@ private:
                 finish(std::nullopt);
         });
         m_process->start();
-        if (!m_answer.isAnswered())
-            m_timer.start(m_timeout);
+        if (m_answer.isAnswered())
+            return;
+        m_group = pid_t(m_process->processId());
+        m_timer.start(m_timeout);
+    }
+
+    void readOutput()
+    {
+        // Output of a tool being stopped is read and dropped, so that it cannot pile up unread.
+        if (m_timedOut) {
+            m_process->readAllStandardOutput();
+            return;
+        }
+        m_output += m_process->read(m_outputLimit + 1 - m_output.size());
+        if (m_output.size() <= m_outputLimit)
+            return;
+        // Far more than any answer: the rest is not worth waiting for, nor keeping. The end of the killed tool
+        // gives the answer, once its folder can go; should that end never come, the time-out still answers.
+        m_timedOut = true;
+        m_output.clear();
+        signalGroup(SIGKILL);
     }
 
     void ended(int exitCode, QProcess::ExitStatus exitStatus)
     {
+        // What the tool left running would outlive the folder it was started in.
+        signalGroup(SIGKILL);
         if (m_timedOut || exitStatus != QProcess::NormalExit || exitCode != 0)
             return finish(std::nullopt);
-        m_output += m_process->readAllStandardOutput();
+        readOutput();
+        if (m_timedOut)
+            return;
         const Answer text = strictUtf8(m_output);
         finish(text ? Answer(stripCodeFences(*text)) : std::nullopt);
     }
@@ -136,11 +170,19 @@ private:
     void timedOut()
     {
         m_timedOut = true;
-        m_process->terminate();
+        signalGroup(SIGTERM);
         QTimer::singleShot(terminateGrace, Qt::PreciseTimer, this, [this] {
-            m_process->kill();
+            signalGroup(SIGKILL);
             QTimer::singleShot(killGrace, Qt::PreciseTimer, this, [this] { finish(std::nullopt); });
         });
+    }
+
+    // The tool and everything it started. After the tool itself has been reaped the group lives on only
+    // in what it left behind; with nothing left the call is refused.
+    void signalGroup(int signal)
+    {
+        if (m_group > 0)
+            ::kill(-m_group, signal);
     }
 
     // Every path ends here, on the tool thread.
@@ -182,11 +224,14 @@ private:
     const QString m_executable;
     const QStringList m_arguments;
     const std::chrono::milliseconds m_timeout;
+    const qsizetype m_outputLimit;
     const AnswerOnce<Answer> m_answer;
     QTemporaryDir m_folder;
     QProcess* m_process = nullptr;
     QTimer m_timer;
     QByteArray m_output;
+    pid_t m_group = 0;
+    // Timed out or overflowed: the tool is being stopped and its output no longer counts.
     bool m_timedOut = false;
     bool m_holdsRoom = false;
 };
@@ -232,7 +277,7 @@ QString stripCodeFences(QStringView answer)
 }
 
 QFuture<std::optional<QString>>
-invoke(const QString& prompt, const QStringList& folders, std::chrono::milliseconds timeout)
+invoke(const QString& prompt, const QStringList& folders, std::chrono::milliseconds timeout, qsizetype outputLimit)
 {
     const AnswerOnce<Answer> answer;
     QString tool = QStringLiteral("claude");
@@ -245,10 +290,10 @@ invoke(const QString& prompt, const QStringList& folders, std::chrono::milliseco
         answer.answer(Answer());
         return answer.future();
     }
-    const bool posted
-        = toolThread().post([executable = *executable, toolArguments = arguments(tool, prompt), timeout, answer] {
-              (new ToolRun(executable, toolArguments, timeout, answer))->start();
-          });
+    const bool posted = toolThread().post(
+        [executable = *executable, toolArguments = arguments(tool, prompt), timeout, outputLimit, answer] {
+            (new ToolRun(executable, toolArguments, timeout, std::max<qsizetype>(outputLimit, 0), answer))->start();
+        });
     if (!posted)
         answer.answer(Answer());
     // Should the job ever drop its answer, the caller still gets one.

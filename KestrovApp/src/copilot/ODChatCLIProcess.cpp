@@ -14,7 +14,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -36,23 +38,39 @@ QString bufferFailure(const QString& folder)
     return u"could not create a temporary buffer in "_s + folder + u" — the disk may be full or TMPDIR unwritable"_s;
 }
 
-// Whether the child has ended within `deadline`, leaving it unreaped so that its number stays its own.
-bool waitForEnd(pid_t pid, QDeadlineTimer deadline)
+enum class Wait { ended, expired, overflowed };
+
+// Waits for the child to end, leaving it unreaped so that its number (and its group's) stays its own.
+// `overflowed`, when given, is asked between looks and ends the wait when it says so.
+Wait waitForEnd(pid_t pid, QDeadlineTimer deadline, const std::function<bool()>& overflowed = {})
 {
     int pause = 2;
     for (;;) {
         siginfo_t info{};
         const int rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
         if (rc == 0 && info.si_pid == pid)
-            return true;
+            return Wait::ended;
         if (rc != 0 && errno != EINTR)
-            return true; // nothing left to wait for
+            return Wait::ended; // nothing left to wait for
+        if (overflowed && overflowed())
+            return Wait::overflowed;
         if (deadline.hasExpired())
-            return false;
+            return Wait::expired;
         QThread::msleep(
             static_cast<unsigned long>(std::min<qint64>(pause, std::max<qint64>(deadline.remainingTime(), 1))));
         pause = std::min(pause * 2, 25);
     }
+}
+
+bool endedWithin(pid_t pid, QDeadlineTimer deadline)
+{
+    return waitForEnd(pid, deadline) == Wait::ended;
+}
+
+qint64 sizeOf(int fd)
+{
+    struct stat status { };
+    return ::fstat(fd, &status) == 0 ? qint64(status.st_size) : 0;
 }
 
 int reap(pid_t pid)
@@ -66,12 +84,21 @@ int reap(pid_t pid)
     return -1;
 }
 
-QString readWhole(const QString& path)
+// The file's text, or none when it holds more than `limit` bytes.
+std::optional<QString> readAtMost(const QString& path, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+        return QString();
+    const QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+QString overflowFailure(qint64 limit)
+{
+    return u"the tool printed more than "_s + QString::number(limit) + u" bytes and was stopped"_s;
 }
 
 // The call's folder and its two files; everything goes when this does.
@@ -183,7 +210,9 @@ ODChatOutcome run(const QString& binary, const QStringList& arguments, const Run
     for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD})
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, so that what the tool starts can be stopped with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
@@ -196,22 +225,37 @@ ODChatOutcome run(const QString& binary, const QStringList& arguments, const Run
     if (options.registerChild)
         options.registerChild(pid);
 
+    const qint64 limit = std::max<qint64>(options.outputLimit, 0);
     const auto timeout = std::chrono::milliseconds(checkedInt64(options.timeoutSeconds * 1000, 120000));
-    bool ended = waitForEnd(pid, QDeadlineTimer(timeout));
-    if (!ended) {
-        ::kill(pid, SIGTERM);
-        if (!waitForEnd(pid, QDeadlineTimer(2000))) {
-            ::kill(pid, SIGKILL);
-            waitForEnd(pid, QDeadlineTimer(1000));
+    const Wait waited = waitForEnd(pid, QDeadlineTimer(timeout),
+                                   [&] { return sizeOf(call.outFd) > limit || sizeOf(call.errFd) > limit; });
+    // The group is still there while its leader is unreaped, so these signals reach no stranger.
+    if (waited == Wait::overflowed) {
+        // Every moment more fills the disk: no grace.
+        ::kill(-pid, SIGKILL);
+        endedWithin(pid, QDeadlineTimer(1000));
+    } else if (waited == Wait::expired) {
+        ::kill(-pid, SIGTERM);
+        if (!endedWithin(pid, QDeadlineTimer(2000))) {
+            ::kill(-pid, SIGKILL);
+            endedWithin(pid, QDeadlineTimer(1000));
         }
     }
+    // Whatever the tool left running would go on writing into the call's files after they are gone.
+    ::kill(-pid, SIGKILL);
     if (options.releaseChild)
         options.releaseChild(pid);
     const int exitCode = reap(pid);
-    if (!ended)
+    if (waited == Wait::expired)
         return ODChatOutcome::timedOut(checkedInt64(options.timeoutSeconds, 120));
+    if (waited == Wait::overflowed)
+        return ODChatOutcome::failed(-1, overflowFailure(limit));
 
-    return parse(readWhole(outPath), readWhole(errPath), exitCode);
+    const std::optional<QString> out = readAtMost(outPath, limit);
+    const std::optional<QString> err = readAtMost(errPath, limit);
+    if (!out || !err)
+        return ODChatOutcome::failed(-1, overflowFailure(limit));
+    return parse(*out, *err, exitCode);
 }
 
 QFuture<ODChatOutcome> runAsync(const QString& binary, const QStringList& arguments, const RunOptions& options)

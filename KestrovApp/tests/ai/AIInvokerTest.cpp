@@ -5,6 +5,8 @@
 
 #include "ai/ClaudeToolFree.h"
 
+#include "support/ProcessGone.h"
+
 #include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"
 
@@ -318,5 +320,98 @@ TEST_F(AIInvokerTools, RunsAtMostThreeToolsAtOnceAndTheRestInTurn)
     const QSet<QString> later{argv(seen[3]).last(), argv(seen[4]).last()};
     EXPECT_EQ(later, (QSet<QString>{QStringLiteral("prompt 3"), QStringLiteral("prompt 4")}));
 }
+
+} // namespace
+
+namespace {
+
+// A tool of the test's own, a shell script installed as claude, run with a small output limit.
+class AIInvokerScripts : public AIInvokerTools {
+protected:
+    void installScript(const QByteArray& body)
+    {
+        ASSERT_TRUE(test::writeScript(m_folders[0] + QStringLiteral("claude"), body));
+    }
+
+    std::optional<QString> invokeLimited(std::chrono::milliseconds timeout = 20s)
+    {
+        return AIInvoker::invoke(QStringLiteral("prompt"), m_folders, timeout, limit).result();
+    }
+
+    static constexpr qsizetype limit = 64 * 1024;
+    const QString folderFile = m_root.filePath(QStringLiteral("folder"));
+    const QString helperFile = m_root.filePath(QStringLiteral("helper"));
+};
+
+struct OutputCase {
+    const char* name;
+    const char* script;
+    std::optional<qsizetype> answerSize;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AIInvokerOutputLimit : public AIInvokerScripts, public ::testing::WithParamInterface<OutputCase> { };
+
+// An answer is read up to the limit; a tool that prints more, or never stops printing, is stopped at once
+// and gives no answer, and its folder goes either way.
+TEST_P(AIInvokerOutputLimit, ReadsUpToTheLimitAndStopsAToolThatPrintsMore)
+{
+    installScript(QByteArray("pwd > '") + folderFile.toUtf8() + "'\n" + GetParam().script);
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QString> answer = invokeLimited();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(answer.has_value(), GetParam().answerSize.has_value());
+    if (answer && GetParam().answerSize) {
+        EXPECT_EQ(answer->size(), *GetParam().answerSize);
+    }
+    const QString folder = QString::fromUtf8(test::readAll(folderFile)).trimmed();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts,
+                         AIInvokerOutputLimit,
+                         ::testing::Values(OutputCase{"atTheLimit", "head -c 65536 /dev/zero | tr '\\0' a", 65536},
+                                           OutputCase{"oneBytePast", "head -c 65537 /dev/zero | tr '\\0' a",
+                                                      std::nullopt},
+                                           OutputCase{"endless", "exec yes 'all runs finished normally'", std::nullopt},
+                                           OutputCase{"endlessWhileIgnoringTerm", "trap '' TERM; yes", std::nullopt}),
+                         [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+struct HelperCase {
+    const char* name;
+    const char* tail;
+    std::chrono::milliseconds timeout;
+    std::optional<QString> answer;
+};
+
+void PrintTo(const HelperCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AIInvokerHelpers : public AIInvokerScripts, public ::testing::WithParamInterface<HelperCase> { };
+
+// A helper the tool started goes with it: when the tool is stopped on its time-out, and when it ends by itself.
+TEST_P(AIInvokerHelpers, EndWithTheTool)
+{
+    installScript(QByteArray("sleep 60 &\necho $! > '") + helperFile.toUtf8() + "'\n" + GetParam().tail);
+    EXPECT_EQ(invokeLimited(GetParam().timeout), GetParam().answer);
+    const qint64 helper = test::readAll(helperFile).trimmed().toLongLong();
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(test::processGone(helper)) << "the helper outlived the tool";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts,
+                         AIInvokerHelpers,
+                         ::testing::Values(HelperCase{"timedOut", "sleep 60", 500ms, std::nullopt},
+                                           HelperCase{"answered", "echo 'Lab is calm.'", 20s,
+                                                      QStringLiteral("Lab is calm.")}),
+                         [](const ::testing::TestParamInfo<HelperCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "support/AwaitResult.h"
 #include "support/ODChatOutcomePrinting.h"
+#include "support/ProcessGone.h"
 
 #include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"
@@ -276,5 +277,108 @@ TEST(ODChatCLIProcess, AnUnwritableFolderIsABufferFailure)
                                     u"could not create a temporary buffer in /nonexistent/folder — the "
                                     u"disk may be full or TMPDIR unwritable"_s));
 }
+
+} // namespace
+
+namespace {
+
+// A tool of the test's own, a shell script, run directly with a small output limit in a folder for calls.
+class ODChatCLIScripts : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tool.isValid() && calls.isValid()); }
+
+    ODChatOutcome runScript(const QByteArray& body, double timeout = 30)
+    {
+        const QString path = tool.filePath(u"claude"_s);
+        if (!test::writeScript(path, body))
+            return ODChatOutcome::failed(-2, u"the script could not be written"_s);
+        ODChatCLI::RunOptions options{timeout, calls.path(), {}, {}};
+        options.outputLimit = limit;
+        return ODChatCLI::run(path, {}, options);
+    }
+
+    QStringList leftovers() const { return QDir(calls.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+    static constexpr qint64 limit = 64 * 1024;
+    QTemporaryDir tool;
+    QTemporaryDir calls;
+};
+
+struct OverflowCase {
+    const char* name;
+    const char* script;
+};
+
+void PrintTo(const OverflowCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ODChatCLIOverflow : public ODChatCLIScripts, public ::testing::WithParamInterface<OverflowCase> { };
+
+// Either stream past the limit fails the call at once, whether the tool goes on printing or has already ended,
+// and its folder with both buffers goes.
+TEST_P(ODChatCLIOverflow, StopsTheToolAndFails)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(runScript(GetParam().script),
+              ODChatOutcome::failed(-1, u"the tool printed more than 65536 bytes and was stopped"_s));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts,
+    ODChatCLIOverflow,
+    ::testing::Values(OverflowCase{"endlessOutput", "exec yes '{\"result\":\"all runs finished normally\"}'"},
+                      OverflowCase{"endlessErrors", "exec yes 'warning' >&2"},
+                      OverflowCase{"endlessIgnoringTerm", "trap '' TERM; yes"},
+                      OverflowCase{"pastTheLimitThenEnded", "head -c 65537 /dev/zero; exit 0"}),
+    [](const ::testing::TestParamInfo<OverflowCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ODChatCLIScripts, AnAnswerAtTheLimitIsRead)
+{
+    const QByteArray json = R"({"type":"result","is_error":false,"result":"ok","total_cost_usd":0,"duration_ms":1})";
+    const QByteArray padded = json + QByteArray(limit - json.size(), ' ');
+    ASSERT_TRUE(test::writeFile(tool.filePath(u"answer"_s), padded));
+    EXPECT_EQ(runScript("cat '" + tool.filePath(u"answer"_s).toUtf8() + "'"), ODChatOutcome::ok({u"ok"_s, 0, 1}));
+}
+
+struct HelperCase {
+    const char* name;
+    const char* tail;
+    double timeout;
+    ODChatOutcome expected;
+};
+
+void PrintTo(const HelperCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ODChatCLIHelpers : public ODChatCLIScripts, public ::testing::WithParamInterface<HelperCase> { };
+
+// A helper the tool started goes with it: when the tool is stopped on its time-out, and when it ends by itself.
+TEST_P(ODChatCLIHelpers, EndWithTheTool)
+{
+    const QString helperFile = tool.filePath(u"helper"_s);
+    EXPECT_EQ(runScript("sleep 60 &\necho $! > '" + helperFile.toUtf8() + "'\n" + GetParam().tail, GetParam().timeout),
+              GetParam().expected);
+    const qint64 helper = test::readAll(helperFile).trimmed().toLongLong();
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(test::processGone(helper)) << "the helper outlived the tool";
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts,
+    ODChatCLIHelpers,
+    ::testing::Values(
+        HelperCase{"timedOut", "sleep 60", 1, ODChatOutcome::timedOut(1)},
+        HelperCase{"answered",
+                   R"(echo '{"type":"result","is_error":false,"result":"calm","total_cost_usd":0,"duration_ms":1}')",
+                   30, ODChatOutcome::ok({u"calm"_s, 0, 1})}),
+    [](const ::testing::TestParamInfo<HelperCase>& info) { return std::string(info.param.name); });
 
 } // namespace
