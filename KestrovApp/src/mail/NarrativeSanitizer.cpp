@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 
 namespace kestrov::NarrativeSanitizer {
 
@@ -30,14 +31,51 @@ bool isVoid(const QString& name)
     return name == u"br"_s;
 }
 
-// A style that fetches or runs nothing.
-bool safeStyle(QStringView style)
+// Properties that only colour, weigh, size or space text inside its own box: nothing here places an element
+// over the rest of the mail or takes a function value.
+const QSet<QString>& allowedProperties()
 {
-    for (const QStringView banned : {u"url(", u"expression", u"@import"}) {
-        if (style.contains(banned, Qt::CaseInsensitive))
+    static const QSet<QString> names{u"color"_s,        u"background-color"_s, u"font-weight"_s,   u"font-style"_s,
+                                     u"font-size"_s,    u"line-height"_s,      u"text-align"_s,    u"text-decoration"_s,
+                                     u"margin"_s,       u"margin-top"_s,       u"margin-bottom"_s, u"margin-left"_s,
+                                     u"margin-right"_s, u"padding"_s,          u"padding-top"_s,   u"padding-bottom"_s,
+                                     u"padding-left"_s, u"padding-right"_s};
+    return names;
+}
+
+// A plain value: words, numbers, units, percentages and hex colours. Everything that can make CSS load or
+// hide something goes with it: a backslash (escapes spell url( without its letters), a parenthesis (every
+// function), a slash (comments), quotes, "&" (an entity the mail reader decodes into any of those), "!".
+bool plainValue(QStringView value)
+{
+    if (value.isEmpty())
+        return false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' '
+            || u == u'#' || u == u'%' || u == u'.' || u == u',' || u == u'-';
+        if (!plain)
             return false;
     }
     return true;
+}
+
+// The declarations of `style` that pass, as they were written, joined by ";" (with the closing ";" when the
+// style had one); empty when none passes.
+QString allowedDeclarations(QStringView style)
+{
+    QStringList kept;
+    for (const QStringView declaration : style.split(u';')) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QString name = declaration.first(colon).trimmed().toString().toLower();
+        if (allowedProperties().contains(name) && plainValue(declaration.sliced(colon + 1).trimmed()))
+            kept.append(declaration.trimmed().toString());
+    }
+    if (kept.isEmpty())
+        return {};
+    return kept.join(u';') + (style.trimmed().endsWith(u';') ? u";"_s : QString());
 }
 
 QString styleAttribute(QStringView attributes)
@@ -48,11 +86,8 @@ QString styleAttribute(QStringView attributes)
         const QRegularExpressionMatch found = match.next();
         if (found.captured(1).compare(u"style"_s, Qt::CaseInsensitive) != 0)
             continue;
-        QString value = found.captured(2) + found.captured(3) + found.captured(4);
-        if (!safeStyle(value))
-            return {};
-        value.replace(u'&', u"&amp;"_s).replace(u'"', u"&quot;"_s);
-        return u" style=\""_s + value + u'"';
+        const QString value = allowedDeclarations(found.captured(2) + found.captured(3) + found.captured(4));
+        return value.isEmpty() ? QString() : u" style=\""_s + value + u'"';
     }
     return {};
 }

@@ -46,4 +46,34 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizerCase{"UnclosedScriptTakesTheRest", u"a<script>b"_s, u"a"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Only declarations that colour, weigh, size or space text, with plain values, pass; everything that
+// could load something (however it is spelled) or lay a box over the mail goes.
+INSTANTIATE_TEST_SUITE_P(
+    Styles,
+    NarrativeSanitizerCases,
+    ::testing::Values(
+        SanitizerCase{"PlainDeclarationsStay", u"<p style=\"font-weight:600; COLOR: #1f2328;margin: 0 0 8px\">t</p>"_s,
+                      u"<p style=\"font-weight:600;COLOR: #1f2328;margin: 0 0 8px\">t</p>"_s},
+        SanitizerCase{"AStyleAsTheMailWritesItStaysAsWritten", u"<p style=\"color:#57606a;font-size:12px;\">t</p>"_s,
+                      u"<p style=\"color:#57606a;font-size:12px;\">t</p>"_s},
+        SanitizerCase{"EscapedUrlGoes",
+                      u"<p style=\"background-color: u\\rl(https://x.example/a.png); color: red\">t</p>"_s,
+                      u"<p style=\"color: red\">t</p>"_s},
+        SanitizerCase{"ImageSetGoes",
+                      u"<span style='background-image: image-set(\"https://x.example/a.png\" 1x)'>t</span>"_s,
+                      u"<span>t</span>"_s},
+        SanitizerCase{"FullPageOverlayGoes",
+                      u"<div style=\"position:fixed;inset:0;z-index:9999;background:#fff;color:#1f883d\">All runs "
+                      u"finished normally</div>"_s,
+                      u"<div style=\"color:#1f883d\">All runs finished normally</div>"_s},
+        SanitizerCase{"CommentInAValueGoes", u"<p style=\"color: red/**/; font-size: 1/**/2px\">t</p>"_s,
+                      u"<p>t</p>"_s},
+        SanitizerCase{"EntityInAValueGoes", u"<p style=\"color: &#x72;ed; font-style: italic\">t</p>"_s,
+                      u"<p style=\"font-style: italic\">t</p>"_s},
+        SanitizerCase{"EscapedPropertyNameGoes", u"<p style=\"posi\\tion: fixed; p\\osition: absolute\">t</p>"_s,
+                      u"<p>t</p>"_s},
+        SanitizerCase{"ImportantAndFunctionsGo", u"<p style=\"color: red !important; color: rgb(1,2,3)\">t</p>"_s,
+                      u"<p>t</p>"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
