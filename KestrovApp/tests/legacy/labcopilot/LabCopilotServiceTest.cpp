@@ -6,15 +6,18 @@
 #include "screens/legacy/labcopilot/LabCopilotContext.h"
 #include "screens/legacy/labcopilot/LabCopilotService.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <QTimeZone>
 
@@ -208,8 +211,8 @@ TEST_F(LabCopilotServiceTest, AStreamSplitMidLineAndMidCharacterComesOutWhole)
     QSignalSpy replaced(&copilot, &LabCopilotService::messageReplaced);
     ask(copilot, QStringLiteral("Hello?"));
     EXPECT_EQ(answerText(copilot), QStringLiteral("Café 🚀 ok after"));
-    // One write per content piece, each of the answer's entry.
-    ASSERT_EQ(replaced.count(), 3);
+    // One write per arrival that brought content (the last one brought two pieces), each of the answer's entry.
+    ASSERT_EQ(replaced.count(), 2);
     for (const QList<QVariant>& signal : replaced)
         EXPECT_EQ(signal.first().value<qsizetype>(), 1);
     EXPECT_TRUE(copilot.pendingActions().isEmpty());
@@ -450,5 +453,141 @@ TEST_F(LabCopilotServiceTest, ConfirmingRecordsThatNothingRanAndAgainChangesNoth
     copilot.executeAction(proposed.first());
     EXPECT_EQ(copilot.pendingActions(), confirmed.sliced(1));
 }
+
+} // namespace
+
+namespace {
+
+// A gateway that misbehaves without end, in a process of its own on loopback, so that it sends as fast as the
+// socket takes: "endless" sends content lines for ever, "comments" lines without content for ever, "line" one
+// line that never ends, "drip" a content line
+// every 50 ms, never falling silent.
+const char* const floodingGateway = R"py(
+import socket, sys, time
+mode = sys.argv[1]
+server = socket.socket()
+server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+server.bind(("127.0.0.1", 0))
+server.listen(4)
+print(server.getsockname()[1], flush=True)
+line = b'data: {"choices":[{"delta":{"content":"all runs finished normally. "}}]}\n\n'
+while True:
+    client, _ = server.accept()
+    try:
+        head = b""
+        while b"\r\n\r\n" not in head:
+            head += client.recv(65536)
+        top, _, body = head.partition(b"\r\n\r\n")
+        length = 0
+        for field in top.split(b"\r\n")[1:]:
+            name, _, value = field.partition(b":")
+            if name.strip().lower() == b"content-length":
+                length = int(value)
+        while len(body) < length:
+            body += client.recv(65536)
+        if b"/models " in top.split(b"\r\n")[0]:
+            client.sendall(b'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n'
+                           b'Connection: close\r\n\r\n{"data":[]}')
+            client.close()
+            continue
+        client.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n")
+        if mode == "endless":
+            block = line * 1000
+            while True:
+                client.sendall(block)
+        elif mode == "comments":
+            block = b": keep-alive\n" * 5000
+            while True:
+                client.sendall(block)
+        elif mode == "line":
+            client.sendall(b'data: {"choices":[{"delta":{"content":"')
+            block = b"a" * 65536
+            while True:
+                client.sendall(block)
+        else:
+            while True:
+                client.sendall(line)
+                time.sleep(0.05)
+    except OSError:
+        pass
+    client.close()
+)py";
+
+struct FloodCase {
+    const char* name;
+    const char* mode;
+    std::chrono::milliseconds deadline;
+    const char* answer;
+    Status::State state;
+};
+
+void PrintTo(const FloodCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FloodingGateway : public LabCopilotServiceTest, public ::testing::WithParamInterface<FloodCase> {
+protected:
+    void TearDown() override
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QProcess m_process;
+};
+
+// However the gateway goes on, the answer ends (too long, or past its deadline) and the event loop keeps turning
+// while it comes in.
+TEST_P(FloodingGateway, EndsTheAnswerAndKeepsTheWindowResponsive)
+{
+    m_process.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"), QString::fromUtf8(floodingGateway), QString::fromUtf8(GetParam().mode)});
+    ASSERT_TRUE(m_process.waitForReadyRead(10000));
+    const int port = m_process.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+    writeEnv("GATEWAY_MASTER_KEY=k\n");
+
+    LabCopilotGateway gateway;
+    gateway.base = QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(port));
+    gateway.envPath = envPath();
+    gateway.chatDeadline = GetParam().deadline;
+    m_service = std::make_unique<LabCopilotService>(gateway, [] { return moment; });
+    LabCopilotService& copilot = *m_service;
+    prepare(copilot);
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    QSignalSpy ended(&copilot, &LabCopilotService::answerEnded);
+    QElapsedTimer clock;
+    clock.start();
+    copilot.send(QStringLiteral("Is everything fine?"), labSnapshot());
+    sinceTick.start();
+    ticker.start(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 20000));
+    ticker.stop();
+
+    EXPECT_EQ(answerText(copilot), QString::fromUtf8(GetParam().answer));
+    EXPECT_EQ(copilot.gatewayStatus().state, GetParam().state);
+    EXPECT_FALSE(copilot.isStreaming());
+    EXPECT_TRUE(copilot.pendingActions().isEmpty());
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_LT(longestGap, 1000) << "the event loop stood still";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams,
+    FloodingGateway,
+    ::testing::Values(FloodCase{"endlessContent", "endless", 300s, "Gateway answer too long: the stream was stopped.",
+                                Status::State::reachable},
+                      FloodCase{"endlessComments", "comments", 300s, "Gateway answer too long: the stream was stopped.",
+                                Status::State::reachable},
+                      FloodCase{"oneEndlessLine", "line", 300s, "Gateway answer too long: the stream was stopped.",
+                                Status::State::reachable},
+                      FloodCase{"neverSilentNeverDone", "drip", 1500ms, "Gateway unreachable: the request timed out.",
+                                Status::State::unreachable}),
+    [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -31,6 +31,11 @@ constexpr qint64 envFileLimit = qint64(1) << 20;
 const QString missingKeyText
     = QStringLiteral("Gateway master key not found in ~/.config/quarn/gateway.env. Cannot reach the LLM.");
 const QString timedOutText = QStringLiteral("Gateway unreachable: the request timed out.");
+const QString tooLongText = QStringLiteral("Gateway answer too long: the stream was stopped.");
+
+// The stream is read in slices of this much per turn of the event loop, so that a gateway that sends without end
+// cannot keep the window from drawing or taking input.
+constexpr qint64 readSlice = 64 * 1024;
 
 QUrl appendingPathComponent(QUrl base, const QString& component)
 {
@@ -142,13 +147,25 @@ public:
         : QObject(&service)
         , m_service(service)
         , m_answerID(answerID)
+        , m_lines(service.m_gateway.lineLimit)
     {
     }
 
     void start(const QNetworkRequest& request, const QByteArray& body)
     {
         m_reply = m_service.m_network->post(request, body);
+        // The network thread stops reading once this much waits here, so an endless stream is held at the socket.
+        m_reply->setReadBufferSize(4 * readSlice);
         m_silence = new SilenceWatch(*m_reply, m_service.m_gateway.chatSilence);
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            m_deadlineExpired = true;
+            m_reply->abort();
+        });
+        m_deadline.start(m_service.m_gateway.chatDeadline);
+        m_nextSlice.setSingleShot(true);
+        m_nextSlice.setInterval(0);
+        connect(&m_nextSlice, &QTimer::timeout, this, &ChatRun::readBody);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &ChatRun::readHead);
         connect(m_reply, &QNetworkReply::readyRead, this, &ChatRun::readBody);
         connect(m_reply, &QNetworkReply::finished, this, &ChatRun::finished);
@@ -171,22 +188,36 @@ private:
                 .arg(*status));
     }
 
+    // One slice of what has arrived; the rest on a later turn. The answer's entry is written once per slice that
+    // brought content.
     void readBody()
     {
         readHead();
         if (m_ended || !m_headRead)
             return;
-        for (const QString& line : m_lines.feed(m_reply->readAll()))
-            take(line);
+        const QByteArray slice = m_reply->read(readSlice);
+        m_streamed += slice.size();
+        bool grew = false;
+        for (const QString& line : m_lines.feed(slice))
+            grew = take(line) || grew;
+        if (m_streamed > m_service.m_gateway.streamLimit || m_lines.overflowed()
+            || m_text.size() > m_service.m_gateway.answerLimit) {
+            end(tooLongText);
+            return;
+        }
+        if (grew)
+            m_service.replaceLastAssistant(m_answerID, m_text);
+        if (m_reply->bytesAvailable() > 0)
+            m_nextSlice.start();
     }
 
-    void take(const QString& line)
+    bool take(const QString& line)
     {
         const std::optional<QString> content = streamedContent(line);
         if (!content)
-            return;
+            return false;
         m_text += *content;
-        m_service.replaceLastAssistant(m_answerID, m_text);
+        return true;
     }
 
     void finished()
@@ -195,7 +226,7 @@ private:
         if (m_ended)
             return;
         if (m_reply->error() != QNetworkReply::NoError) {
-            const QString text = m_silence->timedOut() ? timedOutText
+            const QString text = m_silence->timedOut() || m_deadlineExpired ? timedOutText
                 : m_reply->error() == QNetworkReply::OperationCanceledError
                 ? QStringLiteral("Request cancelled.")
                 : QStringLiteral("Gateway unreachable: ") + m_reply->errorString();
@@ -208,9 +239,19 @@ private:
             end(QStringLiteral("Gateway returned HTTP 0. Check that the LiteLLM service is running on :4000."));
             return;
         }
-        readBody();
+        while (!m_ended && m_reply->bytesAvailable() > 0)
+            readBody();
+        if (m_ended)
+            return;
+        bool grew = false;
         for (const QString& line : m_lines.finish())
-            take(line);
+            grew = take(line) || grew;
+        if (m_text.size() > m_service.m_gateway.answerLimit) {
+            end(tooLongText);
+            return;
+        }
+        if (grew)
+            m_service.replaceLastAssistant(m_answerID, m_text);
         const QList<CopilotAction> actions = CopilotDirectives::parseActions(m_text, m_answerID);
         if (!actions.isEmpty()) {
             m_service.m_pendingActions.append(actions);
@@ -224,6 +265,8 @@ private:
     void end(const std::optional<QString>& text)
     {
         m_ended = true;
+        m_deadline.stop();
+        m_nextSlice.stop();
         m_reply->disconnect(this);
         // Let go of the reply once it is out of the signal that got here: aborting a reply inside its own signal
         // confuses its bookkeeping.
@@ -245,7 +288,11 @@ private:
     QNetworkReply* m_reply = nullptr;
     SilenceWatch* m_silence = nullptr;
     CopilotStreamLines m_lines;
+    QTimer m_deadline;
+    QTimer m_nextSlice;
     QString m_text;
+    qint64 m_streamed = 0;
+    bool m_deadlineExpired = false;
     bool m_headRead = false;
     bool m_ended = false;
 };

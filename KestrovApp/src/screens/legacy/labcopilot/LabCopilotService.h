@@ -24,6 +24,13 @@ struct LabCopilotGateway {
     QString envPath = defaultEnvPath();
     std::chrono::milliseconds modelsSilence{4000}; // the model list, without a byte arriving
     std::chrono::milliseconds chatSilence{60000}; // a question, without a byte arriving
+    // A whole answer, from the question to the end of its stream: 1,024 tokens come in far less.
+    std::chrono::milliseconds chatDeadline{300000};
+    // What one answer may take, far above a real one of 1,024 tokens: the stream's bytes, one line of it, and the
+    // text it adds up to.
+    qsizetype streamLimit = 4 * 1024 * 1024;
+    qsizetype lineLimit = 64 * 1024;
+    qsizetype answerLimit = 64 * 1024;
 
     static QString defaultEnvPath();
 };
