@@ -89,4 +89,19 @@ TEST(UnknownPortRow, AClassificationReplacesUserAndCommandAndGivesItsReasoningAs
     EXPECT_TRUE(row.detail.isEmpty());
 }
 
+// A reasoning (or probe) of any length gives a tip of at most toolTipLimit characters and an ellipsis, cut
+// between characters as a reader counts them; one at the limit stays whole.
+TEST(UnknownPortRow, ALongReasoningOrProbeGivesAShortTip)
+{
+    const QString atLimit = QString(Figures::toolTipLimit - 1, u'r') + QStringLiteral("👍🏽");
+    const QString huge = QString(Figures::toolTipLimit - 1, u'r') + QStringLiteral("👍🏽") + QString(1 << 20, u'x');
+    auto classified = [](const QString& reasoning) {
+        return Figures::makeRow(port(8000, "nerith", std::nullopt, std::nullopt),
+                                PortClassifierClient::Classification{8000, "inference", "vLLM", "high", reasoning});
+    };
+    EXPECT_EQ(classified(atLimit).toolTip, atLimit);
+    EXPECT_EQ(classified(huge).toolTip, atLimit + u'…');
+    EXPECT_EQ(Figures::makeRow(port(8001, "nerith", std::nullopt, huge), std::nullopt).toolTip, atLimit + u'…');
+}
+
 } // namespace

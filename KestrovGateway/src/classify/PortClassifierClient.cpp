@@ -189,6 +189,21 @@ QByteArray PortClassifierClient::requestBody(const QList<DiscoveredService>& por
     return QJsonDocument(QJsonObject{{QStringLiteral("ports"), sent}}).toJson(QJsonDocument::Compact);
 }
 
+namespace {
+
+void cut(QString& text)
+{
+    text.truncate(TextRules::charactersEnd(text, PortClassifierClient::textLimit));
+}
+
+void cut(std::optional<QString>& text)
+{
+    if (text)
+        cut(*text);
+}
+
+} // namespace
+
 PortClassifierClient::Outcome PortClassifierClient::readAnswer(const QByteArray& body)
 {
     QJsonParseError parseError;
@@ -197,8 +212,18 @@ PortClassifierClient::Outcome PortClassifierClient::readAnswer(const QByteArray&
         return decodeFailed(QStringLiteral("the answer is not JSON (%1 at offset %2)")
                                 .arg(parseError.errorString())
                                 .arg(parseError.offset));
-    const std::optional<Response> response
+    std::optional<Response> response
         = Response::fromJson(document.isObject() ? QJsonValue(document.object()) : QJsonValue());
+    if (response) {
+        for (Classification& classification : response->classifications) {
+            for (QString* text :
+                 {&classification.kind, &classification.label, &classification.confidence, &classification.reasoning})
+                cut(*text);
+        }
+        cut(response->backend);
+        cut(response->error);
+        cut(response->raw_preview);
+    }
     if (!response)
         return decodeFailed(QStringLiteral("the answer is not a classification list whose entries each hold "
                                            "port, kind, label, confidence and reasoning"));

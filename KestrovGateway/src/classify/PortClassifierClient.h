@@ -95,6 +95,11 @@ public:
 
     using Limits = PortClassifierLimits;
 
+    // Characters kept of each text an answer carries (a classification's kind, label, confidence and
+    // reasoning, the error and its preview): a short reasoning is all a real answer holds, and the rest of a
+    // long one would only be carried about to be shown.
+    static constexpr qsizetype textLimit = 4000;
+
     // The endpoint is `endpoint` when given, else "SONDREL_URL" (trimmed) followed by
     // "/api/classify-ports" when that parses as an address, else sondrel's loopback default.
     explicit PortClassifierClient(const std::optional<QUrl>& endpoint = std::nullopt, Limits limits = {});
@@ -110,7 +115,7 @@ public:
     // {"ports": [...]}, compact: "port" always, "proc" when not empty, "command", "user" and "probe"
     // when present; nothing else of a port (no pid, no kind) and never a null.
     static QByteArray requestBody(const QList<DiscoveredService>& ports);
-    // The answer of a 2xx status read as the service's answer.
+    // The answer of a 2xx status read as the service's answer; each text cut to textLimit characters.
     static Outcome readAnswer(const QByteArray& body);
 
 private:

@@ -266,3 +266,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A service that writes megabytes into each text of its answer: every text arrives cut to the limit, and one
+// at the limit arrives whole.
+TEST(PortClassifierClient, EachTextOfAnAnswerIsCutToTheLimit)
+{
+    const QByteArray huge(3 << 20, 'x'); // five of them stay within the 16 MiB an answer may take
+    const QByteArray atLimit(Client::textLimit, 'y');
+    const QByteArray body = R"({"classifications": [{"port": 8000, "kind": ")" + huge + R"(", "label": ")" + huge
+        + R"(", "confidence": ")" + huge + R"(", "reasoning": ")" + huge + R"("}, {"port": 8001, "kind": "k",
+        "label": "l", "confidence": "high", "reasoning": ")"
+        + atLimit + R"("}], "backend": ")" + huge + R"("})";
+    const Client::Outcome outcome = classify(LoopbackHttpServer::response(200, body));
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    const QString cut(Client::textLimit, u'x');
+    const Client::Classification& first = outcome->value(8000);
+    EXPECT_EQ(first.kind, cut);
+    EXPECT_EQ(first.label, cut);
+    EXPECT_EQ(first.confidence, cut);
+    EXPECT_EQ(first.reasoning, cut);
+    EXPECT_EQ(outcome->value(8001).reasoning, QString::fromLatin1(atLimit));
+
+    const Client::Outcome failed = Client::readAnswer(R"({"classifications": [], "error": ")" + huge
+                                                      + R"(", "raw_preview": ")" + huge + R"("})");
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().message, cut);
+    EXPECT_EQ(failed.error().rawPreview, cut);
+}
+
+} // namespace

@@ -22,6 +22,16 @@ QColor confidenceColor(const QString& confidence)
     return SystemPalette::secondaryLabel;
 }
 
+namespace {
+
+QString toolTipOf(const QString& text)
+{
+    const qsizetype end = TextRules::charactersEnd(text, toolTipLimit);
+    return end == text.size() ? text : text.first(end) + u'…';
+}
+
+} // namespace
+
 Row makeRow(const DiscoveredService& port, const std::optional<PortClassifierClient::Classification>& classification)
 {
     Row row;
@@ -33,7 +43,7 @@ Row makeRow(const DiscoveredService& port, const std::optional<PortClassifierCli
         row.kind = classification->kind;
         row.confidence = confidenceText(classification->confidence);
         row.confidenceColor = confidenceColor(classification->confidence);
-        row.toolTip = classification->reasoning;
+        row.toolTip = toolTipOf(classification->reasoning);
         return row;
     }
     if (port.user && !port.user->isEmpty() && *port.user != u"0")
@@ -50,7 +60,7 @@ Row makeRow(const DiscoveredService& port, const std::optional<PortClassifierCli
                 row.detail += QStringLiteral(" · ");
         }
     }
-    row.toolTip = port.probe.value_or(QString());
+    row.toolTip = toolTipOf(port.probe.value_or(QString()));
     return row;
 }
 

@@ -31,10 +31,13 @@ struct Row {
     QColor confidenceColor;
     QString userText; // "· nerith"; empty for no user, an empty one or "0"
     QString detail; // the command, else the probe on one line (" · " between its lines)
-    QString toolTip; // the reasoning, else the probe, else empty
+    QString toolTip; // the reasoning, else the probe, else empty; cut to toolTipLimit characters and "…"
 
     bool operator==(const Row&) const = default;
 };
+
+// A tooltip is laid out whole each time it shows: a few paragraphs are all it can usefully hold.
+inline constexpr qsizetype toolTipLimit = 1000;
 
 Row makeRow(const DiscoveredService& port, const std::optional<PortClassifierClient::Classification>& classification);
 
