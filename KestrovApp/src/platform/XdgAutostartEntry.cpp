@@ -1,12 +1,17 @@
 #include "platform/XdgAutostartEntry.h"
 
+#include "io/PrivateFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace kestrov {
 
@@ -53,21 +58,59 @@ QString asStringValue(const QString& text)
     return value;
 }
 
-// Whether the entry at `path` hides itself; a file that cannot be read counts as not hidden, as it exists.
-bool isHidden(const QString& path)
+// Whether the entry's main group lets the desktop run it: it does not hide itself and its Exec names something.
+bool runsAtLogin(const QByteArray& entry)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith('['))
+    bool hidden = false;
+    QByteArray exec;
+    for (const QByteArray& raw : entry.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
             inMainGroup = line == "[Desktop Entry]";
-        else if (inMainGroup && line.startsWith("Hidden") && line.mid(6).trimmed().startsWith('='))
-            return line.mid(line.indexOf('=') + 1).trimmed() == "true";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inMainGroup || equals < 0)
+            continue;
+        const QByteArray key = line.first(equals).trimmed();
+        const QByteArray value = line.sliced(equals + 1).trimmed();
+        if (key == "Hidden")
+            hidden = value == "true";
+        else if (key == "Exec")
+            exec = value;
     }
-    return false;
+    return !hidden && !exec.isEmpty() && exec != "\"\"";
+}
+
+// Why `program` cannot be what an entry starts, or nothing when it can.
+QString programRefusal(const QString& program)
+{
+    if (program.isEmpty() || !QDir::isAbsolutePath(program))
+        return QStringLiteral("the program to start at login has no absolute path (\"%1\")").arg(program);
+    const QFileInfo file(program);
+    if (!file.isFile() || !file.isExecutable())
+        return QStringLiteral("%1 is no executable file, so the desktop could not start it at login").arg(program);
+    return {};
+}
+
+// Why this program cannot be started at login, or nothing when it can: its path, as the program reads it, must
+// lead back to the very file that runs.
+QString runningProgramRefusal(const QString& program)
+{
+    static const QString unreadable = QStringLiteral(
+        "this program's path cannot be written into an autostart entry (is a folder name on it not UTF-8?); "
+        "move the program to a folder with a UTF-8 name to start it at login");
+    if (program.isEmpty() || program.contains(QChar::ReplacementCharacter))
+        return unreadable;
+#ifdef Q_OS_LINUX
+    struct stat named { };
+    struct stat running { };
+    if (::stat(QFile::encodeName(program).constData(), &named) != 0 || ::stat("/proc/self/exe", &running) != 0
+        || named.st_dev != running.st_dev || named.st_ino != running.st_ino)
+        return unreadable;
+#endif
+    return programRefusal(program);
 }
 
 } // namespace
@@ -80,9 +123,12 @@ XdgAutostartEntry::XdgAutostartEntry(QString folder, QStringList command)
 
 XdgAutostartEntry XdgAutostartEntry::forThisProgram()
 {
-    return XdgAutostartEntry(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                 + QStringLiteral("/autostart"),
-                             {QCoreApplication::applicationFilePath()});
+    const QString program = QCoreApplication::applicationFilePath();
+    XdgAutostartEntry entry(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                + QStringLiteral("/autostart"),
+                            {program});
+    entry.m_refusal = runningProgramRefusal(program);
+    return entry;
 }
 
 QString XdgAutostartEntry::path() const
@@ -92,11 +138,15 @@ QString XdgAutostartEntry::path() const
 
 bool XdgAutostartEntry::isEnabled() const
 {
-    return QFile::exists(path()) && !isHidden(path());
+    const auto entry = PrivateFile::readRegular(path(), entryLimit);
+    return entry && runsAtLogin(*entry);
 }
 
 std::expected<void, QString> XdgAutostartEntry::enable()
 {
+    const QString refusal = m_refusal.isEmpty() ? programRefusal(m_command.value(0)) : m_refusal;
+    if (!refusal.isEmpty())
+        return std::unexpected(refusal);
     if (!QDir().mkpath(m_folder))
         return std::unexpected(QStringLiteral("could not create the folder %1").arg(m_folder));
     QSaveFile file(path());

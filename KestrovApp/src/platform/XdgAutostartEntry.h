@@ -7,20 +7,25 @@
 namespace kestrov {
 
 // The login item as the freedesktop autostart rule has it: a desktop entry in "$XDG_CONFIG_HOME/autostart" that
-// runs the program. It counts as enabled while the file exists and does not hide itself ("Hidden=true"), as the
-// desktop reads it.
+// runs the program. It counts as enabled while a regular file is there that names a command and does not hide
+// itself ("Hidden=true"), as the desktop reads it. The entry is read only when it is a regular file of at most
+// entryLimit bytes, so a pipe or a device put in its place cannot hold the program.
 class XdgAutostartEntry : public LoginItem {
 public:
     static inline const QString fileName = QStringLiteral("com.orvane.Kestrov.desktop");
+    static constexpr qint64 entryLimit = 64 * 1024;
 
-    // `folder`: the autostart folder; `command`: the program and its arguments.
+    // `folder`: the autostart folder; `command`: the program (an absolute path) and its arguments.
     XdgAutostartEntry(QString folder, QStringList command);
-    // The user's autostart folder, running this program.
+    // The user's autostart folder, running this program. When this program's path cannot be read back as the
+    // file that runs (a folder name that is not UTF-8 decodes with replacement characters, or to nothing), the
+    // entry refuses to be enabled and says so.
     static XdgAutostartEntry forThisProgram();
 
     QString path() const;
 
     bool isEnabled() const override;
+    // Refused, and nothing written, unless the command's program is an absolute path naming an executable file.
     std::expected<void, QString> enable() override;
     std::expected<void, QString> disable() override;
 
@@ -34,6 +39,7 @@ public:
 private:
     QString m_folder;
     QStringList m_command;
+    QString m_refusal; // why this program cannot be started at login; empty when it can
 };
 
 } // namespace kestrov

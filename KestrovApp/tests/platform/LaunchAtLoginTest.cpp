@@ -3,6 +3,7 @@
 #include "CapturedMessages.h"
 #include "QtPrinting.h"
 
+#include "TestFiles.h"
 #include "design/settings/Preferences.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/XdgAutostartEntry.h"
@@ -21,9 +22,12 @@ namespace {
 
 class LaunchAtLoginTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(test::writeScript(program, "exit 0")); }
+
     QTemporaryDir dir;
     Preferences preferences{dir.filePath(u"preferences.conf"_s)};
-    XdgAutostartEntry entry{dir.filePath(u"config/autostart"_s), {u"/usr/bin/kestrov"_s}};
+    const QString program = dir.filePath(u"kestrov"_s);
+    XdgAutostartEntry entry{dir.filePath(u"config/autostart"_s), {program}};
 };
 
 TEST_F(LaunchAtLoginTest, SwitchingOnAndOffWritesAndRemovesTheEntry)
@@ -39,7 +43,7 @@ TEST_F(LaunchAtLoginTest, SwitchingOnAndOffWritesAndRemovesTheEntry)
 
 TEST_F(LaunchAtLoginTest, AnEntryMadeElsewhereShowsAsEnabledWithoutWritingIt)
 {
-    ASSERT_TRUE(XdgAutostartEntry(dir.filePath(u"config/autostart"_s), {u"/elsewhere/kestrov"_s}).enable());
+    ASSERT_TRUE(test::writeFile(entry.path(), XdgAutostartEntry::contents({u"/elsewhere/kestrov"_s})));
     LaunchAtLogin launch(entry, preferences);
     EXPECT_TRUE(launch.isEnabled());
     launch.setEnabled(true); // the value it has: nothing is written

@@ -37,12 +37,13 @@ std::optional<int> runChildRoleIfAsked(int argc, char** argv)
     return role();
 }
 
-ChildResult runChild(const char* role, const QProcessEnvironment& environment)
+ChildResult runChild(const char* role, const QProcessEnvironment& environment, const QString& program)
 {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-role"), QString::fromLatin1(role)});
+    child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
+                {QStringLiteral("--child-role"), QString::fromLatin1(role)});
     ChildResult result;
     result.finished = child.waitForFinished(30'000) && child.exitStatus() == QProcess::NormalExit;
     if (!result.finished)

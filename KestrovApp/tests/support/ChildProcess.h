@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcessEnvironment>
+#include <QString>
 
 #include <optional>
 
@@ -24,8 +25,9 @@ struct ChildResult {
     QByteArray output; // standard output
 };
 
-// Runs this executable in `role` with `environment` and waits for it (30 s at most).
-ChildResult runChild(const char* role, const QProcessEnvironment& environment);
+// Runs this executable (or `program`, another path to it) in `role` with `environment` and waits for it (30 s
+// at most).
+ChildResult runChild(const char* role, const QProcessEnvironment& environment, const QString& program = {});
 
 } // namespace kestrov::test
 
