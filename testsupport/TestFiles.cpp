@@ -20,12 +20,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-bool writeScript(const QString& path, const QByteArray& body)
-{
-    return writeFile(path, "#!/bin/sh\n" + body + "\n")
-        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 namespace {
 
 // The folder's path as the new $HOME, or the current state when the folder could not be made.

@@ -19,9 +19,6 @@ QByteArray readAll(const QString& path);
 // Replaces the file with `bytes`, creating missing folders above it; false when that fails.
 [[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes);
 
-// Writes `body` as an executable shell script (a "#!/bin/sh" line is put before it); false when that fails.
-[[nodiscard]] bool writeScript(const QString& path, const QByteArray& body);
-
 // Points $HOME (and so QDir::homePath()) at a fresh, empty temporary folder while it lives, and puts the
 // previous value back afterwards. Tests run one per process under ctest, so nothing else sees the change.
 // The folder is made from `templatePath` (ending in XXXXXX) when one is given, for a test that needs

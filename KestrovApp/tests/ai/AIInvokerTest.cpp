@@ -5,7 +5,7 @@
 
 #include "ai/ClaudeToolFree.h"
 
-#include "support/ProcessGone.h"
+#include "support/ChildScripts.h"
 
 #include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"

@@ -9,8 +9,8 @@
 #include "copilot/ODChatSearchPaths.h"
 
 #include "support/AwaitResult.h"
+#include "support/ChildScripts.h"
 #include "support/ODChatOutcomePrinting.h"
-#include "support/ProcessGone.h"
 
 #include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"

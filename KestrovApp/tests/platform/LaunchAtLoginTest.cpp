@@ -3,10 +3,10 @@
 #include "CapturedMessages.h"
 #include "QtPrinting.h"
 
-#include "TestFiles.h"
 #include "design/settings/Preferences.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/XdgAutostartEntry.h"
+#include "support/ChildScripts.h"
 
 #include <QCoreApplication>
 #include <QFile>

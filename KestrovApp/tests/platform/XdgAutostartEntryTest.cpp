@@ -2,8 +2,8 @@
 // read and removed as the desktop reads it.
 #include "QtPrinting.h"
 
-#include "TestFiles.h"
 #include "platform/XdgAutostartEntry.h"
+#include "support/ChildScripts.h"
 
 #include "support/ChildProcess.h"
 

@@ -1,7 +1,10 @@
 #pragma once
 
+// Scripted children for tests that run real programs: a shell script to start, and whether a process it left is gone.
+
 #include "TestFiles.h"
 
+#include <QFile>
 #include <QString>
 #include <QTest>
 
@@ -18,6 +21,13 @@ inline bool processGone(qint64 pid, int milliseconds = 3000)
             return stat.isEmpty() || (close > 0 && stat.mid(close + 2, 1) == "Z");
         },
         milliseconds);
+}
+
+// Writes `body` as an executable shell script (a "#!/bin/sh" line is put before it); false when that fails.
+[[nodiscard]] inline bool writeScript(const QString& path, const QByteArray& body)
+{
+    return writeFile(path, "#!/bin/sh\n" + body + "\n")
+        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace kestrov::test
