@@ -84,11 +84,11 @@ TEST(OnLabTelemetryStore, APassRecordsTheUsersGPUJobCachesTheLabAndScopesItToThe
 {
     KESTROV_LAB_VALUE_OR_SKIP(serversJson, "KESTROV_LAB_SERVERS_JSON");
     KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
-    ServerConfig labServer = ConfigLoader::load(serversJson).value_or(QList<ServerConfig>{}).value(0);
+    const ServerConfig labServer = ConfigLoader::load(serversJson).value_or(QList<ServerConfig>{}).value(0);
     ASSERT_FALSE(labServer.user.isEmpty());
-    // The job is idle, and idle processes sort last in the CPU-ordered table: on a machine running more than the
-    // usual 300 processes, a shorter table would leave it out.
-    labServer.processLimit = 5000;
+    // The job is idle, and idle processes sort last in the CPU-ordered table: it holds GPU memory, so it stays in
+    // the usual 300 rows however many busier processes the machine runs.
+    ASSERT_EQ(labServer.processLimit, ServerConfig::defaultProcessLimit);
     const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
     const SSHCommandRunner runner(passwords);
     const auto onLab = [&](const QString& command) {
@@ -106,7 +106,7 @@ TEST(OnLabTelemetryStore, APassRecordsTheUsersGPUJobCachesTheLabAndScopesItToThe
     parts.collect = collection.collect();
     parts.passwords = passwords;
     LabStore lab(std::move(parts));
-    ASSERT_TRUE(ConfigLoader::save({labServer}, lab.dir.filePath(u"servers.json"_s)));
+    ASSERT_TRUE(QFile::copy(serversJson, lab.dir.filePath(u"servers.json"_s)));
 
     const QFuture<bool> refreshed = lab.store->refresh(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.isFinished(); }, 120000));

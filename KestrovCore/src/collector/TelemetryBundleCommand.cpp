@@ -23,8 +23,23 @@ QString markerLine(TelemetrySection section)
     return markerPrintLine(sectionMarker(section));
 }
 
-// The process table, busiest first, cut to `rows`. With a pass token, ps's last column heading (never
-// printed) and the program that cuts the table carry it. That program also names, in a last line,
+// The GPU processes, printed as nvidia-smi reports them and kept in $kestrov_gpu for the table's cut.
+const QString gpuProcessesLine = QStringLiteral(
+    "kestrov_gpu=$(command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
+    "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || "
+    "true); [ -z \"$kestrov_gpu\" ] || printf '%s\\n' \"$kestrov_gpu\"");
+
+// The pids of those rows, blank-separated, for awk's -v.
+const QString gpuPidsArgument = QStringLiteral(
+    "-v gpu=\"$(printf '%s\\n' \"$kestrov_gpu\" | awk -F, '$1 ~ /^ *[0-9]+ *$/ { printf \" %d\", $1 }')\"");
+
+// awk's start: the pids that hold GPU memory, as keys of `held`.
+const QString heldPids = QStringLiteral("BEGIN { n = split(gpu, g, \" \"); for (i = 1; i <= n; i++) held[g[i]] = 1 } ");
+
+// The process table, busiest first, cut to `rows`, and every process that holds GPU memory wherever it
+// stands: a notebook kernel or a job waiting on I/O holds its memory at almost no CPU, and cut off it
+// would leave that memory with no owner, command or run. With a pass token, ps's last column heading
+// (never printed) and the program that cuts the table carry it. That program also names, in a last line,
 // the rows of the whole table that carry the token and belong to the script's own process chain: its
 // shell ($$), the processes that started the shell (a time limit, sudo) and those the shell started.
 // Any account can copy the token into a command line of its own, but none can put a process into
@@ -35,19 +50,21 @@ QString processTableLine(qint64 rows, const QString& passToken)
     const QString ps = QStringLiteral("(ps -eo ") + QLatin1StringView(ProcessStatParser::psColumns);
     const QString fallback = QStringLiteral(" --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,"
                                             "%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | ");
+    const QString kept = QStringLiteral("NR <= %1 || ($1 in held)").arg(rows);
     if (passToken.isEmpty())
-        return ps + fallback + QStringLiteral("head -n ") + QString::number(rows);
+        return ps + fallback + QStringLiteral("awk ") + gpuPidsArgument + QStringLiteral(" '") + heldPids + kept
+            + u'\'';
     const QString ownRows
-        = QStringLiteral("'NR <= %1 { row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } "
+        = QStringLiteral("%3%1 { row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } "
                          "END { for (p = self; (p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; "
                          "for (p in carries) { mine = (p in chain); q = p; "
                          "for (d = 0; !mine && (q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } "
                          "if (mine) { own = own \" \" p; left[p] = 1 } } "
-                         "for (r = 1; r <= NR && r <= %1; r++) if (!(id[r] in left)) print row[r]; "
+                         "for (r = 1; r <= NR; r++) if ((r in row) && !(id[r] in left)) print row[r]; "
                          "print \"%2 \" pass own }'")
-              .arg(QString::number(rows), QLatin1String(passProcessesTag));
+              .arg(kept, QLatin1String(passProcessesTag), heldPids);
     return ps + passToken + QStringLiteral(" --no-headers") + fallback + QStringLiteral("awk -v pass=") + passToken
-        + QStringLiteral(" -v self=$$ ") + ownRows;
+        + QStringLiteral(" -v self=$$ ") + gpuPidsArgument + QStringLiteral(" '") + ownRows;
 }
 
 } // namespace
@@ -64,9 +81,7 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
                        "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,"
                        "pstate --format=csv,noheader,nounits || true"),
         markerLine(TelemetrySection::gpuProcesses),
-        QStringLiteral("command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
-                       "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id "
-                       "--format=csv,noheader,nounits 2>/dev/null || true"),
+        gpuProcessesLine,
         markerLine(TelemetrySection::processes),
         processTableLine(rows, passToken),
         markerLine(TelemetrySection::cpuThermal),

@@ -10,8 +10,11 @@
 #include "concurrent/WaitForResult.h"
 #include "secrets/InMemorySecretStore.h"
 #include "ssh/RemoteTimeLimit.h"
+#include "text/ShellQuote.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +35,14 @@ const QString scriptWithoutLog = QStringLiteral(
     "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate "
     "--format=csv,noheader,nounits || true\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU_PROCESSES__' \"$kestrov_mark\"\n"
-    "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-compute-apps=pid,process_name,used_memory,"
-    "gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || true\n"
+    "kestrov_gpu=$(command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-compute-apps=pid,process_name,"
+    "used_memory,gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || true); [ -z \"$kestrov_gpu\" ] || "
+    "printf '%s\\n' \"$kestrov_gpu\"\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_PROCESSES__' \"$kestrov_mark\"\n"
     "(ps -eo pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args= --sort=-pcpu 2>/dev/null || "
-    "ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | head -n 300\n"
+    "ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | awk -v "
+    "gpu=\"$(printf '%s\\n' \"$kestrov_gpu\" | awk -F, '$1 ~ /^ *[0-9]+ *$/ { printf \" %d\", $1 }')\" "
+    "'BEGIN { n = split(gpu, g, \" \"); for (i = 1; i <= n; i++) held[g[i]] = 1 } NR <= 300 || ($1 in held)'\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_CPU_THERMAL__' \"$kestrov_mark\"\n"
     "for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); v=$(cat $z/temp 2>/dev/null); "
     "[ -n \"$t\" ] && [ -n \"$v\" ] && printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true\n"
@@ -79,8 +85,8 @@ TEST(TelemetryBundleCommand, ProcessRowsAreCappedBetween25And5000)
 {
     const auto headOf = [](qint64 limit) {
         const QString script = telemetryBundleCommand(server({}, limit));
-        const qsizetype at = script.indexOf(QStringLiteral("| head -n "));
-        return script.mid(at + 10, script.indexOf(u'\n', at) - at - 10);
+        const qsizetype at = script.indexOf(QStringLiteral(" NR <= "));
+        return script.mid(at + 7, script.indexOf(u' ', at + 7) - at - 7);
     };
     EXPECT_EQ(headOf(0), u"25");
     EXPECT_EQ(headOf(-7), u"25");
@@ -102,11 +108,13 @@ TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
         "(ps -eo "
         "pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args=0123456789abcdef0123456789abcdef "
         "--no-headers --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,"
-        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ 'NR <= 300 { "
+        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ -v gpu=\"$(printf "
+        "'%s\\n' \"$kestrov_gpu\" | awk -F, '$1 ~ /^ *[0-9]+ *$/ { printf \" %d\", $1 }')\" 'BEGIN { n = "
+        "split(gpu, g, \" \"); for (i = 1; i <= n; i++) held[g[i]] = 1 } NR <= 300 || ($1 in held) { "
         "row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } END { for (p = self; "
         "(p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; for (p in carries) { mine = (p in chain); "
         "q = p; for (d = 0; !mine && (q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } if (mine) { "
-        "own = own \" \" p; left[p] = 1 } } for (r = 1; r <= NR && r <= 300; r++) if (!(id[r] in left)) "
+        "own = own \" \" p; left[p] = 1 } } for (r = 1; r <= NR; r++) if ((r in row) && !(id[r] in left)) "
         "print row[r]; print \"kestrov-pass \" pass own }'");
     EXPECT_EQ(script.split(u'\n').count(tableLine), 1) << script.toStdString();
     QStringList others = script.split(u'\n');
@@ -160,6 +168,53 @@ TEST(TelemetryBundleCommand, TheTablesLastLineNamesOnlyTheScriptsOwnChainWhoseRo
     EXPECT_EQ(named, expected);
     EXPECT_EQ(passProcessIDs(outcome.output, token), (QSet<qint64>{shell.toLongLong(), 800, 810, 811}));
     EXPECT_TRUE(passProcessIDs(outcome.output, u"ffffffffffffffffffffffffffffffff"_s).isEmpty());
+}
+
+// From a real shell over stand-in nvidia-smi and ps: the table keeps its 25 busiest rows and, below the cut,
+// every process nvidia-smi names as holding GPU memory, with or without a pass token; the GPU section
+// is what nvidia-smi printed.
+TEST(TelemetryBundleCommand, EveryGPUProcessStaysInTheTableWhateverItsCPURank)
+{
+    QString ps;
+    for (int pid = 100; pid < 140; ++pid)
+        ps += u"printf ' %1 1 ada S %2.0 0.0 00:10 9 python3 python3 job.py\\n'; "_s.arg(pid).arg(200 - pid);
+    ps += u"printf ' 905 1 bob S 0.0 0.0 09:10 9 python3 python3 -m ipykernel\\n'; "
+          "printf ' 906 1 bob S 0.0 0.0 09:10 9 sleep sleep 600\\n'; return 0"_s;
+    // nvidia-smi is no name a shell function may have: a stand-in program on the PATH.
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    QFile nvidiaSMI(tools.filePath(u"nvidia-smi"_s));
+    ASSERT_TRUE(nvidiaSMI.open(QIODevice::WriteOnly));
+    nvidiaSMI.write("#!/bin/sh\nprintf '905, /usr/bin/python3, 40960, 00000000:3B:00.0\\n"
+                    "120, /usr/bin/python3, 1024, 00000000:5E:00.0\\n'\n");
+    nvidiaSMI.close();
+    ASSERT_TRUE(nvidiaSMI.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const QString& token : {QString(), u"0123456789abcdef0123456789abcdef"_s}) {
+        SCOPED_TRACE(token.isEmpty() ? "without a pass token" : "with a pass token");
+        QStringList lines = telemetryBundleCommand(server({}, 25), token).split(u'\n');
+        const qsizetype gpuMarker
+            = lines.indexOf(u"printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU_PROCESSES__' \"$kestrov_mark\""_s);
+        ASSERT_GE(gpuMarker, 0);
+        const QString script = u"PATH="_s + ShellQuote::quoted(tools.path()) + u":$PATH\n"_s + lines[gpuMarker + 1]
+            + u"\necho __TABLE__\n"_s + lines[gpuMarker + 3];
+        ShellProbe probe;
+        const ShellProbe::Outcome outcome = probe.run(script, {u"ps"_s}, {{u"ps"_s, ps}});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
+        const QStringList sections = outcome.output.split(u"__TABLE__\n"_s);
+        ASSERT_EQ(sections.size(), 2) << outcome.output.toStdString();
+        EXPECT_EQ(sections[0],
+                  u"905, /usr/bin/python3, 40960, 00000000:3B:00.0\n120, /usr/bin/python3, 1024, 00000000:5E:00.0\n"_s);
+        QStringList pids;
+        for (const QString& row : sections[1].split(u'\n', Qt::SkipEmptyParts)) {
+            if (!row.startsWith(u"kestrov-pass"))
+                pids << row.section(u' ', 1, 1);
+        }
+        QStringList expected;
+        for (int pid = 100; pid < 125; ++pid)
+            expected << QString::number(pid);
+        expected << u"905"_s;
+        EXPECT_EQ(pids, expected);
+    }
 }
 
 TEST(TelemetryCommandLine, WrapsTheQuotedScriptInALoginShellWithOrWithoutSudo)

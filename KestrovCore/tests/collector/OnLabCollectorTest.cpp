@@ -132,10 +132,8 @@ TEST_F(OnLabCollector, PassReadsTheStandInGPUsTheRealProcessTableAndTheMachinesS
     KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
     const qint64 sleeper = startGPUSleeper(apps, 4096);
     ASSERT_GT(sleeper, 0);
-    ServerConfig server = m_server;
-    server.processLimit = 5000;
 
-    const AppSnapshot snapshot = collect({server});
+    const AppSnapshot snapshot = collect({m_server});
 
     ASSERT_EQ(snapshot.servers.size(), 1);
     const ServerSummary& summary = snapshot.servers[0];
@@ -182,6 +180,53 @@ TEST_F(OnLabCollector, PassReadsTheStandInGPUsTheRealProcessTableAndTheMachinesS
         }
     }
     EXPECT_EQ(sensors.cpuTemperatures.size(), zones);
+}
+
+// A busy server: 320 processes of the account that have used some CPU, and an idle GPU holder (a notebook
+// kernel holding its memory at no CPU) that sorts below all of them. The table keeps its usual 300 busiest
+// rows and the holder with them, so its GPU memory keeps its owner and command.
+TEST_F(OnLabCollector, AnIdleGPUHolderBehindMoreThanTheTablesRowsOfBusierProcessesStaysInTheTable)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
+    const qint64 holder = startGPUSleeper(apps, 40960);
+    ASSERT_GT(holder, 0);
+    constexpr int busier = 320;
+    // Each counts to 30000 (a tenth of a second or so of CPU), then sleeps: its CPU share stays above the
+    // holder's 0.0 while the test runs.
+    const CommandOutput started
+        = shell(u"for i in $(seq %1); do nohup sh -c 'i=0; while [ $i -lt 30000 ]; do i=$((i+1)); done; exec sleep "
+                "600' >/dev/null 2>&1 </dev/null & echo $!; done"_s.arg(busier));
+    ASSERT_TRUE(started) << description(started.error()).toStdString();
+    const QStringList pids = started->split(u'\n', Qt::SkipEmptyParts);
+    m_background << pids;
+    ASSERT_EQ(pids.size(), busier);
+    ASSERT_TRUE(eventually([&] {
+        const CommandOutput counting = shell(u"pgrep -c -u \"$(id -un)\" -f '^sh -c i=0' || true"_s);
+        return counting && counting->trimmed() == u"0";
+    })) << "the busier processes are still counting";
+    ASSERT_EQ(m_server.processLimit, 300);
+
+    const AppSnapshot snapshot = collect({m_server});
+
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    ASSERT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
+    std::optional<ProcessStat> found;
+    for (const ProcessStat& process : snapshot.processes) {
+        if (process.pid == holder)
+            found = process;
+    }
+    ASSERT_TRUE(found) << "pid " << holder << " among " << snapshot.processes.size() << " processes";
+    EXPECT_EQ(found->owner, m_server.user);
+    EXPECT_EQ(found->command.trimmed(), u"sleep 600");
+    ASSERT_TRUE(found->gpuMemoryMB);
+    EXPECT_NEAR(*found->gpuMemoryMB, 40960, 64);
+    // The table's cut is the 300 busiest rows (less the pass's own few, which it leaves out): all busier than the
+    // holder, which stands below the cut.
+    const qsizetype busierRows
+        = std::count_if(snapshot.processes.cbegin(), snapshot.processes.cend(),
+                        [&](const ProcessStat& process) { return process.cpuPercent > found->cpuPercent; });
+    EXPECT_GE(busierRows, 290) << "the holder was no idle process behind the table's cut";
+    EXPECT_LE(snapshot.processes.size(), 300 + 64) << "the cut still holds for the others";
 }
 
 TEST_F(OnLabCollector, BundleScriptReadsEverySectionAndTheLastLinesOfARealLogWithAHostilePath)
