@@ -19,7 +19,9 @@ constexpr qsizetype listedZombies = 5;
 constexpr qsizetype criticalZombies = 5;
 constexpr qsizetype listedRunaways = 4;
 
-// One alert of the server. The subject and the run name are part of the key only.
+// One alert of the server; the subject is part of its key only. The run is named on the alert but is no part
+// of its identity: the log, the GPU and its memory are the server's, and the run shown beside them (the
+// server's busiest) can change from one pass to the next while the condition stays the same.
 KestrovAlert alert(const ServerConfig& server,
                    AlertSeverity severity,
                    const QString& title,
@@ -28,8 +30,7 @@ KestrovAlert alert(const ServerConfig& server,
                    const std::optional<QString>& runName,
                    const QDateTime& now)
 {
-    const QString key = QStringLiteral("alert:") + uuidText(server.id) + u':' + title + u':' + subject + u':'
-        + runName.value_or(QString());
+    const QString key = QStringLiteral("alert:") + uuidText(server.id) + u':' + title + u':' + subject + u':';
     return KestrovAlert{StableID::uuid(key), severity, title, message, server.name, runName, now};
 }
 

@@ -178,12 +178,12 @@ TEST(ThresholdAlerts, LogWarningsComeFirstInOrderAndAreCriticalOnlyForAFailedLog
             EXPECT_EQ(alerts[i].runName, u"alice · llama"_s);
             EXPECT_EQ(alerts[i].serverName, u"gpu-lab"_s);
             EXPECT_EQ(alerts[i].timestamp, alertTime());
-            EXPECT_EQ(alerts[i].id, keyed(u"Log signal:"_s + logSignals.warnings[i] + u":alice · llama"_s));
+            EXPECT_EQ(alerts[i].id, keyed(u"Log signal:"_s + logSignals.warnings[i] + u":"_s));
         }
     }
 }
 
-TEST(ThresholdAlerts, WithoutARunTheNameIsAbsentAndTheKeyEndsWithAColon)
+TEST(ThresholdAlerts, WithoutARunTheNameIsAbsentAndTheKeyIsTheSame)
 {
     ParsedLogSignals logSignals;
     logSignals.warnings = {u"NaN pattern detected"_s};
@@ -232,7 +232,7 @@ TEST(ThresholdAlerts, IdsFollowTheConditionNotThePassTime)
         = ThresholdAlerts::makeAlerts(server, run, none, {alertGPU(0, 97, 0, 100)}, {}, alertTime().addSecs(2))
               .value(0);
 
-    EXPECT_EQ(first.id, keyed(u"GPU temperature high:gpu-0:run-a"_s));
+    EXPECT_EQ(first.id, keyed(u"GPU temperature high:gpu-0:"_s));
     EXPECT_EQ(later.id, first.id) << "a hotter reading of the same GPU is the same condition";
     EXPECT_EQ(later.timestamp, alertTime().addSecs(2));
 
@@ -241,7 +241,8 @@ TEST(ThresholdAlerts, IdsFollowTheConditionNotThePassTime)
     ServerConfig otherServer = server;
     otherServer.id = QUuid::createUuid();
     const KestrovAlert elsewhere = ThresholdAlerts::makeAlerts(otherServer, run, none, hot, {}, alertTime()).value(0);
-    EXPECT_NE(otherRun.id, first.id);
+    EXPECT_EQ(otherRun.id, first.id) << "another run of the server became its busiest: the GPU is as hot as it was";
+    EXPECT_EQ(otherRun.runName, u"run-b"_s);
     EXPECT_NE(elsewhere.id, first.id);
 }
 
