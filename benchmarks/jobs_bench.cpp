@@ -49,7 +49,7 @@ public:
     using TelemetryCommandRunning::run;
     using TelemetryCommandRunning::runAsync;
 
-    QFuture<CommandOutput> runAsync(const QString& command,
+    QFuture<CommandOutput> runAsync(const QString&,
                                     const ServerConfig&,
                                     double,
                                     const std::optional<QString>&,
