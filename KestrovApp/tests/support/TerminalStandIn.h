@@ -25,7 +25,7 @@ inline constexpr char terminalStandIn[] = R"(#!/bin/sh
 d="$KESTROV_STANDIN_DIR"
 printf '%s\n' "$@" > "$d/argv"
 env > "$d/env"
-if [ -n "$SSH_ASKPASS" ]; then cat "$SSH_ASKPASS" > "$d/askpass-script"; "$SSH_ASKPASS" > "$d/askpass-answer"; fi
+if [ -n "$SSH_ASKPASS" ]; then cat "$SSH_ASKPASS" > "$d/askpass-script"; "$SSH_ASKPASS" "lab@127.0.0.1's password: " > "$d/askpass-answer"; fi
 if [ -n "$KESTROV_STANDIN_EXIT" ]; then exit "$KESTROV_STANDIN_EXIT"; fi
 stty raw -echo
 exec dd of="$d/input" bs=1 2>/dev/null
