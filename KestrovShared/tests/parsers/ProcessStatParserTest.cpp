@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -196,10 +197,19 @@ TEST(ProcessStatParser, ANameWithABlankIsReadWholeFromTheRealPs)
         named.kill();
         named.waitForFinished();
     });
-    const QString table
-        = shellOutput(u"ps -p %1 -o "_s.arg(named.processId()) + QLatin1StringView(ProcessStatParser::psColumns));
-    const QList<ProcessStat> rows = parse(table);
+    // procps can give a process started within the current second an elapsed time of thousands of
+    // millions of days, wider than its column; the row is then read by blanks. Ask until the time fits.
+    QString table;
+    QList<ProcessStat> rows;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        table = shellOutput(u"ps -p %1 -o "_s.arg(named.processId()) + QLatin1StringView(ProcessStatParser::psColumns));
+        rows = parse(table);
+        if (rows.size() == 1 && rows[0].elapsed.size() <= 16)
+            break;
+        QThread::msleep(100);
+    }
     ASSERT_EQ(rows.size(), 1) << table.toStdString();
+    ASSERT_LE(rows[0].elapsed.size(), 16) << table.toStdString();
     EXPECT_EQ(rows[0].executable, u"sshd x");
     EXPECT_EQ(rows[0].command.trimmed(), program + u" 30"_s);
 }
