@@ -16,8 +16,11 @@ namespace {
 
 constexpr qsizetype fieldCount = 10;
 // The widths of psColumns that the positional reading relies on.
+constexpr qsizetype etimeWidth = 16;
 constexpr qsizetype rssWidth = 12;
 constexpr qsizetype commWidth = 15;
+// Where comm's column ends, counted from the end of pmem's: a blank and etime, a blank and rss, a blank and comm.
+constexpr qsizetype commEndAfterPmem = 1 + etimeWidth + 1 + rssWidth + 1 + commWidth;
 
 bool isSeparator(QChar c)
 {
@@ -80,6 +83,30 @@ ProcessKind classify(QStringView executable, QStringView command, QStringView ow
     return ProcessKind::other;
 }
 
+// The executable name in psColumns' layout: its end, or none when the row is not in that layout or the name is
+// too long for the room an overflow left it. procps keeps every column ending where its width puts it: a value wider
+// than its column pushes the next ones right, and the padding of the columns after it takes the overflow back. An
+// elapsed time of thousands of millions of days is wider than etime's 16, so rss (or, past rss's padding, comm) starts
+// later, but comm's column still ends at the same place and the command still starts one blank after it.
+std::optional<qsizetype>
+nameEndInCollectorsLayout(QStringView line, QStringView pmem, QStringView etime, QStringView rss)
+{
+    const qsizetype pmemEnd = pmem.data() + pmem.size() - line.data();
+    const qsizetype etimeEnd = etime.data() + etime.size() - line.data();
+    const qsizetype rssEnd = rss.data() + rss.size() - line.data();
+    const qsizetype commEnd = pmemEnd + commEndAfterPmem;
+    // etime and rss are right-aligned: each ends at its column's end or, pushed by an overflow, after it.
+    if (etimeEnd < pmemEnd + 1 + etimeWidth || rssEnd < pmemEnd + 1 + etimeWidth + 1 + rssWidth)
+        return std::nullopt;
+    const qsizetype nameStart = rssEnd + 1;
+    if (nameStart > commEnd || line.size() <= commEnd || line[rssEnd] != u' ' || line[commEnd] != u' ')
+        return std::nullopt;
+    qsizetype nameEnd = commEnd;
+    while (nameEnd > nameStart && line[nameEnd - 1] == u' ')
+        --nameEnd;
+    return nameEnd;
+}
+
 } // namespace
 
 QList<ProcessStat> parse(QStringView text, const QString& serverName, const QDateTime& capturedAt)
@@ -108,16 +135,10 @@ QList<ProcessStat> parse(QStringView text, const QString& serverName, const QDat
         QStringView command = f[9];
         // A name with a blank ("sshd x") would otherwise give its first word as the executable and shift the rest
         // into the command line. The command keeps the padding after the name, as the split leaves it.
-        const qsizetype rssEnd = f[7].data() + f[7].size() - line.data();
-        const qsizetype etimeEnd = f[6].data() + f[6].size() - line.data();
-        const QStringView rest = line.sliced(rssEnd);
-        if (rssEnd - etimeEnd == 1 + rssWidth && rest.size() > commWidth + 1 && rest[0] == u' '
-            && rest[commWidth + 1] == u' ') {
-            qsizetype nameEnd = commWidth;
-            while (nameEnd > 0 && rest[nameEnd] == u' ')
-                --nameEnd;
-            executable = rest.sliced(1, nameEnd);
-            command = rest.sliced(nameEnd + 2);
+        if (const std::optional<qsizetype> nameEnd = nameEndInCollectorsLayout(line, f[5], f[6], f[7])) {
+            const qsizetype nameStart = f[7].data() + f[7].size() - line.data() + 1;
+            executable = line.sliced(nameStart, *nameEnd - nameStart);
+            command = line.sliced(*nameEnd + 1);
         }
         row.executable = executable.toString();
         row.command = command.toString();

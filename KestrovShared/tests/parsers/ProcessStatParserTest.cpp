@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +183,65 @@ TEST(ProcessStatParser, ANameWithBlanksIsReadWholeInTheCollectorsLayout)
     EXPECT_EQ(rows[2].kind, ProcessKind::training);
 }
 
+// procps can give a process started within the current second an elapsed time of thousands of millions of days,
+// wider than etime's column. The columns after it start later until their padding took the overflow back, and the
+// name is still read whole wherever it fits the room left before the end of comm's column.
+struct OverflowCase {
+    const char* name;
+    const char16_t* line;
+    const char16_t* executable;
+    qsizetype commandBlanks; // before the arguments
+    const char16_t* arguments;
+    qint64 residentMemoryKB;
+};
+
+class OverflowingColumns : public ::testing::TestWithParam<OverflowCase> { };
+
+TEST_P(OverflowingColumns, LeaveTheNameWhole)
+{
+    const OverflowCase& c = GetParam();
+    const QList<ProcessStat> rows = parse(QString::fromUtf16(c.line));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].elapsed, u"2135039823-06:28:15");
+    EXPECT_EQ(rows[0].residentMemoryKB, c.residentMemoryKB);
+    EXPECT_EQ(rows[0].executable, QString::fromUtf16(c.executable));
+    EXPECT_EQ(rows[0].command, QString(c.commandBlanks, u' ') + QString::fromUtf16(c.arguments));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    OverflowingColumns,
+    ::testing::Values(
+        // rss's padding takes the three characters back
+        OverflowCase{
+            "RssPaddingTakesIt",
+            u" 4242     1 kestrovother                     S             0.0    0.0 2135039823-06:28:15      1856 "
+            u"sshd x          /tmp/sshd x -D",
+            u"sshd x", 9, u"/tmp/sshd x -D", 1856},
+        OverflowCase{
+            "RssPaddingTakesItExactly",
+            u" 4242     1 kestrovother                     S             0.0    0.0 2135039823-06:28:15 123456789 "
+            u"sshd x          /tmp/sshd x -D",
+            u"sshd x", 9, u"/tmp/sshd x -D", 123456789},
+        // one character more than rss's padding: comm starts one later and has 14 characters of room
+        OverflowCase{
+            "CommPaddingTakesTheRest",
+            u" 4242     1 kestrovother                     S             0.0    0.0 2135039823-06:28:15 1234567890 "
+            u"tail -n 120    /tmp/tail -n 120 x",
+            u"tail -n 120", 3, u"/tmp/tail -n 120 x", 1234567890},
+        // procps sizes pid to the system's largest process id
+        OverflowCase{"WiderProcessIds",
+                     u"4194303 4194000 kestrovother                     S             0.0    0.0 2135039823-06:28:15  "
+                     u"20971520 sshd x          /tmp/sshd x -D",
+                     u"sshd x", 9, u"/tmp/sshd x -D", 20971520},
+        // a name longer than the room left has no known end: the row is split at blanks
+        OverflowCase{
+            "NameLongerThanTheRoomLeft",
+            u" 4242     1 kestrovother                     S             0.0    0.0 2135039823-06:28:15 1234567890 "
+            u"tail -n 120 abc /tmp/t",
+            u"tail", 0, u"-n 120 abc /tmp/t", 1234567890}),
+    [](const ::testing::TestParamInfo<OverflowCase>& info) { return std::string(info.param.name); });
+
 TEST(ProcessStatParser, ANameWithABlankIsReadWholeFromTheRealPs)
 {
     QTemporaryDir dir;
@@ -197,19 +255,10 @@ TEST(ProcessStatParser, ANameWithABlankIsReadWholeFromTheRealPs)
         named.kill();
         named.waitForFinished();
     });
-    // procps can give a process started within the current second an elapsed time of thousands of
-    // millions of days, wider than its column; the row is then read by blanks. Ask until the time fits.
-    QString table;
-    QList<ProcessStat> rows;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        table = shellOutput(u"ps -p %1 -o "_s.arg(named.processId()) + QLatin1StringView(ProcessStatParser::psColumns));
-        rows = parse(table);
-        if (rows.size() == 1 && rows[0].elapsed.size() <= 16)
-            break;
-        QThread::msleep(100);
-    }
+    const QString table
+        = shellOutput(u"ps -p %1 -o "_s.arg(named.processId()) + QLatin1StringView(ProcessStatParser::psColumns));
+    const QList<ProcessStat> rows = parse(table);
     ASSERT_EQ(rows.size(), 1) << table.toStdString();
-    ASSERT_LE(rows[0].elapsed.size(), 16) << table.toStdString();
     EXPECT_EQ(rows[0].executable, u"sshd x");
     EXPECT_EQ(rows[0].command.trimmed(), program + u" 30"_s);
 }
