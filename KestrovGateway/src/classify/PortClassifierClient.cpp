@@ -55,18 +55,21 @@ InFlightThread<ClassifyRun>& classifyThread()
     return *thread;
 }
 
-// Made on the classify thread at first use and kept there for the program's life, one for loopback
+// Made on the classify thread at first use and destroyed with the thread when the program goes down,
+// so that Qt's HTTP threads have ended before the exit handlers tear OpenSSL down. One is for loopback
 // (never through a proxy, so the lab's process data stays on this machine) and one for the rest. Qt
 // keeps cookies and credentials only in memory and caches nothing without a cache set.
 QNetworkAccessManager& network(bool loopback)
 {
-    static auto* const direct = [] {
-        auto* manager = new QNetworkAccessManager;
-        manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        return manager;
-    }();
-    static auto* const proxied = new QNetworkAccessManager;
-    return loopback ? *direct : *proxied;
+    static QPointer<QNetworkAccessManager> direct;
+    static QPointer<QNetworkAccessManager> proxied;
+    QPointer<QNetworkAccessManager>& manager = loopback ? direct : proxied;
+    if (!manager) {
+        manager = new QNetworkAccessManager(classifyThread().context());
+        if (loopback)
+            manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    }
+    return *manager;
 }
 
 // One request from its start to its answer. Lives on the classify thread.

@@ -42,11 +42,14 @@ InFlightThread<ProbeRun>& probeThread()
     return *thread;
 }
 
-// Made on the probe thread at its first request and kept there for the program's life. Qt keeps
+// Made on the probe thread at its first request and destroyed with the thread when the program goes
+// down, so that Qt's HTTP thread has ended before the exit handlers tear OpenSSL down. Qt keeps
 // cookies and credentials only in memory and caches nothing without a cache set.
 QNetworkAccessManager& network()
 {
-    static auto* const manager = new QNetworkAccessManager;
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(probeThread().context());
     return *manager;
 }
 

@@ -17,11 +17,14 @@ namespace kestrov {
 
 namespace {
 
-// Created on the triage thread by the first exchange and never destroyed, since exchanges may still
-// run when the program ends.
+// Created on the triage thread by the first exchange and destroyed with the thread when the program
+// goes down, which waits for Qt's HTTP thread: a handshake it still ran during the exit handlers
+// crashed in OpenSSL's teardown.
 QNetworkAccessManager& networkAccess()
 {
-    static auto* const manager = new QNetworkAccessManager;
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(triageContext());
     return *manager;
 }
 
