@@ -15,6 +15,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
+
 namespace kestrov::test {
 
 namespace {
@@ -54,13 +57,39 @@ std::optional<RecordedRequest> completeRequest(const QByteArray& buffer)
     return request;
 }
 
-QByteArray responseBytes(const StandInReply& reply)
+QByteArray statusAndHeaders(const StandInReply& reply)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Stand-in\r\n";
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-    return out + reply.body;
+    return out;
+}
+
+QByteArray responseBytes(const StandInReply& reply)
+{
+    return statusAndHeaders(reply) + "Content-Length: " + QByteArray::number(reply.body.size())
+        + "\r\nConnection: close\r\n\r\n" + reply.body;
+}
+
+// One piece of an endless body, 64 KiB of data with the framing its kind needs.
+QByteArray endlessPiece(EndlessBody kind)
+{
+    static const QByteArray data(0x10000, 'x');
+    return kind == EndlessBody::chunked ? "10000\r\n" + data + "\r\n" : data;
+}
+
+QByteArray endlessFraming(EndlessBody kind)
+{
+    switch (kind) {
+    case EndlessBody::chunked:
+        return "Transfer-Encoding: chunked\r\n";
+    case EndlessBody::hugeLength:
+        return "Content-Length: 1000000000000\r\n";
+    case EndlessBody::none:
+    case EndlessBody::unframed:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -132,6 +161,15 @@ private:
                     answer(socket, m_owner->handle(*request));
                 }
             });
+            // What the system took: over TLS, the encrypted bytes.
+            const auto count = [this](qint64 bytes) {
+                const QMutexLocker lock(&m_owner->m_mutex);
+                m_owner->m_bytesSent += bytes;
+            };
+            if (auto* tls = qobject_cast<QSslSocket*>(socket))
+                connect(tls, &QSslSocket::encryptedBytesWritten, this, count);
+            else
+                connect(socket, &QTcpSocket::bytesWritten, this, count);
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     }
@@ -146,6 +184,8 @@ private:
                 return;
             if (reply.trickleSeconds > 0)
                 return trickle(guarded, responseBytes(reply), reply.trickleSeconds);
+            if (reply.endless != EndlessBody::none)
+                return sendEndlessly(guarded, reply);
             guarded->write(responseBytes(reply));
             guarded->disconnectFromHost();
         });
@@ -164,6 +204,39 @@ private:
             socket->write(bytes.mid((*sent)++, 1));
         });
         timer->start(static_cast<int>(seconds * 1000));
+    }
+
+    // A small send buffer keeps what the system took close to what the client read, and at most two chunks wait in
+    // the socket, so bytesSent() shows how much the client let through.
+    void sendEndlessly(QTcpSocket* socket, const StandInReply& reply)
+    {
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 0x10000);
+        addEndless(1);
+        auto ended = std::make_shared<bool>(false);
+        connect(socket, &QTcpSocket::disconnected, this, [this, ended] {
+            if (!std::exchange(*ended, true))
+                addEndless(-1);
+        });
+        const QByteArray piece = endlessPiece(reply.endless);
+        const auto waiting = [socket] {
+            const auto* tls = qobject_cast<QSslSocket*>(socket);
+            return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+        };
+        const auto topUp = [socket, piece, waiting] {
+            while (socket->state() == QAbstractSocket::ConnectedState && waiting() < piece.size())
+                socket->write(piece);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+        if (auto* tls = qobject_cast<QSslSocket*>(socket))
+            connect(tls, &QSslSocket::encryptedBytesWritten, socket, topUp);
+        socket->write(statusAndHeaders(reply) + endlessFraming(reply.endless) + "Connection: close\r\n\r\n");
+        topUp();
+    }
+
+    void addEndless(int change)
+    {
+        const QMutexLocker lock(&m_owner->m_mutex);
+        m_owner->m_endlessRunning += change;
     }
 
     LoopbackHttpServer* m_owner;
@@ -221,6 +294,18 @@ int LoopbackHttpServer::connections() const
 {
     const QMutexLocker lock(&m_mutex);
     return m_connections;
+}
+
+qint64 LoopbackHttpServer::bytesSent() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_bytesSent;
+}
+
+int LoopbackHttpServer::endlessAnswersRunning() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_endlessRunning;
 }
 
 QByteArray LoopbackHttpServer::certificatePEM()

@@ -26,6 +26,10 @@ struct RecordedRequest {
     std::optional<QByteArray> header(QByteArrayView name) const;
 };
 
+// A body that never ends, as a server that sends until the client goes away: chunked, unframed (the body runs until
+// the connection closes) or under a Content-Length far beyond anything sent.
+enum class EndlessBody { none, chunked, unframed, hugeLength };
+
 // What the stand-in answers one request with.
 struct StandInReply {
     int status = 200;
@@ -34,6 +38,9 @@ struct StandInReply {
     double delaySeconds = 0; // before the answer is written
     bool silent = false; // never answer; the connection stays open until the stand-in stops
     double trickleSeconds = 0; // above zero: the answer goes out one byte at a time, this far apart
+    // Not none: the status and headers, then a body that never ends, a piece whenever the system took the previous
+    // one, until the client closes the connection. `body` is not sent.
+    EndlessBody endless = EndlessBody::none;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 (plain, or TLS with the tests' self-signed certificate) on a port
@@ -63,6 +70,10 @@ public:
     QList<RecordedRequest> requests() const;
     // TCP connections accepted so far (for TLS: handshakes begun), whether or not a request followed.
     int connections() const;
+    // Bytes of answers the system took from the stand-in to send, over all connections.
+    qint64 bytesSent() const;
+    // Connections whose endless body is still being sent.
+    int endlessAnswersRunning() const;
 
     // The tests' self-signed certificate, for a test that makes the clients trust it.
     static QByteArray certificatePEM();
@@ -77,6 +88,8 @@ private:
     Handler m_handler;
     QList<RecordedRequest> m_requests;
     int m_connections = 0;
+    qint64 m_bytesSent = 0;
+    int m_endlessRunning = 0;
     QThread m_thread;
     Worker* m_worker = nullptr;
     quint16 m_port = 0;

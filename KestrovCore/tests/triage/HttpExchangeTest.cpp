@@ -2,6 +2,11 @@
 
 #include "support/LoopbackHttpServer.h"
 #include "support/TriageTestSupport.h"
+#include "triage/thread/TriageThread.h"
+
+#include "Eventually.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -111,5 +116,48 @@ TEST(HttpExchange, ATricklingServerTimesOutAfterTheWholeLimit)
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), HttpTransportError::timedOut());
 }
+
+// A peer that answers without end must not make the program hold more than the limit, whatever framing it gives the
+// body and over TLS too: the exchange ends with the first `bodyLimit` bytes, and the server could send no more than
+// the system's socket buffers at both ends take beyond them (they may grow to some megabytes).
+struct EndlessCase {
+    const char* name;
+    EndlessBody body;
+    LoopbackHttpServer::Transport transport;
+};
+
+class EndlessAnswer : public ::testing::TestWithParam<EndlessCase> { };
+
+TEST_P(EndlessAnswer, IsCutAtItsLimitWithoutPilingUp)
+{
+    const TrustStandInCertificate trust;
+    LoopbackHttpServer server(GetParam().transport);
+    ASSERT_TRUE(server.isListening());
+    server.answerAlways({.status = 200, .endless = GetParam().body});
+    HttpRequest request;
+    request.url = server.url();
+    request.timeoutSeconds = 20;
+
+    QFuture<HttpResult> answer = sendHttp(request);
+    // The triage thread, busy with other work for a moment, reads nothing meanwhile; nor may anything else.
+    onTriageThread([] { QThread::msleep(300); });
+    const HttpResult result = waitForResult(std::move(answer));
+
+    ASSERT_TRUE(result.has_value()) << description(result.error()).toStdString();
+    EXPECT_TRUE(result->truncated);
+    EXPECT_EQ(result->body, QByteArray(request.bodyLimit, 'x'));
+    ASSERT_TRUE(eventually([&] { return server.endlessAnswersRunning() == 0; }, std::chrono::seconds(10)));
+    EXPECT_LT(server.bytesSent(), request.bodyLimit + (qint64(8) << 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    EndlessAnswer,
+    ::testing::Values(EndlessCase{"Chunked", EndlessBody::chunked, LoopbackHttpServer::Transport::plain},
+                      EndlessCase{"Unframed", EndlessBody::unframed, LoopbackHttpServer::Transport::plain},
+                      EndlessCase{"HugeLength", EndlessBody::hugeLength, LoopbackHttpServer::Transport::plain},
+                      EndlessCase{"ChunkedOverTLS", EndlessBody::chunked,
+                                  LoopbackHttpServer::Transport::selfSignedTLS}),
+    [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,14 +2,15 @@
 
 #include "concurrent/AnswerOnce.h"
 #include "concurrent/TimerInterval.h"
-#include "io/BoundedRead.h"
+#include "io/HttpResponseReader.h"
 #include "triage/thread/TriageThread.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QHostAddress>
 #include <QPointer>
+#include <QSslSocket>
 #include <QStringDecoder>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -17,85 +18,161 @@ namespace kestrov {
 
 namespace {
 
-// Created on the triage thread by the first exchange and destroyed with the thread when the program
-// goes down, which waits for Qt's HTTP thread: a handshake it still ran during the exit handlers
-// crashed in OpenSSL's teardown.
-QNetworkAccessManager& networkAccess()
+// What the socket holds of the answer before it stops reading from the connection: a peer that sends faster than
+// the reader takes, or without end, is held back by the connection itself.
+constexpr qint64 socketReadBuffer = qint64(64) << 10;
+
+bool isTLS(const QUrl& url)
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(triageContext());
-    return *manager;
+    return url.scheme().compare(QLatin1StringView("https"), Qt::CaseInsensitive) == 0;
 }
 
-QNetworkRequest networkRequest(const HttpRequest& request)
+bool isTokenOrValue(QByteArrayView text)
 {
-    QNetworkRequest out(request.url);
-    for (const auto& [name, value] : request.headers)
-        out.setRawHeader(name, value);
-    out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    out.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    return out;
+    return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
-// One exchange: the reply's events arrive on the triage thread one after the other, and the first
-// that settles the outcome answers; every later one finds it answered.
+// The headers this exchange writes itself, whatever the caller set: one request per connection, its own framing.
+bool isOwnHeader(QByteArrayView name)
+{
+    for (const char* own : {"Host", "Content-Length", "Transfer-Encoding", "Connection"}) {
+        if (name.compare(QByteArrayView(own), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QByteArray> requestBytes(const HttpRequest& request)
+{
+    const QUrl& url = request.url;
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (QHostAddress(url.host()).protocol() == QAbstractSocket::IPv6Protocol)
+        host = '[' + host + ']';
+    const int defaultPort = isTLS(url) ? 443 : 80;
+    if (url.port(defaultPort) != defaultPort)
+        host += ':' + QByteArray::number(url.port());
+    if (!isTokenOrValue(request.method) || request.method.contains(' ') || request.method.isEmpty())
+        return std::nullopt;
+
+    QByteArray out = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    for (const auto& [name, value] : request.headers) {
+        if (name.isEmpty() || name.contains(' ') || name.contains(':') || !isTokenOrValue(name)
+            || !isTokenOrValue(value))
+            return std::nullopt;
+        if (!isOwnHeader(name))
+            out += name + ": " + value + "\r\n";
+    }
+    const bool sendsBody
+        = !request.body.isEmpty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+    if (sendsBody)
+        out += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+    return out + "Connection: close\r\n\r\n" + request.body;
+}
+
+// One exchange over a connection of its own, on the triage thread: the socket's events arrive one after the
+// other, and the first that settles the outcome answers; every later one finds it answered.
 class HttpJob : public TriageJob {
 public:
     HttpJob(HttpRequest request, AnswerOnce<HttpResult> answer)
         : m_request(std::move(request))
         , m_answer(std::move(answer))
+        , m_reader(m_request.bodyLimit, m_request.method == "HEAD")
     {
         triageThread().jobs.insert(this);
     }
 
     void start()
     {
-        m_reply = networkAccess().sendCustomRequest(networkRequest(m_request), m_request.method, m_request.body);
-        // Qt holds no more of the answer than this before it stops reading from the connection.
-        m_reply->setReadBufferSize(std::max<qint64>(m_request.bodyLimit, 1));
-        m_read = new BoundedRead(*m_reply, m_request.bodyLimit, timerInterval(m_request.timeoutSeconds),
-                                 [this](BoundedRead::Ending ending) { ended(ending); });
-        m_read->setParent(this);
-        connect(m_reply, &QNetworkReply::finished, this, [this] { finished(); });
+        const QUrl& url = m_request.url;
+        const bool tls = isTLS(url);
+        if (!url.isValid() || url.host().isEmpty()
+            || (!tls && url.scheme().compare(QLatin1StringView("http"), Qt::CaseInsensitive) != 0)) {
+            answer(std::unexpected(
+                HttpTransportError::network(QStringLiteral("Not an http or https address: ") + url.toDisplayString())));
+            return;
+        }
+        const std::optional<QByteArray> bytes = requestBytes(m_request);
+        if (!bytes) {
+            answer(std::unexpected(HttpTransportError::network(
+                QStringLiteral("The request holds a line break or a blank where none may be."))));
+            return;
+        }
+        m_requestBytes = *bytes;
+
+        m_deadline.setSingleShot(true);
+        m_deadline.setTimerType(Qt::PreciseTimer);
+        connect(&m_deadline, &QTimer::timeout, this,
+                [this] { answer(std::unexpected(HttpTransportError::timedOut())); });
+        m_deadline.start(timerInterval(m_request.timeoutSeconds));
+
+        const quint16 port = static_cast<quint16>(url.port(tls ? 443 : 80));
+        if (tls) {
+            auto* socket = new QSslSocket(this);
+            m_socket = socket;
+            connect(socket, &QSslSocket::encrypted, this, [this] { m_socket->write(m_requestBytes); });
+            prepareSocket();
+            socket->connectToHostEncrypted(url.host(), port);
+        } else {
+            m_socket = new QTcpSocket(this);
+            connect(m_socket, &QTcpSocket::connected, this, [this] { m_socket->write(m_requestBytes); });
+            prepareSocket();
+            m_socket->connectToHost(url.host(), port);
+        }
     }
 
     void abandon() override { answer(std::unexpected(HttpTransportError::cancelled())); }
 
 private:
-    void ended(BoundedRead::Ending ending)
+    void prepareSocket()
     {
-        if (ending == BoundedRead::Ending::timeUp)
-            answer(std::unexpected(HttpTransportError::timedOut()));
-        else
-            answer(response(true));
+        m_socket->setReadBufferSize(socketReadBuffer);
+        connect(m_socket, &QTcpSocket::readyRead, this, [this] { readAnswer(false); });
+        connect(m_socket, &QTcpSocket::disconnected, this, [this] { readAnswer(true); });
+        connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            // The peer closing is how an answer without a length ends; anything else ends the exchange.
+            if (error == QAbstractSocket::RemoteHostClosedError)
+                readAnswer(true);
+            else
+                answer(std::unexpected(HttpTransportError::network(m_socket->errorString())));
+        });
     }
 
-    void finished()
+    void readAnswer(bool ended)
     {
-        const QNetworkReply::NetworkError error = m_reply->error();
-        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-            answer(std::unexpected(HttpTransportError::timedOut()));
+        if (m_answer.isAnswered())
+            return;
+        switch (m_reader.read(*m_socket, ended)) {
+        case HttpResponseReader::State::readingHead:
+        case HttpResponseReader::State::readingBody:
+            return;
+        case HttpResponseReader::State::complete:
+            answer(response(false));
+            return;
+        case HttpResponseReader::State::overLimit:
+            answer(response(true));
+            return;
+        case HttpResponseReader::State::malformed:
+            answer(std::unexpected(HttpTransportError::notHTTP()));
+            return;
+        case HttpResponseReader::State::cutShort:
+            answer(std::unexpected(HttpTransportError::network(
+                QStringLiteral("The server closed the connection before its answer was complete."))));
             return;
         }
-        if (!m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-            answer(std::unexpected(error == QNetworkReply::NoError
-                                       ? HttpTransportError::notHTTP()
-                                       : HttpTransportError::network(m_reply->errorString())));
-            return;
-        }
-        m_read->readAvailable();
-        answer(response(m_read->isOverLimit()));
     }
 
     HttpResponse response(bool truncated) const
     {
         HttpResponse out;
-        out.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        for (const auto& [name, value] : m_reply->rawHeaderPairs())
+        out.status = m_reader.status();
+        for (const auto& [name, value] : m_reader.headers())
             out.headers.append({name, value});
-        out.body = m_read->body();
+        out.body = m_reader.body();
         out.truncated = truncated;
         return out;
     }
@@ -105,12 +182,10 @@ private:
         if (m_answer.isAnswered())
             return;
         m_answer.answer(std::move(result));
-        if (m_read)
-            m_read->stop();
-        if (m_reply) {
-            m_reply->disconnect(this);
-            m_reply->abort();
-            m_reply->deleteLater();
+        m_deadline.stop();
+        if (m_socket) {
+            m_socket->disconnect(this);
+            m_socket->abort();
         }
         triageThread().jobs.remove(this);
         deleteLater();
@@ -118,8 +193,10 @@ private:
 
     const HttpRequest m_request;
     const AnswerOnce<HttpResult> m_answer;
-    QPointer<QNetworkReply> m_reply;
-    BoundedRead* m_read = nullptr;
+    HttpResponseReader m_reader;
+    QByteArray m_requestBytes;
+    QTimer m_deadline;
+    QPointer<QTcpSocket> m_socket;
 };
 
 } // namespace

@@ -18,7 +18,8 @@ using HttpHeader = std::pair<QByteArray, QByteArray>;
 
 // One request of the triage clients. Redirects are never followed: a 3xx is the answer, so a
 // credential in the headers never reaches another origin and a probe never wanders off to another
-// host. No cookies are kept or sent.
+// host. No cookies are kept or sent. Each request goes over a connection of its own in HTTP/1.1 (TLS
+// for https, with the system's trust), asking for no content coding.
 struct HttpRequest {
     // What a caller that names no limit reads of a body: more than any answer the clients expect.
     static constexpr qsizetype defaultBodyLimit = qsizetype(4) << 20;
@@ -30,8 +31,9 @@ struct HttpRequest {
     // The longest the whole exchange may take, from sending to the last byte of the answer: a server
     // that trickles a byte now and then fails after it as a silent one does.
     double timeoutSeconds = 60.0;
-    // Reading stops once more bytes of the body came than this; the answer carries the first ones
-    // and `truncated`. Nothing beyond what is read is buffered.
+    // Reading stops once the body goes on past this many bytes; the answer carries the first ones
+    // and `truncated`. Beyond them the connection holds the server back: a small socket buffer is
+    // all that is taken, however long or endless the body (chunked, unframed or of any length).
     qsizetype bodyLimit = defaultBodyLimit;
 };
 
