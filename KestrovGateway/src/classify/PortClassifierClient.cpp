@@ -4,18 +4,13 @@
 #include "concurrent/Chain.h"
 #include "concurrent/InFlightThread.h"
 #include "concurrent/ReadyFuture.h"
-#include "io/BoundedRead.h"
+#include "http/GatewayHttpCall.h"
 #include "text/TextRules.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QStringDecoder>
 
 namespace kestrov {
@@ -55,23 +50,6 @@ InFlightThread<ClassifyRun>& classifyThread()
     return *thread;
 }
 
-// Made on the classify thread at first use and destroyed with the thread when the program goes down,
-// so that Qt's HTTP threads have ended before the exit handlers tear OpenSSL down. One is for loopback
-// (never through a proxy, so the lab's process data stays on this machine) and one for the rest. Qt
-// keeps cookies and credentials only in memory and caches nothing without a cache set.
-QNetworkAccessManager& network(bool loopback)
-{
-    static QPointer<QNetworkAccessManager> direct;
-    static QPointer<QNetworkAccessManager> proxied;
-    QPointer<QNetworkAccessManager>& manager = loopback ? direct : proxied;
-    if (!manager) {
-        manager = new QNetworkAccessManager(classifyThread().context());
-        if (loopback)
-            manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    }
-    return *manager;
-}
-
 // One request from its start to its answer. Lives on the classify thread.
 class ClassifyRun : public QObject {
 public:
@@ -86,61 +64,52 @@ public:
 
     void start()
     {
-        QNetworkRequest request(m_endpoint);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-        // A redirect could carry the lab's process list somewhere it was never meant to go.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setTransferTimeout(static_cast<int>(m_limits.silence.count()));
-        m_reply = network(isLoopback(m_endpoint)).post(request, m_body);
-        m_reply->setReadBufferSize(bodyLimit);
-        m_read = new BoundedRead(*m_reply, bodyLimit, m_limits.whole, [this](BoundedRead::Ending ending) {
-            if (ending == BoundedRead::Ending::timeUp)
-                finish(unreachable(m_endpoint));
-            else
-                finish(decodeFailed(QStringLiteral("the answer is longer than 16 MiB")));
-        });
-        m_read->setParent(this);
-        connect(m_reply, &QNetworkReply::finished, this, &ClassifyRun::finished);
+        // A loopback endpoint is never reached through a proxy, so the lab's process data stays on this machine. A
+        // redirect is an answer: it could carry the process list somewhere it was never meant to go.
+        m_call = new GatewayHttpCall(
+            {.method = "POST",
+             .url = m_endpoint,
+             .headers = {{"Content-Type", "application/json"}},
+             .body = m_body,
+             .direct = isLoopback(m_endpoint)},
+            {bodyLimit, m_limits.whole, m_limits.silence}, [this](HttpAnswerRead::Ending ending) { ended(ending); },
+            [this](const QString&) { finish(unreachable(m_endpoint)); }, this);
     }
 
     void abandon() { finish(unreachable(m_endpoint)); }
 
 private:
-    void finished()
+    void ended(HttpAnswerRead::Ending ending)
     {
-        const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!code.isValid())
+        switch (ending) {
+        case HttpAnswerRead::Ending::complete:
+            break;
+        case HttpAnswerRead::Ending::overLimit:
+            return finish(decodeFailed(QStringLiteral("the answer is longer than 16 MiB")));
+        case HttpAnswerRead::Ending::malformed:
+        case HttpAnswerRead::Ending::cutShort:
+        case HttpAnswerRead::Ending::timeUp:
             return finish(unreachable(m_endpoint));
-        m_read->readAvailable();
-        if (m_read->isOverLimit())
-            return;
-        const int status = code.toInt();
+        }
+        const HttpResponseReader& answer = m_call->answer();
+        const int status = answer.status();
         if (status < 200 || status > 299) {
             QStringDecoder utf8(QStringDecoder::Utf8);
-            QString body = utf8(m_read->body());
+            QString body = utf8(answer.body());
             if (utf8.hasError())
                 body.clear();
             return finish(
                 std::unexpected(ClassifyError{ClassifyError::Kind::httpError, m_endpoint, status, body, {}, {}, {}}));
         }
-        finish(PortClassifierClient::readAnswer(m_read->body()));
+        finish(PortClassifierClient::readAnswer(answer.body()));
     }
 
     void finish(const Outcome& outcome)
     {
+        if (m_finished)
+            return;
+        m_finished = true;
         m_answer.answer(outcome);
-        if (m_read)
-            m_read->stop();
-        if (m_reply) {
-            m_reply->disconnect(this);
-            m_reply->abort();
-            m_reply->deleteLater();
-        }
         classifyThread().jobs.remove(this);
         deleteLater();
     }
@@ -149,8 +118,8 @@ private:
     const QByteArray m_body;
     const PortClassifierClient::Limits m_limits;
     const AnswerOnce<Outcome> m_answer;
-    QPointer<QNetworkReply> m_reply;
-    BoundedRead* m_read = nullptr;
+    GatewayHttpCall* m_call = nullptr;
+    bool m_finished = false;
 };
 
 } // namespace

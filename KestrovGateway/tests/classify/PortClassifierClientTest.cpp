@@ -214,6 +214,19 @@ TEST(PortClassifierClient, ASilentServerEndsTheCallWithinTheBound)
     EXPECT_EQ(server.requests(), 1);
 }
 
+// A sondrel that never stops answering: the call ends at the body's limit, and the connection held the rest back
+// instead of the client piling it up (the system's socket buffers at both ends are all that goes beyond).
+TEST(PortClassifierClient, AnEndlessAnswerEndsAtItsLimitWithoutPilingUp)
+{
+    LoopbackHttpServer server({"HTTP/1.1 200 X\r\nContent-Type: application/json\r\n\r\n{", 0ms, false, true});
+    const Client::Outcome outcome
+        = Client(server.url(QStringLiteral("/api/classify-ports"))).classify({port(8000)}).result();
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error().kind, Kind::decodeFailed);
+    EXPECT_EQ(outcome.error().detail, QStringLiteral("the answer is longer than 16 MiB"));
+    EXPECT_LT(server.bytesSent(), (qint64(16) << 20) + (qint64(12) << 20));
+}
+
 // ---- the endpoint ----
 
 struct EndpointCase {

@@ -211,7 +211,8 @@ TEST_F(ServiceProberHttp, AnEndlessBodyIsReadOnlyUpToItsLimit)
     const auto [status, elapsed] = timedProbe(httpService(server.url("/"), QStringLiteral("turns")));
     EXPECT_EQ(status, (ServiceStatus{State::up, std::nullopt, std::nullopt}));
     EXPECT_LT(elapsed, 1400) << "answered at the body's limit, not at the time-out";
-    EXPECT_LT(server.bytesSent(), qint64(64) << 20);
+    // The 1 MiB limit and the system's socket buffers at both ends: beyond them the connection holds the server back.
+    EXPECT_LT(server.bytesSent(), (qint64(1) << 20) + (qint64(12) << 20));
 }
 
 TEST_F(ServiceProberHttp, ProbesOfSeveralServicesRunAtOnce)

@@ -74,9 +74,16 @@ std::optional<QByteArray> HttpResponseReader::takeLine(QIODevice& device, qsizet
 bool HttpResponseReader::readHeadLine(QIODevice& device, bool ended)
 {
     if (!m_statusRead) {
-        // Anything that does not begin as an HTTP/1 status line is no HTTP answer, however it goes on.
+        // Anything that does not begin as an HTTP/1 status line is no HTTP answer, however it goes on. After an
+        // interim answer, though, a server that closes or goes on with something else has given that as its answer.
         static const QByteArray prefix = "HTTP/1.";
         const QByteArray start = device.peek(prefix.size());
+        const bool closedAfterInterim = ended && start.isEmpty();
+        if (m_interimStatus != 0 && (closedAfterInterim || !prefix.startsWith(start))) {
+            m_status = m_interimStatus;
+            m_state = State::complete;
+            return true;
+        }
         if (!prefix.startsWith(start)) {
             m_state = State::malformed;
             return false;
@@ -102,6 +109,7 @@ bool HttpResponseReader::readHeadLine(QIODevice& device, bool ended)
         if (m_status >= 100 && m_status < 200 && m_status != 101) {
             // An interim answer: the real one follows on the same connection.
             m_statusRead = false;
+            m_interimStatus = m_status;
             m_status = 0;
             m_headers.clear();
             m_headBytes = 0;

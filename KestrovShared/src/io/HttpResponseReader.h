@@ -13,7 +13,8 @@ namespace kestrov {
 // the status line and headers (at most `headLimit` bytes), then the body up to `bodyLimit` bytes. Bytes it does not
 // take stay in the device, so a connection whose read buffer is bounded holds a peer that sends without end back
 // at that buffer instead of letting memory grow. The body may come with a Content-Length, chunked, or until the
-// peer closes; interim 1xx answers are passed over.
+// peer closes. Interim 1xx answers are passed over, unless what follows one is no other answer (the peer closes,
+// or sends something else), which makes the interim answer the answer, without a body.
 class HttpResponseReader {
 public:
     enum class State {
@@ -61,6 +62,7 @@ private:
     qsizetype m_headBytes = 0;
     bool m_statusRead = false;
     int m_status = 0;
+    int m_interimStatus = 0; // of the last interim answer passed over
     QList<std::pair<QByteArray, QByteArray>> m_headers;
     QByteArray m_body;
     Framing m_framing = Framing::none;

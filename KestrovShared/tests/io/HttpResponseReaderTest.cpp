@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + ok
                        + "Content-Length: 2\r\n\r\nhi",
                    100, false, State::complete, 200, "hi"},
+        ReaderCase{"ClosedAfterAnInterimAnswer", "HTTP/1.1 199 Odd\r\nContent-Length: 2\r\n\r\n", 100, false,
+                   State::complete, 199, ""},
+        ReaderCase{"NoAnswerAfterAnInterimAnswer", "HTTP/1.1 199 Odd\r\nContent-Length: 2\r\n\r\nhi", 100, false,
+                   State::complete, 199, ""},
         ReaderCase{"HeadAnswerHasNoBody", ok + "Content-Length: 5\r\n\r\n", 100, true, State::complete, 200, ""},
         ReaderCase{"NoContentHasNoBody", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n", 100, false,
                    State::complete, 204, ""},

@@ -1,0 +1,83 @@
+#include "http/GatewayHttpCall.h"
+
+#include "io/HttpRequestBytes.h"
+
+#include <QNetworkProxy>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace kestrov {
+
+namespace {
+
+// What the socket holds of the answer before it stops reading from the connection.
+constexpr qint64 socketReadBuffer = qint64(64) << 10;
+
+} // namespace
+
+GatewayHttpCall::GatewayHttpCall(
+    const Request& request, const HttpAnswerRead::Limits& limits, Ended ended, Failed failed, QObject* parent)
+    : QObject(parent)
+    , m_failed(std::move(failed))
+{
+    const bool tls = isHttpsAddress(request.url);
+    m_socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    m_socket->setReadBufferSize(socketReadBuffer);
+    if (request.direct)
+        m_socket->setProxy(QNetworkProxy::NoProxy);
+    m_read = new HttpAnswerRead(*m_socket, limits, [this, ended = std::move(ended)](HttpAnswerRead::Ending ending) {
+        m_failed = nullptr;
+        m_socket->disconnect(this);
+        ended(ending);
+    });
+    m_read->setParent(this);
+
+    const std::optional<QByteArray> bytes = isHttpAddress(request.url)
+        ? httpRequestBytes(request.method, request.url, request.headers, request.body)
+        : std::nullopt;
+    if (!bytes) {
+        // Told from the event loop, as every other outcome is, so that the owner is fully made when it hears.
+        QTimer::singleShot(0, this, [this, url = request.url] {
+            fail(QStringLiteral("Not a request that can be sent to ") + url.toDisplayString());
+        });
+        return;
+    }
+    const auto send = [this, bytes = *bytes] { m_socket->write(bytes); };
+    if (tls)
+        connect(static_cast<QSslSocket*>(m_socket.data()), &QSslSocket::encrypted, this, send);
+    else
+        connect(m_socket, &QTcpSocket::connected, this, send);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] { m_read->peerClosed(); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // The peer closing is how an answer without a length ends; anything else ends the call.
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            m_read->peerClosed();
+        else
+            fail(m_socket->errorString());
+    });
+    const quint16 port = static_cast<quint16>(request.url.port(tls ? 443 : 80));
+    if (tls)
+        static_cast<QSslSocket*>(m_socket.data())->connectToHostEncrypted(request.url.host(), port);
+    else
+        m_socket->connectToHost(request.url.host(), port);
+}
+
+GatewayHttpCall::~GatewayHttpCall()
+{
+    m_read->stop();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+void GatewayHttpCall::fail(const QString& error)
+{
+    m_read->stop();
+    if (m_socket)
+        m_socket->disconnect(this);
+    if (const Failed failed = std::exchange(m_failed, nullptr))
+        failed(error);
+}
+
+} // namespace kestrov
