@@ -109,6 +109,8 @@ private:
         if (m_finished)
             return;
         m_finished = true;
+        if (m_call)
+            m_call->stop();
         m_answer.answer(outcome);
         classifyThread().jobs.remove(this);
         deleteLater();

@@ -64,7 +64,13 @@ GatewayHttpCall::GatewayHttpCall(
 
 GatewayHttpCall::~GatewayHttpCall()
 {
+    stop();
+}
+
+void GatewayHttpCall::stop()
+{
     m_read->stop();
+    m_failed = nullptr;
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -73,10 +79,9 @@ GatewayHttpCall::~GatewayHttpCall()
 
 void GatewayHttpCall::fail(const QString& error)
 {
-    m_read->stop();
-    if (m_socket)
-        m_socket->disconnect(this);
-    if (const Failed failed = std::exchange(m_failed, nullptr))
+    const Failed failed = std::exchange(m_failed, nullptr);
+    stop();
+    if (failed)
         failed(error);
 }
 

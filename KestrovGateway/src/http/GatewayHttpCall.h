@@ -38,6 +38,8 @@ public:
 
     // The answer as far as it was read.
     const HttpResponseReader& answer() const { return m_read->answer(); }
+    // Ends the call at once, telling nothing: the owner has its outcome.
+    void stop();
 
 private:
     void fail(const QString& error);

@@ -82,6 +82,8 @@ private:
         if (m_finished)
             return;
         m_finished = true;
+        if (m_call)
+            m_call->stop();
         m_answer.answer(status);
         probeThread().jobs.remove(this);
         deleteLater();
