@@ -24,7 +24,8 @@ SlurmJob job(const char* id,
             gpus,
             state == SlurmJobState::pending ? QString() : QStringLiteral("kestrov-node"),
             QString::fromLatin1(elapsed),
-            QString::fromLatin1(left)};
+            QString::fromLatin1(left),
+            QStringLiteral("gpu")};
 }
 
 QString stateText(SlurmJobState state)
@@ -59,6 +60,9 @@ QFuture<CommandOutput> CaptureRunner::runAsync(const QString& command,
         return m_answer(command, remoteInput);
     if (command == SlurmClient::queueCommand())
         return readyFuture(CommandOutput(queueOutput(remoteInput, demoQueue())));
+    // The demo lab's gpu partition: one node of four.
+    if (command == SlurmClient::partitionGPUsCommand())
+        return readyFuture(CommandOutput(QStringLiteral("1|gpu:a100:4(S:0-1)\n")));
     return readyFuture(CommandOutput(QString()));
 }
 
@@ -79,7 +83,8 @@ QString CaptureRunner::queueOutput(const std::optional<QString>& input, const QL
     for (const SlurmJob& j : jobs) {
         out += rowToken
             + QStringList{j.id,   j.user,    stateText(j.state), QStringLiteral("gres/gpu:%1").arg(j.gpus),
-                          j.node, j.elapsed, j.timeLeft,         j.name}
+                          j.node, j.elapsed, j.timeLeft,         j.partition,
+                          j.name}
                   .join(u'|')
             + u'\n';
     }

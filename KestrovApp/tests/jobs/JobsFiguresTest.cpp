@@ -71,35 +71,80 @@ TEST(JobsFigures, SubtitleNamesTheActiveServer)
     EXPECT_EQ(JobsFigures::subtitle(std::nullopt), QStringLiteral("SLURM queue · no server connected"));
 }
 
-TEST(JobsFigures, StripCountsRunningGPUsOfEveryUserCappedAtFour)
+// The strip counts the running jobs of the shown partition, whoever owns them, against that partition's GPUs as SLURM
+// reports them; 4 only while it reports none.
+TEST(JobsFigures, StripCountsTheShownPartitionsRunningGPUsAgainstItsReportedTotal)
 {
+    const auto in = [](SlurmJob j, const char* partition) {
+        j.partition = QString::fromUtf8(partition);
+        return j;
+    };
     struct Case {
         const char* what;
         QList<SlurmJob> jobs;
+        std::optional<qint64> total;
+        int slotCount;
         int filled;
         const char* text;
     };
     const QList<Case> cases = {
-        {"no job", {}, 0, "0/4 GPUs allocated · 4 free"},
-        {"6 running GPUs",
+        {"no job, no report", {}, std::nullopt, 4, 0, "0/4 GPUs allocated · 4 free"},
+        {"6 running GPUs of 4",
          {job("1", "me", SlurmJobState::running, 4), job("2", "me", SlurmJobState::running, 2)},
+         std::nullopt,
+         4,
          4,
          "4/4 GPUs allocated · 0 free"},
-        {"pending only", {job("3", "me", SlurmJobState::pending, 4)}, 0, "0/4 GPUs allocated · 4 free"},
+        {"pending only",
+         {job("3", "me", SlurmJobState::pending, 4)},
+         std::nullopt,
+         4,
+         0,
+         "0/4 GPUs allocated · 4 free"},
         {"other users' running jobs",
          {job("4", "kolbe", SlurmJobState::running, 1), job("5", "root", SlurmJobState::running, 2)},
+         std::nullopt,
+         4,
          3,
          "3/4 GPUs allocated · 1 free"},
         {"completing, other and no GPU",
          {job("6", "me", SlurmJobState::completing, 2), job("7", "me", SlurmJobState::other, 2),
           job("8", "me", SlurmJobState::running, 0)},
+         std::nullopt,
+         4,
          0,
          "0/4 GPUs allocated · 4 free"},
+        {"another partition's running jobs",
+         {in(job("9", "kolbe", SlurmJobState::running, 2), "cpu"), in(job("10", "me", SlurmJobState::running, 1), "")},
+         std::nullopt,
+         4,
+         0,
+         "0/4 GPUs allocated · 4 free"},
+        {"a reported 8",
+         {job("11", "me", SlurmJobState::running, 3), in(job("12", "me", SlurmJobState::running, 4), "debug")},
+         8,
+         8,
+         3,
+         "3/8 GPUs allocated · 5 free"},
+        {"a reported 0 counts as none",
+         {job("13", "me", SlurmJobState::running, 1)},
+         0,
+         4,
+         1,
+         "1/4 GPUs allocated · 3 free"},
+        {"a reported 64 in 16 slots, a partly held slot lit",
+         {job("14", "me", SlurmJobState::running, 9)},
+         64,
+         16,
+         3,
+         "9/64 GPUs allocated · 55 free"},
     };
     for (const Case& c : cases) {
-        const ODJobsStrip strip = JobsFigures::strip(c.jobs);
-        EXPECT_EQ(strip.filled, c.filled) << c.what;
-        EXPECT_EQ(strip.text, QString::fromUtf8(c.text)) << c.what;
+        SCOPED_TRACE(c.what);
+        const ODJobsStrip strip = JobsFigures::strip(c.jobs, c.total);
+        EXPECT_EQ(strip.slotCount, c.slotCount);
+        EXPECT_EQ(strip.filled, c.filled);
+        EXPECT_EQ(strip.text, QString::fromUtf8(c.text));
     }
 }
 

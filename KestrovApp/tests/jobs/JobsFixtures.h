@@ -21,7 +21,8 @@ inline SlurmJob job(const QString& id,
             gpus,
             QStringLiteral("kestrov-node"),
             QStringLiteral("1:02:03"),
-            QStringLiteral("2:57:57")};
+            QStringLiteral("2:57:57"),
+            QStringLiteral("gpu")};
 }
 
 // What squeue prints for `jobs` when the queue command reads `input`, whose row token starts every row.
@@ -35,8 +36,8 @@ inline QString queueOutput(const std::optional<QString>& input, const QList<Slur
             : j.state == SlurmJobState::completing              ? QStringLiteral("COMPLETING")
                                                                 : QStringLiteral("SUSPENDED");
         out += rowToken
-            + QStringList{j.id,   j.user,    state,      QStringLiteral("gres/gpu:%1").arg(j.gpus),
-                          j.node, j.elapsed, j.timeLeft, j.name}
+            + QStringList{j.id,       j.user,      state, QStringLiteral("gres/gpu:%1").arg(j.gpus), j.node, j.elapsed,
+                          j.timeLeft, j.partition, j.name}
                   .join(u'|')
             + u'\n';
     }
@@ -46,6 +47,11 @@ inline QString queueOutput(const std::optional<QString>& input, const QList<Slur
 inline bool isQueue(const QString& command)
 {
     return command == SlurmClient::queueCommand();
+}
+
+inline bool isPartitionSize(const QString& command)
+{
+    return command == SlurmClient::partitionGPUsCommand();
 }
 
 inline bool isCancel(const QString& command)

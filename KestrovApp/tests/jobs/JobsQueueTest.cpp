@@ -23,6 +23,31 @@ ServerConfig server(const char* name)
     return config;
 }
 
+// Answers the partition-size question at once (SLURM reports none) and hands every other command to `inner`, so that
+// only the queue's and the cancels' answers are held and ordered by the tests.
+class PartitionSizeAtOnce final : public TelemetryCommandRunning {
+public:
+    explicit PartitionSizeAtOnce(std::shared_ptr<const TelemetryCommandRunning> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    using TelemetryCommandRunning::runAsync;
+    QFuture<CommandOutput> runAsync(const QString& command,
+                                    const ServerConfig& server,
+                                    double timeoutSeconds,
+                                    const std::optional<QString>& passwordOverride,
+                                    const std::optional<QString>& remoteInput) const override
+    {
+        if (isPartitionSize(command))
+            return QtFuture::makeReadyFuture(CommandOutput(QString()));
+        return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
+    }
+
+private:
+    std::shared_ptr<const TelemetryCommandRunning> m_inner;
+};
+
 // A queue over a scripted runner that holds every command until the test answers it, in the order the test picks.
 // Each server's squeue lists the jobs set for it; a server in `failing` answers with an error.
 class JobsQueue : public ::testing::Test {
@@ -59,7 +84,8 @@ protected:
     QHash<QString, QList<SlurmJob>> m_jobs{{QStringLiteral("gpu-lab-a"), {job("11", "nerith"), job("12", "kolbe")}},
                                            {QStringLiteral("gpu-lab-b"), {job("21", "nerith")}}};
     QHash<QString, QString> m_failing;
-    ODJobsQueue m_queue{SlurmClient(m_runner), [this] { return m_active; }, [] { return QStringLiteral("nerith"); }};
+    ODJobsQueue m_queue{SlurmClient(std::make_shared<PartitionSizeAtOnce>(m_runner)), [this] { return m_active; },
+                        [] { return QStringLiteral("nerith"); }};
 };
 
 TEST_F(JobsQueue, AFetchListsTheActiveServersJobsAndLoadingLastsExactlyWhileItRuns)

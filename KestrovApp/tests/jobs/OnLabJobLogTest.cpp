@@ -28,7 +28,7 @@ protected:
 
     ODJobLogSheet& open(const QString& id, const QString& name)
     {
-        const SlurmJob job{id, m_server.user, name, SlurmJobState::running, 1, {}, {}, {}};
+        const SlurmJob job{id, m_server.user, name, SlurmJobState::running, 1, {}, {}, {}, {}};
         m_sheet = std::make_unique<ODJobLogSheet>(m_preferences, SlurmClient(m_runner), job, m_server);
         m_sheet->resize(ODJobLogSheet::minimumSheetSize);
         m_sheet->show();

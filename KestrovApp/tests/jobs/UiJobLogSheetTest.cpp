@@ -5,11 +5,13 @@
 #include "screens/jobs/ODJobLogSheet.h"
 #include "support/ActionStore.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,32 @@ TEST_F(UiJobLogSheet, ALogOfManyLinesShowsAsPlainTextScrolledToItsEnd)
     // The bars take the house look on the dark backdrop, not the desktop's light one.
     EXPECT_EQ(sheet.logView()->verticalScrollBar()->styleSheet(), ODScrollBarStyle::styleSheet());
     EXPECT_EQ(sheet.logView()->horizontalScrollBar()->styleSheet(), ODScrollBarStyle::styleSheet());
+}
+
+// A line longer than the sheet is wide, of words or one unbroken token, wraps at the sheet's width: the log never
+// scrolls sideways, and the newest line stays in view.
+TEST_F(UiJobLogSheet, LongLinesWrapAtTheSheetsWidth)
+{
+    const struct {
+        const char* name;
+        QString line;
+    } cases[] = {
+        {"words", QStringLiteral("epoch 3 step 120 loss 0.4127 ").repeated(40)},
+        {"one token", QStringLiteral("/scratch/ana/checkpoints/") + QString(900, u'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file = QStringLiteral("start\n") + c.line + QStringLiteral("\nlast line\n");
+        ODJobLogSheet& sheet = open();
+        sheet.resize(640, 480);
+        QTest::qWait(20);
+        ASSERT_EQ(sheet.shownContent(), ODJobLogContent::log);
+        EXPECT_EQ(sheet.logView()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(sheet.logView()->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GT(sheet.logView()->document()->documentLayout()->documentSize().height(), 4)
+            << "the long line takes several rows";
+        EXPECT_EQ(sheet.logView()->toPlainText(), file.value());
+    }
 }
 
 TEST_F(UiJobLogSheet, DevNullShowsNoLogWithRefreshDisabled)

@@ -43,6 +43,8 @@ protected:
                 return cancelAnswer;
             if (call.command.startsWith(QStringLiteral("sbatch ")))
                 return QStringLiteral("Submitted batch job 104\n");
+            if (isPartitionSize(call.command))
+                return partitionAnswer;
             return QString();
         });
         screen = std::make_unique<ODJobsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}, m_runner});
@@ -82,6 +84,7 @@ protected:
         job("101", "ana", SlurmJobState::running, 2), job("102", "kolbe"),
         job("103", "ana", SlurmJobState::pending, 1, QStringLiteral("<b>x</b><img src=/etc/passwd>"))};
     CommandOutput cancelAnswer = QString();
+    CommandOutput partitionAnswer = QString();
     std::unique_ptr<ODJobsScreen> screen;
 };
 
@@ -105,6 +108,43 @@ TEST_F(UiJobsScreen, ShowingFetchesTheQueueAndListsEveryUsersJobsWithActionsOnOw
     EXPECT_EQ(row(QStringLiteral("102"))->figures.action, ODJobAction::none);
     EXPECT_TRUE(screen->table()->buttonRect(QStringLiteral("101"), ODJobTable::Button::cancel).isValid());
     EXPECT_FALSE(screen->table()->buttonRect(QStringLiteral("102"), ODJobTable::Button::cancel).isValid());
+}
+
+// The strip counts the gpu partition's running jobs against the partition's GPUs as SLURM reports them, asked once
+// per server and again only after a failed ask.
+TEST_F(UiJobsScreen, TheStripCountsThePartitionsJobsAgainstItsReportedGPUs)
+{
+    SlurmJob elsewhere = job("105", "kolbe", SlurmJobState::running, 3);
+    elsewhere.partition = QStringLiteral("cpu");
+    queued.append(elsewhere);
+    const struct {
+        const char* name;
+        CommandOutput answer;
+        const char* text;
+        qsizetype asks; // after two fetches
+    } cases[] = {
+        {"two nodes of four", QStringLiteral("2|gpu:a100:4(S:0-1)\n"), "3/8 GPUs allocated · 5 free", 1},
+        {"no GPUs reported", QStringLiteral("1|(null)\n"), "3/4 GPUs allocated · 1 free", 1},
+        {"sinfo failing", std::unexpected(RunnerError::platform(QStringLiteral("no sinfo"))),
+         "3/4 GPUs allocated · 1 free", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        partitionAnswer = c.answer;
+        const qsizetype before = sent(isPartitionSize);
+        screen = std::make_unique<ODJobsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}, m_runner});
+        screen->resize(1100, 700);
+        screen->show();
+        settle();
+        EXPECT_EQ(screen->strip()->value().text, QString::fromUtf8(c.text));
+        screen->refresh();
+        settle();
+        EXPECT_EQ(sent(isPartitionSize) - before, c.asks);
+    }
+    const QList<ScriptedRunner::Call> calls = m_runner->calls();
+    const auto ask = std::ranges::find_if(calls, [](const auto& call) { return isPartitionSize(call.command); });
+    ASSERT_NE(ask, calls.end());
+    EXPECT_EQ(ask->command, SlurmClient::partitionGPUsCommand());
 }
 
 TEST_F(UiJobsScreen, ANewSnapshotFetchesAgainOnlyWhileShownAndOnlyForANewTimestamp)

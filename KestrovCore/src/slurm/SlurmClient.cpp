@@ -10,6 +10,7 @@
 #include "text/TextRules.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kestrov {
 
@@ -25,10 +26,10 @@ QString submitOptions(const QString& name, const QString& workingDir, qint64 gpu
 {
     const qint64 g = std::clamp<qint64>(gpus, 1, SlurmLimits::maxGPUs);
     const qint64 h = std::clamp<qint64>(timeHours, 1, SlurmLimits::maxTimeHours);
-    return QStringLiteral("sbatch --partition=gpu --gres=gpu:") + QString::number(g) + QStringLiteral(" --time=")
-        + QString::number(h) + QStringLiteral(":00:00") + QStringLiteral(" --job-name=") + q(name)
-        + QStringLiteral(" --chdir=") + ShellQuote::quotedPath(workingDir) + QStringLiteral(" --output=")
-        + ShellQuote::quotedPath(workingDir) + u'/' + q(name) + QStringLiteral("-%j.out")
+    return QStringLiteral("sbatch --partition=") + SlurmClient::partition.toString() + QStringLiteral(" --gres=gpu:")
+        + QString::number(g) + QStringLiteral(" --time=") + QString::number(h) + QStringLiteral(":00:00")
+        + QStringLiteral(" --job-name=") + q(name) + QStringLiteral(" --chdir=") + ShellQuote::quotedPath(workingDir)
+        + QStringLiteral(" --output=") + ShellQuote::quotedPath(workingDir) + u'/' + q(name) + QStringLiteral("-%j.out")
         + (tag.isEmpty() ? QString() : QStringLiteral(" --comment=") + q(tag));
 }
 
@@ -155,6 +156,12 @@ QFuture<SlurmClient::StdoutPathResult> SlurmClient::stdoutPath(const QString& jo
                                         [](const QString& output) { return parseStdoutPath(output); });
 }
 
+QFuture<SlurmClient::PartitionGPUsResult> SlurmClient::partitionGPUs(const ServerConfig& server) const
+{
+    return readAnswer<PartitionGPUsResult>(run(partitionGPUsCommand(), server),
+                                           [](const QString& output) { return parsePartitionGPUs(output); });
+}
+
 QFuture<SlurmClient::TailResult>
 SlurmClient::tailLog(const QString& path, qint64 lines, const ServerConfig& server) const
 {
@@ -225,12 +232,39 @@ QString SlurmClient::queueCommand()
     // squeue takes its format from the environment, which only the account itself can read: the token
     // appears in no process's arguments. SQUEUE_FORMAT2 would take the place of the format.
     return QStringLiteral("IFS= read -r t || exit 1; unset SQUEUE_FORMAT2; "
-                          "SQUEUE_FORMAT=\"$t%i|%u|%T|%b|%N|%M|%L|%j\" squeue --noheader");
+                          "SQUEUE_FORMAT=\"$t%i|%u|%T|%b|%N|%M|%L|%P|%j\" squeue --noheader");
 }
 
 QString SlurmClient::queueInput(const QString& rowToken)
 {
     return rowToken + u'\n';
+}
+
+QString SlurmClient::partitionGPUsCommand()
+{
+    // One line per group of nodes alike: how many there are and the generic resources each has. The
+    // partition is the program's own; the line holds nothing from outside.
+    return QStringLiteral("sinfo --noheader --partition=") + partition.toString() + QStringLiteral(" -o '%D|%G'");
+}
+
+std::optional<qint64> SlurmClient::parsePartitionGPUs(QStringView output)
+{
+    qint64 total = 0;
+    for (const QStringView line : output.split(u'\n')) {
+        const qsizetype bar = line.indexOf(u'|');
+        if (bar < 0)
+            continue;
+        const std::optional<qint64> nodes = TextRules::readInt64(TextRules::trimmed(line.first(bar)));
+        const qint64 each = SlurmQueueParser::gpuTotal(line.sliced(bar + 1));
+        if (!nodes || *nodes <= 0 || each <= 0)
+            continue;
+        if (*nodes > (std::numeric_limits<qint64>::max() - total) / each)
+            return std::nullopt;
+        total += *nodes * each;
+    }
+    if (total <= 0)
+        return std::nullopt;
+    return total;
 }
 
 QString SlurmClient::jobShowCommand(const QString& jobID)

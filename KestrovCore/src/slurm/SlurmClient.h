@@ -36,6 +36,10 @@ public:
     using StdoutPathResult = std::expected<std::optional<QString>, SlurmJobError>;
     using TailResult = std::expected<QString, RunnerError>;
     using FindResult = std::expected<std::optional<QString>, RunnerError>;
+    using PartitionGPUsResult = std::expected<std::optional<qint64>, RunnerError>;
+
+    // The partition every submission goes to and whose size partitionGPUs asks.
+    static constexpr QStringView partition = u"gpu";
 
     explicit SlurmClient(std::shared_ptr<const TelemetryCommandRunning> runner);
 
@@ -77,6 +81,9 @@ public:
     QFuture<CancelResult> cancel(const QString& jobID, const ServerConfig& server) const;
     // The job's standard-output file; none when it has none or it is /dev/null.
     QFuture<StdoutPathResult> stdoutPath(const QString& jobID, const ServerConfig& server) const;
+    // How many GPUs the nodes of the partition "gpu" hold, as SLURM reports them; none when it reports none
+    // (no such partition, or nodes without GPU resources).
+    QFuture<PartitionGPUsResult> partitionGPUs(const ServerConfig& server) const;
     // The last lines of the file's last tailLogBytes bytes, as tail printed them. Fails without reading
     // anything when the path is a link, or leads to anything but a regular file of the account's own.
     QFuture<TailResult> tailLog(const QString& path, qint64 lines, const ServerConfig& server) const;
@@ -113,12 +120,17 @@ public:
     // the command reads on its standard input: queueInput(rowToken).
     static QString queueCommand();
     static QString queueInput(const QString& rowToken);
+    static QString partitionGPUsCommand();
     static QString jobShowCommand(const QString& jobID);
     static QString tailLogCommand(const QString& path, qint64 lines);
 
     // The job's standard-output file from `scontrol show job`: the rest of the line after the first
     // "StdOut=" that starts a word; none when there is none or it is empty or "/dev/null".
     static std::optional<QString> parseStdoutPath(QStringView jobDetails);
+
+    // The GPUs of partitionGPUsCommand's output: per line, the node count times the GPUs of each; none when the
+    // sum is 0 or does not fit.
+    static std::optional<qint64> parsePartitionGPUs(QStringView output);
 
     // The job id that sbatch's output names ("Submitted batch job 42"); none when it names none.
     static std::optional<QString> parseJobID(QStringView submitOutput);

@@ -16,6 +16,7 @@ struct SlurmJob {
     QString node; // blank while the job waits
     QString elapsed;
     QString timeLeft;
+    QString partition;
 
     bool operator==(const SlurmJob&) const = default;
 };

@@ -3,14 +3,16 @@
 #include "slurm/SlurmText.h"
 #include "text/TextRules.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace kestrov::SlurmQueueParser {
 
 namespace {
 
-// Fields before the name: id, user, state, generic resources, node list, time used, time left.
-constexpr qsizetype leadingFields = 7;
+// Fields before the name: id, user, state, generic resources, node list, time used, time left, partition.
+constexpr qsizetype leadingFields = 8;
 
 qint64 countAt(QStringView text)
 {
@@ -65,6 +67,7 @@ std::optional<SlurmJob> parseRow(QStringView row)
     job.node = fields[4].toString();
     job.elapsed = fields[5].toString();
     job.timeLeft = fields[6].toString();
+    job.partition = fields[7].toString();
     job.name = TextRules::trimmed(text.sliced(start)).toString();
     return job;
 }
@@ -85,6 +88,27 @@ qint64 gpuCount(QStringView field)
     if (end == 0 || end == rest.size() || rest[end] != u':')
         return 0;
     return countAt(rest.sliced(end + 1));
+}
+
+qint64 gpuTotal(QStringView field)
+{
+    qint64 total = 0;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= field.size(); ++i) {
+        const bool end = i == field.size();
+        if (!end && field[i] == u'(')
+            ++depth;
+        else if (!end && field[i] == u')')
+            depth = std::max(depth - 1, 0);
+        if (end || (field[i] == u',' && depth == 0)) {
+            const qint64 count = gpuCount(field.sliced(start, i - start));
+            if (count > 0 && total <= std::numeric_limits<qint64>::max() - count)
+                total += count;
+            start = i + 1;
+        }
+    }
+    return total;
 }
 
 } // namespace kestrov::SlurmQueueParser

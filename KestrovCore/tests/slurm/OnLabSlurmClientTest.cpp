@@ -95,6 +95,7 @@ TEST_F(OnLabSlurmClient, SubmittedJobIsQueuedLogsAndCancels)
     EXPECT_EQ(job->name.toStdString(), name.toStdString());
     EXPECT_EQ(job->gpus, 2);
     EXPECT_EQ(job->node.toStdString(), m_node.toStdString());
+    EXPECT_EQ(job->partition.toStdString(), "gpu");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9:-]+$")).match(job->elapsed).hasMatch())
         << job->elapsed.toStdString();
     EXPECT_TRUE(job->timeLeft.startsWith(QStringLiteral("2:")) || job->timeLeft.startsWith(QStringLiteral("3:")))
@@ -353,6 +354,24 @@ TEST_F(OnLabSlurmClient, TypedGPURequestCountsItsGPUs)
     EXPECT_EQ(job->name.toStdString(), "typed");
     // A job that writes nowhere has no log to show.
     EXPECT_EQ(waitForResult(m_client.stdoutPath(*id, m_server)), SlurmClient::StdoutPathResult(std::nullopt));
+}
+
+// The partition's size as SLURM reports it: the lab's node holds its stand-in GPUs; what sinfo prints for a partition
+// it does not know reads as none.
+TEST_F(OnLabSlurmClient, APartitionsGPUsAreWhatItsNodesHold)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(partition, "KESTROV_LAB_SLURM_PARTITION");
+    KESTROV_LAB_VALUE_OR_SKIP(gpus, "KESTROV_LAB_SLURM_GPUS");
+    ASSERT_EQ(partition, SlurmClient::partition);
+    const auto known = waitForResult(m_client.partitionGPUs(m_server));
+    ASSERT_TRUE(known) << description(known.error()).toStdString();
+    EXPECT_EQ(*known, std::optional<qint64>(gpus.toLongLong()));
+    QString unknownCommand = SlurmClient::partitionGPUsCommand();
+    unknownCommand.replace(QStringLiteral("--partition=gpu "), QStringLiteral("--partition=no-such-partition "));
+    ASSERT_NE(unknownCommand, SlurmClient::partitionGPUsCommand());
+    const CommandOutput unknown = shell(unknownCommand);
+    ASSERT_TRUE(unknown) << description(unknown.error()).toStdString();
+    EXPECT_EQ(SlurmClient::parsePartitionGPUs(*unknown), std::nullopt);
 }
 
 TEST_F(OnLabSlurmClient, RefusedSubmissionCarriesSbatchsError)

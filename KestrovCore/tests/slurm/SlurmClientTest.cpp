@@ -170,7 +170,7 @@ TEST(SlurmClient, RunnerErrorsPassUnchanged)
 
 TEST(SlurmClient, ReadsWhatTheServerPrinted)
 {
-    Fixture f({CommandOutput(QStringLiteral("{row}5|u|RUNNING|gres:gpu:a100:2|n1|0:05|3:55|a|b\n{row}not a job\n")),
+    Fixture f({CommandOutput(QStringLiteral("{row}5|u|RUNNING|gres:gpu:a100:2|n1|0:05|3:55|gpu|a|b\n{row}not a job\n")),
                CommandOutput(QString()),
                CommandOutput(QStringLiteral("JobId=5 JobName=a|b\n   StdOut=/home/u/a|b-5.out\n")),
                CommandOutput(QStringLiteral("JobId=6 JobName=x\n   StdOut=/dev/null\n")),
@@ -181,7 +181,8 @@ TEST(SlurmClient, ReadsWhatTheServerPrinted)
     ASSERT_TRUE(queue);
     EXPECT_EQ(*queue,
               (QList<SlurmJob>{{QStringLiteral("5"), QStringLiteral("u"), QStringLiteral("a|b"), SlurmJobState::running,
-                                2, QStringLiteral("n1"), QStringLiteral("0:05"), QStringLiteral("3:55")}}));
+                                2, QStringLiteral("n1"), QStringLiteral("0:05"), QStringLiteral("3:55"),
+                                QStringLiteral("gpu")}}));
     EXPECT_EQ(waitForResult(f.client.cancel(QStringLiteral("5"), s)), SlurmClient::CancelResult());
     EXPECT_EQ(waitForResult(f.client.stdoutPath(QStringLiteral("5"), s)),
               SlurmClient::StdoutPathResult(QStringLiteral("/home/u/a|b-5.out")));

@@ -210,7 +210,7 @@ TEST(SlurmCommandsInARealShell, JobAndPathArgumentsArriveUnchanged)
     ShellProbe probe;
     ASSERT_TRUE(probe.isValid());
     const QStringList programs{QStringLiteral("scancel"), QStringLiteral("scontrol"), QStringLiteral("tail"),
-                               QStringLiteral("squeue")};
+                               QStringLiteral("squeue"), QStringLiteral("sinfo")};
     for (const QString& value : hostileValues) {
         auto outcome = probe.run(SlurmClient::cancelCommand(value), programs);
         ASSERT_EQ(outcome.calls.size(), 1);
@@ -227,6 +227,13 @@ TEST(SlurmCommandsInARealShell, JobAndPathArgumentsArriveUnchanged)
         EXPECT_TRUE(outcome.calls.isEmpty());
         EXPECT_EQ(outcome.error, QStringLiteral("The job has no output file yet.\n"));
     }
+    // The partition-size question holds the program's own partition and nothing else.
+    const auto partition = probe.run(SlurmClient::partitionGPUsCommand(), programs);
+    ASSERT_EQ(partition.calls.size(), 1);
+    EXPECT_EQ(partition.calls[0],
+              (ShellProbe::Call{QStringLiteral("sinfo"),
+                                {QStringLiteral("--noheader"), QStringLiteral("--partition=gpu"), QStringLiteral("-o"),
+                                 QStringLiteral("%D|%G")}}));
     EXPECT_EQ(probe.strayFiles().join(u'/').toStdString(), "");
 }
 
@@ -245,12 +252,34 @@ TEST(SlurmCommandsInARealShell, TheQueueRowTokenTravelsInNoCommandText)
                                    {QStringLiteral("squeue")}, answers, SlurmClient::queueInput(token));
     ASSERT_EQ(outcome.calls.size(), 1);
     EXPECT_EQ(outcome.calls[0], (ShellProbe::Call{QStringLiteral("squeue"), {QStringLiteral("--noheader")}}));
-    EXPECT_EQ(outcome.output, token + QStringLiteral("%i|%u|%T|%b|%N|%M|%L|%j|unset"));
+    EXPECT_EQ(outcome.output, token + QStringLiteral("%i|%u|%T|%b|%N|%M|%L|%P|%j|unset"));
 
     // Without its token the command runs no squeue at all.
     const auto bare = probe.run(command, {QStringLiteral("squeue")});
     EXPECT_TRUE(bare.calls.isEmpty());
     EXPECT_NE(bare.exitCode, 0);
+}
+
+// sinfo prints one line per group of nodes alike; the partition's GPUs are the sum of node count times each node's.
+TEST(SlurmPartitionGPUs, SumsNodesTimesTheirGPUsAndIsNoneWithoutAny)
+{
+    const struct {
+        const char* output;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {"1|gpu:a100:4\n", 4},
+        {"2|gpu:a100:4(S:0-1)\n3|gpu:v100:2,mps:200\n", 14},
+        {"  2 | gpu:8 \n1|(null)\n", 16},
+        {"1|(null)\n", std::nullopt},
+        {"", std::nullopt},
+        {"sinfo: error: invalid partition specified\n", std::nullopt},
+        {"x|gpu:4\n0|gpu:4\n", std::nullopt},
+        {"9223372036854775807|gpu:2\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(SlurmClient::parsePartitionGPUs(QString::fromUtf8(c.output)), c.expected);
+    }
 }
 
 struct StdoutCase {

@@ -12,7 +12,8 @@ void PrintTo(const SlurmJob& job, std::ostream* os)
 {
     *os << '{' << job.id.toStdString() << " | " << job.user.toStdString() << " | " << job.name.toStdString() << " | "
         << rawValue(job.state).toStdString() << " | " << job.gpus << " | " << job.node.toStdString() << " | "
-        << job.elapsed.toStdString() << " | " << job.timeLeft.toStdString() << '}';
+        << job.elapsed.toStdString() << " | " << job.timeLeft.toStdString() << " | " << job.partition.toStdString()
+        << '}';
 }
 
 } // namespace kestrov
@@ -26,10 +27,18 @@ SlurmJob job(const char* id,
              qint64 gpus,
              const char* node,
              const char* elapsed,
-             const char* timeLeft)
+             const char* timeLeft,
+             const char* partition = "gpu")
 {
-    return {QString::fromUtf8(id),   QString::fromUtf8(user),    QString::fromUtf8(name),    state, gpus,
-            QString::fromUtf8(node), QString::fromUtf8(elapsed), QString::fromUtf8(timeLeft)};
+    return {QString::fromUtf8(id),
+            QString::fromUtf8(user),
+            QString::fromUtf8(name),
+            state,
+            gpus,
+            QString::fromUtf8(node),
+            QString::fromUtf8(elapsed),
+            QString::fromUtf8(timeLeft),
+            QString::fromUtf8(partition)};
 }
 
 struct LineCase {
@@ -49,37 +58,43 @@ INSTANTIATE_TEST_SUITE_P(
     Lines,
     SlurmQueueLine,
     ::testing::Values(
-        LineCase{"Running", QStringLiteral("4242|u1|RUNNING|gres:gpu:2|node1|1:02:03|2:57:57|train"),
+        LineCase{"Running", QStringLiteral("4242|u1|RUNNING|gres:gpu:2|node1|1:02:03|2:57:57|gpu|train"),
                  job("4242", "u1", "train", SlurmJobState::running, 2, "node1", "1:02:03", "2:57:57")},
-        LineCase{"PendingHasNoNode", QStringLiteral("7|u2|PENDING|gres/gpu:1||0:00|4:00:00|wrap"),
+        LineCase{"PendingHasNoNode", QStringLiteral("7|u2|PENDING|gres/gpu:1||0:00|4:00:00|gpu|wrap"),
                  job("7", "u2", "wrap", SlurmJobState::pending, 1, "", "0:00", "4:00:00")},
-        LineCase{"FieldsAreTrimmed", QStringLiteral("  8 | u3 |  RUNNING \t| N/A | n2 | 5:00 | UNLIMITED | my job  "),
+        LineCase{"FieldsAreTrimmed",
+                 QStringLiteral("  8 | u3 |  RUNNING \t| N/A | n2 | 5:00 | UNLIMITED |gpu| my job  "),
                  job("8", "u3", "my job", SlurmJobState::running, 0, "n2", "5:00", "UNLIMITED")},
-        LineCase{"LowerCaseStateIsOther", QStringLiteral("9|u|running|gpu:1|n|0:01|1:00|j"),
+        LineCase{"LowerCaseStateIsOther", QStringLiteral("9|u|running|gpu:1|n|0:01|1:00|gpu|j"),
                  job("9", "u", "j", SlurmJobState::other, 1, "n", "0:01", "1:00")},
-        LineCase{"ConfiguringIsOther", QStringLiteral("9|u|CONFIGURING|gpu:1|n|0:01|1:00|j"),
+        LineCase{"ConfiguringIsOther", QStringLiteral("9|u|CONFIGURING|gpu:1|n|0:01|1:00|gpu|j"),
                  job("9", "u", "j", SlurmJobState::other, 1, "n", "0:01", "1:00")},
-        LineCase{"Completing", QStringLiteral("9|u|COMPLETING|gpu:1|n|0:01|1:00|j"),
+        LineCase{"Completing", QStringLiteral("9|u|COMPLETING|gpu:1|n|0:01|1:00|gpu|j"),
                  job("9", "u", "j", SlurmJobState::completing, 1, "n", "0:01", "1:00")},
-        LineCase{"PipeInNameShiftsNothing", QStringLiteral("10|u|RUNNING|gres:gpu:3|n|0:10|3:50|a|b|c"),
+        LineCase{"PipeInNameShiftsNothing", QStringLiteral("10|u|RUNNING|gres:gpu:3|n|0:10|3:50|gpu|a|b|c"),
                  job("10", "u", "a|b|c", SlurmJobState::running, 3, "n", "0:10", "3:50")},
-        LineCase{"NameOfPipesAndBlanks", QStringLiteral("11|u|PENDING|gres:gpu:1||0:00|1:00:00| | "),
+        LineCase{"NameOfPipesAndBlanks", QStringLiteral("11|u|PENDING|gres:gpu:1||0:00|1:00:00|gpu| | "),
                  job("11", "u", "|", SlurmJobState::pending, 1, "", "0:00", "1:00:00")},
-        LineCase{"EmptyName", QStringLiteral("12|u|PENDING|gres:gpu:1||0:00|1:00:00|"),
+        LineCase{"EmptyName", QStringLiteral("12|u|PENDING|gres:gpu:1||0:00|1:00:00|gpu|"),
                  job("12", "u", "", SlurmJobState::pending, 1, "", "0:00", "1:00:00")},
+        LineCase{"OtherPartition", QStringLiteral("16|u|RUNNING|gres/gpu:2|n|0:01|1:00|cpu-long|j"),
+                 job("16", "u", "j", SlurmJobState::running, 2, "n", "0:01", "1:00", "cpu-long")},
+        LineCase{"SevenBarsIsNoJob", QStringLiteral("4242|u1|RUNNING|gres:gpu:2|node1|1:02:03|2:57:57"), std::nullopt},
         LineCase{"SixBarsIsNoJob", QStringLiteral("1|u|RUNNING|gpu:1|n|0:01"), std::nullopt},
-        LineCase{"BlankFirstFieldIsNoJob", QStringLiteral(" |u|RUNNING|gpu:1|n|0:01|1:00|j"), std::nullopt},
-        LineCase{"ArrayTask", QStringLiteral("13_4|u|RUNNING|gpu:1|n|0:01|1:00|j"),
+        LineCase{"BlankFirstFieldIsNoJob", QStringLiteral(" |u|RUNNING|gpu:1|n|0:01|1:00|gpu|j"), std::nullopt},
+        LineCase{"ArrayTask", QStringLiteral("13_4|u|RUNNING|gpu:1|n|0:01|1:00|gpu|j"),
                  job("13_4", "u", "j", SlurmJobState::running, 1, "n", "0:01", "1:00")},
-        LineCase{"PendingArrayRange", QStringLiteral("14_[1-9%2]|u|PENDING|gpu:1||0:00|1:00|j"),
+        LineCase{"PendingArrayRange", QStringLiteral("14_[1-9%2]|u|PENDING|gpu:1||0:00|1:00|gpu|j"),
                  job("14_[1-9%2]", "u", "j", SlurmJobState::pending, 1, "", "0:00", "1:00")},
-        LineCase{"HeterogeneousPart", QStringLiteral("15+1|u|RUNNING|gpu:1|n|0:01|1:00|j"),
+        LineCase{"HeterogeneousPart", QStringLiteral("15+1|u|RUNNING|gpu:1|n|0:01|1:00|gpu|j"),
                  job("15+1", "u", "j", SlurmJobState::running, 1, "n", "0:01", "1:00")},
         // What a job name's line break may put at the start of a line.
-        LineCase{"OptionAsIdIsNoJob", QStringLiteral("--partition=gpu|u1|RUNNING|gpu:4|n|1:00|2:00|x"), std::nullopt},
-        LineCase{"WordAsIdIsNoJob", QStringLiteral("all|u1|RUNNING|gpu:4|n|1:00|2:00|x"), std::nullopt},
-        LineCase{"IdWithBlankIsNoJob", QStringLiteral("1 2|u1|RUNNING|gpu:4|n|1:00|2:00|x"), std::nullopt},
-        LineCase{"NonASCIIDigitsAreNoJob", QStringLiteral("\u0664\u0662|u1|RUNNING|gpu:4|n|1:00|2:00|x"), std::nullopt},
+        LineCase{"OptionAsIdIsNoJob", QStringLiteral("--partition=gpu|u1|RUNNING|gpu:4|n|1:00|2:00|gpu|x"),
+                 std::nullopt},
+        LineCase{"WordAsIdIsNoJob", QStringLiteral("all|u1|RUNNING|gpu:4|n|1:00|2:00|gpu|x"), std::nullopt},
+        LineCase{"IdWithBlankIsNoJob", QStringLiteral("1 2|u1|RUNNING|gpu:4|n|1:00|2:00|gpu|x"), std::nullopt},
+        LineCase{"NonASCIIDigitsAreNoJob", QStringLiteral("\u0664\u0662|u1|RUNNING|gpu:4|n|1:00|2:00|gpu|x"),
+                 std::nullopt},
         LineCase{"EmptyLineIsNoJob", QString(), std::nullopt},
         LineCase{"BlankLineIsNoJob", QStringLiteral(" \t "), std::nullopt}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -118,6 +133,23 @@ INSTANTIATE_TEST_SUITE_P(Fields,
                                            GpuCase{"N/A", 0},
                                            GpuCase{"", 0}));
 
+class SlurmGpuTotal : public ::testing::TestWithParam<GpuCase> { };
+
+TEST_P(SlurmGpuTotal, SumsEveryGpuEntry)
+{
+    EXPECT_EQ(SlurmQueueParser::gpuTotal(QString::fromUtf8(GetParam().field)), GetParam().expected) << GetParam().field;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields,
+                         SlurmGpuTotal,
+                         ::testing::Values(GpuCase{"gpu:a100:4", 4},
+                                           GpuCase{"gpu:a100:4(S:0-1)", 4},
+                                           GpuCase{"gpu:a100:2(S:0,1),gpu:v100:2(S:1)", 4},
+                                           GpuCase{"gpu:8,mps:400", 8},
+                                           GpuCase{"mps:400", 0},
+                                           GpuCase{"(null)", 0},
+                                           GpuCase{"", 0}));
+
 TEST(SlurmJobState, ReadsSlurmsWordsExactly)
 {
     EXPECT_EQ(slurmJobState(u"RUNNING"), SlurmJobState::running);
@@ -134,11 +166,11 @@ TEST(SlurmJobState, ReadsSlurmsWordsExactly)
 TEST(SlurmQueueParser, KeepsTheOrderOfRowsAndSkipsTheRest)
 {
     const QString output = QStringLiteral("a login banner\n"
-                                          "c0ffee3|u|RUNNING|gres:gpu:1|n|0:01|1:00|a\r\n"
+                                          "c0ffee3|u|RUNNING|gres:gpu:1|n|0:01|1:00|gpu|a\r\n"
                                           "c0ffeegarbage\n"
-                                          "c0ffee1|u|PENDING|gres:gpu:2||0:00|2:00:00|b\n"
-                                          "c0ffee|v|RUNNING|gpu:1|n|0:02|0:58|d\n"
-                                          "c0ffee2|v|RUNNING|gres:gpu:a100:1|n|0:02|0:58|c");
+                                          "c0ffee1|u|PENDING|gres:gpu:2||0:00|2:00:00|gpu|b\n"
+                                          "c0ffee|v|RUNNING|gpu:1|n|0:02|0:58|gpu|d\n"
+                                          "c0ffee2|v|RUNNING|gres:gpu:a100:1|n|0:02|0:58|gpu|c");
     const QList<SlurmJob> jobs = SlurmQueueParser::parse(output, u"c0ffee");
     ASSERT_EQ(jobs.size(), 3);
     EXPECT_EQ(jobs[0].id, u"3");
@@ -147,7 +179,7 @@ TEST(SlurmQueueParser, KeepsTheOrderOfRowsAndSkipsTheRest)
     EXPECT_EQ(jobs[2].id, u"2");
     EXPECT_EQ(jobs[2].gpus, 1);
     EXPECT_TRUE(SlurmQueueParser::parse(QString(), u"c0ffee").isEmpty());
-    EXPECT_TRUE(SlurmQueueParser::parse(QStringLiteral("4|u|RUNNING|gpu:1|n|0:01|1:00|a\n"), u"c0ffee").isEmpty());
+    EXPECT_TRUE(SlurmQueueParser::parse(QStringLiteral("4|u|RUNNING|gpu:1|n|0:01|1:00|gpu|a\n"), u"c0ffee").isEmpty());
     EXPECT_TRUE(SlurmQueueParser::parse(output, u"").isEmpty());
 }
 
@@ -157,9 +189,9 @@ TEST(SlurmQueueParser, KeepsTheOrderOfRowsAndSkipsTheRest)
 TEST(SlurmQueueParser, ANamesLineBreakForgesNoJob)
 {
     const QString forged = QStringLiteral("6|u1|RUNNING|gres:gpu:4|n|1:00|2:00|forged");
-    const QString output = QStringLiteral("c0ffee5|w|RUNNING|gres:gpu:1|n|0:01|1:00|x\n") + forged
+    const QString output = QStringLiteral("c0ffee5|w|RUNNING|gres:gpu:1|n|0:01|1:00|gpu|x\n") + forged
         + QStringLiteral("\n--partition=gpu|u1|RUNNING|gres:gpu:4|n|1:00|2:00|forged\u2028") + forged
-        + QStringLiteral("\x0bmore\nc0ffee6|u1|PENDING|gres:gpu:1||0:00|1:00|mine\n");
+        + QStringLiteral("\x0bmore\nc0ffee6|u1|PENDING|gres:gpu:1||0:00|1:00|gpu|mine\n");
     const QList<SlurmJob> jobs = SlurmQueueParser::parse(output, u"c0ffee");
     ASSERT_EQ(jobs.size(), 2);
     const QString name = QStringLiteral("x\n") + forged

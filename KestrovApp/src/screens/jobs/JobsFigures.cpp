@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kestrov::JobsFigures {
 
@@ -61,24 +63,29 @@ errorLine(ODJobsContent content, const std::optional<QString>& loadError, const 
     return lines.join(u'\n');
 }
 
-qint64 allocatedGPUs(const QList<SlurmJob>& jobs)
+qint64 allocatedGPUs(const QList<SlurmJob>& jobs, QStringView partition)
 {
     qint64 sum = 0;
     for (const SlurmJob& job : jobs) {
-        if (job.state == SlurmJobState::running && job.gpus > 0)
+        if (job.state == SlurmJobState::running && job.gpus > 0 && job.partition == partition
+            && sum <= std::numeric_limits<qint64>::max() - job.gpus)
             sum += job.gpus;
     }
     return sum;
 }
 
-ODJobsStrip strip(const QList<SlurmJob>& jobs)
+ODJobsStrip strip(const QList<SlurmJob>& jobs, std::optional<qint64> partitionGPUs)
 {
-    const qint64 allocated = std::min(allocatedGPUs(jobs), partitionGPUs);
-    return {int(allocated),
-            QStringLiteral("%1/%2 GPUs allocated · %3 free")
-                .arg(allocated)
-                .arg(partitionGPUs)
-                .arg(partitionGPUs - allocated)};
+    const qint64 total = partitionGPUs && *partitionGPUs > 0 ? *partitionGPUs : fallbackPartitionGPUs;
+    const qint64 allocated = std::min(allocatedGPUs(jobs, shownPartition), total);
+    ODJobsStrip strip;
+    strip.slotCount = int(std::min<qint64>(total, ODJobsStrip::maxSlots));
+    // A slot of a large partition stands for total / maxSlots GPUs; a partly held slot counts as held.
+    strip.filled = total <= ODJobsStrip::maxSlots
+        ? int(allocated)
+        : int(std::ceil(static_cast<long double>(allocated) * ODJobsStrip::maxSlots / static_cast<long double>(total)));
+    strip.text = QStringLiteral("%1/%2 GPUs allocated · %3 free").arg(allocated).arg(total).arg(total - allocated);
+    return strip;
 }
 
 bool isOwn(const SlurmJob& job, const QString& monitorUsername)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servers/ServerConfig.h"
+#include "slurm/SlurmClient.h"
 #include "slurm/SlurmJob.h"
 
 #include <QColor>
@@ -28,9 +29,12 @@ struct ODJobsNotice {
     bool operator==(const ODJobsNotice&) const = default;
 };
 
-// The GPU strip: four slots, the first `filled` lit, and its text.
+// The GPU strip: a slot per GPU of the partition, the first `filled` lit, and its text. A partition larger than
+// `maxSlots` GPUs gets `maxSlots` slots, each standing for an equal share, so the strip keeps its place beside the
+// text; the text gives the exact counts.
 struct ODJobsStrip {
-    static constexpr int slotCount = 4;
+    static constexpr int maxSlots = 16;
+    int slotCount = 4;
     int filled = 0;
     QString text; // "2/4 GPUs allocated · 2 free"
 
@@ -64,7 +68,10 @@ struct ODJobRowFigures {
 
 namespace JobsFigures {
 
-inline constexpr qint64 partitionGPUs = ODJobsStrip::slotCount;
+// The partition the screen shows and submits to.
+inline constexpr QStringView shownPartition = SlurmClient::partition;
+// The partition's size when SLURM reports none.
+inline constexpr qint64 fallbackPartitionGPUs = 4;
 
 QString subtitle(const std::optional<ServerConfig>& activeServer);
 
@@ -76,9 +83,10 @@ std::optional<ODJobsNotice> notice(ODJobsContent content, const std::optional<QS
 std::optional<QString>
 errorLine(ODJobsContent content, const std::optional<QString>& loadError, const std::optional<QString>& cancelError);
 
-// GPUs that running jobs hold, whoever owns them.
-qint64 allocatedGPUs(const QList<SlurmJob>& jobs);
-ODJobsStrip strip(const QList<SlurmJob>& jobs);
+// GPUs that running jobs of `partition` hold, whoever owns them.
+qint64 allocatedGPUs(const QList<SlurmJob>& jobs, QStringView partition);
+// The shown partition's running jobs against its GPUs as SLURM reports them (`partitionGPUs`), or 4 without a report.
+ODJobsStrip strip(const QList<SlurmJob>& jobs, std::optional<qint64> partitionGPUs);
 
 // Exactly the monitored user's name, case included.
 bool isOwn(const SlurmJob& job, const QString& monitorUsername);

@@ -64,7 +64,9 @@ ODJobLogSheet::ODJobLogSheet(
     m_logView->setObjectName(QStringLiteral("job-log-text"));
     m_logView->setReadOnly(true);
     m_logView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the sheet's width, words that do not fit anywhere (a path, a progress bar) inside them.
+    m_logView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_logView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_logView->setFrameShape(QFrame::NoFrame);
     m_logView->setFont(ODFont::mono(11));
     m_logView->setStyleSheet(

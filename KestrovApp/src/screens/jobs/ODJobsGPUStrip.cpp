@@ -28,9 +28,9 @@ QFont stripFont()
     return ODFont::mono(10);
 }
 
-qreal slotsWidth()
+qreal slotsWidth(int count)
 {
-    return ODJobsStrip::slotCount * slotWidth + (ODJobsStrip::slotCount - 1) * slotSpacing;
+    return count * slotWidth + std::max(count - 1, 0) * slotSpacing;
 }
 
 } // namespace
@@ -47,7 +47,8 @@ QSize ODJobsGPUStrip::sizeHint() const
 {
     const QFontMetricsF metrics(stripFont());
     const qreal height = std::max(slotHeight, metrics.height()) + 2 * verticalPadding;
-    const qreal width = 2 * horizontalPadding + slotsWidth() + partSpacing + metrics.horizontalAdvance(m_value.text);
+    const qreal width
+        = 2 * horizontalPadding + slotsWidth(m_value.slotCount) + partSpacing + metrics.horizontalAdvance(m_value.text);
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
@@ -57,7 +58,7 @@ void ODJobsGPUStrip::paintComponent(QPainter& painter, const QRectF& box) const
     ODGlass{16, false}.paint(painter, ODGlass::insideEdge(box));
     const qreal top = box.center().y() - slotHeight / 2;
     qreal x = box.left() + horizontalPadding;
-    for (int i = 0; i < ODJobsStrip::slotCount; ++i) {
+    for (int i = 0; i < m_value.slotCount; ++i) {
         const QRectF slot(x, top, slotWidth, slotHeight);
         if (i < m_value.filled) {
             const QPainterPath shape = ContinuousShape::roundedRect(slot, 3);
@@ -71,7 +72,7 @@ void ODJobsGPUStrip::paintComponent(QPainter& painter, const QRectF& box) const
         }
         x += slotWidth + slotSpacing;
     }
-    const qreal textLeft = box.left() + horizontalPadding + slotsWidth() + partSpacing;
+    const qreal textLeft = box.left() + horizontalPadding + slotsWidth(m_value.slotCount) + partSpacing;
     TextLine::draw(painter, QRectF(textLeft, box.top(), box.right() - horizontalPadding - textLeft, box.height()),
                    m_value.text, stripFont(), ODColor::textTertiary);
 }

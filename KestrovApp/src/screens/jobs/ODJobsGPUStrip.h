@@ -5,8 +5,8 @@
 
 namespace kestrov {
 
-// The GPU strip above the job table: four slots, those the running jobs hold filled teal with a glow, and the
-// count beside them, on a glass panel.
+// The GPU strip above the job table: a slot per GPU of the partition, those the running jobs hold filled teal with
+// a glow, and the count beside them, on a glass panel.
 class ODJobsGPUStrip : public ODValueView<ODJobsStrip> {
     Q_OBJECT
 

@@ -22,6 +22,12 @@ bool ODJobsQueue::rowsAreActive() const
     return active && m_jobsServer == active->id;
 }
 
+std::optional<qint64> ODJobsQueue::partitionGPUs() const
+{
+    const std::optional<ServerConfig> active = m_activeServer();
+    return active ? m_partitionGPUs.value(active->id) : std::nullopt;
+}
+
 bool ODJobsQueue::isLoading() const
 {
     const std::optional<ServerConfig> active = m_activeServer();
@@ -48,6 +54,7 @@ void ODJobsQueue::start(const ServerConfig& server)
     chain(m_client.queue(server)).then(this, [this, id = server.id, request](const SlurmClient::QueueResult& result) {
         finished(id, request, result);
     });
+    askPartitionGPUs(server);
     emit changed();
 }
 
@@ -68,6 +75,22 @@ void ODJobsQueue::finished(const QUuid& server, quint64 request, const SlurmClie
     emit changed();
     if (again)
         refresh();
+}
+
+// A partition's size seldom changes: it is asked once per server, beside its first queue fetch.
+void ODJobsQueue::askPartitionGPUs(const ServerConfig& server)
+{
+    if (m_partitionGPUs.contains(server.id) || m_partitionAsks.contains(server.id))
+        return;
+    m_partitionAsks.insert(server.id);
+    m_client.partitionGPUs(server)
+        .then(this, [this, id = server.id](const SlurmClient::PartitionGPUsResult& result) {
+            m_partitionAsks.remove(id);
+            if (!result)
+                return;
+            m_partitionGPUs.insert(id, *result);
+            emit changed();
+        });
 }
 
 void ODJobsQueue::cancelJob(const SlurmJob& job)

@@ -39,6 +39,9 @@ public:
     void cancelJob(const SlurmJob& job);
 
     const QList<SlurmJob>& jobs() const { return m_jobs; }
+    // The GPUs of the shown partition on the active server as SLURM last reported them; none before a report or
+    // when SLURM reports none. Asked once per server, again after a failed ask.
+    std::optional<qint64> partitionGPUs() const;
     // The server the rows came from.
     std::optional<QUuid> jobsServer() const { return m_jobsServer; }
     // The rows came from the server that is active now, so their actions reach the right cluster.
@@ -61,6 +64,7 @@ private:
 
     void start(const ServerConfig& server);
     void finished(const QUuid& server, quint64 request, const SlurmClient::QueueResult& result);
+    void askPartitionGPUs(const ServerConfig& server);
 
     SlurmClient m_client;
     ActiveServer m_activeServer;
@@ -71,6 +75,8 @@ private:
     std::optional<QString> m_cancelError;
     QSet<QString> m_canceling;
     QHash<QUuid, Flight> m_flights;
+    QHash<QUuid, std::optional<qint64>> m_partitionGPUs;
+    QSet<QUuid> m_partitionAsks;
     quint64 m_lastRequest = 0;
     quint64 m_lastApplied = 0;
 };

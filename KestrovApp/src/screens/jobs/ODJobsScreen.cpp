@@ -232,7 +232,7 @@ void ODJobsScreen::render()
     m_subtitle->setText(JobsFigures::subtitle(active));
     m_submit->setEnabled(active.has_value());
     m_strip->parentWidget()->setHidden(!active);
-    m_strip->setValue(JobsFigures::strip(jobs));
+    m_strip->setValue(JobsFigures::strip(jobs, m_queue->partitionGPUs()));
 
     const std::optional<ODJobsNotice> notice = JobsFigures::notice(m_content, m_queue->loadError());
     const bool inTable = m_content == ODJobsContent::loadFailed || m_content == ODJobsContent::table;
