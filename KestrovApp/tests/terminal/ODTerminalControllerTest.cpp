@@ -1,7 +1,9 @@
 // The terminal controller over a stand-in ssh on a real pseudo-terminal (see TerminalStandIn).
 #include "support/TerminalStandIn.h"
 
+#include "design/tokens/ODColor.h"
 #include "recipes/TerminalRecipeCatalog.h"
+#include "screens/terminal/ODTerminalStripFigures.h"
 #include "ssh/TerminalSSHSession.h"
 #include "support/HeldSecretStore.h"
 #include "terminal/TerminalView.h"
@@ -95,7 +97,41 @@ TEST_F(ODTerminalControllerTest, StartsStartingGoesLiveAndRunsTheSessionsArgumen
     controller->stop();
     EXPECT_EQ(controller->state(), ODTerminalState::live());
     ASSERT_TRUE(waitForState(*controller, Kind::closed));
-    EXPECT_TRUE(controller->state().exitCode.has_value());
+}
+
+// The code a child ends with tells a failure only when the user did not end it: a stop hangs ssh up, which answers
+// with a code of its own (255, or the signal's) that must not read like a refused password.
+TEST_F(ODTerminalControllerTest, AStopEndsAsAPlainCloseAndARealFailureKeepsItsCodeInRed)
+{
+    const struct {
+        const char* name;
+        const char* exitCode; // the stand-in ends at once with it; none: it runs until hung up
+        bool stop;
+        QString label;
+        QColor color;
+    } cases[] = {
+        {"stopped by the user", nullptr, true, QStringLiteral("Closed"), ODColor::textTertiary},
+        {"refused by the server", "255", false, QStringLiteral("Closed 255"), ODColor::red},
+        {"ended cleanly by the remote side", "0", false, QStringLiteral("Closed 0"), ODColor::textTertiary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedEnvironmentVariable> exitCode;
+        if (c.exitCode)
+            exitCode.emplace("KESTROV_STANDIN_EXIT", QByteArray(c.exitCode));
+        auto controller = makeController();
+        controller->start(labServer());
+        if (c.stop) {
+            ASSERT_TRUE(waitForState(*controller, Kind::live));
+            ASSERT_TRUE(waitForFile(QStringLiteral("env")));
+            controller->stop();
+        }
+        ASSERT_TRUE(waitForState(*controller, Kind::closed));
+        EXPECT_EQ(controller->state().label(), c.label);
+        EXPECT_EQ(ODTerminalStripRules::stateColor(controller->state()), c.color);
+        EXPECT_EQ(controller->lastError(), std::nullopt);
+        QFile::remove(folder.filePath(QStringLiteral("env")));
+    }
 }
 
 TEST_F(ODTerminalControllerTest, TheRemoteEndShowsItsCodeAndStartAgainOpensANewSessionInTheSameView)

@@ -6,6 +6,7 @@
 #include "support/TerminalStandIn.h"
 
 #include "design/controls/ODButton.h"
+#include "design/tokens/ODColor.h"
 #include "recipes/TerminalRecipeCatalog.h"
 #include "screens/terminal/ODTerminalMetricCell.h"
 #include "screens/terminal/ODTerminalRail.h"
@@ -126,9 +127,13 @@ TEST_F(OnLabTerminal, GPUSnapshotRunsOnClickAndAWatchStopsOnCtrlC)
     EXPECT_EQ(controller->sends().value(QStringLiteral("gpu.watch")).hits, 1);
     EXPECT_EQ(controller->sends().size(), 2);
 
+    // ssh answers the hang-up of a stop with 255; the user's own stop is no failure.
     QTest::mouseClick(strip->stopButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->state().kind == Kind::closed; }, remoteWait));
     EXPECT_TRUE(strip->startButton()->isVisible());
+    EXPECT_EQ(controller->state(), ODTerminalState::closed(std::nullopt));
+    EXPECT_EQ(strip->sessionCell()->value().text, u"Closed");
+    EXPECT_NE(strip->sessionCell()->value().color, ODColor::red);
 }
 
 TEST_F(OnLabTerminal, ARemoteExitShowsItsCode)
@@ -213,6 +218,7 @@ TEST_F(OnLabTerminalPassword, AWrongSavedPasswordEndsWith255)
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->state().kind == Kind::closed; }, 2 * remoteWait));
     EXPECT_EQ(controller->state(), ODTerminalState::closed(255));
     EXPECT_EQ(strip->sessionCell()->value().text, u"Closed 255");
+    EXPECT_EQ(strip->sessionCell()->value().color, ODColor::red);
     EXPECT_FALSE(controller->askpassPath());
     EXPECT_TRUE(QDir(runtime.path() + QStringLiteral("/kestrov")).entryList(QDir::Files).isEmpty());
 }

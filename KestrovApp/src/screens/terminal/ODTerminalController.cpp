@@ -146,6 +146,7 @@ void ODTerminalController::stop()
     }
     if (m_state.kind != ODTerminalState::Kind::live)
         return;
+    m_stoppedSession = m_session;
     m_view->terminate();
     if (!m_view->isRunning()) {
         discardAskpass();
@@ -181,7 +182,7 @@ void ODTerminalController::onTerminated(quint64 session, std::optional<int> exit
     if (session != m_session)
         return;
     discardAskpass();
-    setState(ODTerminalState::closed(exitCode));
+    setState(ODTerminalState::closed(m_stoppedSession == session ? std::nullopt : exitCode));
 }
 
 void ODTerminalController::discardAskpass()

@@ -102,6 +102,8 @@ private:
     quint64 m_startRequest = 0;
     // The child now in the view; an end report carries the number of the child it is about.
     quint64 m_session = 0;
+    // The child the user stopped: its end (ssh answers a hang-up with 255) is no failure, and reads as a plain close.
+    std::optional<quint64> m_stoppedSession;
     quint64 m_flash = 0;
 };
 
