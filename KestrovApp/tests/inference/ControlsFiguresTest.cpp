@@ -91,6 +91,28 @@ TEST(ControlsFigures, RowsAreEnabledAndDimmedByBusyAndDownloadedAndAutoIsSelecte
     EXPECT_TRUE(alone[0].selected);
 }
 
+TEST(ControlsFigures, AProfileNumberedZeroIsMarkedOnlyWhenZeroIsTheSelection)
+{
+    ModelManager m = manager(false);
+    m.available = {{0, u"Zero"_s, u"z"_s, u"fp8"_s, 1, true}, {1, u"One"_s, u"o"_s, u"fp8"_s, 1, true}};
+    const struct {
+        std::optional<qint64> selected;
+        QList<bool> marked; // Auto, profile 0, profile 1
+    } cases[] = {
+        {std::nullopt, {true, false, false}},
+        {0, {false, true, false}},
+        {1, {false, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected ? std::to_string(*c.selected) : std::string("none"));
+        m.selectedProfile = c.selected;
+        const QList<ODRegistryRow> rows = ControlsFigures::registryRows(m, false);
+        ASSERT_EQ(rows.size(), 3);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].selected, c.marked[i]) << i;
+    }
+}
+
 TEST(ControlsFigures, ProfilesSharingANumberEachGetARowAndAreAllMarkedWhenItIsSelected)
 {
     ModelManager m = manager(false);

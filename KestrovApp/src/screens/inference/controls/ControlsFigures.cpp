@@ -54,6 +54,7 @@ std::optional<QString> stateNote(const std::optional<ModelManager>& manager)
 
 QList<ODRegistryRow> registryRows(const std::optional<ModelManager>& manager, bool busy)
 {
+    // Without a selection no profile is marked, whatever its number: 0 is a profile like any other.
     const bool chosen = manager && manager->selectedProfile.has_value();
     const qint64 selected = chosen ? *manager->selectedProfile : 0;
     const qreal opacity = busy ? busyOpacity : 1;
@@ -64,8 +65,8 @@ QList<ODRegistryRow> registryRows(const std::optional<ModelManager>& manager, bo
     for (const ModelManager::Available& entry : manager->available) {
         const ODModelFamily family = InferencePageFigures::odModelFamily(entry.label + u' ' + entry.model);
         rows.append({entry.profile, family.icon, family.tint, entry.label, entry.precision,
-                     QString::number(entry.gpus) + QStringLiteral(" GPU"), entry.downloaded, selected == entry.profile,
-                     !busy && entry.downloaded,
+                     QString::number(entry.gpus) + QStringLiteral(" GPU"), entry.downloaded,
+                     chosen && selected == entry.profile, !busy && entry.downloaded,
                      busy                   ? busyOpacity
                          : entry.downloaded ? 1.0
                                             : notDownloadedOpacity});
