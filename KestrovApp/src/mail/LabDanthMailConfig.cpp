@@ -97,6 +97,19 @@ QStringList LabDanthMailConfig::parseRecipients(QStringView text)
     return recipients;
 }
 
+QString LabDanthMailConfig::recipientsText(const Preferences& preferences)
+{
+    const QString key = QLatin1StringView(PreferenceKey::emailRecipients);
+    if (preferences.contains(key))
+        return preferences.value(key).toString();
+    return builtInRecipients().join(QStringLiteral(", "));
+}
+
+QString LabDanthMailConfig::recipientsPlaceholder()
+{
+    return QStringLiteral("ana@lab.example, bo@lab.example");
+}
+
 QStringList LabDanthMailConfig::builtInRecipients()
 {
     const QString address = QStringLiteral(KESTROV_DEFAULT_MAIL_RECIPIENT);

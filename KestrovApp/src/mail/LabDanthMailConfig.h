@@ -37,6 +37,12 @@ struct LabDanthMailConfig {
     // The deployment's one address, set when the program is built (KESTROV_DEFAULT_MAIL_RECIPIENT); none when
     // the build names none.
     static QStringList builtInRecipients();
+
+    // What a recipients field shows: the stored text as the user typed it, or the built-in addresses while nothing
+    // is stored. Every field that edits the recipients stores its text as typed under "labdanth.email.recipients".
+    static QString recipientsText(const Preferences& preferences);
+    // A recipients field's placeholder: two example addresses.
+    static QString recipientsPlaceholder();
 };
 
 } // namespace kestrov

@@ -75,7 +75,10 @@ void LabDanthMailer::handle(const LabDanthEvent& event,
         return;
     }
     if (config.recipients.isEmpty()) {
-        log.warning() << "no recipients configured; dropping" << kind;
+        // Every event of a program without recipients would say it again.
+        if (!m_toldNoRecipients)
+            log.warning() << "no recipients configured; dropping" << kind;
+        m_toldNoRecipients = true;
         return;
     }
     const quint64 task = ++m_nextTask;

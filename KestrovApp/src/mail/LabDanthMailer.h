@@ -85,6 +85,7 @@ private:
     // Per event id, the number of the task that owns the entry.
     QHash<QUuid, quint64> m_inflight;
     quint64 m_nextTask = 0;
+    bool m_toldNoRecipients = false;
 };
 
 } // namespace kestrov

@@ -67,10 +67,14 @@ QString NotifyRequest::command(const ServerConfig& server, std::optional<qint64>
         + ShellQuote::quoted(socket) + QStringLiteral(" http://localhost/v1/notify 2>/dev/null; rc=$?; ");
     if (port >= minimumPort && port <= maximumPort) {
         const QString portText = QString::number(port);
-        line += QStringLiteral("if [ \"$rc\" -eq 7 ] || [ \"$rc\" -eq 22 ]; then if ") + portOwnedBySystem(port)
-            + QStringLiteral("; then ") + curlPost(withToken) + QStringLiteral(" http://127.0.0.1:") + portText
+        // The port is tried only when nothing can have reached the agent over the socket: curl refused an option it
+        // does not know (2: an old curl without --unix-socket) or a feature it was built without (4), found nobody
+        // listening (7), or the socket's server answered with an error (22). After a time-out (28), an empty reply
+        // (52) or a broken receive (56) the mail may have gone out, and a second try could send it twice.
+        line += QStringLiteral("case \"$rc\" in 2|4|7|22) if ") + portOwnedBySystem(port) + QStringLiteral("; then ")
+            + curlPost(withToken) + QStringLiteral(" http://127.0.0.1:") + portText
             + QStringLiteral("/v1/notify; rc=$?; else echo 'no agent of a system account listens on 127.0.0.1:")
-            + portText + QStringLiteral("' >&2; fi; fi; ");
+            + portText + QStringLiteral("' >&2; fi;; esac; ");
     }
     return line + QStringLiteral("exit \"$rc\"");
 }

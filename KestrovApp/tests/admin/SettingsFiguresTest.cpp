@@ -110,6 +110,12 @@ TEST(SettingsFigures, AboutBlockCountsEveryServerAndNamesTheActiveOneOnly)
     }
 }
 
+// The program runs on more than one kind of computer; its texts say "this computer".
+TEST(SettingsFigures, TheThemeNoteSpeaksOfThisComputer)
+{
+    EXPECT_EQ(SettingsFigures::themeNote(), QStringLiteral("Your palette \u2014 saved on this computer."));
+}
+
 TEST(SettingsFigures, AppVersionShowsAQuestionMarkForEachMissingPart)
 {
     EXPECT_EQ(SettingsFigures::appVersionText(u"0.1.0"_s, u"12"_s), u"0.1.0 (12)"_s);

@@ -12,6 +12,7 @@
 #include "design/controls/ODThemePicker.h"
 #include "design/controls/ODToggleRow.h"
 #include "design/tokens/ThemeStore.h"
+#include "mail/LabDanthMailConfig.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/XdgAutostartEntry.h"
 #include "screens/admin/ODSettingsModule.h"
@@ -144,6 +145,43 @@ TEST_F(UiSettingsScreen, EachSwitchWritesItsOwnKey)
     // A change made elsewhere moves the switch.
     world.preferences.setReduceMotion(true);
     EXPECT_TRUE(find<ODToggleRow>(u"settings-reduce-motion"_s)->isOn());
+}
+
+// Lab mail's recipients are set in Settings too: the field shows what the mailer will read and every edit is stored
+// at once under the lab story form's preference, as that form stores it.
+TEST_F(UiSettingsScreen, TheNotificationsCardEditsTheLabMailRecipients)
+{
+    const struct {
+        const char* name;
+        std::optional<QString> stored;
+        QString typed;
+        QStringList mailed;
+    } cases[] = {
+        {"nothing stored",
+         std::nullopt,
+         u"ana@lab.example, bo@lab.example"_s,
+         {u"ana@lab.example"_s, u"bo@lab.example"_s}},
+        {"an address stored", u"old@lab.example"_s, u" cy@lab.example ,, "_s, {u"cy@lab.example"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QLatin1StringView(PreferenceKey::emailRecipients);
+        if (c.stored)
+            world.preferences.setValue(key, *c.stored);
+        else
+            world.preferences.remove(key);
+        build();
+        auto* field = find<ODField>(u"settings-mail-recipients"_s);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), c.stored.value_or(LabDanthMailConfig::builtInRecipients().join(u", "_s)));
+        field->editor()->selectAll();
+        QTest::keyClicks(field->editor(), c.typed);
+        EXPECT_EQ(world.preferences.value(key).toString(), c.typed);
+        EXPECT_EQ(LabDanthMailConfig::read(world.preferences, {}).recipients, c.mailed);
+    }
+    // A change made elsewhere (the lab story's form) shows here.
+    world.preferences.setValue(QLatin1StringView(PreferenceKey::emailRecipients), u"dee@lab.example"_s);
+    EXPECT_EQ(find<ODField>(u"settings-mail-recipients"_s)->text(), u"dee@lab.example"_s);
 }
 
 TEST_F(UiSettingsScreen, AnUnknownStoredModelShowsSonnetAndStaysUntilAPick)

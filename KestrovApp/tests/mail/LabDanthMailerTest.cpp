@@ -133,6 +133,23 @@ TEST_F(Mailer, AnEventWithoutAServerRecordOrRecipientsIsLoggedAndDropped)
                                        u"[LabDanthMailer] no recipients configured; dropping snapshotMilestone"_s));
 }
 
+// A program without recipients says so once, not at every event; recipients set later are used at once.
+TEST_F(Mailer, NoRecipientsIsLoggedOncePerRun)
+{
+    const CapturedMessages log;
+    LabDanthMailer& m = mailer({});
+    for (const LabDanthEventKind kind :
+         {LabDanthEventKind::runFailed, LabDanthEventKind::snapshotMilestone, LabDanthEventKind::runFailed})
+        m.handle(event(kind), std::nullopt, labServer());
+    QTest::qWait(50);
+    EXPECT_TRUE(m_runner->calls().isEmpty());
+    EXPECT_THAT(lines(log), ::testing::ElementsAre(u"[LabDanthMailer] no recipients configured; dropping runFailed"_s));
+
+    set(PreferenceKey::emailRecipients, u"ana@lab.example"_s);
+    m.handle(event(), std::nullopt, labServer());
+    EXPECT_TRUE(runnerCalled());
+}
+
 TEST_F(Mailer, TheSecretStoresTokenGoesFirstAndOnlyOnStandardInput)
 {
     set(PreferenceKey::emailNotifyToken, u"from-preferences"_s);

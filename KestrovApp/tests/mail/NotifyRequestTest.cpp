@@ -36,11 +36,11 @@ TEST(NotifyCommand, WithoutATokenPostsTheFileOverTheDefaultSocketThenTheSystemPo
         = u"umask 077; h=; f=; trap 'rm -f -- \"$h\" \"$f\"' EXIT; trap 'exit 1' HUP INT TERM; f=$(mktemp) || exit 1; "
           "cat >\"$f\"; curl -fsS --max-time 8 -X POST -H 'Content-Type: application/json' -H 'Expect:' "
           "--data-binary @\"$f\" --unix-socket '/run/kestrov-agent/agent.sock' http://localhost/v1/notify "
-          "2>/dev/null; rc=$?; if [ \"$rc\" -eq 7 ] || [ \"$rc\" -eq 22 ]; then if "_s
+          "2>/dev/null; rc=$?; case \"$rc\" in 2|4|7|22) if "_s
         + portOwnedBySystem(8765)
         + u"; then curl -fsS --max-time 8 -X POST -H 'Content-Type: application/json' -H 'Expect:' --data-binary "
           "@\"$f\" http://127.0.0.1:8765/v1/notify; rc=$?; else echo 'no agent of a system account listens on "
-          "127.0.0.1:8765' >&2; fi; fi; exit \"$rc\""_s;
+          "127.0.0.1:8765' >&2; fi;; esac; exit \"$rc\""_s;
     EXPECT_EQ(NotifyRequest::command(server(), std::nullopt, false), expected);
 }
 
@@ -168,13 +168,13 @@ protected:
                    "for a in \"$@\"; do printf 'arg:%s\\n' \"$a\" >>\"$log\";\n"
                    "  case \"$last$a\" in -H@*|--data-binary@*) printf 'file:' >>\"$log\"; "
                    "cat \"${a#@}\" >>\"$log\"; echo >>\"$log\";; esac; last=$a; done\n"
-                   "exit 7\n");
+                   "exit \"${CURL_EXIT:-7}\"\n");
         curl.close();
         curl.setPermissions(curl.permissions() | QFileDevice::ExeOwner);
     }
 
-    // Runs the command with `input` on its standard input; its exit status.
-    int run(const QString& command, const QString& input)
+    // Runs the command with `input` on its standard input, curl failing with `curlExit`; its exit status.
+    int run(const QString& command, const QString& input, int curlExit = 7)
     {
         QProcess shell;
         shell.setWorkingDirectory(m_dir.path());
@@ -182,12 +182,14 @@ protected:
         environment.insert(u"PATH"_s, m_dir.filePath(u"bin"_s) + u':' + environment.value(u"PATH"_s));
         environment.insert(u"TMPDIR"_s, m_dir.filePath(u"tmp"_s));
         environment.insert(u"CURL_LOG"_s, m_dir.filePath(u"curl.log"_s));
+        environment.insert(u"CURL_EXIT"_s, QString::number(curlExit));
         shell.setProcessEnvironment(environment);
         shell.start(u"/bin/sh"_s, {u"-c"_s, command});
         EXPECT_TRUE(shell.waitForStarted());
         shell.write(input.toUtf8());
         shell.closeWriteChannel();
         EXPECT_TRUE(shell.waitForFinished(10000));
+        m_stderr = QString::fromUtf8(shell.readAllStandardError());
         return shell.exitCode();
     }
 
@@ -208,6 +210,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_stderr;
 };
 
 TEST_F(NotifyCommandInAShell, AHostileSocketPathReachesCurlAsOneArgumentAndRunsNothing)
@@ -235,6 +238,30 @@ TEST_F(NotifyCommandInAShell, TheTokenReachesCurlOnlyThroughItsPrivateHeaderFile
     EXPECT_FALSE(log.contains(u"arg:Authorization"_s)) << log.toStdString();
     EXPECT_THAT(traces(), ::testing::IsEmpty());
     EXPECT_THAT(leftovers(), ::testing::IsEmpty());
+}
+
+// The agent's port is tried after the socket only when curl's code shows nothing reached the agent; after a code
+// that leaves the mail possibly delivered, the command ends with that code. No agent listens on the port here, so a
+// try shows as the port check's line on standard error (port 1 belongs to no one on a test machine).
+TEST_F(NotifyCommandInAShell, ThePortIsTriedOnlyWhenNothingWasSentOverTheSocket)
+{
+    const struct {
+        int curlExit;
+        bool portTried;
+    } cases[] = {
+        {2, true}, {4, true}, {7, true}, {22, true}, {0, false}, {6, false}, {28, false}, {52, false}, {56, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.curlExit);
+        const int status = run(NotifyRequest::command(server(u"/nowhere.sock"_s, 1), std::nullopt, false),
+                               u"{\"c\":3}"_s, c.curlExit);
+        EXPECT_EQ(m_stderr.contains(u"no agent of a system account listens on 127.0.0.1:1"_s), c.portTried)
+            << m_stderr.toStdString();
+        if (!c.portTried) {
+            EXPECT_EQ(status, c.curlExit);
+        }
+        EXPECT_THAT(leftovers(), ::testing::IsEmpty());
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "design/tokens/ThemeStore.h"
+#include "mail/LabDanthMailConfig.h"
 #include "platform/AppVersion.h"
 #include "platform/LaunchAtLogin.h"
 #include "screens/admin/OpenRouterKeySetting.h"
@@ -240,6 +241,24 @@ QWidget* ODSettingsModule::makeNotificationsCard()
         column->addWidget(row);
         m_rules.append(row);
     }
+    // Lab mail's addresses, the same field and preference as the lab story's digest form.
+    column->addSpacing(6);
+    m_recipients = new ODField(QStringLiteral("Recipients (comma-separated)"),
+                               LabDanthMailConfig::recipientsPlaceholder(), false, true);
+    m_recipients->setObjectName(QStringLiteral("settings-mail-recipients"));
+    m_recipients->setText(LabDanthMailConfig::recipientsText(m_services.preferences));
+    connect(m_recipients, &ODField::textEdited, this, [this](const QString& text) {
+        m_services.preferences.setValue(QLatin1StringView(PreferenceKey::emailRecipients), text);
+    });
+    connect(&m_services.preferences, &Preferences::valueChanged, m_recipients, [this](const QString& key) {
+        if (key != QLatin1StringView(PreferenceKey::emailRecipients))
+            return;
+        // The field's own edit comes back here too: its text, and the cursor in it, stay.
+        const QString text = LabDanthMailConfig::recipientsText(m_services.preferences);
+        if (m_recipients->text() != text)
+            m_recipients->setText(text);
+    });
+    column->addWidget(m_recipients);
     column->addStretch(1);
     return card(content);
 }

@@ -80,6 +80,7 @@ private:
     QLabel* m_keyError = nullptr;
     ODToggleRow* m_launch = nullptr;
     QList<ODToggleRow*> m_rules;
+    ODField* m_recipients = nullptr;
     ODToggleRow* m_reduceMotion = nullptr;
     ODToggleRow* m_menubarOnly = nullptr;
     QList<QWidget*> m_aboutRows;

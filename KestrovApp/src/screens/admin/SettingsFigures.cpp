@@ -125,7 +125,7 @@ QString aboutFooter()
 
 QString themeNote()
 {
-    return QStringLiteral("Your palette — saved on this Mac.");
+    return QStringLiteral("Your palette — saved on this computer.");
 }
 
 SettingsModelNote modelNote(ODChatModel model)

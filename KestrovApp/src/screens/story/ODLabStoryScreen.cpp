@@ -40,19 +40,6 @@ const LogComponent log(logStore, "TelemetryStore");
 constexpr double chapterEaseSeconds = 0.25;
 constexpr double formEaseSeconds = 0.15;
 
-QString placeholderRecipients()
-{
-    return QStringLiteral("ana@lab.example, bo@lab.example");
-}
-
-QString storedRecipients(const Preferences& preferences)
-{
-    const QString key = QLatin1StringView(PreferenceKey::emailRecipients);
-    if (preferences.contains(key))
-        return preferences.value(key).toString();
-    return LabDanthMailConfig::builtInRecipients().join(QStringLiteral(", "));
-}
-
 void tintLabel(QLabel& label, const QColor& color)
 {
     QPalette colours = label.palette();
@@ -93,7 +80,8 @@ ODLabStoryScreen::ODLabStoryScreen(const ODScreenServices& services,
     , m_narrativeText(new ODStoryNarrativeText)
     , m_meta(ControlPaint::plainLabel({}, ODFont::mono(10), ODColor::textDim))
     , m_form(new QWidget)
-    , m_recipients(new ODField(QStringLiteral("Recipients (comma-separated)"), placeholderRecipients(), false, true))
+    , m_recipients(new ODField(
+          QStringLiteral("Recipients (comma-separated)"), LabDanthMailConfig::recipientsPlaceholder(), false, true))
     , m_sendButton(new ODStoryButton(QStringLiteral("Send"), ODButton::Style::filled, ODColor::indigo))
     , m_cancel(new ODStoryButton(QStringLiteral("Cancel"), ODButton::Style::ghost, ODColor::text))
     // The timeline's column reaches into the card's padding by the room its dots' halos need, and lays out its
@@ -163,7 +151,7 @@ ODLabStoryScreen::ODLabStoryScreen(const ODScreenServices& services,
     formLayout->addWidget(new ODDivider);
     formLayout->addWidget(m_recipients);
     formLayout->addWidget(row({m_sendButton, m_cancel}, 8));
-    m_recipients->setText(storedRecipients(m_services.preferences));
+    m_recipients->setText(LabDanthMailConfig::recipientsText(m_services.preferences));
     connect(m_recipients, &ODField::textEdited, this, [this](const QString& text) {
         m_services.preferences.setValue(QLatin1StringView(PreferenceKey::emailRecipients), text);
     });
