@@ -56,7 +56,9 @@ ODSidebar::ODSidebar(TelemetryStore& store, QWidget* parent)
 QLayout* ODSidebar::brandRow()
 {
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(16, 18, 16, 14);
+    // The copilot button's room for its badge's glow reaches past the row's margins; the tile keeps its place.
+    const int glowRoom = ODChatSidebarButton::badgeRoom - ODChatSidebarButton::badgeOffset;
+    row->setContentsMargins(16, 18 - glowRoom, 16 - glowRoom, 14 - glowRoom);
     row->setSpacing(10);
     row->addWidget(new ODBrandMark(this));
     QLabel* wordmark = ControlPaint::plainLabel(

@@ -268,6 +268,23 @@ TEST_F(UiChatTranscript, ScrollsToTheEndOfALongAnswer)
         << bar->value() << " of " << bar->maximum();
 }
 
+// A panel closed while its question runs is hidden when the answer lands: opened again later, it shows that answer's
+// end, not where the conversation stood before.
+TEST_F(UiChatTranscript, ShownAgainItShowsTheEndOfAnAnswerThatArrivedWhileHidden)
+{
+    engine.send(u"q"_s, AppSection::hardware, {}, ODChatModel::sonnet, std::nullopt, u"user"_s, u"live"_s);
+    transcript.hide();
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines.append(u"line "_s + QString::number(i));
+    answer(lines.join(u'\n'));
+    QTest::qWait(static_cast<int>(6 * ODChatTranscript::scrollSeconds * 1000));
+    transcript.show();
+    QScrollBar* bar = transcript.verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 3000))
+        << bar->value() << " of " << bar->maximum();
+}
+
 TEST_F(UiChatTranscript, AFailureIsLabelledAndAQuestionIsThinking)
 {
     engine.send(u"q"_s, AppSection::hardware, {}, ODChatModel::sonnet, std::nullopt, u"user"_s, u"live"_s);

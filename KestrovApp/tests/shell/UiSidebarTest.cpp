@@ -4,6 +4,7 @@
 #include "support/RenderedWidget.h"
 
 #include "design/motion/MotionClock.h"
+#include "design/paint/ODPaintedWidget.h"
 #include "shell/ODShellView.h"
 #include "shell/ODSidebar.h"
 #include "shell/sidebar/ODChatSidebarButton.h"
@@ -11,6 +12,7 @@
 #include "shell/sidebar/ODSidebarStatusCard.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,39 @@ TEST_F(UiSidebar, TheCopilotButtonOpensAndClosesThePanelAndSaysWhatItWillDo)
     EXPECT_EQ(button->toolTip(), u"Close Copilot"_s);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(shell.isCopilotOpen());
+}
+
+// The badge and its glow are drawn inside the button, which clips what it holds: a glow cut at its edge shows square.
+// Only the tile takes clicks, not the room kept for the glow.
+TEST(UiChatSidebarButton, EveryBadgeIsDrawnWhollyInsideTheButtonAndOnlyTheTileTakesClicks)
+{
+    using State = ODChatSidebarButton::State;
+    const struct {
+        const char* name;
+        State state;
+    } cases[] = {
+        {"thinking", State{false, true, false, false}},
+        {"answer waiting", State{false, false, true, false}},
+        {"failure waiting", State{false, false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ODChatSidebarButton button;
+        button.setState(c.state, AppSection::hardware);
+        button.show();
+        auto* badge = qobject_cast<ODPaintedWidget*>(button.badgeWidget());
+        ASSERT_NE(badge, nullptr);
+        EXPECT_TRUE(button.rect().contains(badge->paintedGeometry()))
+            << badge->paintedGeometry().x() << "," << badge->paintedGeometry().y() << " "
+            << badge->paintedGeometry().width() << "x" << badge->paintedGeometry().height();
+    }
+    ODChatSidebarButton button;
+    button.show();
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(clicked.size(), 0);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+    EXPECT_EQ(clicked.size(), 1);
 }
 
 TEST_F(UiSidebar, LongNamesStayOnOneLineAndAreShortened)

@@ -1,4 +1,5 @@
 #include "UsageFixtures.h"
+#include "design/components/ODScreenHeading.h"
 #include "design/motion/MotionClock.h"
 #include "screens/usage/ODStudentDirectory.h"
 #include "screens/usage/ODUsageAdvisorBanner.h"
@@ -6,6 +7,8 @@
 #include "screens/usage/ODUsageStudentCard.h"
 #include "shell/ShellWorld.h"
 
+#include <QApplication>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,6 +18,7 @@ namespace kestrov {
 namespace {
 
 using namespace usage_test;
+using namespace Qt::StringLiterals;
 
 class UiUsageScreen : public ::testing::Test {
 protected:
@@ -126,6 +130,45 @@ TEST_F(UiUsageScreen, AnEntryWithoutTelemetryIsAsTallAsItsNotice)
     EXPECT_GT(screen->cards()[0]->heightForWidth(400), screen->cards()[1]->heightForWidth(400));
     // The notice wraps: narrower, it grows.
     EXPECT_GT(screen->cards()[1]->heightForWidth(260), screen->cards()[1]->heightForWidth(600));
+}
+
+// A user name is outside text: the card's tooltip shows it as written, never as markup.
+TEST_F(UiUsageScreen, TheCardTooltipShowsAMarkupUserNameAsWritten)
+{
+    screen->setStageContext(context({summary(QStringLiteral("a"), {student(QStringLiteral("<b>eve</b>"), 4)})}));
+    ASSERT_EQ(screen->cards().size(), 1);
+    const QString tip = screen->cards()[0]->toolTip();
+    EXPECT_TRUE(tip.contains(u"&lt;b&gt;eve&lt;/b&gt;"_s)) << tip.toStdString();
+    EXPECT_FALSE(tip.contains(u"<b>"_s)) << tip.toStdString();
+}
+
+// Whatever stands under the heading (the no-data card, or the banner over the cards) starts 30 px below the
+// heading's text: the heading's own 18 px of room, 4 px less, and the column's 16.
+TEST_F(UiUsageScreen, ContentStartsThirtyPixelsBelowTheHeadingText)
+{
+    constexpr int headingRoom = 18;
+    const struct {
+        const char* name;
+        QList<UsageSummary> summaries;
+        const char* below;
+    } cases[] = {
+        {"no usage data", {}, "usage-no-data"},
+        {"a summary", {summary(QStringLiteral("a"), {student(QStringLiteral("mara"), 4)})}, "usage-advisor"},
+    };
+    screen->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->setStageContext(context(c.summaries));
+        QApplication::processEvents();
+        screen->layout()->activate();
+        auto* heading = screen->findChild<ODScreenHeading*>();
+        auto* below = screen->findChild<QWidget*>(QString::fromLatin1(c.below));
+        ASSERT_NE(heading, nullptr);
+        ASSERT_NE(below, nullptr);
+        ASSERT_TRUE(below->isVisibleTo(screen.get()));
+        const int textBottom = heading->mapTo(screen.get(), QPoint(0, heading->height())).y() - headingRoom;
+        EXPECT_EQ(below->mapTo(screen.get(), QPoint(0, 0)).y() - textBottom, 30);
+    }
 }
 
 } // namespace

@@ -200,6 +200,15 @@ void ODChatTranscript::scrollToBottomOf(QWidget* target)
     QTimer::singleShot(4 * static_cast<int>(scrollSeconds * 1000), this, [this] { m_scrollTarget = nullptr; });
 }
 
+void ODChatTranscript::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (QWidget* target = m_scrollOnShow) {
+        m_scrollOnShow = nullptr;
+        scrollToBottomOf(target);
+    }
+}
+
 void ODChatTranscript::applyScroll()
 {
     if (!m_scrollTarget)
@@ -208,6 +217,8 @@ void ODChatTranscript::applyScroll()
     const int bottom = m_scrollTarget->geometry().bottom() + 1 + m_list->contentsMargins().bottom();
     const int wanted = std::clamp(bottom - viewport()->height(), 0, verticalScrollBar()->maximum());
     if (!isVisible()) {
+        // A hidden column has no settled geometry to scroll by yet.
+        m_scrollOnShow = m_scrollTarget;
         verticalScrollBar()->setValue(wanted);
         return;
     }

@@ -46,6 +46,9 @@ public:
     QWidget* bubble(const QUuid& messageId) const { return m_bubbles.value(messageId); }
     WidgetFades* fades() const { return m_fades; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void syncMessages();
     // A picture of `bubble`, not yet in the column, at the size it will have there.
@@ -69,6 +72,8 @@ private:
     QList<ODChip*> m_chipButtons;
     WidgetFades* m_fades;
     QPointer<QWidget> m_scrollTarget;
+    // What came in while the transcript was hidden (its panel closed): brought into view when it shows again.
+    QPointer<QWidget> m_scrollOnShow;
     QVariantAnimation m_scroll;
     qsizetype m_shownCount = 0;
 };

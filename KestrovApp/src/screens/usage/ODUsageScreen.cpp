@@ -22,6 +22,7 @@ namespace {
 
 constexpr qreal cardMinimumWidth = 380;
 constexpr qreal cardSpacing = 12;
+constexpr int headingGap = 16 - 4;
 
 ODCard* emptyCard(const QString& title, const QString& hint)
 {
@@ -42,6 +43,8 @@ ODUsageScreen::ODUsageScreen(const ODScreenServices& services, const ODStudentDi
     column->setSpacing(0);
     m_heading = new ODScreenHeading({QStringLiteral("Usage Insights"), std::nullopt, std::nullopt, ODColor::tealSoft});
     column->addWidget(m_heading);
+    // The column's 16 between heading and content, less 4 of the heading's own room: 30 under its text.
+    column->addSpacing(headingGap);
 
     m_noUsage = emptyCard(QStringLiteral("No usage data"),
                           QStringLiteral("Per-student usage aggregates populate once a connected server reports usage "

@@ -2,6 +2,7 @@
 
 #include "design/components/ODBar.h"
 #include "design/controls/ControlPaint.h"
+#include "design/format/PlainToolTip.h"
 #include "design/icons/SymbolIcons.h"
 #include "design/motion/MotionClock.h"
 #include "design/paint/ContinuousShape.h"
@@ -285,7 +286,7 @@ void ODUsageStudentCard::setFigures(const ODUsageCardFigures& figures)
     m_shown = true;
     m_figures = figures;
     m_pictureValid = false;
-    setToolTip(figures.toolTip);
+    setToolTip(PlainToolTip::from(figures.toolTip));
     setAccessibleName(figures.title);
     setAccessibleDescription(figures.state.label);
     if (heightMayChange)

@@ -53,8 +53,9 @@ ODChatSidebarButton::ODChatSidebarButton(QWidget* parent)
     setFixedSize(sizeHint());
     setAccessibleName(u"Copilot"_s);
     const QRectF box = tile();
-    const QRect badgeBox(static_cast<int>(box.right() - badgeSide + 3), static_cast<int>(box.top() - 3),
-                         static_cast<int>(badgeSide), static_cast<int>(badgeSide));
+    const QRect badgeBox(static_cast<int>(box.right() - badgeSide + badgeOffset),
+                         static_cast<int>(box.top() - badgeOffset), static_cast<int>(badgeSide),
+                         static_cast<int>(badgeSide));
     for (QWidget* dot : {static_cast<QWidget*>(m_pulse), static_cast<QWidget*>(m_dot)}) {
         dot->setGeometry(badgeBox);
         dot->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -97,6 +98,11 @@ QSize ODChatSidebarButton::sizeHint() const
 QRectF ODChatSidebarButton::tile() const
 {
     return QRectF(badgeRoom, badgeRoom, side, side);
+}
+
+bool ODChatSidebarButton::hitButton(const QPoint& pos) const
+{
+    return tile().contains(pos);
 }
 
 void ODChatSidebarButton::pressTo(double target)

@@ -21,8 +21,11 @@ class ODChatSidebarButton : public ODControl {
 
 public:
     static constexpr int side = 28;
-    // Room around the tile for the badge, which stands out past its top-trailing corner.
-    static constexpr int badgeRoom = 3;
+    // How far the badge's dot stands out past the tile's top-trailing corner.
+    static constexpr int badgeOffset = 3;
+    // Room around the tile for the badge and the glow of its pulsing dot, which reaches past the dot by 1.1 of its
+    // size: a widget clips its children, and a glow cut at the button's edge shows as a square.
+    static constexpr int badgeRoom = 10;
 
     // What the button shows of the conversation.
     struct State {
@@ -52,6 +55,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // Only the tile takes clicks, not the room around it.
+    bool hitButton(const QPoint& pos) const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
