@@ -157,6 +157,28 @@ TEST_F(UiPopover, SectionButtonsShowForAnAdministratorWithAnInferenceServerOnly)
     EXPECT_TRUE(windowShown());
 }
 
+// In this build the inference page and its controls are not among the window's sections: their popover buttons open
+// the window on the first section there is, the Dashboard (what the README says).
+TEST_F(UiPopover, TheInferenceButtonsOpenTheWindowOnTheDashboard)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.app().store().configuredServers().size() == 2; }));
+    world.app().store().setViewerRole(ViewerRole::admin);
+    for (const char* name : {"popoverControls", "popoverAIDanth"}) {
+        SCOPED_TRACE(name);
+        if (world.app().mainWindow()) {
+            world.app().mainWindow()->shell()->navigate(AppSection::jobs);
+            ASSERT_EQ(world.app().mainWindow()->shell()->section(), AppSection::jobs);
+        }
+        if (!popover().isVisible())
+            world.app().popoverAction().trigger();
+        ASSERT_NE(button(name), nullptr);
+        ASSERT_TRUE(button(name)->isVisibleTo(delegate->popoverContent()));
+        button(name)->click();
+        EXPECT_TRUE(windowShown());
+        EXPECT_EQ(world.app().mainWindow()->shell()->section(), AppSection::dashboard);
+    }
+}
+
 TEST_F(UiPopover, ABannerWithAPublicAddressShowsTheNetworkMapInTheWindow)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return world.app().store().configuredServers().size() == 2; }));
