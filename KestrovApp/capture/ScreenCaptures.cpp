@@ -894,7 +894,8 @@ QList<SlurmJob> busyQueue()
     const auto add = [&jobs](const char* id, const char* user, SlurmJobState state, qint64 gpus, const char* name,
                              const char* elapsed, const char* left) {
         jobs.append({QString::fromLatin1(id), QString::fromLatin1(user), QString::fromUtf8(name), state, gpus,
-                     QStringLiteral("kestrov-node"), QString::fromLatin1(elapsed), QString::fromLatin1(left)});
+                     QStringLiteral("kestrov-node"), QString::fromLatin1(elapsed), QString::fromLatin1(left),
+                     QStringLiteral("gpu")});
     };
     add("4822", "nerith", SlurmJobState::completing, 1, "checkpoint-convert", "12:01", "0:00");
     add("4823", "maximiliana.vandenberghe-oyelaran", SlurmJobState::running, 1,
@@ -1160,6 +1161,29 @@ void verifyAll(ConnectionWizardController& wizard)
         QApplication::processEvents();
 }
 
+// The wizard's room in a window filling a screen of `screen`: less a title bar and a desktop panel.
+QSize fitPageSize(QSize screen)
+{
+    return screen - QSize(0, 64);
+}
+
+// The form with every field filled but a port out of range.
+void typeBadPort(ConnectionWizardController& wizard)
+{
+    typeConnection(wizard);
+    WizardConnectDraft draft = wizard.draft();
+    draft.portText = QStringLiteral("0");
+    wizard.setDraft(draft);
+}
+
+void reachTour(ConnectionWizardController& wizard)
+{
+    verifyAll(wizard);
+    wizard.showThemeStep();
+    wizard.startLaunch(true);
+    runLaunchWhile([&] { return !wizard.tourStepShown(); });
+}
+
 QList<ScreenCapture> wizard()
 {
     return {
@@ -1224,6 +1248,24 @@ QList<ScreenCapture> wizard()
                  },
                  true);
          }},
+        // The tallest steps in the window as it opens on common laptop screens: the screen less a title bar and a
+        // desktop panel. Everything shows without scrolling.
+        {QStringLiteral("wizard-fit-connect-1440x900"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, fitPageSize({1440, 900}), typeBadPort);
+         }},
+        {QStringLiteral("wizard-fit-connect-1280x800"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, fitPageSize({1280, 800}), typeBadPort);
+         }},
+        {QStringLiteral("wizard-fit-tour-1440x900"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, fitPageSize({1440, 900}), reachTour, true);
+         }},
+        {QStringLiteral("wizard-fit-tour-1280x800"),
+         [](CaptureStage& stage) {
+             return wizardPage(stage, fitPageSize({1280, 800}), reachTour, true);
+         }},
         // Below 980 the steps run in a strip above the form.
         {QStringLiteral("wizard-compact"),
          [](CaptureStage& stage) {
@@ -1240,7 +1282,8 @@ QWidget* agentSheet(CaptureStage& stage,
     static QPointer<AgentWizardView> sheet;
     delete sheet;
     sheet = new AgentWizardView(
-        settings, [] {}, [](const AgentWizardSettings&) {}, &stage.window());
+        stage.store().activeServer() ? stage.store().activeServer()->name : QString(), settings, [] {},
+        [](const AgentWizardSettings&) {}, &stage.window());
     sheet->show();
     if (act)
         act(*sheet);

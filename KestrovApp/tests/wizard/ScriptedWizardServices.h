@@ -6,6 +6,7 @@
 
 #include "screens/wizard/ConnectionWizardServices.h"
 
+#include <QHash>
 #include <QPromise>
 #include <QStringList>
 
@@ -70,6 +71,11 @@ public:
             promise.finish();
             return promise.future();
         };
+        s.reportedGPUs = [this](const QString& serverName) -> std::optional<qint64> {
+            if (!reportedGPUs.contains(serverName))
+                return std::nullopt;
+            return reportedGPUs.value(serverName);
+        };
         return s;
     }
 
@@ -92,6 +98,8 @@ public:
     }
 
     QStringList log;
+    // What the store's snapshot says each server reported; a server without an entry has not reported.
+    QHash<QString, qint64> reportedGPUs;
     QList<ServerConfig> passwordRecords;
     QList<ServerConfig> checkRecords;
     QList<ServerConfig> saved;

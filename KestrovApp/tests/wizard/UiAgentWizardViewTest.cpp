@@ -5,6 +5,7 @@
 #include "screens/wizard/agent/AgentWizardNumberField.h"
 #include "screens/wizard/agent/AgentWizardView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,7 +25,7 @@ protected:
     void open(const AgentWizardSettings& initial)
     {
         view = std::make_unique<AgentWizardView>(
-            initial, [this] { ++cancels; }, [this](const AgentWizardSettings& s) { applied.append(s); });
+            serverName, initial, [this] { ++cancels; }, [this](const AgentWizardSettings& s) { applied.append(s); });
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
@@ -47,6 +48,7 @@ protected:
         emit field->edit()->editingFinished();
     }
 
+    QString serverName = QStringLiteral("gpu-a");
     std::unique_ptr<AgentWizardView> view;
     int cancels = 0;
     QList<AgentWizardSettings> applied;
@@ -62,6 +64,36 @@ TEST_F(UiAgentWizardView, OpensOnTheNormalisedCopy)
     EXPECT_TRUE(view->applyButton()->isEnabled());
     EXPECT_GE(view->width(), 660);
     EXPECT_GE(view->height(), 640);
+}
+
+// The sheet speaks of the server whose agent it sets up, by its name; a name that looks like markup stays text in the
+// one rich-text note.
+TEST_F(UiAgentWizardView, TheTextsNameTheServerWhoseAgentItSetsUp)
+{
+    const struct {
+        QString name;
+        QString title;
+        QString inNote; // as the rich-text note holds it
+    } cases[] = {
+        {u"gpu-a"_s, u"Configure gpu-a Agent"_s, u"127.0.0.1 on gpu-a."_s},
+        {u"<b>x</b>"_s, u"Configure <b>x</b> Agent"_s, u"127.0.0.1 on &lt;b&gt;x&lt;/b&gt;."_s},
+        {QString(), u"Configure Agent"_s, u"127.0.0.1 on the server."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        serverName = c.name;
+        open(AgentWizardFigures::defaults());
+        EXPECT_EQ(view->windowTitle(), c.title);
+        EXPECT_TRUE(view->loopbackNote().contains(c.inNote)) << view->loopbackNote().toStdString();
+        QStringList texts;
+        for (const QLabel* label : view->findChildren<QLabel*>())
+            texts << label->text();
+        const QString all = texts.join(u'\n');
+        EXPECT_FALSE(all.contains(u"quarn"_s, Qt::CaseInsensitive)) << all.toStdString();
+        if (!c.name.isEmpty()) {
+            EXPECT_TRUE(all.contains(u"connect to "_s + c.name + u" over SSH"_s)) << all.toStdString();
+        }
+    }
 }
 
 TEST_F(UiAgentWizardView, WithoutCapabilitiesNothingIsSelectedAndApplyIsOff)

@@ -18,6 +18,7 @@
 #include "screens/wizard/ODWizardTourStep.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -247,6 +248,22 @@ TEST_F(UiConnectionWizardFinish, WalkFromDoneToTheHandOff)
     EXPECT_EQ(script.log.filter(u"refresh"_s).size(), 2) << "one launch for two presses";
     QTest::mouseClick(static_cast<ODWizardTourStep*>(view->pane(WizardPane::tour))->actionButton(), Qt::LeftButton);
     EXPECT_EQ(finished, 1);
+}
+
+// The tour names the server just set up and, once it has reported, its GPU count; before its first report it gives no
+// count rather than a made-up one.
+TEST_F(UiConnectionWizardFinish, TheTourNamesTheServerAndTheGPUsItReported)
+{
+    reachDone();
+    auto* tour = static_cast<ODWizardTourStep*>(view->pane(WizardPane::tour));
+    EXPECT_EQ(tour->gpusText()->text(), u"Who's on which of gpu1.lab's GPUs \u2014 and what's free right now."_s);
+    EXPECT_EQ(tour->terminalText()->text(), u"A full SSH session to gpu1.lab, right inside the app."_s);
+
+    script.reportedGPUs.insert(u"gpu1.lab"_s, 8);
+    QTest::mouseClick(static_cast<ODWizardDoneStep*>(view->pane(WizardPane::done))->actionButton(), Qt::LeftButton);
+    QTest::mouseClick(static_cast<ODWizardThemeStep*>(view->pane(WizardPane::theme))->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownPane() == WizardPane::tour; }, 10000));
+    EXPECT_EQ(tour->gpusText()->text(), u"Who's on which of gpu1.lab's 8 GPUs \u2014 and what's free right now."_s);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include "design/controls/ODButton.h"
 #include "design/controls/ODField.h"
+#include "design/icons/SymbolIcons.h"
 #include "design/motion/WidgetFades.h"
 #include "design/settings/Preferences.h"
 #include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODConnectionWizardView.h"
 #include "screens/wizard/ODWizardCheckRow.h"
@@ -18,6 +20,7 @@
 #include "screens/wizard/ODWizardStepRail.h"
 #include "screens/wizard/ODWizardVerifyStep.h"
 #include "screens/wizard/ODWizardWelcomeStep.h"
+#include "screens/wizard/WizardFigures.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -429,6 +432,80 @@ TEST_F(UiConnectionWizard, WelcomeTextWrapsInFullAt600)
             << label->text().toStdString();
         EXPECT_LE(label->geometry().right(), view->pane(WizardPane::welcome)->width()) << label->text().toStdString();
     }
+}
+
+// The texts that once named one lab's server name the one being set up, and give a GPU count only once it reported.
+TEST(WizardFiguresTexts, NameTheServerBeingSetUpAndOnlyAReportedGPUCount)
+{
+    const struct {
+        QString name;
+        std::optional<qint64> gpus;
+        QString gpusText;
+        QString terminalText;
+    } cases[] = {
+        {u"gpu-west"_s, std::nullopt, u"Who's on which of gpu-west's GPUs \u2014 and what's free right now."_s,
+         u"A full SSH session to gpu-west, right inside the app."_s},
+        {u"gpu-west"_s, 4, u"Who's on which of gpu-west's 4 GPUs \u2014 and what's free right now."_s,
+         u"A full SSH session to gpu-west, right inside the app."_s},
+        {u"a100box"_s, 1, u"Who's on a100box's one GPU \u2014 and whether it's free right now."_s,
+         u"A full SSH session to a100box, right inside the app."_s},
+        {u"  "_s, 0, u"Who's on which of the server's GPUs \u2014 and what's free right now."_s,
+         u"A full SSH session to the server, right inside the app."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gpusText.toStdString());
+        EXPECT_EQ(WizardFigures::tourGPUsText(c.name, c.gpus), c.gpusText);
+        EXPECT_EQ(WizardFigures::tourTerminalText(c.name), c.terminalText);
+        EXPECT_FALSE(WizardFigures::connectKeyNote(c.name).contains(u"quarn"_s));
+    }
+}
+
+// The key note names the server the form describes, its host while the name is blank, as the user types.
+TEST_F(UiConnectionWizard, TheKeyNoteNamesTheServerTheFormDescribes)
+{
+    getStarted();
+    auto* note = connectStep()->findChild<QLabel*>(u"wizard-key-note"_s);
+    ASSERT_NE(note, nullptr);
+    const struct {
+        QString name;
+        QString named;
+    } cases[] = {
+        {u"gpu-west"_s, u"gpu-west"_s},
+        {QString(), u"gpu1.lab"_s},
+    };
+    for (const auto& c : cases) {
+        retype(Input::name, c.name);
+        EXPECT_TRUE(note->text().contains(u"the only method "_s + c.named + u" accepts"_s))
+            << note->text().toStdString();
+    }
+}
+
+// An error line is never cut: under the narrow port field it wraps beside its icon and the form makes room for it.
+TEST_F(UiConnectionWizard, AFieldsErrorLineWrapsInFullWhereItIsNarrow)
+{
+    getStarted();
+    const struct {
+        Input input;
+        WizardFieldError error;
+        QString text;
+    } cases[] = {
+        {Input::port, WizardFieldError::invalidPort, u"0"_s},
+        {Input::host, WizardFieldError::emptyHost, u" "_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.input));
+        retype(c.input, c.text);
+        QApplication::processEvents();
+        ODWizardFieldError* line = connectStep()->errorLine(c.error);
+        ASSERT_TRUE(line->isVisibleTo(view.get()));
+        const QFontMetricsF metrics(ODFont::title(11, QFont::Medium));
+        const qreal textWidth = line->width() - SymbolIcons::sideForPointSize(11) - 5;
+        const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, line->value());
+        EXPECT_GE(line->height() + 0.5, wrapped.height()) << line->value().toStdString() << " at " << line->width();
+    }
+    // The port's message is longer than its 110 wide column: it takes more than one line there.
+    EXPECT_GT(connectStep()->errorLine(WizardFieldError::invalidPort)->height(),
+              QFontMetricsF(ODFont::title(11, QFont::Medium)).height() * 1.5);
 }
 
 } // namespace

@@ -296,6 +296,16 @@ void ConnectionWizardController::finish()
         m_onFinished();
 }
 
+QString ConnectionWizardController::serverName() const
+{
+    return m_savedServer ? m_savedServer->name : buildServerConfig().name;
+}
+
+std::optional<qint64> ConnectionWizardController::reportedGPUs() const
+{
+    return m_services.reportedGPUs ? m_services.reportedGPUs(serverName()) : std::nullopt;
+}
+
 ServerConfig ConnectionWizardController::buildServerConfig() const
 {
     ServerConfig server;

@@ -91,6 +91,10 @@ public:
 
     // The record the form describes, with a new id.
     ServerConfig buildServerConfig() const;
+    // The server being set up, as texts name it: the saved record's name, else the one the form describes.
+    QString serverName() const;
+    // How many GPUs that server reported so far; none before its first report.
+    std::optional<qint64> reportedGPUs() const;
 
 signals:
     void changed();

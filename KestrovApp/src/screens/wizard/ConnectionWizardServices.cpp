@@ -46,6 +46,13 @@ ConnectionWizardServices ConnectionWizardServices::live(TelemetryStore& store,
     services.warmQueue = [slurm = SlurmClient(std::move(slurmRunner))](const ServerConfig& server) {
         return chain(slurm.queue(server)).then([](const SlurmClient::QueueResult&) {});
     };
+    services.reportedGPUs = [&store](const QString& serverName) -> std::optional<qint64> {
+        for (const ServerSummary& summary : store.snapshot().servers) {
+            if (summary.name == serverName && !summary.gpus.isEmpty())
+                return summary.gpus.size();
+        }
+        return std::nullopt;
+    };
     return services;
 }
 

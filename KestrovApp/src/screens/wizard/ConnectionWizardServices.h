@@ -12,6 +12,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kestrov {
 
@@ -34,6 +35,8 @@ struct ConnectionWizardServices {
     std::function<QFuture<void>()> refresh;
     // One read of the server's SLURM queue, whose answer, job list or error, nobody needs.
     std::function<QFuture<void>(const ServerConfig& server)> warmQueue;
+    // How many GPUs the named server reported in the store's latest snapshot; none before its first report.
+    std::function<std::optional<qint64>(const QString& serverName)> reportedGPUs;
 
     // Over the store, the given checks and a SLURM client over the given runner.
     static ConnectionWizardServices

@@ -7,6 +7,7 @@
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODWizardFieldError.h"
 #include "screens/wizard/ODWizardHeading.h"
+#include "screens/wizard/WizardFigures.h"
 #include "screens/wizard/WizardParts.h"
 
 #include <QHBoxLayout>
@@ -121,10 +122,10 @@ ODWizardConnectStep::ODWizardConnectStep(ConnectionWizardController& wizard, QWi
     authentication->addWidget(
         withError(addField(Input::password, QStringLiteral("Password"), QStringLiteral("required"), true, true),
                   m_errors.value(WizardFieldError::emptyPassword)));
-    authentication->addWidget(WizardParts::prose(
-        QStringLiteral("The connection is made with your key pair \u2014 the only method quarn accepts. Your password "
-                       "is stored in the Keychain and used until the key is authorized."),
-        ODFont::title(11.5, QFont::Medium), ODColor::textTertiary));
+    m_keyNote = WizardParts::prose(WizardFigures::connectKeyNote(m_wizard.serverName()),
+                                   ODFont::title(11.5, QFont::Medium), ODColor::textTertiary);
+    m_keyNote->setObjectName(QStringLiteral("wizard-key-note"));
+    authentication->addWidget(m_keyNote);
     column->addLayout(authentication);
 
     auto* buttons = new QHBoxLayout;
@@ -196,6 +197,7 @@ void ODWizardConnectStep::follow()
         m_fields.value(inputOf(line.key()))->setInvalid(shown);
     }
     m_continue->setEnabled(errors.isEmpty());
+    m_keyNote->setText(WizardFigures::connectKeyNote(m_wizard.serverName()));
 }
 
 } // namespace kestrov

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QWidget>
 
+class QLabel;
+
 namespace kestrov {
 
 class ConnectionWizardController;
@@ -38,6 +40,7 @@ private:
     QHash<WizardFieldError, ODWizardFieldError*> m_errors;
     ODButton* m_back;
     ODButton* m_continue;
+    QLabel* m_keyNote = nullptr;
 };
 
 inline size_t qHash(ODWizardConnectStep::Input input, size_t seed = 0)

@@ -8,6 +8,7 @@
 #include "screens/wizard/ConnectionWizardController.h"
 #include "screens/wizard/ODWizardHeading.h"
 #include "screens/wizard/ODWizardSymbolTile.h"
+#include "screens/wizard/WizardFigures.h"
 #include "screens/wizard/WizardParts.h"
 
 #include <QGridLayout>
@@ -19,7 +20,7 @@ namespace kestrov {
 
 namespace {
 
-QWidget* tourCard(const QString& symbol, const QString& title, const QString& text)
+QWidget* tourCard(const QString& symbol, const QString& title, const QString& text, QLabel** prose = nullptr)
 {
     auto* card = new ODSurface(ODSurface::Look::nestedGlass, 12, 14, true);
     auto* body = new QWidget;
@@ -28,7 +29,10 @@ QWidget* tourCard(const QString& symbol, const QString& title, const QString& te
     column->setSpacing(8);
     column->addWidget(new ODWizardSymbolTile(symbol));
     column->addWidget(ControlPaint::plainLabel(title, ODFont::title(13, QFont::DemiBold), ODColor::text));
-    column->addWidget(WizardParts::prose(text, ODFont::title(12, QFont::Medium), ODColor::textTertiary));
+    QLabel* label = WizardParts::prose(text, ODFont::title(12, QFont::Medium), ODColor::textTertiary);
+    column->addWidget(label);
+    if (prose)
+        *prose = label;
     column->addStretch(1);
     card->setContent(body);
     return card;
@@ -55,12 +59,10 @@ ODWizardTourStep::ODWizardTourStep(ConnectionWizardController& wizard, Preferenc
     grid->addWidget(tourCard(QStringLiteral("square.stack.3d.up"), QStringLiteral("Jobs"),
                              QStringLiteral("Submit SLURM jobs, watch the queue, tail your logs, cancel your own.")),
                     0, 1);
-    grid->addWidget(tourCard(QStringLiteral("cpu"), QStringLiteral("GPUs"),
-                             QStringLiteral("Who's on which of quarn's 4 GPUs \u2014 and what's free right now.")),
-                    1, 0);
-    grid->addWidget(tourCard(QStringLiteral("terminal"), QStringLiteral("Terminal"),
-                             QStringLiteral("A full SSH session to quarn, right inside the app.")),
-                    1, 1);
+    grid->addWidget(tourCard(QStringLiteral("cpu"), QStringLiteral("GPUs"), QString(), &m_gpusText), 1, 0);
+    grid->addWidget(tourCard(QStringLiteral("terminal"), QStringLiteral("Terminal"), QString(), &m_terminalText), 1, 1);
+    m_gpusText->setObjectName(QStringLiteral("wizard-tour-gpus"));
+    m_terminalText->setObjectName(QStringLiteral("wizard-tour-terminal"));
     column->addLayout(grid);
     column->addWidget(WizardParts::prose(
         QStringLiteral("Everything is scoped to your account \u2014 you see your jobs, your processes, and lab-wide "
@@ -73,10 +75,21 @@ ODWizardTourStep::ODWizardTourStep(ConnectionWizardController& wizard, Preferenc
     buttons->addWidget(m_action);
     column->addLayout(buttons);
     connect(m_action, &ODButton::clicked, &wizard, &ConnectionWizardController::finish);
+    connect(&wizard, &ConnectionWizardController::changed, this, &ODWizardTourStep::follow);
+    follow();
 }
 
 void ODWizardTourStep::follow()
 {
+    m_gpusText->setText(WizardFigures::tourGPUsText(m_wizard.serverName(), m_wizard.reportedGPUs()));
+    m_terminalText->setText(WizardFigures::tourTerminalText(m_wizard.serverName()));
+}
+
+void ODWizardTourStep::showEvent(QShowEvent* event)
+{
+    // The first report may have come in since the wizard last changed.
+    follow();
+    QWidget::showEvent(event);
 }
 
 } // namespace kestrov

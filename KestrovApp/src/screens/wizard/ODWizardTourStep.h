@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace kestrov {
 
 class ConnectionWizardController;
@@ -17,6 +19,12 @@ public:
 
     ODButton* actionButton() const { return m_action; }
 
+    QLabel* gpusText() const { return m_gpusText; }
+    QLabel* terminalText() const { return m_terminalText; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void follow();
 
@@ -24,6 +32,8 @@ private:
     Preferences& m_preferences;
     ODButton* m_action = nullptr;
     QWidget* m_live = nullptr;
+    QLabel* m_gpusText = nullptr;
+    QLabel* m_terminalText = nullptr;
 };
 
 } // namespace kestrov

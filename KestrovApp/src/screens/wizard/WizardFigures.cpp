@@ -90,4 +90,38 @@ QString verifySubtitle(const WizardConnectDraft& draft)
     return draft.username + u'@' + draft.host + u':' + draft.portText;
 }
 
+namespace {
+
+QString named(const QString& serverName)
+{
+    const QString name = serverName.trimmed();
+    return name.isEmpty() ? QStringLiteral("the server") : name;
+}
+
+} // namespace
+
+QString connectKeyNote(const QString& serverName)
+{
+    return QStringLiteral("The connection is made with your key pair \u2014 the only method %1 accepts. Your password "
+                          "is stored in the Keychain and used until the key is authorized.")
+        .arg(named(serverName));
+}
+
+QString tourGPUsText(const QString& serverName, std::optional<qint64> reportedGPUs)
+{
+    const QString name = named(serverName);
+    if (reportedGPUs == 1)
+        return QStringLiteral("Who's on %1's one GPU \u2014 and whether it's free right now.").arg(name);
+    if (reportedGPUs && *reportedGPUs > 1)
+        return QStringLiteral("Who's on which of %1's %2 GPUs \u2014 and what's free right now.")
+            .arg(name)
+            .arg(*reportedGPUs);
+    return QStringLiteral("Who's on which of %1's GPUs \u2014 and what's free right now.").arg(name);
+}
+
+QString tourTerminalText(const QString& serverName)
+{
+    return QStringLiteral("A full SSH session to %1, right inside the app.").arg(named(serverName));
+}
+
 } // namespace kestrov::WizardFigures

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+
 namespace kestrov {
 
 // What the wizard's frame and steps show, worked out from the controller's state without widgets.
@@ -54,6 +56,12 @@ CheckRow checkRow(const WizardCheckStatus& status);
 
 // The verify heading's subtitle: the form as typed, user@host:port.
 QString verifySubtitle(const WizardConnectDraft& draft);
+
+// Texts that name the server being set up (`serverName`, "the server" while it has none) and, once it has reported,
+// how many GPUs it has.
+QString connectKeyNote(const QString& serverName);
+QString tourGPUsText(const QString& serverName, std::optional<qint64> reportedGPUs);
+QString tourTerminalText(const QString& serverName);
 
 } // namespace WizardFigures
 

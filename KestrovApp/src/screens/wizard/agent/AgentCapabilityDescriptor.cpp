@@ -8,7 +8,7 @@ const QList<AgentCapabilityDescriptor>& AgentCapabilityDescriptor::all()
 {
     static const QList<AgentCapabilityDescriptor> rows{
         {QStringLiteral("gpuTelemetry"), AgentCapability::gpuTelemetry, QStringLiteral("GPU Telemetry"),
-         QStringLiteral("Read utilization, memory, temperature, power, and health from quarn GPUs."),
+         QStringLiteral("Read utilization, memory, temperature, power, and health from the server's GPUs."),
          QStringLiteral("gauge.with.dots.needle.50percent"), SystemPalette::green},
         {QStringLiteral("processTable"), AgentCapability::processTable, QStringLiteral("Process Table"),
          QStringLiteral("Expose bounded process rows for training jobs, owners, CPU, memory, and GPU usage."),

@@ -20,6 +20,13 @@ QString usageWindowText(const AgentWizardSettings& settings);
 // A number field's range caption: "1 - 65535".
 QString rangeCaption(AgentWizardSettings::Range range);
 
+// Texts that name the server whose agent the sheet sets up ("the server" while it has no name). The loopback note is
+// rich text (the address must not break), with the name escaped.
+QString sheetTitle(const QString& serverName);
+QString listenNote(const QString& serverName);
+QString trustNote(const QString& serverName);
+QString loopbackNote(const QString& serverName, qint64 port);
+
 // The sheet keeps to the desktop's own look: the system font at its sizes, and the standard colours.
 QFont textFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 inline constexpr qreal bodySize = 16;

@@ -91,27 +91,20 @@ ODTintedBox* tintedNote(const QString& symbol, const QColor& tint, qreal fill, q
     return box;
 }
 
-QString loopbackNoteText(qint64 port)
-{
-    // The address stays on one line: the rich text would otherwise break it after "http://".
-    return QStringLiteral("The agent binds to 127.0.0.1 on quarn. ORIV Danth reaches <nobr><span "
-                          "style=\"font-family: monospace\">%1</span></nobr> from the server side through the "
-                          "configured SSH connection, so the API does not need to be exposed on the network.")
-        .arg(endpoint(port));
-}
-
 } // namespace
 
-AgentWizardView::AgentWizardView(const AgentWizardSettings& initialSettings,
+AgentWizardView::AgentWizardView(const QString& serverName,
+                                 const AgentWizardSettings& initialSettings,
                                  std::function<void()> onCancel,
                                  std::function<void(const AgentWizardSettings&)> onApply,
                                  QWidget* parent)
     : QDialog(parent)
+    , m_serverName(serverName)
     , m_draft(initialSettings.normalized())
     , m_onCancel(std::move(onCancel))
     , m_onApply(std::move(onApply))
 {
-    setWindowTitle(QStringLiteral("Configure quarn Agent"));
+    setWindowTitle(sheetTitle(m_serverName));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(minimumSheet);
     resize(idealSheet);
@@ -172,8 +165,8 @@ QWidget* AgentWizardView::header()
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(AgentWizardText::make(QStringLiteral("Configure quarn Agent"),
-                                           textFont(headerTitleSize, QFont::DemiBold), SystemPalette::label));
+    texts->addWidget(AgentWizardText::make(sheetTitle(m_serverName), textFont(headerTitleSize, QFont::DemiBold),
+                                           SystemPalette::label));
     texts->addWidget(
         AgentWizardText::make(QStringLiteral("Choose the localhost API surface ORIV Danth will reach through SSH."),
                               textFont(bodySize), SystemPalette::secondaryLabel));
@@ -203,9 +196,7 @@ QWidget* AgentWizardView::capabilityPanel()
 
 QWidget* AgentWizardView::apiPanel()
 {
-    auto* panel = new AgentWizardPanel(
-        QStringLiteral("Localhost API"),
-        QStringLiteral("The quarn agent listens only on the remote machine loopback interface."));
+    auto* panel = new AgentWizardPanel(QStringLiteral("Localhost API"), listenNote(m_serverName));
     m_port = new AgentWizardNumberField(
         QStringLiteral("Agent Port"), AgentWizardSettings::portRange, 1, 120, [this] { return m_draft.port; },
         [this](qint64 value) { m_draft.port = value; });
@@ -258,10 +249,8 @@ QWidget* AgentWizardView::accessNotice()
     texts->setSpacing(4);
     texts->addWidget(AgentWizardText::make(QStringLiteral("SSH remains the trust boundary"),
                                            textFont(bodySize, QFont::DemiBold), SystemPalette::label));
-    texts->addWidget(AgentWizardText::make(
-        QStringLiteral("ORIV Danth should connect to quarn over SSH as usual. The localhost agent/API is intended to "
-                       "replace heavier remote shell polling after SSH access is already established."),
-        textFont(calloutSize), SystemPalette::secondaryLabel, true));
+    texts->addWidget(
+        AgentWizardText::make(trustNote(m_serverName), textFont(calloutSize), SystemPalette::secondaryLabel, true));
     return tintedNote(QStringLiteral("terminal"), SystemPalette::orange, 0.11, 0.2, texts);
 }
 
@@ -328,7 +317,7 @@ void AgentWizardView::changed()
     const bool summaries = m_draft.capabilities.contains(AgentCapability::usageSummaries);
     m_summaryDays->setEnabled(summaries);
     static_cast<QGraphicsOpacityEffect*>(m_summaryDays->graphicsEffect())->setOpacity(summaries ? 1.0 : dimmedOpacity);
-    m_loopbackNote->setText(loopbackNoteText(m_draft.port));
+    m_loopbackNote->setText(AgentWizardFigures::loopbackNote(m_serverName, m_draft.port));
 
     const QStringList values{endpoint(m_draft.port), selectedCapabilitySummary(m_draft.capabilities),
                              processLimitText(m_draft.processLimit), usageWindowText(m_draft)};

@@ -23,7 +23,9 @@ class AgentWizardView : public QDialog {
     Q_OBJECT
 
 public:
-    AgentWizardView(const AgentWizardSettings& initialSettings,
+    // `serverName`: the server whose agent is set up, as the texts name it.
+    AgentWizardView(const QString& serverName,
+                    const AgentWizardSettings& initialSettings,
                     std::function<void()> onCancel,
                     std::function<void(const AgentWizardSettings&)> onApply,
                     QWidget* parent = nullptr);
@@ -58,6 +60,7 @@ private:
     void useDefaults();
     void apply();
 
+    QString m_serverName;
     AgentWizardSettings m_draft;
     std::function<void()> m_onCancel;
     std::function<void(const AgentWizardSettings&)> m_onApply;
