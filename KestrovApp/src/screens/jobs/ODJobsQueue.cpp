@@ -83,7 +83,7 @@ void ODJobsQueue::askPartitionGPUs(const ServerConfig& server)
     if (m_partitionGPUs.contains(server.id) || m_partitionAsks.contains(server.id))
         return;
     m_partitionAsks.insert(server.id);
-    m_client.partitionGPUs(server)
+    chain(m_client.partitionGPUs(server))
         .then(this, [this, id = server.id](const SlurmClient::PartitionGPUsResult& result) {
             m_partitionAsks.remove(id);
             if (!result)
