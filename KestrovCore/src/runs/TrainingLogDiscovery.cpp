@@ -280,8 +280,8 @@ TrainingRun updatedRun(const TrainingRun& run, qint64 pid, const PerUserLogTails
         updated.powerDrawW = *snapshot->powerW;
     if (hasLog)
         updated.logTail = logText;
-    updated.metrics = {TrainingMetric{TrainingRuns::metricStep(now), now, logSignals.loss.value_or(0),
-                                      logSignals.throughput.value_or(0), updated.flopsTFLOPs, updated.gpuUtilization}};
+    updated.metrics = TrainingRuns::metricSeries(logSignals, now, logSignals.throughput.value_or(0),
+                                                 updated.flopsTFLOPs, updated.gpuUtilization);
     updated.hyperparameters.remove(TrainingRuns::anchorPIDKey.toString());
     for (auto entry = logSignals.hyperparameters.cbegin(); entry != logSignals.hyperparameters.cend(); ++entry) {
         // Values from the command line win over what the log prints.

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -88,15 +89,72 @@ TrainingMetric metricPoint(const QDateTime& now, double loss, double throughput,
     return TrainingMetric{metricStep(now), now, loss, throughput, 0, gpuUtilization};
 }
 
-// The process a user's run is named and identified after: the first training process, else the one
-// holding the most GPU memory (the earliest among equals).
-const ProcessStat& anchorOf(const QList<const ProcessStat*>& group)
+bool holdsGPUMemory(const ProcessStat& process)
 {
-    for (const ProcessStat* process : group) {
-        if (process->kind == ProcessKind::training)
-            return *process;
+    return process.gpuMemoryMB.value_or(0) > 0;
+}
+
+bool isWork(const ProcessStat& process)
+{
+    return process.kind == ProcessKind::training || holdsGPUMemory(process);
+}
+
+// The group's processes that only start a training and wait for it, holding no GPU memory themselves. A
+// parent of a training or GPU process is one when its own command line differs (a shell's "-c", a shell
+// script, torchrun over its workers) or when the child holds GPU memory; a process is one when its command
+// line carries a training's whole command line after its own program (srun, conda run), whose training a
+// scheduler may have started elsewhere in the tree. A training's forked data loaders repeat its command
+// line exactly and hold no GPU memory, so they never make it a launcher.
+QSet<qint64> launchersIn(const QList<const ProcessStat*>& group, const QHash<qint64, qint64>& parents)
+{
+    QHash<qint64, const ProcessStat*> byPID;
+    for (const ProcessStat* process : group)
+        byPID.insert(process->pid, process);
+    QSet<qint64> launchers;
+    // A bounded walk: a table read while processes come and go may hold a loop.
+    constexpr int deepestChain = 64;
+    for (const ProcessStat* work : group) {
+        if (!isWork(*work))
+            continue;
+        qint64 pid = work->parentPID;
+        for (int depth = 0; depth < deepestChain && pid > 1 && pid != work->pid; ++depth) {
+            if (const ProcessStat* parent = byPID.value(pid)) {
+                if (!holdsGPUMemory(*parent) && (parent->command != work->command || holdsGPUMemory(*work)))
+                    launchers.insert(pid);
+            }
+            pid = parents.value(pid, 0);
+        }
+        if (work->kind != ProcessKind::training || work->command.isEmpty())
+            continue;
+        for (const ProcessStat* other : group) {
+            if (other->kind == ProcessKind::training && !holdsGPUMemory(*other) && other->command != work->command
+                && other->command.indexOf(work->command, 1) > 0)
+                launchers.insert(other->pid);
+        }
     }
-    const ProcessStat* anchor = group.first();
+    return launchers;
+}
+
+// The process a user's run is named and identified after: the training process itself, never one that only
+// launches it, preferring one that holds GPU memory and then the oldest (the lowest pid: rank 0 of a launcher's
+// workers, which writes the log, and the same process on every pass whichever worker is busiest); with no
+// training process, the one holding the most GPU memory (the earliest among equals).
+const ProcessStat& anchorOf(const QList<const ProcessStat*>& group, const QHash<qint64, qint64>& parents)
+{
+    const QSet<qint64> launchers = launchersIn(group, parents);
+    const ProcessStat* anchor = nullptr;
+    for (const ProcessStat* process : group) {
+        if (process->kind != ProcessKind::training || launchers.contains(process->pid))
+            continue;
+        const bool better = !anchor
+            || (holdsGPUMemory(*process) != holdsGPUMemory(*anchor) ? holdsGPUMemory(*process)
+                                                                    : process->pid < anchor->pid);
+        if (better)
+            anchor = process;
+    }
+    if (anchor)
+        return *anchor;
+    anchor = group.first();
     for (const ProcessStat* process : group) {
         if (process->gpuMemoryMB.value_or(0) > anchor->gpuMemoryMB.value_or(0))
             anchor = process;
@@ -117,10 +175,11 @@ std::optional<QString> firstValue(const QMap<QString, QString>& map, QStringView
 TrainingRun makeUserRun(const ServerConfig& server,
                         const QString& owner,
                         const QList<const ProcessStat*>& group,
+                        const QHash<qint64, qint64>& parents,
                         const GPUFigures& figures,
                         const QDateTime& now)
 {
-    const ProcessStat& anchor = anchorOf(group);
+    const ProcessStat& anchor = anchorOf(group, parents);
     double usedMB = 0;
     for (const ProcessStat* process : group)
         usedMB += process->gpuMemoryMB.value_or(0);
@@ -233,7 +292,9 @@ QList<TrainingRun> makePerUserRuns(const ServerConfig& server,
     // Owners in the order they first appear; the snapshot sorts runs by name later anyway.
     QList<QString> owners;
     QHash<QString, QList<const ProcessStat*>> groups;
+    QHash<qint64, qint64> parents;
     for (const ProcessStat& process : processes) {
+        parents.insert(process.pid, process.parentPID);
         if (!qualifiesForUserRun(process))
             continue;
         auto group = groups.find(process.owner);
@@ -250,7 +311,7 @@ QList<TrainingRun> makePerUserRuns(const ServerConfig& server,
     QList<TrainingRun> runs;
     runs.reserve(owners.size());
     for (const QString& owner : owners)
-        runs.append(makeUserRun(server, owner, groups.value(owner), figures, now));
+        runs.append(makeUserRun(server, owner, groups.value(owner), parents, figures, now));
     std::stable_sort(runs.begin(), runs.end(),
                      [](const TrainingRun& a, const TrainingRun& b) { return a.gpuUtilization > b.gpuUtilization; });
     return runs;
@@ -308,7 +369,7 @@ std::optional<TrainingRun> makeRun(const ServerConfig& server,
     run.vramTotalGB = figures.totalGB;
     run.powerDrawW = figures.powerW;
     run.logTail = logTail;
-    run.metrics = {metricPoint(now, logSignals.loss.value_or(0), run.throughput, figures.meanUtilization)};
+    run.metrics = metricSeries(logSignals, now, run.throughput, 0, figures.meanUtilization);
     run.hyperparameters = logSignals.hyperparameters;
     run.datasetName = logSignals.datasetName;
     run.modelName = logSignals.modelName;
@@ -407,6 +468,24 @@ QString inferRunName(const QString& command, const QString& owner, const QString
         }
     }
     return named(lastPathPiece(fallbackExe).value_or(fallbackExe));
+}
+
+QList<TrainingMetric> metricSeries(const ParsedLogSignals& logSignals,
+                                   const QDateTime& now,
+                                   double throughput,
+                                   double flopsTFLOPs,
+                                   double gpuUtilization)
+{
+    if (logSignals.lossPoints.isEmpty())
+        return {
+            TrainingMetric{metricStep(now), now, logSignals.loss.value_or(0), throughput, flopsTFLOPs, gpuUtilization}};
+    QList<TrainingMetric> series = logSignals.lossPoints;
+    for (TrainingMetric& point : series)
+        point.timestamp = now;
+    series.last().throughput = throughput;
+    series.last().flopsTFLOPs = flopsTFLOPs;
+    series.last().gpuUtilization = gpuUtilization;
+    return series;
 }
 
 qint64 metricStep(const QDateTime& now)

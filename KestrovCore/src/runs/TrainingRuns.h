@@ -86,6 +86,16 @@ QMap<QString, QString> parseHyperparameters(const QString& command);
 // file name.
 QString inferRunName(const QString& command, const QString& owner, const QString& fallbackExe);
 
+// A run's metric series at `now`: the training-loss points of its log tail, the last carrying the run's current
+// throughput, TFLOPS and GPU utilisation; for a log that prints no loss line, one point at metricStep(now) with
+// the log's loss (or 0) and those figures. The store keeps the points of earlier passes (a tail holds only the
+// last lines).
+QList<TrainingMetric> metricSeries(const ParsedLogSignals& logSignals,
+                                   const QDateTime& now,
+                                   double throughput,
+                                   double flopsTFLOPs,
+                                   double gpuUtilization);
+
 // The step of the one metric point a run made at `now` carries: seconds since 1970 modulo 100000.
 qint64 metricStep(const QDateTime& now);
 

@@ -12,17 +12,27 @@
 #include "runs/TrainingLogDiscovery.h"
 #include "runs/TrainingRuns.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace kestrov;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Writes its loss lines once, then holds its pid like a long training.
-const QString standInTraining = uR"py(import time
+// Holds GPU memory as a training does (registered with the lab's stand-in nvidia-smi when it is given the folder),
+// notes its pid, writes its loss lines once, then holds its pid like a long training.
+const QString standInTraining = uR"py(import os, time
+apps = os.environ.get("KESTROV_LAB_GPU_APPS")
+if apps:
+    with open(os.path.join(apps, str(os.getpid())), "w") as f:
+        f.write("0 2048")
+with open("pids", "a") as f:
+    f.write("%d\n" % os.getpid())
 with open("train.log", "a") as log:
     for step in range(1, 4):
         log.write("step %d loss: %.4f 12.5 it/s\n" % (step, 1.0 / step))
@@ -44,9 +54,7 @@ protected:
         KESTROV_LAB_VALUE_OR_SKIP(noPasswordUser, "KESTROV_LAB_NOPASSWD_USER");
         // A loaded machine must not turn the discovery's time-out into a failure of the test.
         m_server.connectTimeoutSeconds = 30;
-        // The stand-in idles once its log is written, and idle processes sort last in the CPU-ordered table: on a
-        // machine running more than the usual 300 processes, a shorter table would leave it out.
-        m_server.processLimit = 5000;
+        m_apps = kestrov::test::LabEnvironment::current().valueOr(u"KESTROV_LAB_GPU_APPS"_s, QString());
         m_root = m_server;
         m_root.name = u"kestrov-lab-sudo"_s;
         m_root.user = noPasswordUser;
@@ -57,8 +65,10 @@ protected:
 
     void TearDown() override
     {
+        if (!m_launchers.isEmpty())
+            stopLaunches();
         if (m_pid > 0) {
-            shell(u"kill %1 2>/dev/null; true"_s.arg(m_pid));
+            shell(u"kill %1 2>/dev/null; rm -f %2; true"_s.arg(m_pid).arg(ShellQuote::quoted(gpuAppFile(m_pid))));
             asRoot(u"rm -f "_s + ShellQuote::quoted(recorderFile(u"x.log"_s)) + u' '
                    + ShellQuote::quoted(recorderFile(u"x.adopted"_s)));
         }
@@ -78,15 +88,23 @@ protected:
             + u'-' + suffix;
     }
 
+    QString gpuAppFile(qint64 pid) const { return m_apps + u'/' + QString::number(pid); }
+
+    // The stand-in's command line, with the lab's GPU folder in its environment.
+    QString trainingLine() const
+    {
+        return u"env KESTROV_LAB_GPU_APPS="_s + ShellQuote::quoted(m_apps) + u" python3 train.py --run_name "_s
+            + m_runName + u" --lr 0.001"_s;
+    }
+
     // Starts the stand-in training in the test's folder (its output goes nowhere, so only its files
     // tell what it does) and waits until its log holds its three lines.
     void startTraining()
     {
         ASSERT_TRUE(shell(u"cd "_s + ShellQuote::quoted(folder()) + u" && printf '%s' "_s
                           + ShellQuote::quoted(standInTraining) + u" > train.py"_s));
-        const CommandOutput pid
-            = shell(u"cd "_s + ShellQuote::quoted(folder()) + u" || exit 1; nohup python3 train.py --run_name "_s
-                    + m_runName + u" --lr 0.001 >/dev/null 2>&1 </dev/null & echo $!"_s);
+        const CommandOutput pid = shell(u"cd "_s + ShellQuote::quoted(folder()) + u" || exit 1; nohup "_s
+                                        + trainingLine() + u" >/dev/null 2>&1 </dev/null & echo $!"_s);
         ASSERT_TRUE(pid) << description(pid.error()).toStdString();
         m_pid = pid->trimmed().toLongLong();
         ASSERT_GT(m_pid, 1);
@@ -139,11 +157,38 @@ protected:
         return quiet;
     }
 
+    // The pids the stand-in trainings noted in the test's folder.
+    QList<qint64> trainingPIDs() const
+    {
+        QList<qint64> pids;
+        for (const QString& line : remoteFile(folder() + u"/pids"_s).value_or(QString()).split(u'\n')) {
+            if (const qint64 pid = line.trimmed().toLongLong(); pid > 1)
+                pids << pid;
+        }
+        std::sort(pids.begin(), pids.end());
+        return pids;
+    }
+
+    // Ends every process of the launches: each launcher's session, and the trainings (a scheduler starts its
+    // step's outside the launcher's session), with their GPU registrations.
+    void stopLaunches()
+    {
+        QStringList commands;
+        for (const qint64 launcher : std::exchange(m_launchers, {}))
+            commands << u"kill -TERM -- -%1 %1 2>/dev/null"_s.arg(launcher);
+        for (const qint64 pid : trainingPIDs())
+            commands << u"kill %1 2>/dev/null; rm -f %2"_s.arg(pid).arg(ShellQuote::quoted(gpuAppFile(pid)));
+        commands << u"true"_s;
+        shell(commands.join(u"; "_s));
+    }
+
     KeychainPasswordStore m_passwords{std::make_shared<InMemorySecretStore>()};
     mutable PublicIPCache m_cache;
     ServerConfig m_root;
     QString m_runName;
+    QString m_apps;
     qint64 m_pid = 0;
+    QList<qint64> m_launchers;
 };
 
 TEST_F(OnLabTrainingRuns, StandInTrainingMakesAUserRunWithItsLogAndRecorderData)
@@ -348,5 +393,106 @@ TEST_F(OnLabTrainingRuns, ANeighboursLogWithBlockLinesRewritesNoOtherRun)
     // The neighbour's own run shows its log as the text it is.
     EXPECT_EQ(result[1].logTail, forged);
 }
+
+// How a training is started under a parent that stays alive and whose command line repeats the training's, and
+// which uses more CPU than the training: "@" stands for the training's command line, ARGS for its script and
+// options.
+struct LaunchCase {
+    const char* name;
+    const char* launch; // run from the test's folder, which holds train.py and the stand-in launchers
+    int trainings = 1;
+    bool launcherIsBusier = true;
+    bool needsSlurm = false;
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Stand-ins of the launchers that are no lab tool: each starts the command it is given as its child, as the
+// real one does, and keeps busy while it waits.
+const QString launchScript = u"\"$@\" &\nwhile :; do :; done\nwait\n"_s;
+const QString standInConda = u"# conda run -n ENV COMMAND...\nshift 3\n\"$@\" &\nwhile :; do :; done\n"_s;
+const QString standInTorchrun = uR"py(import subprocess, sys
+# torchrun --nproc_per_node=N SCRIPT ARGS...: N workers running SCRIPT with ARGS.
+nproc = int(sys.argv[1].split("=", 1)[1])
+workers = [subprocess.Popen([sys.executable, "-u"] + sys.argv[2:]) for _ in range(nproc)]
+while True:
+    pass
+)py"_s;
+
+class OnLabTrainingRunsLaunch : public OnLabTrainingRuns, public ::testing::WithParamInterface<LaunchCase> { };
+
+TEST_P(OnLabTrainingRunsLaunch, TheRunIsAnchoredOnTheTrainingAndReadsItsLog)
+{
+    const LaunchCase& c = GetParam();
+    QString launch = QString::fromUtf8(c.launch)
+                         .replace(u"@"_s, u"python3 ARGS"_s)
+                         .replace(u"ARGS"_s, u"train.py --run_name "_s + m_runName + u" --lr 0.001"_s);
+    if (c.needsSlurm) {
+        KESTROV_LAB_VALUE_OR_SKIP(partition, "KESTROV_LAB_SLURM_PARTITION");
+        launch.replace(u"PARTITION"_s, partition);
+    }
+    const QString files[][2] = {{u"train.py"_s, standInTraining},
+                                {u"launch.sh"_s, launchScript},
+                                {u"conda"_s, standInConda},
+                                {u"torchrun"_s, standInTorchrun}};
+    for (const auto& [name, text] : files) {
+        ASSERT_TRUE(shell(u"cd "_s + ShellQuote::quoted(folder()) + u" && printf '%s' "_s + ShellQuote::quoted(text)
+                          + u" > "_s + name));
+    }
+    const CommandOutput started = shell(u"cd "_s + ShellQuote::quoted(folder())
+                                        + u" || exit 1; export KESTROV_LAB_GPU_APPS="_s + ShellQuote::quoted(m_apps)
+                                        + u"; setsid nohup "_s + launch + u" >/dev/null 2>&1 </dev/null & echo $!"_s);
+    ASSERT_TRUE(started) << description(started.error()).toStdString();
+    m_launchers << started->trimmed().toLongLong();
+    ASSERT_GT(m_launchers.last(), 1);
+    ASSERT_TRUE(eventually([&] {
+        return trainingPIDs().size() == c.trainings
+            && remoteFile(folder() + u"/train.log"_s).value_or(QString()).count(u'\n') == 3 * c.trainings;
+    })) << "the training did not start or write its log";
+    const QList<qint64> trainings = trainingPIDs();
+    // The launcher keeps busy a while: it is the busier process of the two in the table.
+    QThread::sleep(2);
+
+    const AppSnapshot snapshot = waitForResult(RemoteTelemetryCollector(context()).collect({m_server}));
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    QList<ProcessStat> rows;
+    for (const ProcessStat& process : snapshot.processes) {
+        if (process.owner == m_server.user && process.command.contains(m_runName))
+            rows << process;
+    }
+    ASSERT_GT(rows.size(), c.trainings) << "the launcher and its training";
+    for (const qint64 pid : trainings) {
+        EXPECT_TRUE(std::any_of(rows.cbegin(), rows.cend(), [&](const ProcessStat& row) { return row.pid == pid; }))
+            << "training " << pid << " is not in the table";
+    }
+    if (c.launcherIsBusier) {
+        EXPECT_FALSE(trainings.contains(rows.first().pid))
+            << "the launcher comes first: " << rows.first().command.toStdString();
+    }
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QList<TrainingRun> runs = TrainingRuns::makePerUserRuns(m_server, snapshot.servers[0].gpus, rows, now);
+    ASSERT_EQ(runs.size(), 1) << "a launcher with its trainings is one run";
+    EXPECT_EQ(runs[0].hyperparameters.value(TrainingRuns::anchorPIDKey.toString()), QString::number(trainings.first()))
+        << "anchored on the training (the first worker of several), never on its launcher";
+    EXPECT_EQ(runs[0].name, m_server.user + u" · "_s + m_runName);
+    const TrainingRun run = enriched(m_server, runs, now);
+    EXPECT_EQ(run.logTail, remoteFile(folder() + u"/train.log"_s));
+    ASSERT_TRUE(run.currentLoss) << "no log, no loss";
+    EXPECT_NEAR(*run.currentLoss, 0.3333, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnLab,
+    OnLabTrainingRunsLaunch,
+    ::testing::Values(LaunchCase{"bash_c_with_a_busy_loop", "bash -c '@ & while :; do :; done; wait'"},
+                      LaunchCase{"shell_script", "bash launch.sh @"},
+                      LaunchCase{"conda_run", "bash conda run -n base @"},
+                      LaunchCase{"torchrun_with_two_workers", "python3 torchrun --nproc_per_node=2 ARGS", 2},
+                      LaunchCase{"srun", "srun --quiet --immediate=60 --partition=PARTITION @", 1, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -231,7 +231,9 @@ TEST(TrainingLogDiscovery, LogAndRecorderFillTheRun)
     expected.gpuUtilization = 88.0;
     expected.powerDrawW = 390.0;
     expected.logTail = log;
-    expected.metrics = {TrainingMetric{12345, t0, 0.5, 12.5, 0, 88.0}};
+    // The log's one training-loss line at its own step (the validation line is no point of it), with the run's
+    // current figures.
+    expected.metrics = {TrainingMetric{11, t0, 0.5, 12.5, 0, 88.0}};
     expected.hyperparameters = {{u"lr"_s, u"3e-4"_s}, {u"batch_size"_s, u"256"_s}};
     expected.datasetName = u"imagenet"_s;
     expected.modelName = u"resnet50"_s;

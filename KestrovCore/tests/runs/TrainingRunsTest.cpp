@@ -127,7 +127,7 @@ struct AnchorCase {
 
 class UserRunAnchor : public ::testing::TestWithParam<AnchorCase> { };
 
-TEST_P(UserRunAnchor, IsTheFirstTrainingProcessElseTheLargestGPUUser)
+TEST_P(UserRunAnchor, IsTheTrainingProcessItselfElseTheLargestGPUUser)
 {
     const QList<TrainingRun> runs = perUser(GetParam().group);
     ASSERT_EQ(runs.size(), 1);
@@ -153,6 +153,73 @@ INSTANTIATE_TEST_SUITE_P(
                    {process(20, u"ada"_s, ProcessKind::gpu, 70000), process(21, u"ada"_s, ProcessKind::training, 10),
                     process(22, u"ada"_s, ProcessKind::training, 9000)},
                    21}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A training row started by `parent`.
+ProcessStat startedBy(qint64 parent, ProcessStat row)
+{
+    row.parentPID = parent;
+    return row;
+}
+
+const QString training = u"python3 train.py --run_name r1"_s;
+
+// Launchers come first in the table, as the busier process of the two: the run is anchored on the training.
+INSTANTIATE_TEST_SUITE_P(
+    Launchers,
+    UserRunAnchor,
+    ::testing::Values(
+        AnchorCase{"bash_c_with_a_loop",
+                   {process(30,
+                            u"ada"_s,
+                            ProcessKind::training,
+                            {},
+                            u"bash -c "_s + training
+                                + u" & while :; do :; "
+                                  "done; wait"_s),
+                    startedBy(30, process(31, u"ada"_s, ProcessKind::training, {}, training))},
+                   31},
+        AnchorCase{"shell_script_through_a_time_limit",
+                   {process(30, u"ada"_s, ProcessKind::training, {}, u"bash ./train.sh"_s),
+                    startedBy(30, process(31, u"ada"_s, ProcessKind::other, {}, u"timeout 9h "_s + training)),
+                    startedBy(31, process(32, u"ada"_s, ProcessKind::training, {}, training))},
+                   32},
+        AnchorCase{"srun_whose_step_the_scheduler_started",
+                   {process(40, u"ada"_s, ProcessKind::training, {}, u"srun --gres=gpu:1 "_s + training),
+                    startedBy(7, process(45, u"ada"_s, ProcessKind::training, 30000, training))},
+                   45},
+        AnchorCase{"conda_run",
+                   {process(40,
+                            u"ada"_s,
+                            ProcessKind::training,
+                            {},
+                            u"/opt/conda/bin/python /opt/conda/bin/conda run -n base "_s + training),
+                    startedBy(40, process(46, u"ada"_s, ProcessKind::training, {}, training))},
+                   46},
+        AnchorCase{
+            "torchrun_workers_rank_zero",
+            {process(
+                 50, u"ada"_s, ProcessKind::training, {}, u"python3 /usr/bin/torchrun --nproc_per_node=2 train.py"_s),
+             startedBy(50, process(52, u"ada"_s, ProcessKind::training, 9000, u"python3 -u train.py"_s)),
+             startedBy(50, process(51, u"ada"_s, ProcessKind::training, 9000, u"python3 -u train.py"_s))},
+            51},
+        AnchorCase{"forked_data_loaders",
+                   {startedBy(60, process(61, u"ada"_s, ProcessKind::training, {}, training)),
+                    process(60, u"ada"_s, ProcessKind::training, 4000, training),
+                    startedBy(60, process(62, u"ada"_s, ProcessKind::training, {}, training))},
+                   60},
+        AnchorCase{"forked_data_loaders_without_gpu_figures",
+                   {startedBy(60, process(61, u"ada"_s, ProcessKind::training, {}, training)),
+                    process(60, u"ada"_s, ProcessKind::training, {}, training)},
+                   60},
+        AnchorCase{"a_training_holding_gpu_memory_is_no_launcher",
+                   {startedBy(70, process(71, u"ada"_s, ProcessKind::training, 1000, u"python3 eval_trainer.py"_s)),
+                    process(70, u"ada"_s, ProcessKind::training, 2000, training)},
+                   70},
+        AnchorCase{"a_longer_training_is_no_launcher",
+                   {process(81, u"ada"_s, ProcessKind::training, {}, training),
+                    process(80, u"ada"_s, ProcessKind::training, {}, training + u" --lr 0.1"_s)},
+                   80}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrainingRuns, PerUserRunCarriesTheGroupsAndTheServersFigures)

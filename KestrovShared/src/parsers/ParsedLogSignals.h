@@ -23,6 +23,7 @@ struct ParsedLogSignals {
     std::optional<QString> modelName{};
     std::optional<QString> checkpointPath{};
     QList<TrainingMetric> valMetrics{}; // validation-loss points, at most 64
+    QList<TrainingMetric> lossPoints{}; // the training loss of each line that prints one, in order; see the parser
 
     bool operator==(const ParsedLogSignals&) const = default;
 };

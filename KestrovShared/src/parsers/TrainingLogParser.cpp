@@ -47,6 +47,8 @@ struct Expressions {
     QList<QRegularExpression> throughputPreferred;
     QList<QRegularExpression> throughputFallback;
     QList<QRegularExpression> loss;
+    QList<QRegularExpression> trainLoss;
+    std::optional<QRegularExpression> step;
     QList<QRegularExpression> dataset;
     QList<QRegularExpression> model;
     QList<QRegularExpression> checkpoint;
@@ -70,6 +72,13 @@ Expressions buildExpressions()
         R"re((?i)\b(?:train_|val_)?loss['\"]?\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
         R"re((?i)\bloss\s+([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
     });
+    // A line's training loss for the curve: "loss" or "train_loss" as a word, never "val_loss" or "eval_loss",
+    // which are the validation points.
+    e.trainLoss = compiledList({
+        R"re((?i)\b(?:train_)?loss['\"]?\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
+        R"re((?i)\bloss\s+([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
+    });
+    e.step = compiled(QString::fromUtf8(R"re((?i)\b(?:global_step|step|iter|iteration)['\"]?\s*[:= ]\s*([0-9]+))re"));
     e.dataset = compiledList({
         R"re((?i)\bdataset(?:_name)?\s*[:=]\s*['\"]?([A-Za-z0-9_./\-]+)['\"]?)re",
         R"re((?i)--dataset(?:[ =])\s*([A-Za-z0-9_./\-]+))re",
@@ -204,6 +213,37 @@ QList<TrainingMetric> extractValMetrics(const QString& text, const Clock& clock)
     return points;
 }
 
+// The training loss of every line that prints one, in order, the last maxLossPoints of them. A point's step is
+// the line's own step number; a line without one takes the step after the point before (1 for the first), so a
+// log that prints no steps numbers its points 1, 2, 3 in the order they stand. A progress bar that redraws one
+// step keeps one point for it, with its latest reading.
+QList<TrainingMetric> extractLossPoints(const QString& text, const Clock& clock)
+{
+    const Expressions& e = expressions();
+    QList<TrainingMetric> points;
+    const QDateTime now = clock();
+    for (const QStringView view : TextRules::lines(text)) {
+        const QString line = view.toString();
+        const std::optional<double> loss = lastCapture(e.trainLoss, line);
+        if (!loss)
+            continue;
+        std::optional<qint64> step;
+        if (e.step) {
+            if (const auto stepText = group(e.step->match(line), 1))
+                step = TextRules::readInt64(*stepText);
+        }
+        if (step && !points.isEmpty() && points.last().step == *step) {
+            points.last().loss = *loss;
+            continue;
+        }
+        const qint64 next = points.isEmpty() ? 1 : points.last().step + 1;
+        points.append({step.value_or(next), now, *loss, 0, 0, 0});
+    }
+    if (points.size() > maxLossPoints)
+        points.remove(0, points.size() - maxLossPoints);
+    return points;
+}
+
 bool isWordCharacter(QChar c)
 {
     return c.isLetter() || c.isMark() || c.isDigit() || c == u'_';
@@ -290,6 +330,7 @@ ParsedLogSignals parse(const QString& text, const Clock& clock)
     result.modelName = firstStringCapture(e.model, text);
     result.checkpointPath = firstStringCapture(e.checkpoint, text);
     result.valMetrics = extractValMetrics(text, clock);
+    result.lossPoints = extractLossPoints(text, clock);
     return result;
 }
 

@@ -242,6 +242,38 @@ TEST(TrainingLogParser, KeepsTheLast64ValidationSteps)
     EXPECT_EQ(points.last().loss, 0.7);
 }
 
+TEST(TrainingLogParser, LossPointsAreTheTrainingLossOfEachLineWithItsStep)
+{
+    using Points = QList<std::pair<qint64, double>>;
+    const auto points = [](const QString& text) {
+        Points out;
+        for (const TrainingMetric& m : parse(text).lossPoints) {
+            EXPECT_EQ(m.timestamp, parsedAt);
+            out.append({m.step, m.loss});
+        }
+        return out;
+    };
+    EXPECT_EQ(points(u"step 10 loss: 0.9 12.5 it/s\nstep 20 loss: 0.5\nstep 30 | train_loss=0.25"_s),
+              (Points{{10, 0.9}, {20, 0.5}, {30, 0.25}}));
+    // Validation and other losses are no training points; a line without a loss is none.
+    EXPECT_EQ(points(u"step 5 val_loss: 0.7\nstep 6 eval_loss: 0.6\nstep 7 nll_loss 3.1\nstep 8 lr 0.1"_s), Points{});
+    // A log without step numbers counts its points from 1; one with some counts on from the last.
+    EXPECT_EQ(points(u"{'loss': 2.5, 'epoch': 0.1}\n{'loss': 2.25, 'epoch': 0.2}\n"_s), (Points{{1, 2.5}, {2, 2.25}}));
+    EXPECT_EQ(points(u"iter 41 loss 1.5\nloss 1.25\n"_s), (Points{{41, 1.5}, {42, 1.25}}));
+    // A progress bar that redraws one step keeps its latest reading.
+    EXPECT_EQ(points(u"step 5/100 loss: 0.5\rstep 5/100 loss: 0.45\rstep 6/100 loss: 0.4\r"_s),
+              (Points{{5, 0.45}, {6, 0.4}}));
+    EXPECT_EQ(points(u""_s), Points{});
+
+    QString long_;
+    for (int step = 1; step <= TrainingLogParser::maxLossPoints + 10; ++step)
+        long_ += u"step %1 loss: %2\n"_s.arg(step).arg(1.0 / step);
+    const QList<TrainingMetric> kept = parse(long_).lossPoints;
+    ASSERT_EQ(kept.size(), TrainingLogParser::maxLossPoints);
+    EXPECT_EQ(kept.first().step, 11);
+    EXPECT_EQ(kept.last().step, TrainingLogParser::maxLossPoints + 10);
+}
+
 // ICU ends lines at CR, CR LF, VT, FF, U+0085, U+2028 and U+2029 too: "^" starts a line after each
 // and "." never runs over one. Progress bars redraw with a bare CR, so logs are full of them.
 TEST(TrainingLogParser, LinesEndAtEveryLineTerminator)
