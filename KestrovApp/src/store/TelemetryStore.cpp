@@ -9,6 +9,7 @@
 #include "servers/ConfigLoader.h"
 #include "snapshot/SnapshotDiskStore.h"
 #include "ssh/SSHCommandRunner.h"
+#include "store/LossCurves.h"
 #include "store/RunPassportSettings.h"
 #include "store/RunPassports.h"
 #include "store/SnapshotTrimming.h"
@@ -125,18 +126,30 @@ void TelemetryStore::wireEventBus()
     });
 }
 
-// Each call becomes one queued call on the main thread, which finds the store only while it exists.
+// Each call becomes one queued call on the main thread, which finds the store only while it exists. The
+// collector reports a body before its pass finishes, and the queued call comes before the pass's own, so the
+// body waits for the pass's snapshot; one that comes with no pass running is counted at once.
 IngestionHook TelemetryStore::ingestionHook()
 {
     return [store = QPointer<TelemetryStore>(this)](const QString& server, qint64 bytes) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [store, server, bytes] {
-                if (store)
+                if (!store)
+                    return;
+                if (store->m_passRunning)
+                    store->m_passIngestion.append({server, bytes});
+                else
                     store->m_detectors.recordIngestion(server, bytes);
             },
             Qt::QueuedConnection);
     };
+}
+
+void TelemetryStore::recordPassIngestion()
+{
+    for (const auto& [server, bytes] : std::exchange(m_passIngestion, {}))
+        m_detectors.recordIngestion(server, bytes);
 }
 
 void TelemetryStore::start()
@@ -207,14 +220,18 @@ void TelemetryStore::startPass(Requests requests)
                   const bool fresh = pass > m_publishedPass;
                   if (fresh) {
                       m_publishedPass = pass;
-                      write(StoreField::snapshot, m_snapshot, collected);
+                      write(StoreField::snapshot, m_snapshot, LossCurves::carried(m_snapshot, collected));
                       if (m_lastError)
                           write(StoreField::lastError, m_lastError, std::optional<QString>());
                       publishCollected(m_snapshot);
                   }
+                  recordPassIngestion();
                   finishPass(requests, fresh);
               })
-        .onCanceled(this, [this, requests] { finishPass(requests, false); });
+        .onCanceled(this, [this, requests] {
+            recordPassIngestion();
+            finishPass(requests, false);
+        });
 }
 
 // The steps that follow every stored snapshot, in one piece of main-thread work.

@@ -210,6 +210,7 @@ private:
     void startPass(Requests requests);
     void finishPass(const Requests& requests, bool published);
     void publishCollected(const AppSnapshot& snapshot);
+    void recordPassIngestion();
     void reloadServersIfNeeded();
     void recordUserRunPassports(const AppSnapshot& snapshot);
     void setError(const QString& text);
@@ -265,6 +266,9 @@ private:
     int m_activityRequests = 0;
     quint64 m_passesStarted = 0;
     quint64 m_publishedPass = 0;
+    // The export bodies a running pass read, by server: counted once the pass's snapshot is published, so that
+    // a milestone they reach is told with the state they brought.
+    QList<std::pair<QString, qint64>> m_passIngestion;
 };
 
 } // namespace kestrov

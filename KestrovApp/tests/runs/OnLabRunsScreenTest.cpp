@@ -1,10 +1,12 @@
 // The runs screen over a real store collecting from the lab's server: a stand-in python training of the lab account,
-// found through the real process table and its log by the real discovery, shows as one tile with its loss, and stays
-// that one tile after another pass.
+// found through the real process table and its log by the real discovery, shows as one tile with its loss curve, and
+// stays that one tile after another pass; a training that keeps logging shows its curve beyond one log tail.
 #include "QtPrinting.h"
 
+#include "screens/runs/ODRunDetailSheet.h"
 #include "screens/runs/ODRunTile.h"
 #include "screens/runs/ODRunsScreen.h"
+#include "store/LossCurves.h"
 #include "support/LabActionStore.h"
 
 #include <QTest>
@@ -27,6 +29,17 @@ with open("train.log", "a") as log:
 time.sleep(600)
 )py"_s;
 
+// Writes a loss line every tenth of a second, as a training logs its steps: its log's tail moves on between passes.
+const QString loggingTraining = uR"py(import time
+step = 0
+while True:
+    with open("train.log", "a") as log:
+        for _ in range(5):
+            step += 1
+            log.write("step %d loss: %.6f 12.5 it/s\n" % (step, 1.0 / step))
+    time.sleep(0.5)
+)py"_s;
+
 class OnLabRunsScreen : public test::LabActionStoreTest {
 protected:
     void SetUp() override
@@ -34,6 +47,9 @@ protected:
         LabActionStoreTest::SetUp();
         if (IsSkipped())
             return;
+        // The usual table: the stand-in training holds GPU memory, which keeps it among the rows however busy the
+        // machine is.
+        m_server.processLimit = ServerConfig::defaultProcessLimit;
         collectForReal();
         m_runName = u"lab-"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
         m_screen = std::make_unique<ODRunsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
@@ -49,15 +65,15 @@ protected:
             shell(u"rm -rf "_s + ShellQuote::quoted(m_folder));
     }
 
-    // Starts the stand-in in a fresh folder of the lab account, holding GPU memory so that it anchors the account's
-    // run, and waits until its log holds its three lines.
-    qint64 startTraining()
+    // Starts `script` in a fresh folder of the lab account, holding GPU memory so that it anchors the account's
+    // run, and waits until its log holds three lines.
+    qint64 startTraining(const QString& script = standInTraining)
     {
         const CommandOutput folder = shell(u"mktemp -d"_s);
         if (!folder)
             return 0;
         m_folder = folder->trimmed();
-        const CommandOutput written = shell(u"printf '%s' "_s + ShellQuote::quoted(standInTraining) + u" > "_s
+        const CommandOutput written = shell(u"printf '%s' "_s + ShellQuote::quoted(script) + u" > "_s
                                             + ShellQuote::quoted(m_folder + u"/train.py"_s));
         if (!written)
             return 0;
@@ -70,7 +86,7 @@ protected:
         const bool logged = QTest::qWaitFor(
             [&] {
                 const CommandOutput lines = shell(u"wc -l < "_s + ShellQuote::quoted(m_folder + u"/train.log"_s));
-                return lines && lines->trimmed() == u"3";
+                return lines && lines->trimmed().toInt() >= 3;
             },
             remoteWait);
         return logged ? pid : 0;
@@ -141,9 +157,9 @@ TEST_F(OnLabRunsScreen, AStandInTrainingShowsAsOneTileWithItsLossAndStaysOneTile
     EXPECT_EQ(first.stats.size(), 3) << "a run with a loss is shown as a training";
     EXPECT_EQ(first.stats[0].id, u"LOSS");
     EXPECT_EQ(first.stats[1].value, u"12") << "12.5 samples a second, to even";
-    // The collector reports one metric point per pass, so the tile waits for a second loss in its chart area.
-    const TrainingRun run = *RunsFigures::run(store().visibleSnapshot(), first.key);
-    EXPECT_EQ(first.sparkline.kind, run.metrics.size() >= 2 ? ODRunSparkKind::loss : ODRunSparkKind::noMetrics);
+    // The three loss lines of the log's tail are the curve.
+    EXPECT_EQ(first.sparkline.kind, ODRunSparkKind::loss);
+    EXPECT_EQ(first.sparkline.series, (QList<double>{1.0, 0.5, 0.3333}));
 
     // Later passes: the same run in the same one tile. Other lab tests running at the same time start GPU
     // processes of the same account, which may hold the account's run for a pass, so the test looks at a few passes
@@ -159,6 +175,44 @@ TEST_F(OnLabRunsScreen, AStandInTrainingShowsAsOneTileWithItsLossAndStaysOneTile
     ASSERT_TRUE(m_screen->detailRun());
     EXPECT_EQ(m_screen->detailRun()->name, first.name);
     EXPECT_EQ(m_screen->detailRun()->serverName, m_server.name);
+}
+
+// A training that logs a loss line every tenth of a second: a pass's tail holds its last 200 lines, and the curve on
+// the tile and in the detail sheet grows past them from the points kept across passes, bounded, each step once.
+TEST_F(OnLabRunsScreen, ATrainingThatKeepsLoggingShowsItsLossCurveBeyondOneTail)
+{
+    ASSERT_GT(startTraining(loggingTraining), 0) << "the stand-in training did not start or write its log";
+    ODRunTileFigures shown;
+    for (int pass = 0; pass < 40 && shown.sparkline.series.size() <= 200; ++pass) {
+        if (awaitFuture(store().refresh(false), remoteWait)) {
+            showStore();
+            const QList<ODRunTile*> tiles = standInTiles();
+            if (tiles.size() == 1)
+                shown = tiles[0]->figures();
+        }
+        QTest::qWait(500);
+    }
+    EXPECT_EQ(shown.sparkline.kind, ODRunSparkKind::loss);
+    ASSERT_GT(shown.sparkline.series.size(), 200) << "the curve never grew past one tail's lines";
+    EXPECT_LE(shown.sparkline.series.size(), LossCurves::pointsKept);
+
+    const std::optional<TrainingRun> run = RunsFigures::run(store().visibleSnapshot(), shown.key);
+    ASSERT_TRUE(run);
+    for (qsizetype i = 1; i < run->metrics.size(); ++i) {
+        ASSERT_EQ(run->metrics[i].step, run->metrics[i - 1].step + 1) << "each step once, in order, at " << i;
+        EXPECT_NEAR(run->metrics[i].loss, 1.0 / static_cast<double>(run->metrics[i].step), 1e-6);
+    }
+
+    QList<ODRunTile*> tiles = standInTiles();
+    ASSERT_EQ(tiles.size(), 1);
+    QTest::mouseClick(tiles[0], Qt::LeftButton);
+    ASSERT_TRUE(m_screen->detailSheet());
+    const ODRunDetailFigures& sheet = m_screen->detailSheet()->figures();
+    EXPECT_TRUE(sheet.training);
+    EXPECT_TRUE(sheet.charts());
+    EXPECT_EQ(sheet.trainSeries.size(), run->metrics.size());
+    EXPECT_TRUE(sheet.chartHeader.startsWith(u"step "_s + QString::number(run->metrics.last().step) + u" · loss "_s))
+        << sheet.chartHeader.toStdString();
 }
 
 } // namespace kestrov

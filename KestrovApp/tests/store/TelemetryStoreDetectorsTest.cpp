@@ -51,7 +51,10 @@ protected:
         parts.mailer
             = [this](const LabDanthEvent& event, const std::optional<TrainingRun>& run,
                      const std::optional<ServerConfig>&) { m_mailed << event.title + (run ? u" (run)"_s : u""_s); };
-        parts.storyGenerator = [this](const LabDanthEvent& event) { m_stories << event.title; };
+        parts.storyGenerator = [this](const LabDanthEvent& event) {
+            m_stories << event.title;
+            m_runsWhenTold << (m_store ? m_store->snapshot().runs.size() : -1);
+        };
         parts.adminRoleHoldsForTests = adminRoleHolds;
         m_store = std::make_unique<TelemetryStore>(m_preferences, m_notifier, std::move(parts));
     }
@@ -84,6 +87,7 @@ protected:
     QList<AnswerOnce<AppSnapshot>> m_pending;
     QStringList m_mailed;
     QStringList m_stories;
+    QList<qsizetype> m_runsWhenTold; // the runs of the store's snapshot when each story event came
     TrainingRun m_run;
     std::unique_ptr<TelemetryStore> m_store;
 };
@@ -207,6 +211,30 @@ TEST_F(TelemetryStoreDetectorsTest, IngestionHookFromAnotherThreadReachesTheTrac
     hook(u"gpu-a"_s, 5000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_stories.isEmpty()) << "a hook that outlives the store does nothing";
+}
+
+// The collector reports the pass's export bodies while the pass runs; the milestone they reach is told once the
+// pass's snapshot is the store's, so that the chapter describes that pass.
+TEST_F(TelemetryStoreDetectorsTest, APassesMilestoneReachesTheStoryAfterThePassesSnapshot)
+{
+    m_preferences.setValue(QLatin1StringView(PreferenceKey::labStoryThresholdBytes), 1000);
+    const QFuture<bool> refreshed = m_store->refresh(false);
+    ASSERT_FALSE(m_pending.isEmpty());
+    std::thread collector([hook = m_store->ingestionHook()] { hook(u"gpu-a"_s, 1500); });
+    collector.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_stories.isEmpty()) << "told before its pass ended";
+
+    AppSnapshot snapshot;
+    snapshot.timestamp = now;
+    snapshot.servers = {ServerSummary{.name = u"gpu-a"_s, .state = ServerConnectionState::connected}};
+    snapshot.runs = {m_run};
+    m_pending.takeLast().answer(snapshot);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshed.isFinished(); }, 5000));
+    QCoreApplication::processEvents();
+    const qsizetype milestone = m_stories.indexOf(u"Lab snapshot \u00B7 gpu-a"_s);
+    ASSERT_GE(milestone, 0) << m_stories.join(u", "_s).toStdString();
+    EXPECT_EQ(m_runsWhenTold.value(milestone), 1) << "the story saw the store before the pass";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // Against the test lab: a collection pass over the lab's stand-in agent, with a threshold of one byte, is a
-// milestone, and the story generator writes its chapter with the lab's stand-in claude as the AI tool. A pass's
-// milestone reaches the story while the pass is still collecting, so the chapter describes the lab as the pass
-// before left it: a first pass, below a threshold it cannot reach, gives the store the lab's runs.
+// milestone, and the story generator writes its chapter with the lab's stand-in claude as the AI tool. The chapter
+// describes the pass that reached the milestone: the first pass of a store that has seen nothing before it.
 #include "QtPrinting.h"
 #include "TestPaths.h"
 
@@ -53,7 +52,7 @@ TEST(OnLabLabStory, AMilestoneOfTheLabServerBecomesAChapterWithItsRuns)
     ScopedEnvironmentVariable answer("KESTROV_CLAUDE_ANSWER", QByteArray("The lab ran one pass."));
 
     Preferences preferences(dir.filePath(u"preferences.conf"_s));
-    preferences.setValue(QLatin1StringView(PreferenceKey::labStoryThresholdBytes), qint64(1) << 50);
+    preferences.setValue(QLatin1StringView(PreferenceKey::labStoryThresholdBytes), 1);
     InMemoryDesktopNotifier notifier;
     const KeychainPasswordStore passwords(std::make_shared<InMemorySecretStore>());
     PublicIPCache addresses;
@@ -82,15 +81,10 @@ TEST(OnLabLabStory, AMilestoneOfTheLabServerBecomesAChapterWithItsRuns)
         [tools](const QString& prompt) { return AIInvoker::invoke(prompt, {tools}); });
     story = [&](const LabDanthEvent& event) { generator.handle(event); };
 
-    const QFuture<bool> first = store.refresh(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 120000));
+    ASSERT_TRUE(store.snapshot().runs.isEmpty()) << "a store with no cached snapshot";
+    const QFuture<bool> pass = store.refresh(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pass.isFinished(); }, 120000));
     ASSERT_EQ(store.snapshot().servers.size(), 1);
-    QTest::qWait(200);
-    EXPECT_TRUE(store.labStoryStore().entries().isEmpty()) << "no milestone below the threshold";
-
-    preferences.setValue(QLatin1StringView(PreferenceKey::labStoryThresholdBytes), 1);
-    const QFuture<bool> second = store.refresh(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isFinished(); }, 120000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store.labStoryStore().entries().isEmpty(); }, 30000));
 
     QList<QUuid> runIDs;
