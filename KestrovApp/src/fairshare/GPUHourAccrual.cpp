@@ -28,9 +28,14 @@ QList<GPUHourAccrual::Memory> GPUHourAccrual::gpuMemoryGB(const AppSnapshot& sna
                 add(row.username, row.gpuMemoryGB);
         }
     }
+    // An account seen only through processes holds the GPU memory of all of them: its first row, the busiest,
+    // is often a shell or launcher holding none while its training holds the memory.
+    const qsizetype fromSummaries = table.size();
     for (const ProcessStat& process : snapshot.processes) {
-        if (process.kind == ProcessKind::system || ExcludedAccounts::containsIgnoringCase(process.owner)
-            || position.contains(process.owner))
+        if (process.kind == ProcessKind::system || ExcludedAccounts::containsIgnoringCase(process.owner))
+            continue;
+        const auto found = position.constFind(process.owner);
+        if (found != position.cend() && *found < fromSummaries)
             continue;
         add(process.owner, process.gpuMemoryMB.value_or(0) / 1024);
     }

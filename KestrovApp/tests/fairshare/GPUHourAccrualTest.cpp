@@ -31,7 +31,7 @@ ServerSummary drawing(QList<double> watts)
     return server;
 }
 
-TEST(GPUHourAccrual, CountsGPUMemoryFromRowsThenFromFirstProcesses)
+TEST(GPUHourAccrual, CountsGPUMemoryFromRowsThenFromAllTheProcessesOfTheOthers)
 {
     const AppSnapshot snapshot{
         .processes = {process(QStringLiteral("procs"), 4096), process(QStringLiteral("procs"), 2048),
@@ -44,11 +44,11 @@ TEST(GPUHourAccrual, CountsGPUMemoryFromRowsThenFromFirstProcesses)
                                          row(QStringLiteral("Root"), 50)}},
                            {.students = {row(QStringLiteral("ada"), 8), row(QStringLiteral("polkitd"), 3)}}}};
 
-    // ada's rows add up and her processes are not counted; a 0 GB row still names its user; the process-only
-    // user counts the first process alone; a differently-cased name is another user; excluded accounts in any
-    // case and system processes are never counted.
+    // ada's rows add up and her processes are not counted; a 0 GB row still names its user; a process-only
+    // user counts all their processes, also when the first (busiest) holds none; a differently-cased name is
+    // another user; excluded accounts in any case and system processes are never counted.
     const QList<Memory> expected{{QStringLiteral("ada"), 16},  {QStringLiteral("zero"), 0},
-                                 {QStringLiteral("procs"), 4}, {QStringLiteral("idle"), 0},
+                                 {QStringLiteral("procs"), 7}, {QStringLiteral("idle"), 4},
                                  {QStringLiteral("nomem"), 0}, {QStringLiteral("Ada"), 1}};
     EXPECT_EQ(GPUHourAccrual::gpuMemoryGB(snapshot), expected);
 }
