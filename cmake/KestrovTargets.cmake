@@ -27,11 +27,9 @@ endfunction()
 
 # kestrov_add_tests(<name> LINKS <libs...>): builds tests/*.cpp of the current deliverable into one executable.
 function(kestrov_add_tests name)
-  # ALONE: lab tests (a gtest filter) that need the lab's server to themselves; ctest runs them with no other test
-  # beside them. The caller says why each one must.
   # UNDER_X: suites (a gtest filter) that need an X display; the caller adds the ctest entry that runs them under
   # one, and they get no plain entry, where they could only skip.
-  cmake_parse_arguments(ARG "" "ALONE;UNDER_X" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNDER_X" "LINKS" ${ARGN})
   kestrov_sources(test_sources "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   add_executable(${name} ${test_sources})
   kestrov_strict_warnings(${name})
@@ -47,14 +45,10 @@ function(kestrov_add_tests name)
   kestrov_test_paths(${name}
     "#define KESTROV_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\"\n#define KESTROV_TEST_DATA_DIR \"${CMAKE_CURRENT_SOURCE_DIR}/tests/data\"\n")
   # gtest filters: each group's pattern, then "-" and the patterns it leaves to another entry.
-  set(lab_out ${ARG_ALONE} ${ARG_UNDER_X})
-  list(JOIN lab_out ":" lab_out)
   set(lab_filter "OnLab*")
   set(ui_filter "Ui*")
-  if(lab_out)
-    string(APPEND lab_filter ":-${lab_out}")
-  endif()
   if(ARG_UNDER_X)
+    string(APPEND lab_filter ":-${ARG_UNDER_X}")
     string(APPEND ui_filter ":-${ARG_UNDER_X}")
   endif()
   gtest_discover_tests(${name}
@@ -65,12 +59,6 @@ function(kestrov_add_tests name)
     TEST_FILTER "${lab_filter}"
     PROPERTIES LABELS lab FIXTURES_REQUIRED testlab
     NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
-  if(ARG_ALONE)
-    gtest_discover_tests(${name}
-      TEST_FILTER "${ARG_ALONE}"
-      PROPERTIES LABELS lab FIXTURES_REQUIRED testlab RUN_SERIAL TRUE
-      NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
-  endif()
   gtest_discover_tests(${name}
     TEST_FILTER "${ui_filter}"
     PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

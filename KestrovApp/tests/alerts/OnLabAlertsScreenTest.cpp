@@ -1,7 +1,7 @@
 // The alerts screen over a real store collecting from the lab's server: a GPU process of the lab account that holds
 // nearly all of GPU 0's memory (registered with the lab's stand-in nvidia-smi) raises the collector's VRAM alert on
 // "kestrov-lab". Its open sheet hides when the process ends and shows again when a process registers the memory
-// again, since the alert keeps its id.
+// again, since the alert keeps its id, and stays open when a busier process of the account names another run.
 #include "QtPrinting.h"
 
 #include "screens/alerts/ODAlertDetailSheet.h"
@@ -30,6 +30,8 @@ protected:
         LabActionStoreTest::SetUp();
         if (IsSkipped())
             return;
+        // The usual table: the memory hog holds GPU memory, which keeps it among the rows however busy the machine is.
+        m_server.processLimit = ServerConfig::defaultProcessLimit;
         collectForReal();
         m_screen = std::make_unique<ODAlertsScreen>(ODScreenServices{store(), m_preferences, [](AppSection) {}});
         m_screen->resize(1100, 900);
@@ -116,11 +118,22 @@ TEST_F(OnLabAlertsScreen, AGPUMemoryHogRaisesTheVRAMAlertWhoseSheetFollowsThePro
     EXPECT_EQ(m_screen->detailAlertID(), alert.id);
     EXPECT_FALSE(m_screen->detailSheet() && m_screen->detailSheet()->isVisible());
 
-    // Registered again, the alert comes back with its id and the sheet opens by itself. The run's name is part of
-    // the alert's key, so this test runs with no other lab test beside it; a few passes are still looked at.
+    // Registered again, the alert comes back with its id and the sheet opens by itself.
     ASSERT_GT(startMemoryHog(), 0);
-    ASSERT_TRUE(collectUntil([&] { return memoryAlert() && memoryAlert()->id == alert.id; }))
-        << "the VRAM alert did not come back with its id";
+    ASSERT_TRUE(collectUntil([&] { return memoryAlert().has_value(); })) << "the VRAM alert did not come back";
+    EXPECT_EQ(memoryAlert()->id, alert.id);
+    ASSERT_TRUE(m_screen->detailSheet());
+    EXPECT_TRUE(m_screen->detailSheet()->isVisible());
+    EXPECT_EQ(m_screen->detailSheet()->alert().id, alert.id);
+
+    // A busy training of the account starts: it becomes the server's busiest process and names the run the alert
+    // shows beside it, while the GPU's memory is as full as it was. The alert and its open sheet stay.
+    const QString busyName = u"busy-"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    ASSERT_GT(start(m_server, u"exec python3 -c 'while True: pass' train.py --run_name "_s + busyName), 0);
+    const std::optional<QString> shownBefore = memoryAlert()->runName;
+    ASSERT_TRUE(collectUntil([&] { return memoryAlert() && memoryAlert()->runName != shownBefore; }))
+        << "the alert kept showing " << shownBefore.value_or(u"no run"_s).toStdString();
+    EXPECT_EQ(memoryAlert()->id, alert.id) << "now beside " << memoryAlert()->runName.value_or(QString()).toStdString();
     ASSERT_TRUE(m_screen->detailSheet());
     EXPECT_TRUE(m_screen->detailSheet()->isVisible());
     EXPECT_EQ(m_screen->detailSheet()->alert().id, alert.id);
