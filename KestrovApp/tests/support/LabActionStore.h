@@ -70,19 +70,17 @@ protected:
     CommandOutput shell(const QString& command) const { return shellAs(m_server, command); }
 
     // Starts `program` (a shell command line) as the account, under a parent that waits for it so it is reaped
-    // the moment it ends; 0 when it could not be started. The parent reads the line on its input, so its own
-    // command line does not repeat the program's: a parent that looked like a training would be the first
-    // training process of the account and could anchor its run.
+    // the moment it ends; 0 when it could not be started. The parent is a shell's "-c", whose command line repeats
+    // the program's, as a wrapper shell's on a real server does.
     qint64 start(const ServerConfig& as, const QString& program)
     {
-        const CommandOutput pid = shellAs(
-            as,
-            QStringLiteral("f=$(mktemp) || exit 1; nohup bash -s \"$f\" >/dev/null 2>&1 <<'KESTROV_LAB_START' &\n"
-                           "%1 & echo $! > \"$1\"; wait\n"
-                           "KESTROV_LAB_START\n"
-                           "for i in $(seq 200); do [ -s \"$f\" ] && break; sleep 0.05; done; cat \"$f\"; "
-                           "rm -f \"$f\"")
-                .arg(program));
+        const QString parent = program + QStringLiteral(" & echo $! > \"$0\"; wait");
+        const CommandOutput pid
+            = shellAs(as,
+                      QStringLiteral("f=$(mktemp) || exit 1; nohup bash -c %1 \"$f\" >/dev/null 2>&1 </dev/null & "
+                                     "for i in $(seq 200); do [ -s \"$f\" ] && break; sleep 0.05; done; cat \"$f\"; "
+                                     "rm -f \"$f\"")
+                          .arg(ShellQuote::quoted(parent)));
         const std::optional<qint64> number = pid ? TextRules::readInt64(pid->trimmed()) : std::nullopt;
         if (!number)
             return 0;

@@ -1,7 +1,9 @@
 // Training runs against the lab's server: a python3 stand-in training of the lab account with its
 // own log, a wandb log and run-recorder files, found through the real process table and read by the
-// real discovery command; the server-level run of a server where no process makes a user's run; and
-// a discovery under sudo that a planted link to a root-only file does not reach.
+// real discovery command; the server-level run of a server where no process makes a user's run; a
+// discovery under sudo that a planted link to a root-only file does not reach; and a training started under each
+// kind of launcher that stays alive and is busier than it (a shell's -c, a shell script, conda run, torchrun with
+// two workers, srun), whose run is anchored on the training and reads its log.
 #include "support/LabShell.h"
 
 #include "collection/TelemetryCommand.h"
