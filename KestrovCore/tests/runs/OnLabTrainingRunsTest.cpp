@@ -458,7 +458,12 @@ TEST_P(OnLabTrainingRunsLaunch, TheRunIsAnchoredOnTheTrainingAndReadsItsLog)
     // The launcher keeps busy a while: it is the busier process of the two in the table.
     QThread::sleep(2);
 
-    const AppSnapshot snapshot = waitForResult(RemoteTelemetryCollector(context()).collect({m_server}));
+    // An idle launcher (srun waits on its step) sorts below the usual table's cut on a busy machine: the whole
+    // table shows it beside its training, which the usual one keeps anyway, as it holds GPU memory.
+    ServerConfig server = m_server;
+    if (!c.launcherIsBusier)
+        server.processLimit = 5000;
+    const AppSnapshot snapshot = waitForResult(RemoteTelemetryCollector(context()).collect({server}));
     ASSERT_EQ(snapshot.servers.size(), 1);
     QList<ProcessStat> rows;
     for (const ProcessStat& process : snapshot.processes) {
