@@ -2,18 +2,30 @@
 
 #include "collection/MarkerSections.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace kestrov {
 
 namespace {
 
+// Asked of every line of a busy server's socket table: a line that cannot be a marker costs no text made.
 std::optional<NetworkSection> sectionOfMarker(QStringView trimmedLine)
 {
-    for (const NetworkSection section : allCases<NetworkSection>()) {
-        if (trimmedLine == networkSectionMarker(section))
+    static const QLatin1StringView prefix("__KESTROV_NETWORK_");
+    if (!trimmedLine.startsWith(prefix))
+        return std::nullopt;
+    static const QList<std::pair<QString, NetworkSection>> markers = [] {
+        QList<std::pair<QString, NetworkSection>> all;
+        for (const NetworkSection section : allCases<NetworkSection>())
+            all.append({networkSectionMarker(section), section});
+        return all;
+    }();
+    for (const auto& [marker, section] : markers) {
+        if (trimmedLine == marker)
             return section;
     }
     return std::nullopt;

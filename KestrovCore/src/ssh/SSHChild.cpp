@@ -90,8 +90,6 @@ std::optional<SSHChildSetupError> SSHChild::makeFiles(Output output, bool withPa
             return platform(made.error());
         m_files->output = *made;
     }
-    if (output == Output::pipes)
-        return withPassword ? makeAskpass() : std::nullopt;
     const auto errors = makeLogFile(m_filePrefix + QStringLiteral("stderr-"));
     if (!errors)
         return platform(errors.error());
@@ -113,10 +111,9 @@ QProcess* SSHChild::makeProcess(QObject* owner, const QStringList& arguments, co
     m_process = new QProcess(owner);
     m_process->setProgram(m_executable);
     m_process->setArguments(arguments);
-    if (m_output != Output::pipes) {
+    if (m_output != Output::pipe)
         m_process->setStandardOutputFile(m_files->output.isEmpty() ? QProcess::nullDevice() : m_files->output);
-        m_process->setStandardErrorFile(m_files->errors);
-    }
+    m_process->setStandardErrorFile(m_files->errors);
     // In the child, before ssh runs: async-signal-safe calls only. One byte over the limit is
     // allowed, so that a full file tells "too large" apart from "exactly the limit".
     m_process->setChildProcessModifier([] {
@@ -144,6 +141,16 @@ QString SSHChild::outputText() const
 QString SSHChild::errorText() const
 {
     return PrivateTempFolder::readText(m_files->errors, outputLimitBytes);
+}
+
+std::unique_ptr<QFile> SSHChild::takeErrorFile()
+{
+    auto file = std::make_unique<QFile>(m_files->errors);
+    if (m_files->errors.isEmpty() || !file->open(QIODevice::ReadOnly))
+        return nullptr;
+    QFile::remove(m_files->errors);
+    m_files->errors.clear();
+    return file;
 }
 
 bool SSHChild::isOverOutputLimit() const

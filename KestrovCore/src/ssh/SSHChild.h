@@ -5,6 +5,7 @@
 #include "secrets/KeychainPasswordStore.h"
 #include "servers/ServerConfig.h"
 
+#include <QFile>
 #include <QFuture>
 #include <QObject>
 #include <QProcess>
@@ -54,10 +55,11 @@ public:
 // thread that drives the child; the files go with the object at the latest.
 class SSHChild {
 public:
-    // Where the child's standard output goes: a file read once it has ended, or the null device; or
-    // both its output and error go to pipes read as the child writes (a long-lived session's), which
-    // leave no file behind while it lives.
-    enum class Output { file, discarded, pipes };
+    // Where the child's standard output goes: a file read once it has ended, or the null device (its
+    // error going to a file in both cases); or a pipe read as the child writes, its error still going to
+    // a file (a long-lived session's: ssh says why it ended there, and a pipe that is almost never
+    // written would be one more descriptor for the thread to watch at every wake-up).
+    enum class Output { file, discarded, pipe };
 
     // The most a child's standard output or error may hold. The system refuses the child (and an ssh
     // control master it starts, which writes the output of every command that rides it) any file
@@ -101,6 +103,10 @@ public:
     // What the child wrote, as text (see PrivateTempFolder::readText), at most outputLimitBytes.
     QString outputText() const;
     QString errorText() const;
+    // The error file opened for reading, its name then removed from the folder and forgotten: the child
+    // writes on into it, and no file is left behind however long the child lives. None when it could
+    // not be opened (the name then stays until removeFiles()).
+    std::unique_ptr<QFile> takeErrorFile();
 
     // Whether the child's standard output or error has grown past outputLimitBytes.
     bool isOverOutputLimit() const;

@@ -46,12 +46,11 @@ bool SSHSession::start(std::chrono::milliseconds readyWithin,
 {
     m_settled = std::move(settled);
     m_gone = std::move(gone);
-    if (m_child.makeFiles(SSHChild::Output::pipes, m_password.has_value()))
+    if (m_child.makeFiles(SSHChild::Output::pipe, m_password.has_value()))
         return false;
     const RemoteTimeLimit::RemoteCommand loop = SessionFraming::loopCommand(m_readyNonce, SSHChild::outputLimitBytes);
     QProcess* process = m_child.makeProcess(this, m_arguments << loop.commandLine, m_password);
     connect(process, &QProcess::readyReadStandardOutput, this, &SSHSession::readOutput);
-    connect(process, &QProcess::readyReadStandardError, this, &SSHSession::readErrors);
     connect(process, &QProcess::finished, this, &SSHSession::ended);
     // QProcess buffers what it is given and reports each part that has reached the child's pipe.
     connect(process, &QProcess::bytesWritten, this, [this] {
@@ -77,7 +76,7 @@ void SSHSession::run(const QString& command,
     const QByteArray id = nonce();
     m_state = State::busy;
     m_idleTimer.stop();
-    m_errors.clear();
+    m_errorsFrom = m_errors ? m_errors->size() : 0;
     m_requestWritten = false;
     m_done = std::move(done);
     m_reader.emplace(id, SSHChild::outputLimitBytes);
@@ -124,6 +123,7 @@ void SSHSession::readOutput()
         m_readyTimer.stop();
         // The session rides a master now, and a master that ends ends the session with it.
         m_child.removeAskpass();
+        m_errors = m_child.takeErrorFile();
         m_idleTimer.start();
         return settle(State::idle);
     }
@@ -139,12 +139,11 @@ void SSHSession::readOutput()
         done(reply);
 }
 
-// What ssh itself writes: a warning or why its connection broke, kept up to the output limit as a
-// one-off child's error file is.
-void SSHSession::readErrors()
+QByteArray SSHSession::errorsOfCommand() const
 {
-    const QByteArray bytes = m_child.process()->readAllStandardError();
-    m_errors += bytes.left(SSHChild::outputLimitBytes - m_errors.size());
+    if (!m_errors || !m_errors->seek(m_errorsFrom))
+        return {};
+    return m_errors->read(SSHChild::outputLimitBytes);
 }
 
 // However ssh ended, a command under it fails as a broken connection does.
@@ -152,7 +151,6 @@ void SSHSession::ended(int, QProcess::ExitStatus)
 {
     if (m_state == State::gone)
         return;
-    readErrors();
     const State was = std::exchange(m_state, State::gone);
     m_readyTimer.stop();
     m_idleTimer.stop();
@@ -160,7 +158,7 @@ void SSHSession::ended(int, QProcess::ExitStatus)
     sshJobThread().jobs.remove(this);
     if (was == State::busy) {
         if (auto done = std::exchange(m_done, nullptr))
-            done(Ended{brokenConnection, QString::fromUtf8(m_errors), m_requestWritten});
+            done(Ended{brokenConnection, QString::fromUtf8(errorsOfCommand()), m_requestWritten});
     }
     m_child.removeFiles();
     if (was == State::starting && m_settled)

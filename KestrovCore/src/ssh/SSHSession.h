@@ -4,9 +4,11 @@
 #include "ssh/SSHJobThread.h"
 #include "ssh/SessionFraming.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -65,7 +67,8 @@ private:
     enum class State { starting, idle, busy, closing, gone };
 
     void readOutput();
-    void readErrors();
+    // What ssh wrote to its error file since the current command began, at most the output limit.
+    QByteArray errorsOfCommand() const;
     void ended(int exitCode, QProcess::ExitStatus status);
     void settle(State state);
 
@@ -74,7 +77,9 @@ private:
     std::optional<QString> m_password;
     QByteArray m_readyNonce;
     QByteArray m_received;
-    QByteArray m_errors;
+    // What ssh writes while the session serves commands, without a name in the folder once it is ready.
+    std::unique_ptr<QFile> m_errors;
+    qint64 m_errorsFrom = 0; // where the current command's part of it begins
     std::optional<SessionFraming::ReplyReader> m_reader;
     std::function<void(const Outcome&)> m_done;
     std::function<void(SSHSession*)> m_settled;

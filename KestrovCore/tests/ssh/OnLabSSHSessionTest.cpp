@@ -127,6 +127,25 @@ TEST_F(OnLabSSHSession, ALoopKilledUnderACommandFailsOnlyThatCommand)
                .toStdString();
 }
 
+// What ssh's side of a session writes to its standard error while a command runs (here the loop's own
+// error stream, then the loop killed) is that command's error text; what it wrote before the command is
+// not; and a session waiting for commands keeps no file in the private folder.
+TEST_F(OnLabSSHSession, AFailedCommandGetsTheErrorsWrittenUnderItAlone)
+{
+    ASSERT_TRUE(sessionIsIdle());
+    EXPECT_THAT(m_folders.leftoverFiles(), ::testing::IsEmpty()) << "an idle session keeps a file";
+    const QString earlier
+        = findLoop + QStringLiteral("[ -n \"$top\" ] || exit 1; echo 'written before' >\"/proc/$top/fd/2\"; echo ok");
+    ASSERT_EQ(run(earlier), CommandOutput(QStringLiteral("ok\n")));
+    const QString killer = findLoop
+        + QStringLiteral("[ -n \"$top\" ] || exit 1; echo 'the loop went away' >\"/proc/$top/fd/2\"; "
+                         "kill -9 \"$top\"; sleep 1; echo done");
+    const CommandOutput broken = run(killer);
+    ASSERT_FALSE(broken) << broken->toStdString();
+    EXPECT_EQ(broken.error(), RunnerError::ssh(SSHError::nonZeroExit(255, QStringLiteral("the loop went away\n"))))
+        << description(broken.error()).toStdString();
+}
+
 // A command that outlives its time-out on a session ends the session's child and, on the server,
 // the command; the next command answers.
 TEST_F(OnLabSSHSession, ATimedOutCommandIsGoneFromTheServerSoonAfter)

@@ -3,10 +3,12 @@
 #include "text/NeedleSet.h"
 #include "text/TextRules.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -67,7 +69,7 @@ const NeedleSet& allKeywords()
 
 // Keywords come before owners: root's training job is training, not system. No keyword holds a blank, so
 // looking in the executable and the command apart finds what looking in the two joined by one would.
-ProcessKind classify(QStringView executable, QStringView command, QStringView owner)
+ProcessKind classify(QStringView executable, QStringView command, const QString& owner)
 {
     const QList<bool> found = allKeywords().foundIn({executable, command});
     qsizetype needle = 0;
@@ -75,7 +77,7 @@ ProcessKind classify(QStringView executable, QStringView command, QStringView ow
         const qsizetype first = needle;
         needle += kind.keywords.size();
         const bool any = std::any_of(found.cbegin() + first, found.cbegin() + needle, [](bool f) { return f; });
-        if (kind.kind == ProcessKind::system && systemOwners().contains(owner.toString()))
+        if (kind.kind == ProcessKind::system && systemOwners().contains(owner))
             return ProcessKind::system;
         if (any)
             return kind.kind;
@@ -107,15 +109,52 @@ nameEndInCollectorsLayout(QStringView line, QStringView pmem, QStringView etime,
     return nameEnd;
 }
 
+// The texts that many rows share (owners, states, executable names), made once per table: a busy server's
+// table repeats a few of each hundreds of times, and every row would otherwise hold copies of its own.
+class SharedTexts {
+public:
+    QString text(QStringView view)
+    {
+        const auto it = m_texts.constFind(view);
+        if (it != m_texts.cend())
+            return *it;
+        QString made = view.toString();
+        m_texts.insert(view, made);
+        return made;
+    }
+
+private:
+    QHash<QStringView, QString> m_texts;
+};
+
+// splitRuns(line, isSeparator, fieldCount) without a list made for every row: the parts, and how many.
+qsizetype splitFields(QStringView line, std::array<QStringView, fieldCount>& fields)
+{
+    qsizetype count = 0;
+    qsizetype start = 0;
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size && count < fieldCount - 1; ++i) {
+        if (!isSeparator(line[i]))
+            continue;
+        if (i > start)
+            fields[count++] = line.sliced(start, i - start);
+        start = i + 1;
+    }
+    if (start < size && count < fieldCount)
+        fields[count++] = line.sliced(start);
+    return count;
+}
+
 } // namespace
 
 QList<ProcessStat> parse(QStringView text, const QString& serverName, const QDateTime& capturedAt)
 {
+    SharedTexts shared;
+    std::array<QStringView, fieldCount> f;
     return TextRules::parseEachLine(text, [&](QStringView line) -> std::optional<ProcessStat> {
         // ps pads the comm column, so the command line (the rest of the line after the one blank that
         // ends the executable name) keeps that padding and its own blanks.
-        const QList<QStringView> f = TextRules::splitRuns(line, isSeparator, fieldCount);
-        if (f.size() < fieldCount)
+        if (splitFields(line, f) < fieldCount)
             return std::nullopt;
         const std::optional<qint64> pid = TextRules::readInt64(f[0]);
         const std::optional<qint64> parentPID = TextRules::readInt64(f[1]);
@@ -125,8 +164,8 @@ QList<ProcessStat> parse(QStringView text, const QString& serverName, const QDat
         row.serverName = serverName;
         row.pid = *pid;
         row.parentPID = *parentPID;
-        row.owner = f[2].toString();
-        row.state = f[3].toString();
+        row.owner = shared.text(f[2]);
+        row.state = shared.text(f[3]);
         row.cpuPercent = TextRules::readDouble(f[4]).value_or(0);
         row.memoryPercent = TextRules::readDouble(f[5]).value_or(0);
         row.elapsed = f[6].toString();
@@ -140,9 +179,9 @@ QList<ProcessStat> parse(QStringView text, const QString& serverName, const QDat
             executable = line.sliced(nameStart, *nameEnd - nameStart);
             command = line.sliced(*nameEnd + 1);
         }
-        row.executable = executable.toString();
+        row.executable = shared.text(executable);
         row.command = command.toString();
-        row.kind = classify(executable, command, f[2]);
+        row.kind = classify(executable, command, row.owner);
         row.capturedAt = capturedAt;
         return row;
     });

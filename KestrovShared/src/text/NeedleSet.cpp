@@ -8,6 +8,9 @@ namespace kestrov {
 
 namespace {
 
+// The most nodes for which the table of ASCII steps is filled: 128 steps of four bytes per node.
+constexpr qsizetype mostNodesWithASCIITable = 512;
+
 // Calls `unit` with each UTF-16 unit of `text`, case-folded by code point when `sensitivity` asks, as
 // QString::contains folds both sides, until it returns false.
 template <class Unit>
@@ -85,9 +88,12 @@ NeedleSet::NeedleSet(const QStringList& needles, Qt::CaseSensitivity sensitivity
         m_nodes[to].failure = 0;
         queue.push_back(to);
     }
+    std::vector<qsizetype> breadthFirst;
+    breadthFirst.reserve(m_nodes.size());
     while (!queue.empty()) {
         const qsizetype node = queue.front();
         queue.pop_front();
+        breadthFirst.push_back(node);
         const qsizetype failure = m_nodes[node].failure;
         m_nodes[node].endingHere = ends[node] ? node : m_nodes[failure].endingHere;
         for (const auto& [unit, to] : edges[node]) {
@@ -95,6 +101,23 @@ NeedleSet::NeedleSet(const QStringList& needles, Qt::CaseSensitivity sensitivity
             queue.push_back(to);
         }
     }
+
+    if (m_nodes.size() > mostNodesWithASCIITable)
+        return;
+    // A node steps where its failure steps, except along its own edges; its failure is nearer the root, so
+    // breadth first finds that row filled.
+    const qsizetype width = qsizetype(m_fromRoot.size());
+    std::vector<qint32> steps(m_nodes.size() * width);
+    std::copy(m_fromRoot.cbegin(), m_fromRoot.cend(), steps.begin());
+    for (const qsizetype node : breadthFirst) {
+        const auto failureRow = steps.cbegin() + m_nodes[node].failure * width;
+        std::copy(failureRow, failureRow + width, steps.begin() + node * width);
+        for (const auto& [unit, to] : edges[node]) {
+            if (unit < width)
+                steps[node * width + unit] = qint32(to);
+        }
+    }
+    m_asciiSteps = std::move(steps);
 }
 
 qsizetype NeedleSet::child(qsizetype node, char16_t unit) const
@@ -124,6 +147,15 @@ template <class Visit>
 void NeedleSet::walk(QStringView text, Visit visit) const
 {
     qsizetype node = 0;
+    if (!m_asciiSteps.empty()) {
+        const qint32* const steps = m_asciiSteps.data();
+        constexpr qsizetype width = qsizetype(std::tuple_size_v<decltype(m_fromRoot)>);
+        foldedUnits(text, m_sensitivity, [&](char16_t unit) {
+            node = unit < width ? steps[node * width + unit] : step(node, unit);
+            return visit(node);
+        });
+        return;
+    }
     foldedUnits(text, m_sensitivity, [&](char16_t unit) {
         node = step(node, unit);
         return visit(node);

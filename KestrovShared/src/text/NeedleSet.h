@@ -54,6 +54,10 @@ private:
     // The root's step for every ASCII unit, as the root is left most often and command lines are mostly ASCII; a
     // table for every UTF-16 unit would cost half a megabyte to fill for each set made.
     std::array<qsizetype, 0x80> m_fromRoot{};
+    // Every node's step for every ASCII unit, failures already followed, when the tree is small enough for the
+    // table to be cheap to fill (a few keywords, not a thousand names): a pass reads every command line of a
+    // server, and a step is then one look-up rather than a search of the node's edges and its failure chain.
+    std::vector<qint32> m_asciiSteps;
     std::vector<qsizetype> m_needleEnds; // per needle given: the node where it ends, -1 for an empty one
 };
 

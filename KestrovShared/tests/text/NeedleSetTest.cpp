@@ -63,4 +63,37 @@ TEST(NeedleSet, FindsEveryNeedleOfAThousandInLongTextsAtOnce)
     EXPECT_EQ(NeedleSet(needles, Qt::CaseInsensitive).foundIn(texts), expected);
 }
 
+// Small sets step by a table for ASCII units and large ones by the tree's edges: both read as contains does,
+// letters beyond ASCII and either case in between.
+TEST(NeedleSet, SmallAndLargeSetsFindWhatContainsFinds)
+{
+    const QString letters = QStringLiteral("abAB\u00e9\u00c9-");
+    quint32 seed = 7;
+    const auto next = [&seed](qsizetype below) {
+        seed = seed * 1103515245u + 12345u;
+        return qsizetype((seed >> 16) % quint32(below));
+    };
+    const auto word = [&](qsizetype length) {
+        QString text;
+        for (qsizetype i = 0; i < length; ++i)
+            text += letters[next(letters.size())];
+        return text;
+    };
+    for (const int needleCount : {3, 40, 400}) {
+        QStringList needles;
+        for (int i = 0; i < needleCount; ++i)
+            needles << word(1 + next(6));
+        QStringList texts;
+        for (int i = 0; i < 30; ++i)
+            texts << word(next(60));
+        for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            const NeedleSet set(needles, sensitivity);
+            EXPECT_EQ(set.foundIn(texts), containedIn(needles, texts, sensitivity)) << needleCount << " needles";
+            for (const QString& text : texts)
+                EXPECT_EQ(set.anyIn(text), containedIn(needles, {text}, sensitivity).contains(true))
+                    << needleCount << " needles: " << text.toStdString();
+        }
+    }
+}
+
 } // namespace
