@@ -135,8 +135,8 @@ private:
 
 // Starts a job that needs the server's saved password: reads it (a read error counts as none), then
 // hands it to `launch`, which posts the job to its thread and says whether it could. When it could
-// not, since the program is going down, `answer` gets `quitting`; so it does should the chain ever
-// drop the promise.
+// not, since the program is going down, `answer` gets `quitting`; `answer` is made with `quitting` as
+// its fallback, so it gets that too should the job ever be dropped unanswered.
 template <typename T, typename Launch>
 QFuture<T> launchWithSavedPassword(const KeychainPasswordStore& passwords,
                                    const ServerConfig& server,
@@ -149,7 +149,7 @@ QFuture<T> launchWithSavedPassword(const KeychainPasswordStore& passwords,
             if (!launch(saved ? *saved : std::nullopt))
                 answer.answer(quitting);
         });
-    return chain(answer.future()).onCanceled([quitting] { return quitting; });
+    return answer.future();
 }
 
 } // namespace kestrov

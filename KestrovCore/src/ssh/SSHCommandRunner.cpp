@@ -315,10 +315,11 @@ QFuture<CommandOutput> SSHCommandRunner::launch(const QString& command,
                                                 const std::optional<QString>& remoteInput,
                                                 ConnectionSharing sharing) const
 {
-    const AnswerOnce<CommandOutput> answer;
+    const CommandOutput stopped{std::unexpected(quitting())};
+    const AnswerOnce<CommandOutput> answer(stopped);
     Request request{m_executable, command, server, timeoutSeconds, passwordOverride, remoteInput, sharing};
     // The saved password is read on every call, also when an override is given.
-    return launchWithSavedPassword(m_passwords, server, answer, CommandOutput(std::unexpected(quitting())),
+    return launchWithSavedPassword(m_passwords, server, answer, stopped,
                                    [request = std::move(request), answer](const std::optional<QString>& savedPassword) {
                                        return sshJobThread().post([request, answer, savedPassword] {
                                            (new ChildRun(request, savedPassword, answer))->start();

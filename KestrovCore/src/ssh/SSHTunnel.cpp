@@ -353,12 +353,13 @@ qint64 SSHTunnel::localPort() const
 
 QFuture<TunnelStart> SSHTunnel::startAsync(double readinessTimeoutSeconds)
 {
-    const AnswerOnce<TunnelStart> answer;
+    const TunnelStart stopped{std::unexpected(quitting())};
+    const AnswerOnce<TunnelStart> answer(stopped);
     Request request{
         m_executable, m_server, m_remoteHost, m_remotePort, readinessTimeoutSeconds, m_shared->newGeneration()};
     // The saved password is read on every start.
     return launchWithSavedPassword(
-        m_passwords, m_server, answer, TunnelStart(std::unexpected(quitting())),
+        m_passwords, m_server, answer, stopped,
         [request = std::move(request), answer, shared = m_shared](const std::optional<QString>& savedPassword) {
             return tunnelThread().post([request, answer, shared, savedPassword] {
                 (new TunnelRun(request, savedPassword, answer, shared))->start();

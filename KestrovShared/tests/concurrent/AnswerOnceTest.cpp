@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -46,4 +48,31 @@ TEST(AnswerOnce, APromiseDroppedWithoutAnswerCancelsItsFuture)
         future = promise.future();
     }
     EXPECT_TRUE(future.isCanceled());
+}
+
+// A promise made with a fallback answers it when its last copy goes unanswered, on whichever thread drops that
+// copy, and never when it was answered.
+TEST(AnswerOnce, APromiseWithAFallbackDroppedWithoutAnswerGivesTheFallback)
+{
+    QFuture<QString> dropped;
+    {
+        const AnswerOnce<QString> promise(QStringLiteral("quitting"));
+        const AnswerOnce<QString> copy = promise;
+        dropped = promise.future();
+        std::thread([copy] {}).join();
+        EXPECT_FALSE(dropped.isFinished()) << "answered while a copy was left";
+    }
+    ASSERT_TRUE(dropped.isFinished());
+    EXPECT_FALSE(dropped.isCanceled());
+    ASSERT_EQ(dropped.resultCount(), 1);
+    EXPECT_EQ(dropped.result(), QStringLiteral("quitting"));
+
+    QFuture<QString> answered;
+    {
+        const AnswerOnce<QString> promise(QStringLiteral("quitting"));
+        answered = promise.future();
+        std::thread([promise] { promise.answer(QStringLiteral("done")); }).join();
+    }
+    ASSERT_EQ(answered.resultCount(), 1);
+    EXPECT_EQ(answered.result(), QStringLiteral("done"));
 }
