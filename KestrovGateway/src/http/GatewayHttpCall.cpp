@@ -47,13 +47,25 @@ GatewayHttpCall::GatewayHttpCall(
         connect(static_cast<QSslSocket*>(m_socket.data()), &QSslSocket::encrypted, this, send);
     else
         connect(m_socket, &QTcpSocket::connected, this, send);
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] { m_read->peerClosed(); });
+    // Qt tells the peer's close as an error before the socket disconnects; a disconnect without it is a close on this
+    // side (something aborted the socket), which ends the call rather than the answer.
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        m_disconnected = true;
+        if (m_peerClosed) {
+            m_read->peerClosed();
+            return;
+        }
+        m_closedHere = true;
+        fail(QStringLiteral("The connection was closed."));
+    });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         // The peer closing is how an answer without a length ends; anything else ends the call.
-        if (error == QAbstractSocket::RemoteHostClosedError)
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            m_peerClosed = true;
             m_read->peerClosed();
-        else
+        } else {
             fail(m_socket->errorString());
+        }
     });
     const quint16 port = static_cast<quint16>(request.url.port(tls ? 443 : 80));
     if (tls)
@@ -73,7 +85,9 @@ void GatewayHttpCall::stop()
     m_failed = nullptr;
     if (m_socket) {
         m_socket->disconnect(this);
-        m_socket->abort();
+        // A socket that told its disconnect may still be inside the close that told it.
+        if (!m_disconnected)
+            m_socket->abort();
     }
 }
 

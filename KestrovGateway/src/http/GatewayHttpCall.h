@@ -38,6 +38,12 @@ public:
 
     // The answer as far as it was read.
     const HttpResponseReader& answer() const { return m_read->answer(); }
+    // A streamed call (Limits::streamed) takes its body as it comes; see HttpAnswerRead.
+    void setOnReadable(std::function<void()> readable) { m_read->setOnReadable(std::move(readable)); }
+    QByteArray takeBody() { return m_read->takeBody(); }
+    void readMore() { m_read->readMore(); }
+    // The call failed because its connection was closed on this side, not by the peer or the network.
+    bool wasClosedHere() const { return m_closedHere; }
     // Ends the call at once, telling nothing: the owner has its outcome.
     void stop();
 
@@ -47,6 +53,9 @@ private:
     QPointer<QTcpSocket> m_socket;
     HttpAnswerRead* m_read = nullptr;
     Failed m_failed;
+    bool m_peerClosed = false;
+    bool m_closedHere = false;
+    bool m_disconnected = false;
 };
 
 } // namespace kestrov

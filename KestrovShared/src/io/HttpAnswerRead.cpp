@@ -7,8 +7,9 @@ HttpAnswerRead::HttpAnswerRead(QIODevice& device, const Limits& limits, Ended en
     , m_reader(limits.body, limits.bodyless)
     , m_ended(std::move(ended))
 {
+    if (limits.streamed)
+        m_reader.streamBody();
     connect(&m_device, &QIODevice::readyRead, this, [this] { readAvailable(false); });
-    connect(&m_device, &QIODevice::readChannelFinished, this, [this] { readAvailable(true); });
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] { end(Ending::timeUp); });
@@ -34,11 +35,15 @@ void HttpAnswerRead::peerClosed()
 
 void HttpAnswerRead::readAvailable(bool ended)
 {
+    m_peerClosed = m_peerClosed || ended;
     if (m_stopped)
         return;
-    switch (m_reader.read(m_device, ended)) {
+    switch (m_reader.read(m_device, m_peerClosed)) {
     case HttpResponseReader::State::readingHead:
+        return;
     case HttpResponseReader::State::readingBody:
+        if (m_readable)
+            m_readable();
         return;
     case HttpResponseReader::State::complete:
         return end(Ending::complete);

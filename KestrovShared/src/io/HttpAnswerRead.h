@@ -32,16 +32,25 @@ public:
         std::chrono::milliseconds whole{};
         std::optional<std::chrono::milliseconds> silence{};
         bool bodyless = false; // the request was a HEAD
+        // The body is taken as it comes (takeBody) and `body` bounds what is held at a time: at it, reading waits
+        // until the owner took some and asks for more (readMore).
+        bool streamed = false;
     };
     using Ended = std::function<void(Ending)>;
 
     HttpAnswerRead(QIODevice& device, const Limits& limits, Ended ended);
 
     // The peer closed the connection: what the device still holds is the rest of the answer. The owner calls it
-    // when its socket says so (disconnected, or the remote-closed error).
+    // when its socket says so (the remote-closed error, or a disconnect), telling a close on its own side apart.
     void peerClosed();
     // No more reading and no more telling: the owner has its outcome.
     void stop();
+
+    // Streamed: told whenever the head arrived or body bytes wait to be taken, while the answer goes on.
+    void setOnReadable(std::function<void()> readable) { m_readable = std::move(readable); }
+    QByteArray takeBody() { return m_reader.takeBody(); }
+    // Streamed: reads on from what the connection holds, once the owner took some of the body.
+    void readMore() { readAvailable(m_peerClosed); }
 
     const HttpResponseReader& answer() const { return m_reader; }
 
@@ -52,9 +61,11 @@ private:
     QIODevice& m_device;
     HttpResponseReader m_reader;
     Ended m_ended;
+    std::function<void()> m_readable;
     QTimer m_deadline;
     QTimer m_silence;
     bool m_stopped = false;
+    bool m_peerClosed = false;
 };
 
 } // namespace kestrov

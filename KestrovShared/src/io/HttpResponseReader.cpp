@@ -1,6 +1,7 @@
 #include "io/HttpResponseReader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrov {
 
@@ -171,6 +172,19 @@ bool HttpResponseReader::takeBody(QIODevice& device, qint64 most)
     return !bytes.isEmpty();
 }
 
+bool HttpResponseReader::atLimit()
+{
+    if (m_streamed)
+        return false;
+    m_state = State::overLimit;
+    return true;
+}
+
+QByteArray HttpResponseReader::takeBody()
+{
+    return std::exchange(m_body, {});
+}
+
 bool HttpResponseReader::readBodyPart(QIODevice& device, bool ended)
 {
     const bool full = m_body.size() >= m_bodyLimit;
@@ -183,10 +197,8 @@ bool HttpResponseReader::readBodyPart(QIODevice& device, bool ended)
             m_state = State::complete;
             return true;
         }
-        if (full) {
-            m_state = State::overLimit;
-            return true;
-        }
+        if (full)
+            return atLimit();
         const qsizetype before = m_body.size();
         if (takeBody(device, m_left)) {
             m_left -= m_body.size() - before;
@@ -197,10 +209,8 @@ bool HttpResponseReader::readBodyPart(QIODevice& device, bool ended)
         return ended;
     }
     case Framing::untilClose:
-        if (full && device.bytesAvailable() > 0) {
-            m_state = State::overLimit;
-            return true;
-        }
+        if (full && device.bytesAvailable() > 0)
+            return atLimit();
         if (!full && takeBody(device, device.bytesAvailable()))
             return true;
         if (ended)
@@ -225,13 +235,9 @@ bool HttpResponseReader::readChunkedPart(QIODevice& device, bool ended)
             return false;
         }
         m_left = *size;
-        if (m_left == 0) {
-            m_chunkPart = ChunkPart::trailer;
-        } else if (m_body.size() >= m_bodyLimit) {
-            m_state = State::overLimit;
-        } else {
-            m_chunkPart = ChunkPart::data;
-        }
+        m_chunkPart = m_left == 0 ? ChunkPart::trailer : ChunkPart::data;
+        if (m_left > 0 && m_body.size() >= m_bodyLimit)
+            return atLimit();
         return true;
     }
     case ChunkPart::data: {
@@ -239,10 +245,8 @@ bool HttpResponseReader::readChunkedPart(QIODevice& device, bool ended)
             m_chunkPart = ChunkPart::dataEnd;
             return true;
         }
-        if (m_body.size() >= m_bodyLimit) {
-            m_state = State::overLimit;
-            return true;
-        }
+        if (m_body.size() >= m_bodyLimit)
+            return atLimit();
         const qsizetype before = m_body.size();
         if (takeBody(device, m_left)) {
             m_left -= m_body.size() - before;

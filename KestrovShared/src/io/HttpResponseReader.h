@@ -35,6 +35,12 @@ public:
     // holds now is all there will be. Call again on every arrival; once the state is no longer reading it stays.
     State read(QIODevice& device, bool ended);
 
+    // From now on a body at its limit waits for the owner to take it (takeBody) instead of being over the limit: the
+    // limit bounds what is held at a time, and read() goes on from the device once some was taken.
+    void streamBody() { m_streamed = true; }
+    // The body read so far and not yet taken, leaving none.
+    QByteArray takeBody();
+
     State state() const { return m_state; }
     bool isReading() const { return m_state == State::readingHead || m_state == State::readingBody; }
     int status() const { return m_status; }
@@ -51,6 +57,8 @@ private:
     bool readChunkedPart(QIODevice& device, bool ended);
     bool takeBody(QIODevice& device, qint64 most);
     bool startBody();
+    // The body is at its limit and more follows: over it, or, streamed, waiting (false: nothing moved).
+    bool atLimit();
     // A line of at most `limit` bytes without its line end; none while it has not all arrived. Sets malformed
     // when it is longer.
     std::optional<QByteArray> takeLine(QIODevice& device, qsizetype limit, bool ended);
@@ -58,6 +66,7 @@ private:
     const qsizetype m_bodyLimit;
     const bool m_bodyless;
     const qsizetype m_headLimit;
+    bool m_streamed = false;
     State m_state = State::readingHead;
     qsizetype m_headBytes = 0;
     bool m_statusRead = false;

@@ -161,6 +161,39 @@ TEST(HttpResponseReader, TakesNoMoreThanTheLimitOfAnEndlessBody)
     }
 }
 
+// Streamed, the limit bounds what is held at a time: at it the reader waits, leaving the rest in the connection, and
+// goes on once the owner took what it holds, to the whole body.
+TEST(HttpResponseReader, StreamedTheLimitBoundsWhatIsHeldAtATime)
+{
+    QByteArray chunked;
+    QByteArray whole;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray data(100 + i, char('a' + i % 26));
+        chunked += QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+        whole += data;
+    }
+    const QByteArray framings[]
+        = {ok + "Transfer-Encoding: chunked\r\n\r\n" + chunked + "0\r\n\r\n",
+           ok + "Content-Length: " + QByteArray::number(whole.size()) + "\r\n\r\n" + whole, ok + "\r\n" + whole};
+    for (const QByteArray& bytes : framings) {
+        ArrivingBytes device;
+        device.arrive(bytes);
+        HttpResponseReader reader(1000);
+        reader.streamBody();
+        QByteArray taken;
+        for (int round = 0; round < 100 && reader.isReading(); ++round) {
+            reader.read(device, true);
+            EXPECT_LE(reader.body().size(), 1000);
+            if (reader.isReading()) {
+                EXPECT_GT(device.bytesAvailable(), 0) << "waits only while the connection holds more";
+            }
+            taken += reader.takeBody();
+        }
+        EXPECT_EQ(reader.state(), State::complete);
+        EXPECT_EQ(taken, whole);
+    }
+}
+
 TEST(HttpResponseReader, ALongHeadIsMalformedWithoutWaitingForItsEnd)
 {
     ArrivingBytes device;

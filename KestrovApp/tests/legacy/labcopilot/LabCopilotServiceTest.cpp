@@ -11,10 +11,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -327,13 +327,14 @@ TEST_F(LabCopilotServiceTest, ACancelFromElsewhereReadsAsCancelled)
     QSignalSpy ended(&copilot, &LabCopilotService::answerEnded);
     copilot.send(QStringLiteral("Hi"), labSnapshot());
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerText(copilot) == QStringLiteral("partial"); }, 5000));
-    QNetworkReply* reply = nullptr;
-    for (QNetworkReply* running : copilot.findChildren<QNetworkReply*>()) {
-        if (running->isRunning() && running->url().path().endsWith(QStringLiteral("/chat/completions")))
-            reply = running;
+    // The question's connection is the one still open: the model list's ended with its answer.
+    QTcpSocket* connection = nullptr;
+    for (QTcpSocket* running : copilot.findChildren<QTcpSocket*>()) {
+        if (running->state() == QAbstractSocket::ConnectedState)
+            connection = running;
     }
-    ASSERT_NE(reply, nullptr);
-    reply->abort();
+    ASSERT_NE(connection, nullptr);
+    connection->abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 5000));
     EXPECT_EQ(answerText(copilot), QStringLiteral("Request cancelled."));
     EXPECT_EQ(copilot.gatewayStatus().state, Status::State::unreachable);
@@ -461,7 +462,7 @@ namespace {
 // A gateway that misbehaves without end, in a process of its own on loopback, so that it sends as fast as the
 // socket takes: "endless" sends content lines for ever, "comments" lines without content for ever, "line" one
 // line that never ends, "drip" a content line
-// every 50 ms, never falling silent.
+// every 50 ms, never falling silent. Once the client has gone it prints how many bytes of the stream the system took.
 const char* const floodingGateway = R"py(
 import socket, sys, time
 mode = sys.argv[1]
@@ -473,6 +474,7 @@ print(server.getsockname()[1], flush=True)
 line = b'data: {"choices":[{"delta":{"content":"all runs finished normally. "}}]}\n\n'
 while True:
     client, _ = server.accept()
+    sent = 0
     try:
         head = b""
         while b"\r\n\r\n" not in head:
@@ -493,23 +495,21 @@ while True:
         client.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n")
         if mode == "endless":
             block = line * 1000
-            while True:
-                client.sendall(block)
         elif mode == "comments":
             block = b": keep-alive\n" * 5000
-            while True:
-                client.sendall(block)
         elif mode == "line":
             client.sendall(b'data: {"choices":[{"delta":{"content":"')
             block = b"a" * 65536
-            while True:
-                client.sendall(block)
         else:
-            while True:
-                client.sendall(line)
+            block = line
+        while True:
+            client.sendall(block)
+            sent += len(block)
+            if mode == "drip":
                 time.sleep(0.05)
     except OSError:
         pass
+    print(sent, flush=True)
     client.close()
 )py";
 
@@ -575,6 +575,10 @@ TEST_P(FloodingGateway, EndsTheAnswerAndKeepsTheWindowResponsive)
     EXPECT_TRUE(copilot.pendingActions().isEmpty());
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_LT(longestGap, 1000) << "the event loop stood still";
+    // What the gateway could send: the stream's limit and the system's socket buffers at both ends. Beyond them the
+    // connection held it back rather than the program piling the stream up.
+    ASSERT_TRUE(m_process.canReadLine() || m_process.waitForReadyRead(10000));
+    EXPECT_LT(m_process.readLine().trimmed().toLongLong(), gateway.streamLimit + (qint64(12) << 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "screens/legacy/labcopilot/LabCopilotService.h"
 
+#include "http/GatewayHttpCall.h"
 #include "io/PrivateFile.h"
 #include "models/GatewayEnv.h"
 #include "models/GatewayModelList.h"
@@ -11,14 +12,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <memory>
 #include <type_traits>
 
 namespace kestrov {
@@ -34,8 +32,12 @@ const QString timedOutText = QStringLiteral("Gateway unreachable: the request ti
 const QString tooLongText = QStringLiteral("Gateway answer too long: the stream was stopped.");
 
 // The stream is read in slices of this much per turn of the event loop, so that a gateway that sends without end
-// cannot keep the window from drawing or taking input.
+// cannot keep the window from drawing or taking input; the connection holds the rest back meanwhile.
 constexpr qint64 readSlice = 64 * 1024;
+// A model list is a few kilobytes; a longer one is not read on, and the gateway counts as reachable.
+constexpr qsizetype modelListLimit = qsizetype(4) << 20;
+// The model list has only its silence limit; this stands for none.
+constexpr std::chrono::milliseconds noWholeLimit = std::chrono::hours(24);
 
 QUrl appendingPathComponent(QUrl base, const QString& component)
 {
@@ -46,55 +48,16 @@ QUrl appendingPathComponent(QUrl base, const QString& component)
     return base;
 }
 
-// A request that carries the key: only to the configured address, so no redirect is followed, nothing is cached
-// and no cookie or remembered credential rides along.
-QNetworkRequest gatewayRequest(const QUrl& url, const QString& key)
+// A request that carries the key: only to the configured address itself, never through a proxy a setting of the
+// system names, following no redirect, with nothing cached and no cookie or remembered credential riding along.
+GatewayHttpCall::Request gatewayRequest(const QUrl& url, const QString& key)
 {
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    GatewayHttpCall::Request request;
+    request.url = url;
+    request.headers = {{"Authorization", "Bearer " + key.toUtf8()}};
+    request.direct = true;
     return request;
 }
-
-std::optional<int> httpStatus(const QNetworkReply& reply)
-{
-    const QVariant code = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!code.isValid())
-        return std::nullopt;
-    return code.toInt();
-}
-
-// Aborts the reply when no byte has come for `silence`; `timedOut` tells afterwards whether it did.
-class SilenceWatch : public QObject {
-public:
-    SilenceWatch(QNetworkReply& reply, std::chrono::milliseconds silence)
-        : QObject(&reply)
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(silence);
-        connect(&m_timer, &QTimer::timeout, this, [this, &reply] {
-            m_timedOut = true;
-            reply.abort();
-        });
-        const auto restart = [this] { m_timer.start(); };
-        connect(&reply, &QNetworkReply::metaDataChanged, this, restart);
-        connect(&reply, &QNetworkReply::readyRead, this, restart);
-        connect(&reply, &QNetworkReply::uploadProgress, this, restart);
-        connect(&reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
-        m_timer.start();
-    }
-
-    bool timedOut() const { return m_timedOut; }
-
-private:
-    QTimer m_timer;
-    bool m_timedOut = false;
-};
 
 // The content piece of one "data: " line of the stream, if it carries one.
 std::optional<QString> streamedContent(const QString& line)
@@ -151,67 +114,67 @@ public:
     {
     }
 
-    void start(const QNetworkRequest& request, const QByteArray& body)
+    void start(const GatewayHttpCall::Request& request)
     {
-        m_reply = m_service.m_network->post(request, body);
-        // The network thread stops reading once this much waits here, so an endless stream is held at the socket.
-        m_reply->setReadBufferSize(4 * readSlice);
-        m_silence = new SilenceWatch(*m_reply, m_service.m_gateway.chatSilence);
-        m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this, [this] {
-            m_deadlineExpired = true;
-            m_reply->abort();
-        });
-        m_deadline.start(m_service.m_gateway.chatDeadline);
+        const LabCopilotGateway& gateway = m_service.m_gateway;
+        m_call = new GatewayHttpCall(
+            request, {readSlice, gateway.chatDeadline, gateway.chatSilence, false, true},
+            [this](HttpAnswerRead::Ending ending) { finished(ending); },
+            [this](const QString& error) { failed(error); }, this);
+        m_call->setOnReadable([this] { readBody(); });
         m_nextSlice.setSingleShot(true);
         m_nextSlice.setInterval(0);
-        connect(&m_nextSlice, &QTimer::timeout, this, &ChatRun::readBody);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, &ChatRun::readHead);
-        connect(m_reply, &QNetworkReply::readyRead, this, &ChatRun::readBody);
-        connect(m_reply, &QNetworkReply::finished, this, &ChatRun::finished);
+        connect(&m_nextSlice, &QTimer::timeout, this, [this] {
+            if (!m_ended)
+                m_call->readMore();
+        });
     }
 
 private:
-    // The status decides at the head: an answer other than 200 is not read, and the reply is let go.
+    // The status decides at the head: an answer other than 200 is not read, and the connection is let go.
     void readHead()
     {
-        if (m_headRead || m_ended)
-            return;
-        const std::optional<int> status = httpStatus(*m_reply);
-        if (!status)
+        if (m_headRead || m_ended || m_call->answer().status() == 0)
             return;
         m_headRead = true;
         m_service.setStatus(GatewayStatus::reachable(m_service.m_preferredModel));
-        if (*status == 200)
+        if (m_call->answer().status() == 200)
             return;
         end(QStringLiteral("Gateway returned HTTP %1. Check that the LiteLLM service is running on :4000.")
-                .arg(*status));
+                .arg(m_call->answer().status()));
     }
 
-    // One slice of what has arrived; the rest on a later turn. The answer's entry is written once per slice that
-    // brought content.
+    // One slice of what has arrived; the next is read on a later turn. The answer's entry is written once per slice
+    // that brought content.
     void readBody()
     {
         readHead();
         if (m_ended || !m_headRead)
             return;
-        const QByteArray slice = m_reply->read(readSlice);
-        m_streamed += slice.size();
-        bool grew = false;
-        for (const QString& line : m_lines.feed(slice))
-            grew = take(line) || grew;
-        if (m_streamed > m_service.m_gateway.streamLimit || m_lines.overflowed()
-            || m_text.size() > m_service.m_gateway.answerLimit) {
-            end(tooLongText);
-            return;
-        }
-        if (grew)
-            m_service.replaceLastAssistant(m_answerID, m_text);
-        if (m_reply->bytesAvailable() > 0)
+        const QByteArray slice = m_call->takeBody();
+        // A full slice may have left the read waiting at its limit; a shorter one means more comes with the socket.
+        if (take(slice) && slice.size() >= readSlice)
             m_nextSlice.start();
     }
 
-    bool take(const QString& line)
+    // Whether the answer goes on after `slice`.
+    bool take(const QByteArray& slice)
+    {
+        m_streamed += slice.size();
+        bool grew = false;
+        for (const QString& line : m_lines.feed(slice))
+            grew = takeLine(line) || grew;
+        if (m_streamed > m_service.m_gateway.streamLimit || m_lines.overflowed()
+            || m_text.size() > m_service.m_gateway.answerLimit) {
+            end(tooLongText);
+            return false;
+        }
+        if (grew)
+            m_service.replaceLastAssistant(m_answerID, m_text);
+        return true;
+    }
+
+    bool takeLine(const QString& line)
     {
         const std::optional<QString> content = streamedContent(line);
         if (!content)
@@ -220,32 +183,40 @@ private:
         return true;
     }
 
-    void finished()
+    void failed(const QString& error)
+    {
+        if (m_ended)
+            return;
+        m_service.setStatus({GatewayStatus::State::unreachable, {}});
+        end(m_call->wasClosedHere() ? QStringLiteral("Request cancelled.")
+                                    : QStringLiteral("Gateway unreachable: ") + error);
+    }
+
+    void finished(HttpAnswerRead::Ending ending)
     {
         readHead();
         if (m_ended)
             return;
-        if (m_reply->error() != QNetworkReply::NoError) {
-            const QString text = m_silence->timedOut() || m_deadlineExpired ? timedOutText
-                : m_reply->error() == QNetworkReply::OperationCanceledError
-                ? QStringLiteral("Request cancelled.")
-                : QStringLiteral("Gateway unreachable: ") + m_reply->errorString();
+        switch (ending) {
+        case HttpAnswerRead::Ending::complete:
+        case HttpAnswerRead::Ending::overLimit:
+            break;
+        case HttpAnswerRead::Ending::timeUp:
             m_service.setStatus({GatewayStatus::State::unreachable, {}});
-            end(text);
-            return;
+            return end(timedOutText);
+        case HttpAnswerRead::Ending::malformed:
+            m_service.setStatus({GatewayStatus::State::unreachable, {}});
+            return end(QStringLiteral("Gateway unreachable: the gateway did not answer with an HTTP response."));
+        case HttpAnswerRead::Ending::cutShort:
+            m_service.setStatus({GatewayStatus::State::unreachable, {}});
+            return end(QStringLiteral(
+                "Gateway unreachable: the gateway closed the connection before its answer was complete."));
         }
-        if (!m_headRead) {
-            // An answer without an HTTP status; nothing of it is read.
-            end(QStringLiteral("Gateway returned HTTP 0. Check that the LiteLLM service is running on :4000."));
-            return;
-        }
-        while (!m_ended && m_reply->bytesAvailable() > 0)
-            readBody();
-        if (m_ended)
+        if (!take(m_call->takeBody()))
             return;
         bool grew = false;
         for (const QString& line : m_lines.finish())
-            grew = take(line) || grew;
+            grew = takeLine(line) || grew;
         if (m_text.size() > m_service.m_gateway.answerLimit) {
             end(tooLongText);
             return;
@@ -265,18 +236,8 @@ private:
     void end(const std::optional<QString>& text)
     {
         m_ended = true;
-        m_deadline.stop();
         m_nextSlice.stop();
-        m_reply->disconnect(this);
-        // Let go of the reply once it is out of the signal that got here: aborting a reply inside its own signal
-        // confuses its bookkeeping.
-        QMetaObject::invokeMethod(
-            m_reply,
-            [reply = m_reply] {
-                reply->abort();
-                reply->deleteLater();
-            },
-            Qt::QueuedConnection);
+        m_call->stop();
         if (text)
             m_service.replaceLastAssistant(m_answerID, *text);
         m_service.endQuestion(m_answerID);
@@ -285,14 +246,11 @@ private:
 
     LabCopilotService& m_service;
     const QUuid m_answerID;
-    QNetworkReply* m_reply = nullptr;
-    SilenceWatch* m_silence = nullptr;
+    GatewayHttpCall* m_call = nullptr;
     CopilotStreamLines m_lines;
-    QTimer m_deadline;
     QTimer m_nextSlice;
     QString m_text;
     qint64 m_streamed = 0;
-    bool m_deadlineExpired = false;
     bool m_headRead = false;
     bool m_ended = false;
 };
@@ -306,18 +264,16 @@ LabCopilotService::LabCopilotService(Gateway gateway, Clock clock, QObject* pare
     : QObject(parent)
     , m_gateway(std::move(gateway))
     , m_clock(std::move(clock))
-    , m_network(new QNetworkAccessManager(this))
 {
-    // The key goes to the configured address itself, never to a proxy a setting of the system names.
-    m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
 
 LabCopilotService::~LabCopilotService()
 {
     // Requests still running end here without writing into what is being taken apart.
-    for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>()) {
-        reply->disconnect();
-        reply->abort();
+    // (The call has no meta-object of its own, so it is told from the other children by its type.)
+    for (QObject* child : findChildren<QObject*>()) {
+        if (auto* call = dynamic_cast<GatewayHttpCall*>(child))
+            call->stop();
     }
 }
 
@@ -369,20 +325,16 @@ void LabCopilotService::discoverModel()
         emit prepared();
         return;
     }
-    QNetworkReply* reply = m_network->get(
-        gatewayRequest(appendingPathComponent(m_gateway.base, QStringLiteral("models")), *m_masterKey));
-    new SilenceWatch(*reply, m_gateway.modelsSilence);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const std::optional<int> status = httpStatus(*reply);
-        if (!status) {
-            // No answer at all: nothing listens, or the gateway went silent.
-            setStatus({GatewayStatus::State::unreachable, {}});
-            emit prepared();
+    // Any HTTP answer means the gateway is there; a model of the lab's group in a whole 200 answer becomes the
+    // preferred one. The call tells from the event loop only, so it is in hand by then.
+    auto call = std::make_shared<QPointer<GatewayHttpCall>>();
+    const auto done = [this, call](bool whole) {
+        GatewayHttpCall* const ended = *call;
+        if (!ended)
             return;
-        }
-        if (*status == 200 && reply->error() == QNetworkReply::NoError) {
-            if (const auto models = GatewayModelList::parse(reply->readAll())) {
+        const HttpResponseReader& answer = ended->answer();
+        if (whole && answer.status() == 200) {
+            if (const auto models = GatewayModelList::parse(answer.body())) {
                 for (const GatewayModel& model : *models) {
                     if (model.group == GatewayModelGroup::quarn) {
                         m_preferredModel = model.id;
@@ -391,9 +343,18 @@ void LabCopilotService::discoverModel()
                 }
             }
         }
-        setStatus(GatewayStatus::reachable(m_preferredModel));
+        // No answer at all: nothing listens, or the gateway went silent.
+        setStatus(answer.status() != 0 ? GatewayStatus::reachable(m_preferredModel)
+                                       : GatewayStatus{GatewayStatus::State::unreachable, {}});
+        ended->stop();
+        ended->deleteLater();
         emit prepared();
-    });
+    };
+    *call = new GatewayHttpCall(
+        gatewayRequest(appendingPathComponent(m_gateway.base, QStringLiteral("models")), *m_masterKey),
+        {modelListLimit, noWholeLimit, m_gateway.modelsSilence},
+        [done](HttpAnswerRead::Ending ending) { done(ending == HttpAnswerRead::Ending::complete); },
+        [done](const QString&) { done(false); }, this);
 }
 
 void LabCopilotService::send(const QString& prompt, const AppSnapshot& snapshot)
@@ -411,10 +372,12 @@ void LabCopilotService::send(const QString& prompt, const AppSnapshot& snapshot)
         endQuestion(answerID);
         return;
     }
-    QNetworkRequest request
+    GatewayHttpCall::Request request
         = gatewayRequest(appendingPathComponent(m_gateway.base, QStringLiteral("chat/completions")), *m_masterKey);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    (new ChatRun(*this, answerID))->start(request, body);
+    request.method = "POST";
+    request.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+    request.body = body;
+    (new ChatRun(*this, answerID))->start(request);
 }
 
 void LabCopilotService::executeAction(const CopilotAction& action)

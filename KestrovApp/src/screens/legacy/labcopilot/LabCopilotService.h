@@ -14,8 +14,6 @@
 #include <chrono>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace kestrov {
 
 // Where the Lab Copilot finds the gateway, and how long the service waits on it.
@@ -108,7 +106,6 @@ private:
 
     const Gateway m_gateway;
     const Clock m_clock;
-    QNetworkAccessManager* m_network;
     QList<CopilotMessage> m_messages;
     QList<CopilotAction> m_pendingActions;
     bool m_streaming = false;
