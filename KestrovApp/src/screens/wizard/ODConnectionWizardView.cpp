@@ -101,10 +101,9 @@ ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizar
     m_column->setObjectName(QStringLiteral("wizard-column"));
     m_column->setMaximumWidth(WizardFigures::columnMaxWidth + 2 * WizardFigures::columnMargin);
     auto* column = new QVBoxLayout(m_column);
-    column->setContentsMargins(WizardFigures::columnMargin, WizardFigures::columnMargin, WizardFigures::columnMargin,
-                               WizardFigures::columnMargin);
-    column->setSpacing(22);
-    column->addWidget(makeBrandHeader());
+    m_columnLayout = column;
+    m_brandHeader = makeBrandHeader();
+    column->addWidget(m_brandHeader);
     column->addWidget(m_card);
     column->addWidget(makeFooterNote());
     column->addStretch(1);
@@ -136,6 +135,8 @@ ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizar
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
 
+    applyChrome(WizardChrome::full);
+    page->installEventFilter(this);
     connect(m_wizard, &ConnectionWizardController::changed, this, &ODConnectionWizardView::follow);
     follow();
 }
@@ -146,7 +147,8 @@ QWidget* ODConnectionWizardView::makeBrandHeader()
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new ODWizardBrandMark, 0, Qt::AlignHCenter);
+    m_brandMark = new ODWizardBrandMark;
+    column->addWidget(m_brandMark, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     column->addWidget(tracked(QStringLiteral("OrivDanth"), 22, QFont::Bold, 0.44, ODColor::textBright));
     column->addWidget(tracked(QStringLiteral("FIRST-RUN SETUP"), 9, QFont::DemiBold, 2.7, ODColor::textTertiary));
@@ -218,18 +220,68 @@ void ODConnectionWizardView::resizeEvent(QResizeEvent* event)
     const bool wide = WizardFigures::isWideCard(width());
     if (wide != m_wide)
         arrangeCard(wide);
-    const int inset = WizardFigures::topInset(height());
-    m_topBand->setFixedHeight(inset);
-    m_column->setMinimumHeight(std::max(height() - inset, 0));
     fitPage();
 }
 
-// The scroll area sizes its page by the page's size hint, which knows nothing of wrapped text at the width the
-// page gets; the page is held at least as tall as its content needs at that width, so nothing is squeezed.
+void ODConnectionWizardView::applyChrome(WizardChrome chrome)
+{
+    m_chrome = chrome;
+    const int margin = WizardFigures::columnVerticalMargin(chrome);
+    m_columnLayout->setContentsMargins(WizardFigures::columnMargin, margin, WizardFigures::columnMargin, margin);
+    m_columnLayout->setSpacing(WizardFigures::columnSpacing(chrome));
+    m_brandMark->setVisible(chrome == WizardChrome::full);
+    m_brandHeader->setVisible(chrome != WizardChrome::minimal);
+    const int inset = WizardFigures::topInset(height(), chrome);
+    m_topBand->setFixedHeight(inset);
+    // The mark sits at the window's bottom whenever the content is shorter than the window.
+    m_column->setMinimumHeight(std::max(height() - inset, 0));
+    // The layouts and their items keep their heights for a width until told: the next measure must see this frame.
+    for (QLayout* layout : {m_brandHeader->layout(), static_cast<QLayout*>(m_columnLayout), m_page->layout()})
+        layout->invalidate();
+    m_brandHeader->updateGeometry();
+    m_column->updateGeometry();
+}
+
+bool ODConnectionWizardView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A step that grew or shrank (an error line, a wrapped text) reaches the page as a layout request once its own
+    // layout has settled: then the frame is chosen again.
+    if (watched == m_page && event->type() == QEvent::LayoutRequest && !m_fitQueued) {
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fitQueued = false;
+                fitPage();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The fullest frame whose column fits the window takes it (a window too short for all of them scrolls). The scroll
+// area sizes its page by the page's size hint, which knows nothing of wrapped text at the width the page gets; the
+// page is held at least as tall as its content needs at that width, so nothing is squeezed.
 void ODConnectionWizardView::fitPage()
 {
-    QLayout* layout = m_page->layout();
-    const int needed = layout->totalHeightForWidth(m_scroll->viewport()->width());
+    const int width = m_scroll->viewport()->width();
+    const int columnWidth = std::min(width, m_column->maximumWidth());
+    const int cardWidth = columnWidth - 2 * WizardFigures::columnMargin;
+    const int card = m_card->hasHeightForWidth() ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height();
+    // Trying a frame asks for a layout again: the same window and card need no second choice.
+    const FitKey key{width, height(), card, m_shown};
+    if (key == m_fitKey)
+        return;
+    m_fitKey = key;
+    int content = 0;
+    for (WizardChrome chrome : WizardFigures::wizardChromes) {
+        applyChrome(chrome);
+        content = m_columnLayout->totalHeightForWidth(columnWidth);
+        if (m_topBand->height() + content <= height())
+            break;
+    }
+    // Measured here, not through the page's layout: its item for the column keeps the height of the frame before.
+    const int needed = m_topBand->height() + std::max(content, m_column->minimumHeight());
     if (needed > 0 && needed != m_page->minimumHeight())
         m_page->setMinimumHeight(needed);
 }

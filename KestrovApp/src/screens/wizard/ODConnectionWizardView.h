@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/wizard/WizardFigures.h"
 #include "screens/wizard/WizardPane.h"
 
 #include <QHash>
@@ -35,9 +36,11 @@ public:
     ODWizardStepRail* strip() const { return m_strip; }
     QScrollArea* scrollArea() const { return m_scroll; }
     QWidget* column() const { return m_column; }
+    WizardChrome chrome() const { return m_chrome; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeBrandHeader();
@@ -45,6 +48,7 @@ private:
     void addStep(WizardPane pane, QWidget* step);
     void arrangeCard(bool wide);
     void fitPage();
+    void applyChrome(WizardChrome chrome);
     void follow();
 
     ConnectionWizardController* m_wizard;
@@ -52,6 +56,9 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_topBand;
     QWidget* m_column;
+    QVBoxLayout* m_columnLayout = nullptr;
+    QWidget* m_brandHeader = nullptr;
+    QWidget* m_brandMark = nullptr;
     ODCard* m_card;
     QWidget* m_cardBody;
     ODWizardStepRail* m_rail;
@@ -64,6 +71,18 @@ private:
     QHash<WizardPane, QWidget*> m_steps;
     WizardPane m_shown = WizardPane::welcome;
     bool m_wide = true;
+    WizardChrome m_chrome = WizardChrome::full;
+    // What the last choice of frame was made for: the viewport's width, the window's height, the card's height and
+    // the step.
+    struct FitKey {
+        int width = -1;
+        int height = -1;
+        int card = -1;
+        WizardPane step = WizardPane::welcome;
+        bool operator==(const FitKey&) const = default;
+    };
+    FitKey m_fitKey;
+    bool m_fitQueued = false;
 };
 
 } // namespace kestrov

@@ -17,6 +17,21 @@ int topInset(int measuredHeight)
     return std::max(static_cast<int>(std::lround(0.07 * measuredHeight)), 12);
 }
 
+int topInset(int measuredHeight, WizardChrome chrome)
+{
+    return chrome == WizardChrome::full ? topInset(measuredHeight) : 12;
+}
+
+int columnVerticalMargin(WizardChrome chrome)
+{
+    return chrome == WizardChrome::full ? columnMargin : 12;
+}
+
+int columnSpacing(WizardChrome chrome)
+{
+    return chrome == WizardChrome::full ? 22 : 12;
+}
+
 QString railSubtitle(WizardStep step)
 {
     switch (step) {

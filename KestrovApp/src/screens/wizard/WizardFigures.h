@@ -12,6 +12,11 @@
 
 namespace kestrov {
 
+// How much room the frame gives around the card. A window too short for the whole column in the full frame (a laptop
+// screen) first loses the brand mark and the frame's generous spacing, then the brand header; only a window too
+// short for even that scrolls.
+enum class WizardChrome { full, compact, minimal };
+
 // What the wizard's frame and steps show, worked out from the controller's state without widgets.
 namespace WizardFigures {
 
@@ -24,6 +29,12 @@ inline constexpr int railWidth = 250;
 bool isWideCard(int measuredWidth);
 // The empty band above the column: 7 % of the height, at least 12.
 int topInset(int measuredHeight);
+
+inline constexpr WizardChrome wizardChromes[] = {WizardChrome::full, WizardChrome::compact, WizardChrome::minimal};
+// The top band, the column's vertical margin and the gap between its parts.
+int topInset(int measuredHeight, WizardChrome chrome);
+int columnVerticalMargin(WizardChrome chrome);
+int columnSpacing(WizardChrome chrome);
 
 QString railSubtitle(WizardStep step);
 
