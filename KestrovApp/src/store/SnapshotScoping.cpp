@@ -141,13 +141,16 @@ QList<UsageSummary> ownStudentRows(const AppSnapshot& snapshot, const Owner& own
     return scopedSummaries;
 }
 
-QString scopedNetworkText(const QString& username, qsizetype connections)
+// Names the server the export came from, never one lab's.
+QString scopedNetworkText(const QString& username, const QString& serverName, qsizetype connections)
 {
     if (connections == 0)
         return QStringLiteral("No live user-owned sockets are visible in this sample; retained scoped network "
                               "insight rows.");
-    return QStringLiteral("%1 has %2 live sampled network connection%3 in the current quarn export.")
-        .arg(username, QString::number(connections), connections == 1 ? QString() : QStringLiteral("s"));
+    const QString source
+        = serverName.trimmed().isEmpty() ? QStringLiteral("the agent's") : serverName.trimmed() + QStringLiteral("'s");
+    return QStringLiteral("%1 has %2 live sampled network connection%3 in %4 current export.")
+        .arg(username, QString::number(connections), connections == 1 ? QString() : QStringLiteral("s"), source);
 }
 
 // A source reduced to what says nothing of who tried or from where.
@@ -190,7 +193,7 @@ NetworkSummary scopedNetwork(const NetworkSummary& summary, const Owner& owner, 
     for (const SSHAuthEvent& event : summary.signInActivity())
         counted.append(anonymous(event));
     copy.anonymousSignIns = std::move(counted);
-    copy.aiSummary = scopedNetworkText(username, copy.connections.size());
+    copy.aiSummary = scopedNetworkText(username, summary.serverName, copy.connections.size());
     copy.summarySource = summary.summarySource + scopedSourceSuffix;
     copy.sshLogStatus = QStringLiteral("unknown");
     return copy;

@@ -134,7 +134,8 @@ TEST_F(UiPopover, QuitAsksTheApplicationToQuit)
     QSignalSpy quit(&world.app().quitAction(), &QAction::triggered);
     click("popoverQuit");
     EXPECT_EQ(quit.size(), 1);
-    EXPECT_EQ(button("popoverQuit")->toolTip(), u"Quit ORIV Danth. The quarn kestrov-agent daemon keeps running."_s);
+    EXPECT_EQ(button("popoverQuit")->toolTip(),
+              u"Quit ORIV Danth. The kestrov-agent daemons on the servers keep running."_s);
 }
 
 TEST_F(UiPopover, SectionButtonsShowForAnAdministratorWithAnInferenceServerOnly)

@@ -150,6 +150,7 @@ TEST_F(SnapshotScoping, NetworkSummariesKeepOwnSocketsAndInsightsBesideTheServer
     NetworkInsight aboutAna{u"i1"_s, AlertSeverity::info, u"Sign-in"_s, u"ana from campus"_s};
 
     NetworkSummary sockets = sample;
+    sockets.serverName = u"node-a"_s;
     sockets.connections = {byUser, foreign, byPID};
     sockets.insights = {};
     NetworkSummary insightOnly = sample;
@@ -165,13 +166,13 @@ TEST_F(SnapshotScoping, NetworkSummariesKeepOwnSocketsAndInsightsBesideTheServer
     const AppSnapshot view = scoped(full, u"ana"_s);
     ASSERT_EQ(view.networkSummaries.size(), 3) << "each summary stays for the server's own figures";
     NetworkSummary expected;
-    expected.serverName = sample.serverName;
+    expected.serverName = sockets.serverName;
     expected.generatedAt = sample.generatedAt;
     expected.totalRxBytes = sample.totalRxBytes;
     expected.totalTxBytes = sample.totalTxBytes;
     expected.interfaces = sample.interfaces;
     expected.connections = {byUser, byPID};
-    expected.aiSummary = u"ana has 2 live sampled network connections in the current quarn export."_s;
+    expected.aiSummary = u"ana has 2 live sampled network connections in node-a's current export."_s;
     expected.summarySource = sample.summarySource + u" - scoped"_s;
     expected.sshLogStatus = u"unknown"_s;
     expected.anonymousSignIns = view.networkSummaries[0].anonymousSignIns;
@@ -184,10 +185,12 @@ TEST_F(SnapshotScoping, NetworkSummariesKeepOwnSocketsAndInsightsBesideTheServer
     EXPECT_TRUE(view.networkSummaries[2].insights.isEmpty());
     EXPECT_EQ(view.networkSummaries[2].interfaces, sample.interfaces);
 
+    // One connection, and a server without a name: the text names none rather than a made-up one.
     full.networkSummaries = {sockets};
     full.networkSummaries.first().connections = {byPID};
+    full.networkSummaries.first().serverName = u" "_s;
     EXPECT_EQ(scoped(full, u"ana"_s).networkSummaries.first().aiSummary,
-              u"ana has 1 live sampled network connection in the current quarn export."_s);
+              u"ana has 1 live sampled network connection in the agent's current export."_s);
 }
 
 // Another account may name its training after the user, print the user's name in its log or run it from a

@@ -70,7 +70,7 @@ MenuBarStatusView::MenuBarStatusView(
     auto* quit = new MenuButton(QStringLiteral("Quit"), QStringLiteral("power"), MenuButton::Style::bordered);
     quit->setObjectName(QStringLiteral("popoverQuit"));
     quit->setMinimumContentWidth(66);
-    quit->setToolTip(QStringLiteral("Quit ORIV Danth. The quarn kestrov-agent daemon keeps running."));
+    quit->setToolTip(QStringLiteral("Quit ORIV Danth. The kestrov-agent daemons on the servers keep running."));
     connect(open, &QAbstractButton::clicked, this, [this] { showMainWindow(); });
     connect(quit, &QAbstractButton::clicked, this, [this] { m_actions.quit(); });
     auto* footer = new QHBoxLayout;
