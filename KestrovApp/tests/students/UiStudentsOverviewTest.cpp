@@ -216,6 +216,9 @@ TEST_F(UiStudentsOverview, WithoutUsersTheNoticeTakesTheRostersPlace)
     showAndLoad();
     EXPECT_TRUE(m_view->rosterPanel()->isHidden());
     EXPECT_FALSE(m_view->notice()->isHidden());
+    // It speaks of the user's own servers, not of one lab's.
+    EXPECT_EQ(m_view->notice()->messageLabel()->text(),
+              u"Enable the telemetry agent on at least one server to collect usage summaries and process data."_s);
     refresh(lab({{u"ada"_s, 1}}));
     EXPECT_FALSE(m_view->rosterPanel()->isHidden());
     EXPECT_TRUE(m_view->notice()->isHidden());

@@ -62,7 +62,7 @@ StudentsOverviewView::StudentsOverviewView(TelemetryStore& store, StudentsOvervi
     m_rosterPanel->setObjectName(QStringLiteral("students-roster"));
     m_column->addWidget(m_rosterPanel);
     m_notice = new NoticeView(QStringLiteral("No student activity visible"),
-                              QStringLiteral("Enable the quarn agent on at least one server to collect usage "
+                              QStringLiteral("Enable the telemetry agent on at least one server to collect usage "
                                              "summaries and process data."),
                               QStringLiteral("person.2.slash"));
     m_notice->setObjectName(QStringLiteral("students-notice"));
