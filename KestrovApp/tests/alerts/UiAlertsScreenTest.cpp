@@ -11,9 +11,10 @@
 #include "screens/alerts/ODAlertsScreen.h"
 #include "shell/SectionScreens.h"
 #include "shell/ShellWorld.h"
+#include "support/MotionTime.h"
 
+#include <QEnterEvent>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -190,34 +191,60 @@ TEST_F(UiAlertsScreen, AReplacementAtTheSameCountAppearsAtOnceWhileAnAddedAlertA
 TEST_F(UiAlertsScreen, AnAlertThatGoesRisesAsItFadesEvenWithMotionReduced)
 {
     ASSERT_TRUE(screen);
-    qint64 now = 4'000'000;
-    MotionClock::setTimeSource([&now] { return now; });
+    test::MotionTime time;
     ReducedMotion::set(true);
-    const auto guard = qScopeGuard([] {
-        MotionClock::setTimeSource({});
-        ReducedMotion::set(false);
-    });
-    const auto step = [&now](qint64 ms) {
-        now += ms;
-        MotionClock::transitions().tickNow();
-    };
     show({ssh, temperature, disk});
-    step(300);
+    time.step(300);
     ODAlertRow* leaving = rowOf(temperature);
     ASSERT_TRUE(leaving);
     const QRect stood = leaving->geometry();
 
     show({ssh, disk});
     const WidgetFades& fades = screen->rowFades();
-    EXPECT_EQ(fades.picturesShown(now), 1) << "a picture of the alert that went";
-    EXPECT_EQ(fades.slidOffset(rowOf(disk), now).y(), stood.height() + 10) << "the one below slides up into its place";
-    step(125);
-    EXPECT_EQ(fades.picturesShown(now), 1);
-    EXPECT_GT(fades.slidOffset(rowOf(disk), now).y(), 0);
-    EXPECT_LT(fades.slidOffset(rowOf(disk), now).y(), stood.height() + 10);
-    step(150);
-    EXPECT_EQ(fades.picturesShown(now), 0);
-    EXPECT_EQ(fades.slidOffset(rowOf(disk), now), QPointF());
+    EXPECT_EQ(fades.picturesShown(time.now()), 1) << "a picture of the alert that went";
+    EXPECT_EQ(fades.slidOffset(rowOf(disk), time.now()).y(), stood.height() + 10)
+        << "the one below slides up into its place";
+    time.step(125);
+    EXPECT_EQ(fades.picturesShown(time.now()), 1);
+    EXPECT_GT(fades.slidOffset(rowOf(disk), time.now()).y(), 0);
+    EXPECT_LT(fades.slidOffset(rowOf(disk), time.now()).y(), stood.height() + 10);
+    time.step(150);
+    EXPECT_EQ(fades.picturesShown(time.now()), 0);
+    EXPECT_EQ(fades.slidOffset(rowOf(disk), time.now()), QPointF());
+}
+
+// A row's arrow brightens over 0.12 s as the pointer enters and dims again as it leaves, with frames between, whatever
+// the motion preference says.
+TEST_F(UiAlertsScreen, TheHoverArrowEasesWhateverTheMotionPreference)
+{
+    ASSERT_TRUE(screen);
+    test::MotionTime time;
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+        ReducedMotion::set(reduced);
+        show({ssh});
+        ODAlertRow* row = rowOf(ssh);
+        ASSERT_TRUE(row);
+        EXPECT_DOUBLE_EQ(row->arrowOpacity(time.now()), 0.45);
+
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+        QCoreApplication::sendEvent(row, &enter);
+        EXPECT_TRUE(MotionClock::transitions().isSubscribed(row)) << "the row asks for frames";
+        time.step(60);
+        EXPECT_GT(row->arrowOpacity(time.now()), 0.45);
+        EXPECT_LT(row->arrowOpacity(time.now()), 1);
+        time.step(70);
+        EXPECT_DOUBLE_EQ(row->arrowOpacity(time.now()), 1);
+        EXPECT_FALSE(MotionClock::transitions().isSubscribed(row)) << "and none once the arrow stands";
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &leave);
+        time.step(60);
+        EXPECT_GT(row->arrowOpacity(time.now()), 0.45);
+        EXPECT_LT(row->arrowOpacity(time.now()), 1);
+        time.step(70);
+        EXPECT_DOUBLE_EQ(row->arrowOpacity(time.now()), 0.45);
+    }
 }
 
 TEST_F(UiAlertsScreen, ALongTitleIsCutAtTwoLinesAndTheMessageNever)

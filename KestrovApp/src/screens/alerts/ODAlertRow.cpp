@@ -6,6 +6,7 @@
 #include "design/format/PlainToolTip.h"
 #include "design/icons/SymbolIcons.h"
 #include "design/motion/MotionClock.h"
+#include "design/motion/ReducedMotion.h"
 #include "design/paint/ContinuousShape.h"
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
@@ -210,10 +211,20 @@ void ODAlertRow::resizeEvent(QResizeEvent* event)
     placeChildren();
 }
 
-void ODAlertRow::animate()
+// The arrow eases whatever the motion preference says, as everything on the alerts screen moves.
+double ODAlertRow::arrowOpacity(qint64 now) const
 {
+    const ReducedMotion::Ignoring kept;
+    return m_arrow.value(now);
+}
+
+void ODAlertRow::hover(double arrowOpacity)
+{
+    const ReducedMotion::Ignoring kept;
+    m_arrow.setTarget(arrowOpacity, Motion::easeOut(hoverSeconds), MotionClock::now());
     MotionClock::transitions().subscribe(this, [this] {
         update();
+        const ReducedMotion::Ignoring kept;
         if (!m_arrow.isMoving(MotionClock::now()))
             MotionClock::transitions().unsubscribe(this);
     });
@@ -223,15 +234,13 @@ void ODAlertRow::animate()
 void ODAlertRow::enterEvent(QEnterEvent* event)
 {
     ODControl::enterEvent(event);
-    m_arrow.setTarget(1, Motion::easeOut(hoverSeconds), MotionClock::now());
-    animate();
+    hover(1);
 }
 
 void ODAlertRow::leaveEvent(QEvent* event)
 {
     ODControl::leaveEvent(event);
-    m_arrow.setTarget(restingArrow, Motion::easeOut(hoverSeconds), MotionClock::now());
-    animate();
+    hover(restingArrow);
 }
 
 void ODAlertRow::keyPressEvent(QKeyEvent* event)
@@ -286,7 +295,7 @@ void ODAlertRow::paintEvent(QPaintEvent*)
 
     const qreal arrow = SymbolIcons::sideForPointSize(9);
     const QRectF corner(width() - 10 - arrow, height() - 10 - arrow, arrow, arrow);
-    painter.setOpacity(m_arrow.value(now));
+    painter.setOpacity(arrowOpacity(now));
     SymbolIcons::paint(painter, u"arrow.up.forward", corner, ODColor::textDim, QFont::DemiBold);
     painter.setOpacity(1);
     if (showsFocusRing())

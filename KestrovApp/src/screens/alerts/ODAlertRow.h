@@ -38,7 +38,7 @@ public:
     ODDot* dot() const { return m_dot; }
     ODDanthDot* pulse() const { return m_pulse; }
     // The arrow's opacity at `now`: 0.45, or 1 while hovered.
-    double arrowOpacity(qint64 now) const { return m_arrow.value(now); }
+    double arrowOpacity(qint64 now) const;
 
     // The title's and message's lines at the row's width `width`.
     QStringList titleLines(int width) const;
@@ -76,7 +76,7 @@ private:
     const Layout& layoutAt(int width) const;
     Layout computeLayout(int width) const;
     void placeChildren();
-    void animate();
+    void hover(double arrowOpacity);
 
     ODAlertRowFigures m_figures;
     ODDot* m_dot;
