@@ -4,7 +4,6 @@
 #include "screens/story/ODLabStoryScreen.h"
 
 #include "design/controls/ODField.h"
-#include "design/motion/MotionClock.h"
 #include "design/motion/ReducedMotion.h"
 #include "design/motion/WidgetFades.h"
 #include "design/settings/Preferences.h"
@@ -15,6 +14,7 @@
 #include "story/LabStoryStore.h"
 #include "support/ActionStore.h"
 #include "support/FakeRunner.h"
+#include "support/MotionTime.h"
 
 #include "CapturedMessages.h"
 #include "ScopedEnvironmentVariable.h"
@@ -24,7 +24,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,16 +126,7 @@ protected:
     // looks a moment later at how far each has come.
     void expectMotion(bool reduced)
     {
-        qint64 now = 6'000'000;
-        MotionClock::setTimeSource([&now] { return now; });
-        const auto guard = qScopeGuard([] {
-            MotionClock::setTimeSource({});
-            ReducedMotion::set(false);
-        });
-        const auto step = [&now](qint64 ms) {
-            now += ms;
-            MotionClock::transitions().tickNow();
-        };
+        test::MotionTime time;
         append(u"One"_s);
         screen().setStageContext(eventsAt({u"e1"_s}));
         screen().show();
@@ -151,32 +141,84 @@ protected:
         auto* card = find<QWidget>("lab-story-narrative-card");
         screen().toggleForm();
         auto* form = find<QWidget>("lab-story-form");
-        step(0);
-        step(100);
+        time.step(0);
+        time.step(100);
         const WidgetFades& rows = screen().timelineFades();
         if (reduced) {
-            EXPECT_DOUBLE_EQ(rows.presence(added, now), 1);
-            EXPECT_EQ(screen().chapterFades().picturesShown(now), 0);
-            EXPECT_DOUBLE_EQ(screen().chapterFades().raisedBy(card, now), 0);
-            EXPECT_DOUBLE_EQ(screen().formFades().raisedBy(form, now), 0);
-            EXPECT_DOUBLE_EQ(screen().headerButton()->easedShare(now), 1);
+            EXPECT_DOUBLE_EQ(rows.presence(added, time.now()), 1);
+            EXPECT_EQ(screen().chapterFades().picturesShown(time.now()), 0);
+            EXPECT_DOUBLE_EQ(screen().chapterFades().raisedBy(card, time.now()), 0);
+            EXPECT_DOUBLE_EQ(screen().formFades().raisedBy(form, time.now()), 0);
+            EXPECT_DOUBLE_EQ(screen().headerButton()->easedShare(time.now()), 1);
             return;
         }
-        EXPECT_GT(rows.presence(added, now), 0) << "the new row fades in";
-        EXPECT_LT(rows.presence(added, now), 1);
-        EXPECT_GT(rows.raisedBy(added, now), 0) << "coming down from the top";
-        EXPECT_EQ(screen().chapterFades().picturesShown(now), 1) << "the old chapter's card rises away";
-        EXPECT_GT(screen().chapterFades().raisedBy(card, now), 0) << "the new one comes down";
-        EXPECT_GT(screen().formFades().raisedBy(form, now), 0);
-        EXPECT_LT(screen().formFades().presence(form, now), 1);
-        EXPECT_GT(screen().headerButton()->easedShare(now), 0) << "its label and look cross-fade";
-        EXPECT_LT(screen().headerButton()->easedShare(now), 1);
-        step(300);
-        EXPECT_DOUBLE_EQ(rows.presence(added, now), 1);
-        EXPECT_EQ(screen().chapterFades().picturesShown(now), 0);
-        EXPECT_DOUBLE_EQ(screen().formFades().raisedBy(form, now), 0);
-        EXPECT_DOUBLE_EQ(screen().headerButton()->easedShare(now), 1);
+        EXPECT_GT(rows.presence(added, time.now()), 0) << "the new row fades in";
+        EXPECT_LT(rows.presence(added, time.now()), 1);
+        EXPECT_GT(rows.raisedBy(added, time.now()), 0) << "coming down from the top";
+        EXPECT_EQ(screen().chapterFades().picturesShown(time.now()), 1) << "the old chapter's card rises away";
+        EXPECT_GT(screen().chapterFades().raisedBy(card, time.now()), 0) << "the new one comes down";
+        EXPECT_GT(screen().formFades().raisedBy(form, time.now()), 0);
+        EXPECT_LT(screen().formFades().presence(form, time.now()), 1);
+        EXPECT_GT(screen().headerButton()->easedShare(time.now()), 0) << "its label and look cross-fade";
+        EXPECT_LT(screen().headerButton()->easedShare(time.now()), 1);
+        time.step(300);
+        EXPECT_DOUBLE_EQ(rows.presence(added, time.now()), 1);
+        EXPECT_EQ(screen().chapterFades().picturesShown(time.now()), 0);
+        EXPECT_DOUBLE_EQ(screen().formFades().raisedBy(form, time.now()), 0);
+        EXPECT_DOUBLE_EQ(screen().headerButton()->easedShare(time.now()), 1);
         EXPECT_EQ(added->graphicsEffect(), nullptr);
+    }
+
+    // Sends a digest, then opens the form and sends again: the sent line beside the header button slides as the
+    // button's label changes, over the form's 0.15 s as the form opens and over the line's own 0.25 s as the
+    // second digest is acknowledged (and the form closes with it).
+    void expectGroupMotion(bool reduced)
+    {
+        test::MotionTime time;
+        append(u"One"_s);
+        screen().show();
+        screen().toggleForm();
+        screen().send();
+        ASSERT_TRUE(waitForAcknowledgement());
+        time.step(300);
+        QCoreApplication::processEvents();
+        ReducedMotion::set(reduced);
+        auto* line = find<QWidget>("lab-story-acknowledgement");
+        ASSERT_TRUE(line->isVisible());
+        const WidgetFades& group = screen().acknowledgementFades();
+        const QPoint closedAt = line->pos();
+
+        screen().toggleForm();
+        QCoreApplication::processEvents();
+        const QPoint openAt = line->pos();
+        ASSERT_GT(openAt.x(), closedAt.x()) << "\"composing…\" is narrower than \"send digest email\"";
+        time.step(0);
+        if (reduced) {
+            EXPECT_EQ(group.slidOffset(line, time.now()), QPointF());
+        } else {
+            EXPECT_EQ(group.slidOffset(line, time.now()).x(), closedAt.x() - openAt.x()) << "it starts where it stood";
+            time.step(100);
+            EXPECT_LT(group.slidOffset(line, time.now()).x(), 0);
+            EXPECT_GT(group.slidOffset(line, time.now()).x(), closedAt.x() - openAt.x());
+            time.step(50);
+            EXPECT_EQ(group.slidOffset(line, time.now()), QPointF());
+        }
+
+        screen().send();
+        ASSERT_TRUE(waitForAcknowledgement());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(line->pos(), closedAt);
+        time.step(0);
+        if (reduced) {
+            EXPECT_EQ(group.slidOffset(line, time.now()), QPointF());
+            return;
+        }
+        EXPECT_EQ(group.slidOffset(line, time.now()).x(), openAt.x() - closedAt.x());
+        time.step(200);
+        EXPECT_GT(group.slidOffset(line, time.now()).x(), 0) << "still on its way after the form's 0.15 s";
+        time.step(50);
+        EXPECT_EQ(group.slidOffset(line, time.now()), QPointF());
+        EXPECT_EQ(line->graphicsEffect(), nullptr);
     }
 
     test::ScopedEnvironmentVariable m_zone{"TZ", "UTC"};
@@ -386,6 +428,16 @@ TEST_F(UiLabStoryScreen, ChapterRowsFormAndButtonMoveIn)
 TEST_F(UiLabStoryScreen, WithMotionReducedChapterRowsFormAndButtonStandAtOnce)
 {
     expectMotion(true);
+}
+
+TEST_F(UiLabStoryScreen, TheSentLineSlidesAsTheHeaderButtonsLabelChanges)
+{
+    expectGroupMotion(false);
+}
+
+TEST_F(UiLabStoryScreen, WithMotionReducedTheSentLineStandsAtOnce)
+{
+    expectGroupMotion(true);
 }
 
 } // namespace

@@ -131,17 +131,21 @@ ODLabStoryScreen::ODLabStoryScreen(const ODScreenServices& services,
 
     // Header: the title, and while a chapter is shown the acknowledgement and the button that opens the form.
     auto* title = ControlPaint::plainLabel(QStringLiteral("Lab Story"), ODFont::title(22, QFont::Bold), ODColor::text);
+    // The group spans the header right of the title, its members at its right edge, so that a member that moves
+    // within it moves as much on screen and can slide there.
     auto* groupLayout = new QHBoxLayout(m_sendGroup);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(10);
+    groupLayout->addStretch(1);
     groupLayout->addWidget(m_acknowledgement, 0, Qt::AlignVCenter);
     groupLayout->addWidget(m_headerButton, 0, Qt::AlignVCenter);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->addWidget(title, 0, Qt::AlignBottom);
     header->addSpacing(12);
-    header->addStretch(1);
-    header->addWidget(m_sendGroup, 0, Qt::AlignVCenter);
+    // Takes the room only while the group is hidden.
+    header->addStretch(0);
+    header->addWidget(m_sendGroup, 1, Qt::AlignVCenter);
     connect(m_headerButton, &ODButton::clicked, this, &ODLabStoryScreen::toggleForm);
 
     // The form, inside the narrative card.
@@ -286,6 +290,9 @@ void ODLabStoryScreen::toggleForm()
 
 void ODLabStoryScreen::showFormState()
 {
+    // Where the line beside the header button stood, should the button's new label move it.
+    const std::optional<QPoint> lineStood
+        = m_acknowledgement->isVisible() ? std::optional(m_acknowledgement->pos()) : std::nullopt;
     const bool wasOpen = m_form->isVisibleTo(m_narrative);
     m_form->setVisible(m_formOpen);
     if (m_formOpen && !wasOpen)
@@ -318,6 +325,14 @@ void ODLabStoryScreen::showFormState()
     m_cancel->setEnabled(!m_sending);
     m_recipients->editor()->setReadOnly(m_sending);
 
+    // The group eases its layout: over the line's own 0.25 s when an acknowledgement changed it, else over the
+    // form's 0.15 s when the form opened or closed.
+    const bool acknowledged = m_acknowledged != m_shownAcknowledged;
+    m_shownAcknowledged = m_acknowledged;
+    const Motion groupMotion = acknowledged ? Motion::easeOut(chapterEaseSeconds)
+        : m_formOpen != wasOpen             ? Motion::easeOut(formEaseSeconds)
+                                            : Motion::none();
+    m_headerFades->setMotion(Motion::easeOut(chapterEaseSeconds));
     const bool hadLine = !m_acknowledgement->isHidden();
     if (hadLine && !m_failure && !m_sentAt)
         m_headerFades->leave(m_acknowledgement);
@@ -331,6 +346,10 @@ void ODLabStoryScreen::showFormState()
     m_acknowledgement->setVisible(m_failure || m_sentAt);
     if (!hadLine && !m_acknowledgement->isHidden())
         m_headerFades->enter(m_acknowledgement);
+    if (lineStood && !m_acknowledgement->isHidden() && groupMotion.animates()) {
+        m_headerFades->setMotion(groupMotion);
+        m_headerFades->slide(m_acknowledgement, *lineStood);
+    }
 }
 
 void ODLabStoryScreen::send()
@@ -389,6 +408,7 @@ void ODLabStoryScreen::acknowledge(const std::optional<QString>& failure)
 {
     m_sending = false;
     m_failure = failure;
+    ++m_acknowledged;
     if (!failure) {
         m_sentAt = m_clock();
         m_flashSuccess = true;

@@ -61,7 +61,8 @@ public:
     const QList<ODStoryTimelineEntry>& timeline() const { return m_timeline; }
     const QList<ODStoryTimelineRow*>& timelineRows() const { return m_rows->rows(); }
     const WidgetFades& timelineFades() const { return m_rows->fades(); }
-    // The motions of the chapter card, of the header's acknowledgement, and of the form.
+    // The motions of the chapter card, of the header's send group (the acknowledgement coming, going and sliding
+    // as the button's label changes), and of the form.
     const WidgetFades& chapterFades() const { return *m_storyFades; }
     const WidgetFades& acknowledgementFades() const { return *m_headerFades; }
     const WidgetFades& formFades() const { return *m_formFades; }
@@ -93,6 +94,10 @@ private:
     // The send state the Send button last showed, so that only a change of it is eased.
     bool m_shownSending = false;
     bool m_shownFlash = false;
+    // Acknowledgements given, and how many the header has shown: each one moves the header's group over its
+    // own ease.
+    quint64 m_acknowledged = 0;
+    quint64 m_shownAcknowledged = 0;
     std::optional<QDateTime> m_sentAt;
     std::optional<QString> m_failure;
     quint64 m_sendNumber = 0;
