@@ -18,6 +18,7 @@
 #include "screens/sessions/cards/ODRecentCommandsCard.h"
 #include "screens/sessions/cards/ODSessionDetailLine.h"
 #include "support/ActionStore.h"
+#include "support/MotionTime.h"
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -149,13 +150,7 @@ TEST_F(UiSessions, ASecondSnapshotKeepsUnchangedRowsAsTheSameWidgets)
 // in, and stand there, drawn as any other row, once the 0.25 s are over; the rows they push down are the same widgets.
 TEST_F(UiSessions, NewRowsComeDownFromTheTopToTheFirstPlace)
 {
-    qint64 now = 7'000'000;
-    MotionClock::setTimeSource([&now] { return now; });
-    const auto guard = qScopeGuard([] { MotionClock::setTimeSource({}); });
-    const auto step = [&now](qint64 ms) {
-        now += ms;
-        MotionClock::transitions().tickNow();
-    };
+    test::MotionTime time;
     show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 10), process(2, 5)});
     ODLoginHistoryRow* first = screen->loginHistoryCard()->rows().value(0);
     ODMyProcessRow* busiest = screen->processesCard()->rows().value(0);
@@ -171,18 +166,18 @@ TEST_F(UiSessions, NewRowsComeDownFromTheTopToTheFirstPlace)
     ASSERT_EQ(process->value().pid, 3);
     const WidgetFades& loginFades = screen->loginHistoryCard()->fades();
     const WidgetFades& processFades = screen->processesCard()->fades();
-    EXPECT_GT(loginFades.raisedBy(login, now), 0) << "it starts above its place";
-    EXPECT_GT(processFades.raisedBy(process, now), 0);
-    step(125);
-    EXPECT_GT(loginFades.raisedBy(login, now), 0);
-    EXPECT_LT(loginFades.raisedBy(login, now), login->height());
-    EXPECT_GT(loginFades.presence(login, now), 0);
-    EXPECT_LT(loginFades.presence(login, now), 1);
-    step(150);
+    EXPECT_GT(loginFades.raisedBy(login, time.now()), 0) << "it starts above its place";
+    EXPECT_GT(processFades.raisedBy(process, time.now()), 0);
+    time.step(125);
+    EXPECT_GT(loginFades.raisedBy(login, time.now()), 0);
+    EXPECT_LT(loginFades.raisedBy(login, time.now()), login->height());
+    EXPECT_GT(loginFades.presence(login, time.now()), 0);
+    EXPECT_LT(loginFades.presence(login, time.now()), 1);
+    time.step(150);
     QCoreApplication::processEvents();
 
-    EXPECT_DOUBLE_EQ(loginFades.raisedBy(login, now), 0);
-    EXPECT_DOUBLE_EQ(processFades.raisedBy(process, now), 0);
+    EXPECT_DOUBLE_EQ(loginFades.raisedBy(login, time.now()), 0);
+    EXPECT_DOUBLE_EQ(processFades.raisedBy(process, time.now()), 0);
     EXPECT_EQ(login->graphicsEffect(), nullptr);
     EXPECT_EQ(process->graphicsEffect(), nullptr);
     EXPECT_EQ(login->geometry().topLeft(), firstPlace.topLeft());
@@ -213,21 +208,12 @@ TEST_F(UiSessions, NewRowsStandAtTheirPlaceAtOnceWhileMotionIsReduced)
 // they take it at once.
 TEST_F(UiSessions, RowsThatStaySlideToTheirNewPlaceUnlessMotionIsReduced)
 {
-    qint64 now = 9'000'000;
-    MotionClock::setTimeSource([&now] { return now; });
-    const auto guard = qScopeGuard([] {
-        MotionClock::setTimeSource({});
-        ReducedMotion::set(false);
-    });
-    const auto step = [&now](qint64 ms) {
-        now += ms;
-        MotionClock::transitions().tickNow();
-    };
+    test::MotionTime time;
     for (const bool reduced : {false, true}) {
         ReducedMotion::set(false);
         show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 10), process(2, 5)});
         show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 10), process(2, 5)});
-        step(300);
+        time.step(300);
         ODMyProcessRow* one = screen->processesCard()->rows().value(0);
         ODMyProcessRow* two = screen->processesCard()->rows().value(1);
         ASSERT_TRUE(one && two);
@@ -238,20 +224,20 @@ TEST_F(UiSessions, RowsThatStaySlideToTheirNewPlaceUnlessMotionIsReduced)
         ReducedMotion::set(reduced);
         show({signIn(u"a"_s, 10), signIn(u"b"_s, 20)}, {process(1, 1), process(2, 50)});
         ASSERT_EQ(screen->processesCard()->rows().value(0), two) << "the busier one leads with its own widget";
-        step(0);
+        time.step(0);
         const WidgetFades& fades = screen->processesCard()->fades();
         if (reduced) {
-            EXPECT_EQ(fades.slidOffset(two, now), QPointF()) << "it stands at its new place at once";
+            EXPECT_EQ(fades.slidOffset(two, time.now()), QPointF()) << "it stands at its new place at once";
             EXPECT_EQ(two->graphicsEffect(), nullptr);
             continue;
         }
-        EXPECT_EQ(fades.slidOffset(two, now), QPointF(0, gap)) << "drawn where it stood, below";
-        EXPECT_EQ(fades.slidOffset(one, now), QPointF(0, -gap));
-        step(125);
-        EXPECT_GT(fades.slidOffset(two, now).y(), 0);
-        EXPECT_LT(fades.slidOffset(two, now).y(), gap);
-        step(150);
-        EXPECT_EQ(fades.slidOffset(two, now), QPointF());
+        EXPECT_EQ(fades.slidOffset(two, time.now()), QPointF(0, gap)) << "drawn where it stood, below";
+        EXPECT_EQ(fades.slidOffset(one, time.now()), QPointF(0, -gap));
+        time.step(125);
+        EXPECT_GT(fades.slidOffset(two, time.now()).y(), 0);
+        EXPECT_LT(fades.slidOffset(two, time.now()).y(), gap);
+        time.step(150);
+        EXPECT_EQ(fades.slidOffset(two, time.now()), QPointF());
         EXPECT_EQ(two->graphicsEffect(), nullptr);
         EXPECT_LT(two->y(), one->y());
     }
