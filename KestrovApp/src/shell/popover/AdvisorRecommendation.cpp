@@ -44,8 +44,8 @@ void addIdleGPUs(const AppSnapshot& snapshot, QList<AdvisorRecommendation>& out)
     out.append({QStringLiteral("idle-gpus"), snapshot.activeRunCount() != 0 ? Priority::info : Priority::medium,
                 QString::number(idle) + QStringLiteral(" GPU")
                     + (idle == 1 ? QStringLiteral(" looks") : QStringLiteral("s look")) + QStringLiteral(" idle"),
-                QStringLiteral("There is visible capacity on quarn that could be assigned to queued experiments or "
-                               "users waiting for access."),
+                QStringLiteral("There is visible capacity on the monitored servers that could be assigned to queued "
+                               "experiments or users waiting for access."),
                 QStringLiteral("Ask the group who needs a run window next.")});
 }
 
@@ -103,12 +103,12 @@ void addClosingNote(const AppSnapshot& snapshot, QList<AdvisorRecommendation>& o
         out.append({QStringLiteral("agent-usage"), Priority::medium,
                     QStringLiteral("Usage summaries are not reaching the app"),
                     QStringLiteral("The AI-augmented view can aggregate live processes, but days/weeks analysis "
-                                   "needs the quarn agent usage endpoint."),
-                    QStringLiteral("Run ./kestrov-agent update and keep Use quarn agent API enabled for this "
-                                   "server.")});
+                                   "needs the telemetry agent's usage endpoint."),
+                    QStringLiteral("Run ./kestrov-agent update and keep Agent API enabled in the server's "
+                                   "settings.")});
     } else if (out.isEmpty()) {
         out.append({QStringLiteral("steady"), Priority::info, QStringLiteral("No immediate intervention"),
-                    QStringLiteral("Quarn telemetry does not show warnings, heavy idle GPU memory, or "
+                    QStringLiteral("The servers' telemetry does not show warnings, heavy idle GPU memory, or "
                                    "stalled-looking workloads."),
                     QStringLiteral("Use the user activity summary for your next check-in.")});
     }

@@ -59,9 +59,9 @@ TEST(AdvisorRecommendation, AnEmptySnapshotAsksForUsageSummaries)
         model.recommendations,
         (QList<AdvisorRecommendation>{
             {u"agent-usage"_s, AdvisorRecommendationPriority::medium, u"Usage summaries are not reaching the app"_s,
-             u"The AI-augmented view can aggregate live processes, but days/weeks analysis needs the quarn "
-             u"agent usage endpoint."_s,
-             u"Run ./kestrov-agent update and keep Use quarn agent API enabled for this server."_s}}));
+             u"The AI-augmented view can aggregate live processes, but days/weeks analysis needs the telemetry "
+             u"agent's usage endpoint."_s,
+             u"Run ./kestrov-agent update and keep Agent API enabled in the server's settings."_s}}));
 }
 
 TEST(AdvisorRecommendation, ACalmLabIsSteady)
@@ -69,7 +69,7 @@ TEST(AdvisorRecommendation, ACalmLabIsSteady)
     EXPECT_EQ(
         advice(with("")),
         (QList<AdvisorRecommendation>{{u"steady"_s, AdvisorRecommendationPriority::info, u"No immediate intervention"_s,
-                                       u"Quarn telemetry does not show warnings, heavy idle GPU memory, or "
+                                       u"The servers' telemetry does not show warnings, heavy idle GPU memory, or "
                                        u"stalled-looking workloads."_s,
                                        u"Use the user activity summary for your next check-in."_s}}));
 }
@@ -116,6 +116,10 @@ TEST(AdvisorRecommendation, IdleGPUs)
             EXPECT_EQ(idle->title, QString::fromUtf8(c.title));
             EXPECT_EQ(idle->priority, c.priority) << c.gpus << c.runs;
             EXPECT_EQ(idle->action, u"Ask the group who needs a run window next."_s);
+            // The user's servers, not one lab's.
+            EXPECT_EQ(idle->detail,
+                      u"There is visible capacity on the monitored servers that could be assigned to "
+                      u"queued experiments or users waiting for access."_s);
         }
     }
 }
