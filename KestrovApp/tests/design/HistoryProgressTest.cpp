@@ -1,6 +1,7 @@
 #include "design/components/ODHistoryProgress.h"
 #include "design/motion/MotionClock.h"
 #include "design/tokens/ODColor.h"
+#include "support/MotionTime.h"
 
 #include <QImage>
 
@@ -60,22 +61,18 @@ TEST(UiHistoryProgress, FillIsDrawnAtItsWidth)
 
 TEST(UiHistoryProgress, NewCountsEaseOutToTheirWidth)
 {
-    qint64 now = 10'000;
-    MotionClock::setTimeSource([&now] { return now; });
+    test::MotionTime time;
     ODHistoryProgress progress(0, 130);
     progress.resize(300, 130);
     progress.setSampleCount(240);
-    now += 175;
-    MotionClock::transitions().tickNow();
+    time.step(175);
     const int halfway = drawnFill(progress);
     // Ease-out: past the middle at half time, short of the end.
     EXPECT_GT(halfway, 105);
     EXPECT_LT(halfway, 205);
-    now += 200;
-    MotionClock::transitions().tickNow();
+    time.step(200);
     EXPECT_NEAR(drawnFill(progress), 210, 1);
     EXPECT_FALSE(MotionClock::transitions().isSubscribed(&progress));
-    MotionClock::setTimeSource({});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "design/components/ODWaveChart.h"
 #include "design/motion/MotionClock.h"
 #include "design/tokens/ODColor.h"
+#include "support/MotionTime.h"
 
 #include <QApplication>
 #include <QImage>
@@ -96,8 +97,7 @@ TEST(UiKPIRow, InAColumnTakesTheHeightOfAllItsRows)
 
 TEST(UiKPIRow, BarsGlideOverTheRowsMotionAndTheFirstSharesStand)
 {
-    qint64 now = 70'000;
-    MotionClock::setTimeSource([&now] { return now; });
+    test::MotionTime time;
     const auto tile = [](double fraction) {
         return ODKPITile{QStringLiteral("Utilization"), {}, {}, Qt::red, fraction};
     };
@@ -107,18 +107,17 @@ TEST(UiKPIRow, BarsGlideOverTheRowsMotionAndTheFirstSharesStand)
         row.setTiles({tile(20)});
         ODKPITileView* view = row.tileViews().value(0);
         ASSERT_NE(view, nullptr);
-        EXPECT_DOUBLE_EQ(view->shownFraction(now), 20) << "the first share stands at once";
+        EXPECT_DOUBLE_EQ(view->shownFraction(time.now()), 20) << "the first share stands at once";
         row.setTiles({tile(80)});
-        now += 110;
+        time.advance(110);
         if (moves) {
-            EXPECT_NEAR(view->shownFraction(now), 50, 1) << "half-way after 0.11 s";
+            EXPECT_NEAR(view->shownFraction(time.now()), 50, 1) << "half-way after 0.11 s";
         } else {
-            EXPECT_DOUBLE_EQ(view->shownFraction(now), 80);
+            EXPECT_DOUBLE_EQ(view->shownFraction(time.now()), 80);
         }
-        now += 110;
-        EXPECT_DOUBLE_EQ(view->shownFraction(now), 80) << moves;
+        time.advance(110);
+        EXPECT_DOUBLE_EQ(view->shownFraction(time.now()), 80) << moves;
     }
-    MotionClock::setTimeSource({});
 }
 
 TEST(ODWavePoints, SpanTheFrameFromTheLeftEdgeToTheRight)
@@ -179,8 +178,7 @@ TEST(UiWaveChart, DrawsAreaUnderALineAndDashes)
 
 TEST(UiWaveChart, ANewSeriesMovesFromTheLineShown)
 {
-    qint64 now = 70'000;
-    MotionClock::setTimeSource([&now] { return now; });
+    test::MotionTime time;
     ODWaveChart chart({{0, 10}, Qt::red, 0, 2, false});
     chart.resize(100, 40);
     chart.setMotion(Motion::easeInOut(0.6));
@@ -192,15 +190,12 @@ TEST(UiWaveChart, ANewSeriesMovesFromTheLineShown)
         return image.pixelColor(x, y).alpha() > 200;
     };
     // Half-way the two ends have met at half height: the line lies flat across the middle.
-    now += 300;
-    MotionClock::transitions().tickNow();
+    time.step(300);
     EXPECT_TRUE(litAt(10, 20));
     EXPECT_TRUE(litAt(90, 20));
-    now += 300;
-    MotionClock::transitions().tickNow();
+    time.step(300);
     EXPECT_TRUE(litAt(10, 4));
     EXPECT_FALSE(litAt(10, 20));
-    MotionClock::setTimeSource({});
 }
 
 } // namespace

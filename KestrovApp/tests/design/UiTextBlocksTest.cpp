@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QWheelEvent>
 
+#include "support/MotionTime.h"
 #include "support/RenderedWidget.h"
 
 #include <gtest/gtest.h>
@@ -218,8 +219,7 @@ TEST(UiLogTail, TheScrollingFormBringsTheCutLinesIntoTheBoxAndTheWheelStopsAtIts
 
 TEST(UiLogTail, GivenAMotionANewLineComesInAtTheTopAndEqualLinesStayApart)
 {
-    qint64 now = 1'000'000;
-    MotionClock::setTimeSource([&now] { return now; });
+    test::MotionTime time;
     const auto line = [](const char* id) {
         return ODLogLine{QString::fromLatin1(id), QString(), QStringLiteral("text"), ODColor::red};
     };
@@ -227,14 +227,14 @@ TEST(UiLogTail, GivenAMotionANewLineComesInAtTheTopAndEqualLinesStayApart)
     tail.resize(300, 150);
     tail.setMotion(Motion::easeOut(0.25));
     tail.setValue({{line("n"), line("a"), line("b"), line("b")}, 150});
-    const QList<KeyedTransition::Item> rows = tail.rows(now);
+    const QList<KeyedTransition::Item> rows = tail.rows(time.now());
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].key, QStringLiteral("n"));
     EXPECT_DOUBLE_EQ(rows[0].presence, 0);
     EXPECT_DOUBLE_EQ(rows[1].presence, 1) << "a line that stays is not inserted again";
     EXPECT_DOUBLE_EQ(rows[1].place, 0) << "it moves down from where it stood";
     EXPECT_EQ(rows[3].key, QStringLiteral("b#2"));
-    const QList<KeyedTransition::Item> settled = tail.rows(now + 250);
+    const QList<KeyedTransition::Item> settled = tail.rows(time.now() + 250);
     EXPECT_DOUBLE_EQ(settled[0].presence, 1);
     EXPECT_GT(settled[1].place, 0);
     EXPECT_GT(settled[3].place, settled[2].place);
@@ -242,8 +242,7 @@ TEST(UiLogTail, GivenAMotionANewLineComesInAtTheTopAndEqualLinesStayApart)
     // Without a motion the lines stand in their rows at once.
     tail.setMotion(Motion::none());
     tail.setValue({{line("a")}, 150});
-    EXPECT_EQ(tail.rows(now + 250).size(), 1);
-    MotionClock::setTimeSource({});
+    EXPECT_EQ(tail.rows(time.now() + 250).size(), 1);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/MotionTime.h"
 #include "support/RenderedWidget.h"
 
 #include <gtest/gtest.h>
@@ -72,19 +73,15 @@ TEST(UiBar, FillsFromTheLeftByItsShare)
 
 TEST(UiBar, MovesFromTheShownShareWhenGivenAMotion)
 {
-    qint64 now = 50'000;
-    MotionClock::setTimeSource([&now] { return now; });
+    test::MotionTime time;
     ODBar bar({0.2, Qt::red, 6});
     bar.resize(500, 6);
     bar.setMotion(Motion::easeInOut(0.6));
     bar.setValue({1.0, Qt::red, 6});
-    now += 300;
-    MotionClock::transitions().tickNow();
+    time.step(300);
     EXPECT_NEAR(reddish(rendered(bar), 3), 300, 3); // half-way between 100 and 500
-    now += 300;
-    MotionClock::transitions().tickNow();
+    time.step(300);
     EXPECT_NEAR(reddish(rendered(bar), 3), 500, 2);
-    MotionClock::setTimeSource({});
 }
 
 // With "reduceMotion" on, a changed figure stands at its new value at once and nothing redraws it frame by frame.

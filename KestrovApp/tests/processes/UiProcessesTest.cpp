@@ -12,6 +12,7 @@
 #include "screens/processes/ODProcessSpinner.h"
 #include "screens/processes/ODProcessesScreen.h"
 #include "support/ActionStore.h"
+#include "support/MotionTime.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -201,15 +202,13 @@ TEST_F(UiProcesses, KillShowsTheSpinnerThenTheOutcomeThenTheButtonAgain)
 
 TEST_F(UiProcesses, RowsThatJoinOrLeaveFadeAndTheKillCellCrossFadesUnlessMotionIsReduced)
 {
-    qint64 now = 9'000'000;
-    MotionClock::setTimeSource([&now] { return now; });
+    test::MotionTime time;
     for (const bool reduce : {false, true}) {
         m_preferences.setReduceMotion(reduce);
         // Processes of their own each time, so no earlier request's outcome is still shown.
         const qint64 base = reduce ? 10 : 0;
         show({busy(base + 1), busy(base + 2)});
-        now += 1000;
-        MotionClock::transitions().tickNow();
+        time.step(1000);
         show({busy(base + 2), busy(base + 3)});
         // The first leaves and fades where it stood; the third joins and fades in; the second stays as it is.
         const auto rowOf = [&](qint64 pid) {
@@ -221,33 +220,30 @@ TEST_F(UiProcesses, RowsThatJoinOrLeaveFadeAndTheKillCellCrossFadesUnlessMotionI
         ODProcessRow* joined = rowOf(base + 3);
         ODProcessRow* stayed = rowOf(base + 2);
         ASSERT_TRUE(joined && stayed);
-        EXPECT_EQ(screen->rowFades().picturesShown(now), reduce ? 0 : 1) << reduce;
-        EXPECT_DOUBLE_EQ(screen->rowFades().presence(joined, now), reduce ? 1 : 0) << reduce;
-        EXPECT_DOUBLE_EQ(screen->rowFades().presence(stayed, now), 1);
-        now += 250;
-        MotionClock::transitions().tickNow();
-        EXPECT_EQ(screen->rowFades().picturesShown(now), 0);
-        EXPECT_DOUBLE_EQ(screen->rowFades().presence(joined, now), 1);
+        EXPECT_EQ(screen->rowFades().picturesShown(time.now()), reduce ? 0 : 1) << reduce;
+        EXPECT_DOUBLE_EQ(screen->rowFades().presence(joined, time.now()), reduce ? 1 : 0) << reduce;
+        EXPECT_DOUBLE_EQ(screen->rowFades().presence(stayed, time.now()), 1);
+        time.step(250);
+        EXPECT_EQ(screen->rowFades().picturesShown(time.now()), 0);
+        EXPECT_DOUBLE_EQ(screen->rowFades().presence(joined, time.now()), 1);
         EXPECT_EQ(joined->graphicsEffect(), nullptr);
 
         // A request starting cross-fades the button into the spinner over 0.15 s.
         ODProcessKillCell* cell = stayed->killCell();
         click(cell->button());
         ASSERT_EQ(cell->cell().state, ODKillCellState::terminating);
-        EXPECT_DOUBLE_EQ(cell->shownBlend(now), reduce ? 1 : 0) << reduce;
-        now += 75;
+        EXPECT_DOUBLE_EQ(cell->shownBlend(time.now()), reduce ? 1 : 0) << reduce;
+        time.advance(75);
         if (!reduce) {
-            EXPECT_GT(cell->shownBlend(now), 0.3);
-            EXPECT_LT(cell->shownBlend(now), 1);
+            EXPECT_GT(cell->shownBlend(time.now()), 0.3);
+            EXPECT_LT(cell->shownBlend(time.now()), 1);
         }
-        now += 75;
-        MotionClock::transitions().tickNow();
-        EXPECT_DOUBLE_EQ(cell->shownBlend(now), 1);
+        time.step(75);
+        EXPECT_DOUBLE_EQ(cell->shownBlend(time.now()), 1);
         EXPECT_EQ(cell->spinner()->graphicsEffect(), nullptr);
         answer(sent.size() - 1, Status::sent);
         show({});
     }
-    MotionClock::setTimeSource({});
 }
 
 TEST_F(UiProcesses, ADisabledButtonNeverSendsAndStillExplainsWhy)

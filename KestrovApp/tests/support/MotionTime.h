@@ -24,10 +24,12 @@ public:
     MotionTime& operator=(const MotionTime&) = delete;
 
     qint64 now() const { return m_now; }
+    // Moves the time line on by `ms` without a frame: what a figure reads then is what its next frame would draw.
+    void advance(qint64 ms) { m_now += ms; }
     // Moves the time line on by `ms` and delivers one frame.
     void step(qint64 ms)
     {
-        m_now += ms;
+        advance(ms);
         MotionClock::transitions().tickNow();
     }
 

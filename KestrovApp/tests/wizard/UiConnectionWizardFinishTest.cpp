@@ -16,6 +16,7 @@
 #include "screens/wizard/ODWizardHeading.h"
 #include "screens/wizard/ODWizardThemeStep.h"
 #include "screens/wizard/ODWizardTourStep.h"
+#include "support/MotionTime.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,17 +48,15 @@ TEST_P(UiLaunchBarTable, FillCometAndPercentFollowTheProgress)
     EXPECT_EQ(ODLaunchBar::percentText(c.progress), c.text);
 
     // A bar 400 wide on a frozen clock lands there once its glide and its count are over.
-    qint64 now = 5000;
-    MotionClock::setTimeSource([&now] { return now; });
+    test::MotionTime time;
     QTemporaryDir dir;
     const Preferences preferences(dir.filePath(u"preferences.conf"_s));
     ODLaunchBar bar(preferences);
     bar.resize(400, bar.sizeHint().height());
     bar.setProgress(c.progress, true);
-    now += 600;
-    EXPECT_DOUBLE_EQ(bar.shownFillWidth(now), c.fill);
-    EXPECT_EQ(bar.shownPercentText(now), c.text);
-    MotionClock::setTimeSource({});
+    time.advance(600);
+    EXPECT_DOUBLE_EQ(bar.shownFillWidth(time.now()), c.fill);
+    EXPECT_EQ(bar.shownPercentText(time.now()), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress,
