@@ -18,12 +18,12 @@ struct Row {
 const Row& row(MenuLivePanelMode mode)
 {
     static const Row rows[] = {
-        {u"telemetry", u"Brief", u"list.bullet.rectangle.portrait.fill", u"Operations Brief", u"Latest quarn signals",
+        {u"telemetry", u"Brief", u"list.bullet.rectangle.portrait.fill", u"Operations Brief", u"Latest server signals",
          SystemPalette::green},
         {u"users", u"Users", u"person.2.fill", u"Users Right Now", u"Connected users, commands, and resource footprint",
          SystemPalette::blue},
         {u"capacity", u"Capacity", u"gauge.open.with.lines.needle.33percent", u"Idle Capacity",
-         u"What is available while quarn is quiet", SystemPalette::orange},
+         u"What is available while the lab is quiet", SystemPalette::orange},
     };
     return rows[static_cast<int>(mode)];
 }

@@ -22,10 +22,10 @@ TEST(MenuLivePanelMode, TheTabsInOrder)
     }
     EXPECT_EQ(rows,
               (QStringList{
-                  u"telemetry|Brief|list.bullet.rectangle.portrait.fill|Operations Brief|Latest quarn signals"_s,
+                  u"telemetry|Brief|list.bullet.rectangle.portrait.fill|Operations Brief|Latest server signals"_s,
                   u"users|Users|person.2.fill|Users Right Now|Connected users, commands, and resource footprint"_s,
                   u"capacity|Capacity|gauge.open.with.lines.needle.33percent|Idle Capacity|What is available "
-                  u"while quarn is quiet"_s,
+                  u"while the lab is quiet"_s,
               }));
     EXPECT_EQ(tint(MenuLivePanelMode::telemetry), SystemPalette::green);
     EXPECT_EQ(tint(MenuLivePanelMode::users), SystemPalette::blue);
