@@ -15,6 +15,7 @@
 
 #include "copilot/support/BriefFixture.h"
 #include "copilot/support/ScriptedChatRunner.h"
+#include "support/MotionTime.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -343,23 +344,9 @@ INSTANTIATE_TEST_SUITE_P(Widths,
 // where the column puts it; with motion reduced it stands there at once.
 class UiChatBubbleEntrance : public UiChatTranscript, public ::testing::WithParamInterface<bool> {
 protected:
-    UiChatBubbleEntrance()
-    {
-        MotionClock::setTimeSource([this] { return now; });
-    }
-    ~UiChatBubbleEntrance() override
-    {
-        MotionClock::setTimeSource({});
-        ReducedMotion::set(false);
-    }
+    void step(qint64 ms) { time.step(ms); }
 
-    void step(qint64 ms)
-    {
-        now += ms;
-        MotionClock::transitions().tickNow();
-    }
-
-    qint64 now = 9'000'000;
+    test::MotionTime time;
 };
 
 TEST_P(UiChatBubbleEntrance, EndsWhereTheColumnPutsIt)
@@ -381,21 +368,21 @@ TEST_P(UiChatBubbleEntrance, EndsWhereTheColumnPutsIt)
     EXPECT_EQ(place.left(), 16);
     if (reduced) {
         EXPECT_EQ(question->graphicsEffect(), nullptr);
-        EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, now), 1);
-        EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, now), 0);
+        EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, time.now()), 1);
+        EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, time.now()), 0);
         return;
     }
-    EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, now), place.height()) << "it starts its height below";
-    EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, now), 0);
+    EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, time.now()), place.height()) << "it starts its height below";
+    EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, time.now()), 0);
     step(90);
-    const qreal halfway = transcript.fades()->drop(question, now);
+    const qreal halfway = transcript.fades()->drop(question, time.now());
     EXPECT_GT(halfway, 0);
     EXPECT_LT(halfway, place.height());
-    EXPECT_GT(transcript.fades()->presence(question, now), 0);
-    EXPECT_LT(transcript.fades()->presence(question, now), 1);
+    EXPECT_GT(transcript.fades()->presence(question, time.now()), 0);
+    EXPECT_LT(transcript.fades()->presence(question, time.now()), 1);
     step(100);
-    EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, now), 0);
-    EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, now), 1);
+    EXPECT_DOUBLE_EQ(transcript.fades()->drop(question, time.now()), 0);
+    EXPECT_DOUBLE_EQ(transcript.fades()->presence(question, time.now()), 1);
     EXPECT_EQ(question->graphicsEffect(), nullptr) << "it draws itself again";
     EXPECT_EQ(question->geometry(), place) << "the column's place, never moved by the entrance";
 }

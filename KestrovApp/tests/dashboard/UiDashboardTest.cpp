@@ -18,6 +18,7 @@
 #include "screens/dashboard/ODDashboardScreen.h"
 #include "shell/ShellWorld.h"
 #include "stage/RedesignSections.h"
+#include "support/MotionTime.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -36,12 +37,10 @@ class UiDashboard : public ::testing::Test {
 protected:
     UiDashboard()
     {
-        MotionClock::setTimeSource([this] { return now; });
         screen = std::make_unique<ODDashboardScreen>(
             ODScreenServices{world.app().store(), world.preferences, [this](AppSection s) { navigated.append(s); }});
         screen->resize(1180, 780);
     }
-    ~UiDashboard() override { MotionClock::setTimeSource({}); }
 
     static ODStageContext context(QList<KestrovAlert> alerts, int historySize = 3)
     {
@@ -55,7 +54,7 @@ protected:
     }
 
     test::ShellWorld world;
-    qint64 now = 1'000'000;
+    test::MotionTime time;
     QList<AppSection> navigated;
     std::unique_ptr<ODDashboardScreen> screen;
 };
@@ -80,12 +79,12 @@ TEST_F(UiDashboard, ABarGlidesToItsNewShareOverSixTenthsOfASecond)
 {
     screen->setStageContext(context({}));
     ODDashKPITileButton* health = screen->tileButtons()[0];
-    EXPECT_DOUBLE_EQ(health->shownFraction(now), 100);
+    EXPECT_DOUBLE_EQ(health->shownFraction(time.now()), 100);
     screen->setStageContext(context({alert(AlertSeverity::critical)}));
-    EXPECT_DOUBLE_EQ(health->shownFraction(now), 100);
-    EXPECT_GT(health->shownFraction(now + 300), 85);
-    EXPECT_LT(health->shownFraction(now + 300), 100);
-    EXPECT_DOUBLE_EQ(health->shownFraction(now + 600), 85);
+    EXPECT_DOUBLE_EQ(health->shownFraction(time.now()), 100);
+    EXPECT_GT(health->shownFraction(time.now() + 300), 85);
+    EXPECT_LT(health->shownFraction(time.now() + 300), 100);
+    EXPECT_DOUBLE_EQ(health->shownFraction(time.now() + 600), 85);
 }
 
 // Each frame of a glide repaints the bar's own strip of the tile: the glass, the texts and the backdrop behind them
@@ -111,8 +110,7 @@ TEST_F(UiDashboard, AGlideRepaintsOnlyTheBarsStrip)
     QCoreApplication::processEvents();
     watch.painted = {};
     for (int frame = 1; frame <= 3; ++frame) {
-        now += 100;
-        MotionClock::transitions().tickNow();
+        time.step(100);
         QCoreApplication::processEvents();
     }
     ASSERT_FALSE(watch.painted.isEmpty());
@@ -127,9 +125,9 @@ TEST_F(UiDashboard, PressingATileDimsItAndReleasingOutsideOpensNothing)
     screen->show();
     ODDashKPITileButton* tile = screen->tileButtons()[1];
     QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
-    EXPECT_DOUBLE_EQ(tile->shownPress(now + ODDashKPITileButton::pressMs), 1);
+    EXPECT_DOUBLE_EQ(tile->shownPress(time.now() + ODDashKPITileButton::pressMs), 1);
     QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(-20, -20));
-    EXPECT_DOUBLE_EQ(tile->shownPress(now + ODDashKPITileButton::pressMs), 0);
+    EXPECT_DOUBLE_EQ(tile->shownPress(time.now() + ODDashKPITileButton::pressMs), 0);
     EXPECT_EQ(screen->selectedKPI(), std::nullopt);
     EXPECT_EQ(screen->sheet(), nullptr);
 }
@@ -255,13 +253,13 @@ TEST_F(UiDashboard, ANewEventSlidesInAtTheTopAndTheRowsThatStayKeepTheirIdentity
     screen->show();
     ctx.snapshot.labEvents.prepend(feedEvent("n", 2));
     screen->setStageContext(ctx);
-    const QList<KeyedTransition::Item> rows = screen->eventFeedCard()->list()->rows(now);
+    const QList<KeyedTransition::Item> rows = screen->eventFeedCard()->list()->rows(time.now());
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].key, "n");
     EXPECT_DOUBLE_EQ(rows[0].presence, 0);
     EXPECT_DOUBLE_EQ(rows[1].presence, 1) << "the row that stays is not inserted again";
     EXPECT_DOUBLE_EQ(rows[1].place, 0) << "it moves down from where it stood";
-    const QList<KeyedTransition::Item> settled = screen->eventFeedCard()->list()->rows(now + 250);
+    const QList<KeyedTransition::Item> settled = screen->eventFeedCard()->list()->rows(time.now() + 250);
     EXPECT_DOUBLE_EQ(settled[0].presence, 1);
     EXPECT_GT(settled[1].place, 0);
 }
@@ -311,11 +309,11 @@ TEST_F(UiDashboard, AThirdServersBarsFadeInAndTheEmptyStatesShowWithoutData)
     EXPECT_TRUE(screen->throughputCard()->emptyState()->isVisibleTo(screen.get()));
     ctx.snapshot.servers.append(server("gamma", ServerConnectionState::connected, {gpu(0, 95), gpu(1, 5)}));
     screen->setStageContext(ctx);
-    const QList<ODDashGPUBars::Shown> bars = screen->constellationCard()->bars()->shown(now);
+    const QList<ODDashGPUBars::Shown> bars = screen->constellationCard()->bars()->shown(time.now());
     ASSERT_EQ(bars.size(), 5);
     EXPECT_DOUBLE_EQ(bars[0].presence, 1);
     EXPECT_DOUBLE_EQ(bars[3].presence, 0);
-    EXPECT_DOUBLE_EQ(screen->constellationCard()->bars()->shown(now + 250)[4].presence, 1);
+    EXPECT_DOUBLE_EQ(screen->constellationCard()->bars()->shown(time.now() + 250)[4].presence, 1);
     EXPECT_EQ(screen->constellationCard()->bars()->value().servers.last(), "gamma · 2× NVIDIA A100");
 }
 

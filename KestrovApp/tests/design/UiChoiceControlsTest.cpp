@@ -5,6 +5,7 @@
 #include "design/motion/MotionClock.h"
 #include "design/tokens/ODColor.h"
 
+#include "support/MotionTime.h"
 #include "support/RenderedWidget.h"
 
 #include <QLabel>
@@ -19,12 +20,7 @@ using namespace kestrov;
 namespace {
 
 struct UiSwitch : ::testing::Test {
-    qint64 now = 80'000;
-    UiSwitch()
-    {
-        MotionClock::setTimeSource([this] { return now; });
-    }
-    ~UiSwitch() override { MotionClock::setTimeSource({}); }
+    test::MotionTime time;
 };
 
 QList<ODSegmentOption> models()
@@ -84,17 +80,17 @@ TEST_F(UiSwitch, SlidesOverAFifthOfASecondAlsoWhenSetFromOutside)
     EXPECT_TRUE(toggle.isChecked());
     EXPECT_EQ(flips.count(), 1);
     EXPECT_DOUBLE_EQ(toggle.knobPosition(), 0);
-    now += 100;
+    time.advance(100);
     EXPECT_NEAR(toggle.knobPosition(), 0.5, 0.01);
-    now += 100;
+    time.advance(100);
     EXPECT_DOUBLE_EQ(toggle.knobPosition(), 1);
 
     toggle.setChecked(false);
-    now += 50;
+    time.advance(50);
     const double quarter = toggle.knobPosition();
     EXPECT_GT(quarter, 0.5);
     EXPECT_LT(quarter, 1);
-    now += 150;
+    time.advance(150);
     EXPECT_DOUBLE_EQ(toggle.knobPosition(), 0);
     EXPECT_NEAR(ODSwitch::trackColor(0).alphaF(), 0.196, 0.002);
     EXPECT_NEAR(ODSwitch::trackColor(1).alphaF(), 0.5, 0.002);

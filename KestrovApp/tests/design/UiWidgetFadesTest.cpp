@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include "support/MotionTime.h"
 #include "support/RenderedWidget.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@ class UiWidgetFades : public ::testing::Test {
 protected:
     UiWidgetFades()
     {
-        MotionClock::setTimeSource([this] { return now; });
         host.resize(200, 100);
         host.setAutoFillBackground(true);
         QPalette black = host.palette();
@@ -37,7 +37,6 @@ protected:
         fades->setMotion(Motion::easeOut(0.25));
         host.show();
     }
-    ~UiWidgetFades() override { MotionClock::setTimeSource({}); }
 
     QWidget* block(const QRect& place)
     {
@@ -51,15 +50,11 @@ protected:
         return widget;
     }
 
-    void step(qint64 ms)
-    {
-        now += ms;
-        MotionClock::transitions().tickNow();
-    }
+    void step(qint64 ms) { time.step(ms); }
 
     int redAt(QPoint point) { return rendered(host).pixelColor(point).red(); }
 
-    qint64 now = 5'000'000;
+    test::MotionTime time;
     QWidget host;
     WidgetFades* fades = nullptr;
 };
@@ -69,7 +64,7 @@ TEST_F(UiWidgetFades, ALeavingWidgetFadesOutWhereItStood)
     QWidget* leaving = block({0, 0, 100, 20});
     fades->leave(leaving);
     delete leaving;
-    EXPECT_EQ(fades->picturesShown(now), 1);
+    EXPECT_EQ(fades->picturesShown(time.now()), 1);
     EXPECT_GT(redAt({50, 10}), 240) << "it still stands, whole, when it goes";
     step(60);
     const int early = redAt({50, 10});
@@ -78,7 +73,7 @@ TEST_F(UiWidgetFades, ALeavingWidgetFadesOutWhereItStood)
     EXPECT_LT(later, early);
     EXPECT_GT(later, 10);
     step(130);
-    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(fades->picturesShown(time.now()), 0);
     EXPECT_LT(redAt({50, 10}), 10) << "gone after 0.25 s";
 }
 
@@ -86,13 +81,13 @@ TEST_F(UiWidgetFades, AJoiningWidgetFadesInAndKeepsNoEffectAfterwards)
 {
     QWidget* joining = block({0, 40, 100, 20});
     fades->enter(joining);
-    EXPECT_DOUBLE_EQ(fades->presence(joining, now), 0);
+    EXPECT_DOUBLE_EQ(fades->presence(joining, time.now()), 0);
     EXPECT_LT(redAt({50, 50}), 10);
     step(125);
-    EXPECT_GT(fades->presence(joining, now), 0.3);
-    EXPECT_LT(fades->presence(joining, now), 1);
+    EXPECT_GT(fades->presence(joining, time.now()), 0.3);
+    EXPECT_LT(fades->presence(joining, time.now()), 1);
     step(125);
-    EXPECT_DOUBLE_EQ(fades->presence(joining, now), 1);
+    EXPECT_DOUBLE_EQ(fades->presence(joining, time.now()), 1);
     EXPECT_EQ(joining->graphicsEffect(), nullptr);
     EXPECT_GT(redAt({50, 50}), 240);
 }
@@ -106,7 +101,7 @@ TEST_F(UiWidgetFades, ARebuiltWidgetGlidesFromItsOldPlaceAndShowsWhenItArrives)
     EXPECT_GT(redAt({50, 10}), 240) << "the picture starts where the old widget stood";
     EXPECT_LT(redAt({50, 70}), 10) << "the new widget waits out of sight";
     step(250);
-    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(fades->picturesShown(time.now()), 0);
     EXPECT_EQ(rebuilt->graphicsEffect(), nullptr);
     EXPECT_LT(redAt({50, 10}), 10);
     EXPECT_GT(redAt({50, 70}), 240);
@@ -117,14 +112,14 @@ TEST_F(UiWidgetFades, AListMovingFromTheTopDropsAJoiningWidgetToItsPlaceAndRaise
     fades->setMovesFromTop(true);
     QWidget* joining = block({0, 40, 100, 20});
     fades->enter(joining);
-    EXPECT_DOUBLE_EQ(fades->raisedBy(joining, now), 20) << "it starts its own height above its place";
+    EXPECT_DOUBLE_EQ(fades->raisedBy(joining, time.now()), 20) << "it starts its own height above its place";
     step(125);
-    const double rise = fades->raisedBy(joining, now);
+    const double rise = fades->raisedBy(joining, time.now());
     EXPECT_GT(rise, 1.5);
     EXPECT_LT(rise, 20);
     EXPECT_GT(redAt({50, 39}), 30) << "drawn above its place on the way down";
     step(125);
-    EXPECT_DOUBLE_EQ(fades->raisedBy(joining, now), 0);
+    EXPECT_DOUBLE_EQ(fades->raisedBy(joining, time.now()), 0);
     EXPECT_EQ(joining->graphicsEffect(), nullptr);
     EXPECT_EQ(joining->geometry(), QRect(0, 40, 100, 20));
     EXPECT_LT(redAt({50, 39}), 10);
@@ -137,7 +132,7 @@ TEST_F(UiWidgetFades, AListMovingFromTheTopDropsAJoiningWidgetToItsPlaceAndRaise
     EXPECT_GT(redAt({50, 30}), 10) << "it rises as it fades out";
     EXPECT_LT(redAt({50, 58}), 10);
     step(125);
-    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(fades->picturesShown(time.now()), 0);
     EXPECT_LT(redAt({50, 30}), 10);
 }
 
@@ -147,7 +142,7 @@ TEST_F(UiWidgetFades, ReducedMotionShowsAJoiningWidgetAtItsPlaceAtOnce)
     ReducedMotion::set(true);
     QWidget* joining = block({0, 40, 100, 20});
     fades->enter(joining);
-    const double rise = fades->raisedBy(joining, now);
+    const double rise = fades->raisedBy(joining, time.now());
     QGraphicsEffect* effect = joining->graphicsEffect();
     const int red = redAt({50, 41});
     ReducedMotion::set(false);
@@ -168,20 +163,20 @@ TEST_F(UiWidgetFades, AJoiningWidgetRisesFromBelowAndEndsInItsPlace)
 {
     QWidget* joining = block({0, 20, 100, 20});
     fades->rise(joining, redPicture(joining->size()));
-    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 20) << "it starts its own height below its place";
+    EXPECT_DOUBLE_EQ(fades->drop(joining, time.now()), 20) << "it starts its own height below its place";
     EXPECT_LT(redAt({50, 30}), 10) << "the widget itself waits out of sight";
     step(60);
-    const qreal early = fades->drop(joining, now);
+    const qreal early = fades->drop(joining, time.now());
     EXPECT_GT(early, 0);
     EXPECT_LT(early, 20);
     EXPECT_GT(redAt({50, 30 + int(early)}), 10) << "its picture is drawn lower down, fading in";
     EXPECT_LT(redAt({50, 21}), 10) << "and not yet at the top of its place";
     step(60);
-    EXPECT_LT(fades->drop(joining, now), early);
+    EXPECT_LT(fades->drop(joining, time.now()), early);
     step(130);
-    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 0);
-    EXPECT_DOUBLE_EQ(fades->presence(joining, now), 1);
-    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_DOUBLE_EQ(fades->drop(joining, time.now()), 0);
+    EXPECT_DOUBLE_EQ(fades->presence(joining, time.now()), 1);
+    EXPECT_EQ(fades->picturesShown(time.now()), 0);
     EXPECT_EQ(joining->graphicsEffect(), nullptr);
     EXPECT_EQ(joining->geometry(), QRect(0, 20, 100, 20)) << "the list's place is never moved";
     EXPECT_GT(redAt({50, 21}), 240);
@@ -199,7 +194,7 @@ TEST_F(UiWidgetFades, ALeavingWidgetCanSinkAsItFades)
     EXPECT_LT(redAt({50, 2}), 10) << "it has sunk below its old top";
     EXPECT_GT(redAt({50, 22}), 10) << "and shows, fading, lower down";
     step(125);
-    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(fades->picturesShown(time.now()), 0);
     EXPECT_LT(redAt({50, 22}), 10);
 }
 
@@ -212,9 +207,9 @@ TEST_F(UiWidgetFades, WithMotionReducedAJoiningWidgetShowsAtOnceInItsPlace)
     fades->sink(leaving);
     delete leaving;
     ReducedMotion::set(false);
-    EXPECT_EQ(fades->picturesShown(now), 0);
+    EXPECT_EQ(fades->picturesShown(time.now()), 0);
     EXPECT_EQ(joining->graphicsEffect(), nullptr);
-    EXPECT_DOUBLE_EQ(fades->drop(joining, now), 0);
+    EXPECT_DOUBLE_EQ(fades->drop(joining, time.now()), 0);
     EXPECT_GT(redAt({50, 30}), 240);
     EXPECT_LT(redAt({50, 70}), 10);
 }
@@ -230,9 +225,9 @@ TEST_F(UiWidgetFades, WithoutMotionOrOffScreenNothingFades)
         fades->glide(leaving, joining);
         fades->enter(joining);
         delete leaving;
-        EXPECT_EQ(fades->picturesShown(now), 0) << shown;
+        EXPECT_EQ(fades->picturesShown(time.now()), 0) << shown;
         EXPECT_EQ(joining->graphicsEffect(), nullptr) << shown;
-        EXPECT_DOUBLE_EQ(fades->presence(joining, now), 1) << shown;
+        EXPECT_DOUBLE_EQ(fades->presence(joining, time.now()), 1) << shown;
         delete joining;
     }
 }
@@ -244,16 +239,16 @@ TEST_F(UiWidgetFades, AStayingWidgetSlidesFromWhereItStoodToItsNewPlace)
     // The list lays it out lower down only afterwards.
     staying->move(0, 60);
     step(0);
-    EXPECT_EQ(fades->slidOffset(staying, now), QPointF(0, -60));
+    EXPECT_EQ(fades->slidOffset(staying, time.now()), QPointF(0, -60));
     EXPECT_GT(redAt({50, 10}), 240) << "it is still drawn where it stood";
     EXPECT_LT(redAt({50, 70}), 10);
     step(125);
-    const QPointF halfway = fades->slidOffset(staying, now);
+    const QPointF halfway = fades->slidOffset(staying, time.now());
     EXPECT_LT(halfway.y(), -1);
     EXPECT_GT(halfway.y(), -60);
     EXPECT_GT(redAt({50, 70 + int(halfway.y())}), 240) << "drawn on its way down";
     step(125);
-    EXPECT_EQ(fades->slidOffset(staying, now), QPointF());
+    EXPECT_EQ(fades->slidOffset(staying, time.now()), QPointF());
     EXPECT_EQ(staying->graphicsEffect(), nullptr);
     EXPECT_LT(redAt({50, 10}), 10);
     EXPECT_GT(redAt({50, 70}), 240);
@@ -274,13 +269,13 @@ TEST_F(UiWidgetFades, AMotionThatKeepsMovingRunsWhileMotionIsReduced)
         delete leaving;
         fades->slide(staying, QPoint(0, 70));
         step(125);
-        EXPECT_EQ(fades->picturesShown(now), kept ? 1 : 0) << kept;
-        EXPECT_EQ(fades->slidOffset(staying, now).y() > 1, kept) << kept;
+        EXPECT_EQ(fades->picturesShown(time.now()), kept ? 1 : 0) << kept;
+        EXPECT_EQ(fades->slidOffset(staying, time.now()).y() > 1, kept) << kept;
         if (kept) {
             EXPECT_GT(redAt({50, 30}), 10) << "the leaving one rises as it fades";
         }
         step(250);
-        EXPECT_EQ(fades->picturesShown(now), 0);
+        EXPECT_EQ(fades->picturesShown(time.now()), 0);
         EXPECT_EQ(staying->graphicsEffect(), nullptr);
         delete staying;
     }
@@ -319,7 +314,7 @@ TEST_F(UiWidgetFades, AKeyedListSlidesTheRowsThatStayFadesInNewOnesAndRaisesLeav
     QCoreApplication::processEvents();
     const QList<Swatch*> first = list.rows();
     ASSERT_EQ(first.size(), 3);
-    EXPECT_EQ(list.fades().picturesShown(now), 0) << "the first list stands at once";
+    EXPECT_EQ(list.fades().picturesShown(time.now()), 0) << "the first list stands at once";
 
     // "c" goes, "a" and "b" swap places, "d" comes at the top.
     list.show({u"d"_s, u"b"_s, u"a"_s}, paint, Motion::easeOut(0.25));
@@ -329,18 +324,18 @@ TEST_F(UiWidgetFades, AKeyedListSlidesTheRowsThatStayFadesInNewOnesAndRaisesLeav
     ASSERT_EQ(second.size(), 3);
     EXPECT_EQ(second[1], first[1]) << "a key that stays keeps its widget";
     EXPECT_EQ(second[2], first[0]);
-    EXPECT_EQ(list.fades().picturesShown(now), 1) << "the leaving row";
-    EXPECT_DOUBLE_EQ(list.fades().presence(second[0], now), 0);
-    EXPECT_EQ(list.fades().slidOffset(second[2], now), QPointF(0, -40)) << "drawn where it stood";
+    EXPECT_EQ(list.fades().picturesShown(time.now()), 1) << "the leaving row";
+    EXPECT_DOUBLE_EQ(list.fades().presence(second[0], time.now()), 0);
+    EXPECT_EQ(list.fades().slidOffset(second[2], time.now()), QPointF(0, -40)) << "drawn where it stood";
     step(125);
-    EXPECT_GT(list.fades().presence(second[0], now), 0);
-    EXPECT_LT(list.fades().presence(second[0], now), 1);
-    EXPECT_LT(list.fades().slidOffset(second[2], now).y(), 0);
-    EXPECT_GT(list.fades().slidOffset(second[2], now).y(), -40);
+    EXPECT_GT(list.fades().presence(second[0], time.now()), 0);
+    EXPECT_LT(list.fades().presence(second[0], time.now()), 1);
+    EXPECT_LT(list.fades().slidOffset(second[2], time.now()).y(), 0);
+    EXPECT_GT(list.fades().slidOffset(second[2], time.now()).y(), -40);
     step(125);
-    EXPECT_DOUBLE_EQ(list.fades().presence(second[0], now), 1);
-    EXPECT_EQ(list.fades().slidOffset(second[2], now), QPointF());
-    EXPECT_EQ(list.fades().picturesShown(now), 0);
+    EXPECT_DOUBLE_EQ(list.fades().presence(second[0], time.now()), 1);
+    EXPECT_EQ(list.fades().slidOffset(second[2], time.now()), QPointF());
+    EXPECT_EQ(list.fades().picturesShown(time.now()), 0);
     for (Swatch* row : second)
         EXPECT_EQ(row->graphicsEffect(), nullptr);
 
@@ -348,7 +343,7 @@ TEST_F(UiWidgetFades, AKeyedListSlidesTheRowsThatStayFadesInNewOnesAndRaisesLeav
     list.show({u"a"_s, u"b"_s, u"d"_s}, paint, Motion::none());
     QCoreApplication::processEvents();
     EXPECT_EQ(list.rows().value(0)->graphicsEffect(), nullptr);
-    EXPECT_EQ(list.fades().slidOffset(list.rows().value(0), now), QPointF());
+    EXPECT_EQ(list.fades().slidOffset(list.rows().value(0), time.now()), QPointF());
 }
 
 } // namespace

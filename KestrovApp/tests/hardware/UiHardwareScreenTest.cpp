@@ -15,6 +15,7 @@
 #include "shell/ODContentSwitch.h"
 #include "shell/ODShellView.h"
 #include "shell/ShellWorld.h"
+#include "support/MotionTime.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -34,11 +35,9 @@ class UiHardwareScreen : public ::testing::Test {
 protected:
     UiHardwareScreen()
     {
-        MotionClock::setTimeSource([this] { return now; });
         screen = std::make_unique<ODHardwareScreen>(services());
         screen->resize(1000, 900);
     }
-    ~UiHardwareScreen() override { MotionClock::setTimeSource({}); }
 
     ODScreenServices services()
     {
@@ -55,7 +54,7 @@ protected:
     }
 
     test::ShellWorld world;
-    qint64 now = 1'000'000;
+    test::MotionTime time;
     std::unique_ptr<ODHardwareScreen> screen;
 };
 
@@ -150,16 +149,16 @@ TEST_F(UiHardwareScreen, EachServerHasItsSectionOfCardsOrTheNotice)
     EXPECT_EQ(screen->sections()[0], alpha);
     EXPECT_EQ(alpha->cards()[0], first);
     EXPECT_EQ(first->gpu().utilizationPercent, 90);
-    EXPECT_DOUBLE_EQ(first->shownUtilization(now), 40) << "glides from the shown reading";
-    EXPECT_DOUBLE_EQ(first->shownUtilization(now + ODGPUCard::glideMs), 90);
-    EXPECT_DOUBLE_EQ(first->shownAppearance(now), 1) << "the first cards simply stand";
+    EXPECT_DOUBLE_EQ(first->shownUtilization(time.now()), 40) << "glides from the shown reading";
+    EXPECT_DOUBLE_EQ(first->shownUtilization(time.now() + ODGPUCard::glideMs), 90);
+    EXPECT_DOUBLE_EQ(first->shownAppearance(time.now()), 1) << "the first cards simply stand";
 
     // A GPU that joins fades in; the others stand as they were.
     screen->setStageContext(context({server("alpha", {busier, gpu(1), gpu(2), gpu(3)}), server("beta", {})}));
     ASSERT_EQ(alpha->cards().size(), 4);
-    EXPECT_DOUBLE_EQ(alpha->cards()[0]->shownAppearance(now), 1);
-    EXPECT_DOUBLE_EQ(alpha->cards()[3]->shownAppearance(now), 0);
-    EXPECT_DOUBLE_EQ(alpha->cards()[3]->shownAppearance(now + ODGPUCard::appearMs), 1);
+    EXPECT_DOUBLE_EQ(alpha->cards()[0]->shownAppearance(time.now()), 1);
+    EXPECT_DOUBLE_EQ(alpha->cards()[3]->shownAppearance(time.now()), 0);
+    EXPECT_DOUBLE_EQ(alpha->cards()[3]->shownAppearance(time.now() + ODGPUCard::appearMs), 1);
     EXPECT_EQ(alpha->eyebrow()->value().text, "alpha · 4× NVIDIA A100");
 }
 
@@ -195,12 +194,11 @@ TEST_F(UiHardwareScreen, ACardThatLeavesFadesAndTheOthersMoveUnlessMotionIsReduc
         // GPU 0 leaves: its card fades where it stood while GPUs 1 and 2 move up to their new places.
         screen->setStageContext(context({server("alpha", {gpu(1), gpu(2)})}));
         EXPECT_EQ(alpha->cards().size(), 2);
-        EXPECT_EQ(alpha->cardFades().picturesShown(now), reduce ? 0 : 3) << reduce;
-        now += 125;
-        EXPECT_EQ(alpha->cardFades().picturesShown(now), reduce ? 0 : 3) << reduce;
-        now += 125;
-        MotionClock::transitions().tickNow();
-        EXPECT_EQ(alpha->cardFades().picturesShown(now), 0) << "over after 0.25 s";
+        EXPECT_EQ(alpha->cardFades().picturesShown(time.now()), reduce ? 0 : 3) << reduce;
+        time.advance(125);
+        EXPECT_EQ(alpha->cardFades().picturesShown(time.now()), reduce ? 0 : 3) << reduce;
+        time.step(125);
+        EXPECT_EQ(alpha->cardFades().picturesShown(time.now()), 0) << "over after 0.25 s";
         for (const ODGPUCard* card : alpha->cards())
             EXPECT_EQ(card->graphicsEffect(), nullptr) << "every card shows once it has arrived";
     }
@@ -220,19 +218,19 @@ TEST_F(UiHardwareScreen, TheGPUSheetsTileBarsGlideUnlessMotionIsReduced)
         ASSERT_TRUE(sheet);
         ODKPITileView* utilization = sheet->gauges()->tileViews().value(0);
         ASSERT_NE(utilization, nullptr);
-        EXPECT_DOUBLE_EQ(utilization->shownFraction(now), 20);
+        EXPECT_DOUBLE_EQ(utilization->shownFraction(time.now()), 20);
 
         GPUStat busy = idle;
         busy.utilizationPercent = 80;
         screen->setStageContext(context({server("node1", {busy})}));
-        now += 110;
+        time.advance(110);
         if (reduce) {
-            EXPECT_DOUBLE_EQ(utilization->shownFraction(now), 80);
+            EXPECT_DOUBLE_EQ(utilization->shownFraction(time.now()), 80);
         } else {
-            EXPECT_NEAR(utilization->shownFraction(now), 50, 1) << "half-way after 0.11 s";
+            EXPECT_NEAR(utilization->shownFraction(time.now()), 50, 1) << "half-way after 0.11 s";
         }
-        now += 110;
-        EXPECT_DOUBLE_EQ(utilization->shownFraction(now), 80);
+        time.advance(110);
+        EXPECT_DOUBLE_EQ(utilization->shownFraction(time.now()), 80);
         screen->clearGPUDetail();
     }
 }
@@ -276,7 +274,7 @@ TEST_F(UiHardwareScreen, ClickingACardChoosesThatGPUOfThatServerByIdentifier)
     EXPECT_EQ(card->toolTip(), "Open GPU 1 detail");
 
     QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
-    EXPECT_DOUBLE_EQ(card->shownPress(now + ODGPUCard::pressMs), 1);
+    EXPECT_DOUBLE_EQ(card->shownPress(time.now() + ODGPUCard::pressMs), 1);
     QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(screen->gpuDetailKey(), (ODHardwareGPUKey{b.id, 1}));

@@ -2,6 +2,7 @@
 #include "screens/network/ODNMInterfacesCard.h"
 #include "screens/network/ODNMSSHHistogramCard.h"
 
+#include "support/MotionTime.h"
 #include "support/RenderedWidget.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,7 @@ namespace {
 // The time line stands still unless a test moves it.
 class UiNetworkCards : public ::testing::Test {
 protected:
-    UiNetworkCards()
-    {
-        MotionClock::setTimeSource([this] { return now; });
-    }
-    ~UiNetworkCards() override { MotionClock::setTimeSource({}); }
-
-    qint64 now = 2'000'000;
+    test::MotionTime time;
 };
 
 TEST_F(UiNetworkCards, SegmentsGlideToTheirNewHeights)
@@ -29,19 +24,19 @@ TEST_F(UiNetworkCards, SegmentsGlideToTheirNewHeights)
     QList<ODNMSSHBin> bins(30);
     bins[29].failed = 3;
     card.setBins(bins);
-    now += 500;
+    time.advance(500);
     ASSERT_EQ(card.shownSegments().size(), 1);
     EXPECT_DOUBLE_EQ(card.shownSegments()[0].rect.height(), 12);
 
     bins[29].failed = 5;
     bins[28].invalid = 2;
     card.setBins(bins);
-    now += 250;
+    time.advance(250);
     const QList<ODNMSSHCardFigures::Segment> halfway = card.shownSegments();
     ASSERT_EQ(halfway.size(), 2);
     EXPECT_GT(halfway[1].rect.height(), 12);
     EXPECT_LT(halfway[1].rect.height(), 20);
-    now += 250;
+    time.advance(250);
     const QList<ODNMSSHCardFigures::Segment> settled = card.shownSegments();
     ASSERT_EQ(settled.size(), 2);
     EXPECT_EQ(settled[0].bar, 28);
@@ -65,15 +60,15 @@ TEST_F(UiNetworkCards, BarsGlideToTheirNewShares)
     card.show();
     ODNMInterfacesValue value{{interface("eth0"), interface("eth1")}, {{"eth0", 1000}, {"eth1", 500}}, {}, 0, 0};
     card.setValue(value);
-    now += 700;
+    time.advance(700);
     EXPECT_DOUBLE_EQ(card.shownFraction(1), 0.5);
 
     value.rxRates["eth1"] = 250;
     card.setValue(value);
-    now += 350;
+    time.advance(350);
     EXPECT_GT(card.shownFraction(1), 0.25);
     EXPECT_LT(card.shownFraction(1), 0.5);
-    now += 350;
+    time.advance(350);
     EXPECT_DOUBLE_EQ(card.shownFraction(1), 0.25);
     EXPECT_DOUBLE_EQ(card.shownFraction(0), 1);
     EXPECT_EQ(card.shownFraction(5), 0) << "a row beyond the rows shown";

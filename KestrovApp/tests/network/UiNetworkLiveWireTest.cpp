@@ -1,6 +1,7 @@
 #include "design/motion/MotionClock.h"
 #include "screens/network/ODNMLiveWireCard.h"
 #include "screens/network/ODNMSlotCard.h"
+#include "support/MotionTime.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,13 +24,7 @@ QList<ODLogLine> lines(int count, const QString& prefix = "l")
 // The time line stands still unless a test moves it.
 class UiNetworkLiveWire : public ::testing::Test {
 protected:
-    UiNetworkLiveWire()
-    {
-        MotionClock::setTimeSource([this] { return now; });
-    }
-    ~UiNetworkLiveWire() override { MotionClock::setTimeSource({}); }
-
-    qint64 now = 1'000'000;
+    test::MotionTime time;
 };
 
 TEST_F(UiNetworkLiveWire, WithoutLinesShowsTheWatchingNote)
@@ -78,12 +73,12 @@ TEST_F(UiNetworkLiveWire, ANewLineMovesTheOthersDownByOneLine)
     more.prepend({"new", "10:00:09", "opened", QColor(Qt::green)});
     card.setLines(more);
     EXPECT_EQ(card.slidesStarted(), 1);
-    // At once the old lines stand where they were: the old newest, now line 1, still at the top.
+    // At once the old lines stand where they were: the old newest, time.now() line 1, still at the top.
     EXPECT_DOUBLE_EQ(card.lineTop(1), first);
-    now += 150;
+    time.advance(150);
     EXPECT_GT(card.lineTop(1), first);
     EXPECT_LT(card.lineTop(1), first + ODNMLiveWireCard::linePitch);
-    now += 150;
+    time.advance(150);
     EXPECT_DOUBLE_EQ(card.lineTop(1), first + ODNMLiveWireCard::linePitch);
     EXPECT_DOUBLE_EQ(card.lineTop(0), first);
 

@@ -17,6 +17,7 @@
 #include "screens/usage/ODUsageStudentDetailSheet.h"
 #include "screens/usage/ODUsageTextRow.h"
 #include "shell/ShellWorld.h"
+#include "support/MotionTime.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,18 +34,13 @@ class UiUsageDetailSheet : public ::testing::Test {
 protected:
     UiUsageDetailSheet()
     {
-        MotionClock::setTimeSource([this] { return now; });
         screen = std::make_unique<ODUsageScreen>(
             ODScreenServices{world.app().store(), world.preferences, [](AppSection) {}}, &directory);
         screen->setClock([] { return fixedNow; });
         screen->resize(1000, 900);
         screen->show();
     }
-    ~UiUsageDetailSheet() override
-    {
-        screen.reset();
-        MotionClock::setTimeSource({});
-    }
+    ~UiUsageDetailSheet() override { screen.reset(); }
 
     static ODStageContext context(QList<StudentUsage> students, QList<ProcessStat> processes = {})
     {
@@ -83,7 +79,7 @@ protected:
 
     test::ShellWorld world;
     ODStudentDirectory directory{{{QStringLiteral("mara"), QStringLiteral("Mara Ilves"), std::nullopt}}, nullptr};
-    qint64 now = 1'000'000;
+    test::MotionTime time;
     std::unique_ptr<ODUsageScreen> screen;
 };
 

@@ -6,6 +6,7 @@
 #include "screens/usage/ODUsageScreen.h"
 #include "screens/usage/ODUsageStudentCard.h"
 #include "shell/ShellWorld.h"
+#include "support/MotionTime.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -24,13 +25,11 @@ class UiUsageScreen : public ::testing::Test {
 protected:
     UiUsageScreen()
     {
-        MotionClock::setTimeSource([this] { return now; });
         screen = std::make_unique<ODUsageScreen>(
             ODScreenServices{world.app().store(), world.preferences, [](AppSection) {}}, &directory);
         screen->setClock([] { return fixedNow; });
         screen->resize(1000, 900);
     }
-    ~UiUsageScreen() override { MotionClock::setTimeSource({}); }
 
     static ODStageContext context(QList<UsageSummary> summaries)
     {
@@ -42,7 +41,7 @@ protected:
 
     test::ShellWorld world;
     ODStudentDirectory directory{{{QStringLiteral("mara"), QStringLiteral("Mara Ilves"), std::nullopt}}, nullptr};
-    qint64 now = 1'000'000;
+    test::MotionTime time;
     std::unique_ptr<ODUsageScreen> screen;
 };
 
@@ -98,7 +97,7 @@ TEST_F(UiUsageScreen, ANewSnapshotKeepsTheCardsOfUsersStillListed)
     const QList<ODUsageStudentCard*> before = screen->cards();
     ASSERT_EQ(before.size(), 2);
 
-    // jkoh now holds more memory than mara, and mara is reported by a second server as well.
+    // jkoh time.now() holds more memory than mara, and mara is reported by a second server as well.
     screen->setStageContext(
         context({summary(QStringLiteral("a"), {student(QStringLiteral("mara"), 4), student(QStringLiteral("jkoh"), 9)}),
                  summary(QStringLiteral("b"), {student(QStringLiteral("mara"), 1)})}));
