@@ -48,6 +48,13 @@ ODLaunchBar::ODLaunchBar(const Preferences& preferences, QWidget* parent)
     connect(&preferences, &Preferences::reduceMotionChanged, this, &ODLaunchBar::followPreference);
 }
 
+ODLaunchBar::~ODLaunchBar()
+{
+    // The comet watches the bar's hiding, which QWidget's destructor still sends: gone first, it
+    // cannot call back into a bar that is already half destroyed.
+    delete m_comet;
+}
+
 qreal ODLaunchBar::fillWidth(double progress, qreal width)
 {
     const qreal fill = progress <= 0 ? 0 : progress > 1 ? width : progress * width;

@@ -19,6 +19,7 @@ public:
     static constexpr qreal barHeight = 12;
 
     explicit ODLaunchBar(const Preferences& preferences, QWidget* parent = nullptr);
+    ~ODLaunchBar() override;
 
     void setProgress(double progress, bool glide);
     double progress() const { return m_progress.target(); }
