@@ -95,7 +95,8 @@ TEST_F(UiJobsScreen, ShowingFetchesTheQueueAndListsEveryUsersJobsWithActionsOnOw
     EXPECT_EQ(sent(isQueue), 1);
     EXPECT_EQ(screen->content(), ODJobsContent::loading);
     EXPECT_EQ(screen->notice()->value().title, QStringLiteral("Loading queue…"));
-    m_runner->releaseOne();
+    // The partition's size is asked beside the queue, and either may go out first.
+    m_runner->releaseFirst(isQueue);
     settle();
     EXPECT_EQ(screen->content(), ODJobsContent::table);
     EXPECT_TRUE(screen->showsTable());

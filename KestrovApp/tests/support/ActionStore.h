@@ -95,6 +95,21 @@ public:
         held.second.answer(m_answer ? m_answer(held.first) : CommandOutput(QString()));
     }
 
+    // Answers the oldest held command `which` accepts, once it has been sent: for commands that go out side by
+    // side in no fixed order.
+    void releaseFirst(const std::function<bool(const QString& command)>& which)
+    {
+        const auto index = [&] {
+            std::lock_guard lock(m_mutex);
+            const auto found = std::ranges::find_if(m_held, [&](const auto& held) { return which(held.first.command); });
+            return found == m_held.end() ? qsizetype(-1) : qsizetype(found - m_held.begin());
+        };
+        const bool sent = QTest::qWaitFor([&] { return index() >= 0; }, 5000);
+        EXPECT_TRUE(sent) << "no such held command to answer";
+        if (sent)
+            release(index());
+    }
+
     qsizetype heldCount() const
     {
         std::lock_guard lock(m_mutex);
