@@ -101,7 +101,8 @@ public:
     {
         const auto index = [&] {
             std::lock_guard lock(m_mutex);
-            const auto found = std::ranges::find_if(m_held, [&](const auto& held) { return which(held.first.command); });
+            const auto found
+                = std::ranges::find_if(m_held, [&](const auto& held) { return which(held.first.command); });
             return found == m_held.end() ? qsizetype(-1) : qsizetype(found - m_held.begin());
         };
         const bool sent = QTest::qWaitFor([&] { return index() >= 0; }, 5000);
