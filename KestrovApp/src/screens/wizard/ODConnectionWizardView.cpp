@@ -33,9 +33,9 @@ namespace {
 constexpr int glowRoom = 16;
 
 // A hairline of one pixel across (vertical) or along (horizontal) its layout.
-QWidget* hairline(Qt::Orientation orientation)
+QWidget* hairline(Qt::Orientation orientation, QWidget* parent)
 {
-    auto* line = new QWidget;
+    auto* line = new QWidget(parent);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, ODColor::hairline);
@@ -69,10 +69,11 @@ ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizar
     , m_column(new QWidget)
     , m_card(new ODCard(0))
     , m_cardBody(new QWidget)
-    , m_rail(new ODWizardStepRail(ODWizardStepRail::Form::column))
-    , m_strip(new ODWizardStepRail(ODWizardStepRail::Form::strip))
-    , m_railLine(hairline(Qt::Vertical))
-    , m_stripLine(hairline(Qt::Horizontal))
+    // Both forms belong to the card from the start: the one a layout never takes is still freed with it.
+    , m_rail(new ODWizardStepRail(ODWizardStepRail::Form::column, m_cardBody))
+    , m_strip(new ODWizardStepRail(ODWizardStepRail::Form::strip, m_cardBody))
+    , m_railLine(hairline(Qt::Vertical, m_cardBody))
+    , m_stripLine(hairline(Qt::Horizontal, m_cardBody))
     , m_pane(new QWidget)
     , m_paneLayout(new QVBoxLayout(m_pane))
     , m_page(new QWidget)
