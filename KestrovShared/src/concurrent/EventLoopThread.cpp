@@ -51,15 +51,8 @@ EventLoopThread::EventLoopThread(const QString& name, std::function<void()> befo
                 return;
             d->stopped = true;
         }
-        QMetaObject::invokeMethod(
-            m_context,
-            [this] {
-                if (d->beforeStop)
-                    d->beforeStop();
-                const QObjectList owned = m_context->children();
-                qDeleteAll(owned);
-            },
-            Qt::BlockingQueuedConnection);
+        if (d->beforeStop)
+            QMetaObject::invokeMethod(m_context, d->beforeStop, Qt::BlockingQueuedConnection);
         d->thread.quit();
         d->thread.wait();
     });

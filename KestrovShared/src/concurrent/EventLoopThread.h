@@ -22,10 +22,7 @@ public:
     // Runs `task` on the thread; false, without running it, once the thread has stopped.
     bool post(std::function<void()> task);
 
-    // An object that lives on the thread: the context for continuations and signal connections. Its
-    // children are destroyed on the thread when it stops, after `beforeStop`: the owner for what must end
-    // before the process does (a QNetworkAccessManager's own thread, which would otherwise still be in a
-    // TLS handshake while the exit handlers tear OpenSSL down).
+    // An object that lives on the thread: the context for continuations and signal connections.
     QObject* context() const { return m_context; }
 
 private:
