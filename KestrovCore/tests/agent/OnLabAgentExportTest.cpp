@@ -4,6 +4,7 @@
 // ingestion hook, and the capability gates and name rules on what the agent sent.
 #include "TestPaths.h"
 #include "support/LabAgent.h"
+#include "support/LabPassAlerts.h"
 #include "support/RecordingRunner.h"
 
 #include "agent/AgentExport.h"
@@ -207,13 +208,14 @@ TEST_P(OnLabAgentAnswer, FailsTheServerWithItsTextOrFallsBackWhenUnreachable)
     if (!c.text) {
         EXPECT_EQ(m_recorder->count(bundleMarker), 1);
         EXPECT_TRUE(readByTheScript(snapshot)) << snapshot.alerts.value(0).message.toStdString();
-        EXPECT_TRUE(snapshot.alerts.isEmpty());
+        EXPECT_TRUE(test::passAlerts(snapshot).isEmpty());
     } else {
         EXPECT_EQ(m_recorder->count(bundleMarker), 0) << "no script after a refusal or a bad answer";
         EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::offline);
-        ASSERT_EQ(snapshot.alerts.size(), 1);
-        EXPECT_EQ(snapshot.alerts[0].title, u"SSH collection failed");
-        EXPECT_EQ(snapshot.alerts[0].message, *c.text);
+        const QList<KestrovAlert> alerts = test::passAlerts(snapshot);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0].title, u"SSH collection failed");
+        EXPECT_EQ(alerts[0].message, *c.text);
         ASSERT_EQ(snapshot.labEvents.size(), 1);
         EXPECT_EQ(snapshot.labEvents[0].message, *c.text);
     }
@@ -261,7 +263,7 @@ TEST_F(OnLabAgentExport, ServerWithoutCurlFallsBackToTheScript)
 
     const AppSnapshot snapshot = collect(server);
     EXPECT_TRUE(readByTheScript(snapshot)) << snapshot.alerts.value(0).message.toStdString();
-    EXPECT_TRUE(snapshot.alerts.isEmpty());
+    EXPECT_TRUE(test::passAlerts(snapshot).isEmpty());
     EXPECT_FALSE(snapshot.processes.isEmpty());
     EXPECT_TRUE(agentRequests().isEmpty()) << "curl never ran";
     EXPECT_TRUE(told().isEmpty());
@@ -338,7 +340,7 @@ TEST_P(OnLabAgentFallBackGate, AppliesToTheScriptOfAnUnreachableAgent)
 
     EXPECT_EQ(m_recorder->count(bundleMarker), 1);
     ASSERT_EQ(snapshot.servers.size(), 1);
-    EXPECT_TRUE(snapshot.alerts.isEmpty()) << snapshot.alerts.value(0).message.toStdString();
+    EXPECT_TRUE(test::passAlerts(snapshot).isEmpty()) << snapshot.alerts.value(0).message.toStdString();
     EXPECT_EQ(snapshot.servers[0].gpus.size(), GetParam().gpus);
     EXPECT_EQ(snapshot.servers[0].state,
               GetParam().gpus ? ServerConnectionState::connected : ServerConnectionState::degraded);

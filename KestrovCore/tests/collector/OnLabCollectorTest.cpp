@@ -1,6 +1,7 @@
 // Collection passes against the lab's server over its real sshd and the real SSH runner: the
 // stand-in nvidia-smi, the machine's real ps, /proc and /sys, a real log file, an unreachable port,
 // and sudo with a password on standard input and without one.
+#include "support/LabPassAlerts.h"
 #include "support/LabShell.h"
 
 #include "collection/ProcessClassification.h"
@@ -142,7 +143,7 @@ TEST_F(OnLabCollector, PassReadsTheStandInGPUsTheRealProcessTableAndTheMachinesS
     EXPECT_EQ(summary.gpus[0].name, u"NVIDIA H100 80GB HBM3");
     EXPECT_EQ(summary.gpus[1].name, u"NVIDIA RTX A6000");
     EXPECT_LE(summary.lastSeen, snapshot.timestamp);
-    EXPECT_TRUE(snapshot.alerts.isEmpty());
+    EXPECT_TRUE(test::passAlerts(snapshot).isEmpty());
 
     // The account's own process, merged with its GPU process. (That the pass leaves out its own
     // processes, and only those, is checked on the script's own table below: other passes on the
@@ -398,7 +399,7 @@ TEST_F(OnLabCollector, DisabledServersAreSkippedAndNoServerGivesTheEmptySnapshot
     ASSERT_EQ(snapshot.servers.size(), 1);
     EXPECT_EQ(snapshot.servers[0].name, u"kestrov-lab");
     EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
-    EXPECT_TRUE(snapshot.alerts.isEmpty());
+    EXPECT_TRUE(test::passAlerts(snapshot).isEmpty());
 }
 
 TEST_F(OnLabCollector, UnreachablePortGivesTheOfflineEntryWithTheSameAlertOnTheNextPass)
@@ -417,19 +418,21 @@ TEST_F(OnLabCollector, UnreachablePortGivesTheOfflineEntryWithTheSameAlertOnTheN
         EXPECT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
         EXPECT_EQ(snapshot.servers[1].state, ServerConnectionState::offline);
         EXPECT_TRUE(snapshot.servers[1].gpus.isEmpty());
-        ASSERT_EQ(snapshot.alerts.size(), 1);
-        const KestrovAlert& alert = snapshot.alerts[0];
+        const QList<KestrovAlert> alerts = test::passAlerts(snapshot);
+        ASSERT_EQ(alerts.size(), 1);
+        const KestrovAlert& alert = alerts[0];
         EXPECT_EQ(alert.severity, AlertSeverity::critical);
         EXPECT_EQ(alert.title, u"SSH collection failed");
         EXPECT_EQ(alert.serverName, u"unreachable"_s);
         EXPECT_TRUE(alert.message.startsWith(u"SSH exited with code 255: "_s)) << alert.message.toStdString();
         EXPECT_TRUE(alert.message.contains(u"Connection refused"_s)) << alert.message.toStdString();
-        ASSERT_EQ(snapshot.labEvents.size(), 1);
-        EXPECT_EQ(snapshot.labEvents[0].category, u"collection");
-        EXPECT_EQ(snapshot.labEvents[0].message, alert.message);
+        const QList<LabEvent> events = test::passEvents(snapshot);
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events[0].category, u"collection");
+        EXPECT_EQ(events[0].message, alert.message);
     }
-    EXPECT_EQ(second.alerts[0].id, first.alerts[0].id);
-    EXPECT_EQ(second.labEvents[0].id, first.labEvents[0].id);
+    EXPECT_EQ(test::passAlerts(second)[0].id, test::passAlerts(first)[0].id);
+    EXPECT_EQ(test::passEvents(second)[0].id, test::passEvents(first)[0].id);
 }
 
 // Collection under sudo, on the lab's sudo accounts: both sign in with the lab's key; one's sudo asks for its
