@@ -1,3 +1,4 @@
+#include "LeakCheck.h"
 #include "support/ChildProcess.h"
 
 #include "design/fonts/BundledFonts.h"
@@ -17,5 +18,7 @@ int main(int argc, char** argv)
     // The tests see the interface in the program's own type faces.
     kestrov::BundledFonts::registerAll();
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    kestrov::test::checkLeaksBeforeExit();
+    return result;
 }

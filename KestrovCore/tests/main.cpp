@@ -1,3 +1,4 @@
+#include "LeakCheck.h"
 #include "concurrent/MainThreadCheck.h"
 
 #include <QCoreApplication>
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
     // check turn it on again while they run.
     kestrov::MainThreadCheck::setMainThreadExempt(true);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    kestrov::test::checkLeaksBeforeExit();
+    return result;
 }

@@ -1,3 +1,4 @@
+#include "LeakCheck.h"
 #include "concurrent/MainThreadCheck.h"
 
 #include <QCoreApplication>
@@ -10,5 +11,7 @@ int main(int argc, char** argv)
     // The tests call the blocking forms from this thread in place of a worker thread.
     kestrov::MainThreadCheck::setMainThreadExempt(true);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    kestrov::test::checkLeaksBeforeExit();
+    return result;
 }
