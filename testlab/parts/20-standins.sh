@@ -12,8 +12,10 @@ apps_dir="$lab_dir/gpu-apps"
 part_up() {
   mkdir -p "$bin_dir" "$apps_dir"
   chmod 0755 "$bin_dir"
-  # Every lab account may register its own processes; the sticky bit keeps them off each other's.
-  if lab_is_root; then chmod 1777 "$apps_dir"; else chmod 0755 "$apps_dir"; fi
+  # Every lab account may register its processes. No sticky bit: a registration left by an ended process
+  # of one account must not keep another account's process with the same pid from registering, and the
+  # stand-in removes such leftovers whoever reads them.
+  if lab_is_root; then chmod 0777 "$apps_dir"; else chmod 0755 "$apps_dir"; fi
   local tool name
   for tool in "$lab_root"/standins/*; do
     name="$(basename "$tool")"

@@ -52,7 +52,8 @@ protected:
             return 0;
         const QString file = test::LabEnvironment::current().valueOr(u"KESTROV_LAB_GPU_APPS"_s, QString()) + u'/'
             + QString::number(pid);
-        const CommandOutput registered = shell(u"printf '0 %1' > "_s.arg(nearlyAllMiB) + ShellQuote::quoted(file));
+        const CommandOutput registered
+            = shell(u"rm -f %1 && printf '0 %2' > %1"_s.arg(ShellQuote::quoted(file)).arg(nearlyAllMiB));
         return registered ? pid : 0;
     }
 

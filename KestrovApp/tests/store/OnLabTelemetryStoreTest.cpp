@@ -97,8 +97,9 @@ TEST(OnLabTelemetryStore, APassRecordsTheUsersGPUJobCachesTheLabAndScopesItToThe
         return output.result().value_or(QString()).trimmed();
     };
     // A job of the lab account holding 4096 MiB on GPU 0.
-    const QString sleeper = onLab(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; printf '0 4096' > "_s
-                                  + ShellQuote::quoted(apps + u'/') + u"\"$p\"; echo \"$p\""_s);
+    const QString sleeper
+        = onLab(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; f="_s + ShellQuote::quoted(apps + u'/')
+                + u"\"$p\" && rm -f \"$f\" && printf '0 4096' > \"$f\"; echo \"$p\""_s);
     ASSERT_GT(sleeper.toLongLong(), 0);
 
     const test::LabCollection collection(passwords);

@@ -93,7 +93,7 @@ protected:
     void holdGPUMemory(const ServerConfig& as, qint64 pid) const
     {
         const CommandOutput registered
-            = shellAs(as, QStringLiteral("printf '0 4096' > ") + ShellQuote::quoted(gpuAppFile(pid)));
+            = shellAs(as, QStringLiteral("rm -f %1 && printf '0 4096' > %1").arg(ShellQuote::quoted(gpuAppFile(pid))));
         EXPECT_TRUE(registered) << description(registered.error()).toStdString();
     }
 

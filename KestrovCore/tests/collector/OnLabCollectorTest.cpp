@@ -67,8 +67,8 @@ protected:
     qint64 startGPUSleeper(const QString& apps, qint64 memoryMB)
     {
         const CommandOutput pid
-            = shell(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; printf '0 %1' > "_s.arg(memoryMB)
-                    + ShellQuote::quoted(apps + u'/') + u"\"$p\"; echo \"$p\""_s);
+            = shell(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; f="_s + ShellQuote::quoted(apps + u'/')
+                    + u"\"$p\" && rm -f \"$f\" && printf '0 %1' > \"$f\"; echo \"$p\""_s.arg(memoryMB));
         EXPECT_TRUE(pid) << description(pid.error()).toStdString();
         if (!pid)
             return 0;
@@ -266,8 +266,9 @@ TEST_F(OnLabCollector, AnotherAccountsGPUProcessWithCommasInItsNameKeepsItsMemor
     KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
     const qint64 pid = startNeighbourProcess(otherAccount(otherUser),
                                              u"cp /bin/sleep 'a,99999,b' && { nohup ./'a,99999,b' 600 >/dev/null 2>&1 "
-                                             "</dev/null & p=$!; } && printf '0 4096' > "_s
-                                                 + ShellQuote::quoted(apps + u'/') + u"\"$p\""_s)
+                                             "</dev/null & p=$!; } && f="_s
+                                                 + ShellQuote::quoted(apps + u'/')
+                                                 + u"\"$p\" && rm -f \"$f\" && printf '0 4096' > \"$f\""_s)
                            .pid;
     ASSERT_GT(pid, 1);
 
@@ -307,8 +308,8 @@ TEST_F(OnLabCollector, ANeighboursMarkersInALogAndAProcessNameOpenNoSection)
         u"printf '%s' "_s + ShellQuote::quoted(log) + u" > train.log && chmod 644 train.log && e=\"$d\"/"_s
             + ShellQuote::quoted(executable)
             + u" && cp /bin/sleep \"$e\" && { nohup \"$e\" 600 >/dev/null 2>&1 "
-              "</dev/null & p=$!; } && printf '0 4096' > "_s
-            + ShellQuote::quoted(apps + u'/') + u"\"$p\""_s);
+              "</dev/null & p=$!; } && f="_s
+            + ShellQuote::quoted(apps + u'/') + u"\"$p\" && rm -f \"$f\" && printf '0 4096' > \"$f\""_s);
     ASSERT_GT(neighbour.pid, 1);
     ServerConfig server = m_server;
     server.user = noPasswordUser;

@@ -31,7 +31,12 @@ namespace {
 const QString standInTraining = uR"py(import os, time
 apps = os.environ.get("KESTROV_LAB_GPU_APPS")
 if apps:
-    with open(os.path.join(apps, str(os.getpid())), "w") as f:
+    registration = os.path.join(apps, str(os.getpid()))
+    try:
+        os.remove(registration)
+    except OSError:
+        pass
+    with open(registration, "w") as f:
         f.write("0 2048")
 with open("pids", "a") as f:
     f.write("%d\n" % os.getpid())

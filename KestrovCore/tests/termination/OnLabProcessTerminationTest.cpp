@@ -60,7 +60,7 @@ protected:
         if (text.isEmpty() || !TextRules::readInt64(text))
             return 0;
         m_started.append({as, text});
-        const CommandOutput registered = shellAs(as, u"printf '0 4096' > "_s + appFile(text));
+        const CommandOutput registered = shellAs(as, u"rm -f %1 && printf '0 4096' > %1"_s.arg(appFile(text)));
         EXPECT_TRUE(registered) << description(registered.error()).toStdString();
         return text.toLongLong();
     }

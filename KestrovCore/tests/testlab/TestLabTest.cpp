@@ -280,7 +280,7 @@ TEST_F(OnLabSshTest, NvidiaSmiListsARegisteredGpuProcess)
     KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
     const QString user = lab("KESTROV_LAB_SSH_USER");
     const QString command
-        = QStringLiteral("sleep 30 & pid=$!; echo '1 2048' > %1/$pid; "
+        = QStringLiteral("sleep 30 & pid=$!; rm -f %1/$pid; echo '1 2048' > %1/$pid; "
                          "bash -lc 'nvidia-smi --query-compute-apps=pid,process_name,used_memory,gpu_bus_id "
                          "--format=csv,noheader,nounits' | grep \"^$pid, \"; kill $pid; rm -f %1/$pid")
               .arg(apps);
