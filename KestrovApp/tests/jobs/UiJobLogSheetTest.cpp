@@ -1,4 +1,5 @@
 #include "JobsFixtures.h"
+#include "SettleChains.h"
 #include "design/controls/EnabledDimmer.h"
 #include "design/controls/ODButton.h"
 #include "design/controls/ODScrollBarStyle.h"
@@ -40,7 +41,7 @@ protected:
             job("42", "ana", SlurmJobState::running, 1, QStringLiteral("train run")), ServerConfig{});
         m_sheet->show();
         m_sheet->start();
-        QTest::qWait(20);
+        test::settleChains();
         return *m_sheet;
     }
 
@@ -87,7 +88,7 @@ TEST_F(UiJobLogSheet, LongLinesWrapAtTheSheetsWidth)
         file = QStringLiteral("start\n") + c.line + QStringLiteral("\nlast line\n");
         ODJobLogSheet& sheet = open();
         sheet.resize(640, 480);
-        QTest::qWait(20);
+        test::settleChains();
         ASSERT_EQ(sheet.shownContent(), ODJobLogContent::log);
         EXPECT_EQ(sheet.logView()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         EXPECT_EQ(sheet.logView()->horizontalScrollBar()->maximum(), 0);
@@ -116,7 +117,7 @@ TEST_F(UiJobLogSheet, AFailedLookupOffersRetry)
     EXPECT_EQ(sheet.errorLabel()->text(), QStringLiteral("The SSH command timed out."));
     lookup = QStringLiteral("StdOut=/home/ana/a.out\n");
     QTest::mouseClick(sheet.retryButton(), Qt::LeftButton);
-    QTest::qWait(20);
+    test::settleChains();
     EXPECT_EQ(sheet.shownContent(), ODJobLogContent::log);
 }
 
@@ -142,7 +143,7 @@ TEST_F(UiJobLogSheet, NoFetchOfTheLoopStartsWhileTheMainWindowIsHiddenAndTheLoop
                                     ServerConfig{}, &main);
     sheet->show();
     sheet->start();
-    QTest::qWait(20);
+    test::settleChains();
     const auto tails = [this] { return m_runner->count(QStringLiteral("tail ")); };
     ASSERT_EQ(tails(), 1);
     main.hide();

@@ -1,4 +1,5 @@
 #include "JobsFixtures.h"
+#include "SettleChains.h"
 #include "design/components/ODEmptyState.h"
 #include "design/controls/ODButton.h"
 #include "design/controls/ODField.h"
@@ -57,7 +58,7 @@ protected:
     // after they come.
     void settle()
     {
-        QTest::qWait(20);
+        test::settleChains();
         ODJobTable* table = screen->table();
         EXPECT_TRUE(
             QTest::qWaitFor([table] { return table->isHidden() || table->height() >= table->sizeHint().height(); }));
