@@ -172,6 +172,20 @@ bool HttpResponseReader::takeBody(QIODevice& device, qint64 most)
     return !bytes.isEmpty();
 }
 
+bool HttpResponseReader::takeCounted(QIODevice& device, bool ended)
+{
+    if (m_body.size() >= m_bodyLimit)
+        return atLimit();
+    const qsizetype before = m_body.size();
+    if (takeBody(device, m_left)) {
+        m_left -= m_body.size() - before;
+        return true;
+    }
+    if (ended)
+        m_state = State::cutShort;
+    return ended;
+}
+
 bool HttpResponseReader::atLimit()
 {
     if (m_streamed)
@@ -192,22 +206,12 @@ bool HttpResponseReader::readBodyPart(QIODevice& device, bool ended)
     case Framing::none:
         m_state = State::complete;
         return true;
-    case Framing::length: {
+    case Framing::length:
         if (m_left == 0) {
             m_state = State::complete;
             return true;
         }
-        if (full)
-            return atLimit();
-        const qsizetype before = m_body.size();
-        if (takeBody(device, m_left)) {
-            m_left -= m_body.size() - before;
-            return true;
-        }
-        if (ended)
-            m_state = State::cutShort;
-        return ended;
-    }
+        return takeCounted(device, ended);
     case Framing::untilClose:
         if (full && device.bytesAvailable() > 0)
             return atLimit();
@@ -240,22 +244,12 @@ bool HttpResponseReader::readChunkedPart(QIODevice& device, bool ended)
             return atLimit();
         return true;
     }
-    case ChunkPart::data: {
+    case ChunkPart::data:
         if (m_left == 0) {
             m_chunkPart = ChunkPart::dataEnd;
             return true;
         }
-        if (m_body.size() >= m_bodyLimit)
-            return atLimit();
-        const qsizetype before = m_body.size();
-        if (takeBody(device, m_left)) {
-            m_left -= m_body.size() - before;
-            return true;
-        }
-        if (ended)
-            m_state = State::cutShort;
-        return ended;
-    }
+        return takeCounted(device, ended);
     case ChunkPart::dataEnd: {
         const std::optional<QByteArray> line = takeLine(device, 0, ended);
         if (!line)

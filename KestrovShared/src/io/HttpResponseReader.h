@@ -56,6 +56,9 @@ private:
     bool readBodyPart(QIODevice& device, bool ended);
     bool readChunkedPart(QIODevice& device, bool ended);
     bool takeBody(QIODevice& device, qint64 most);
+    // Takes what is left of a part whose size was given (the Content-Length, or a chunk's); an end before all of it
+    // came cuts the answer short.
+    bool takeCounted(QIODevice& device, bool ended);
     bool startBody();
     // The body is at its limit and more follows: over it, or, streamed, waiting (false: nothing moved).
     bool atLimit();
