@@ -2,8 +2,8 @@
 
 // A terminal session over a stand-in ssh on a real pseudo-terminal: the stand-in records its arguments, its
 // environment and what the askpass script answers, then copies every byte it reads into a file (or ends at once
-// with the code in KESTROV_STANDIN_EXIT). HOME and the runtime folder are short temporary folders of the test's
-// own; passwords come from an in-memory secret store.
+// with the code in KESTROV_STANDIN_EXIT); its file "raw" says that its input is read raw from then on. HOME and the
+// runtime folder are short temporary folders of the test's own; passwords come from an in-memory secret store.
 #include "support/PtyTestSupport.h"
 
 #include "ScopedEnvironmentVariable.h"
@@ -28,6 +28,7 @@ env > "$d/env"
 if [ -n "$SSH_ASKPASS" ]; then cat "$SSH_ASKPASS" > "$d/askpass-script"; "$SSH_ASKPASS" "lab@127.0.0.1's password: " > "$d/askpass-answer"; fi
 if [ -n "$KESTROV_STANDIN_EXIT" ]; then exit "$KESTROV_STANDIN_EXIT"; fi
 stty raw -echo
+echo > "$d/raw"
 exec dd of="$d/input" bs=1 2>/dev/null
 )";
 

@@ -301,8 +301,7 @@ TEST_F(ODTerminalControllerTest, AQuotedSendArrivesExactlyAsTypedAndWaitsForEnte
     auto controller = makeController();
     controller->start(labServer());
     ASSERT_TRUE(waitForState(*controller, Kind::live));
-    ASSERT_TRUE(waitForFile(QStringLiteral("argv")));
-    QTest::qWait(100); // the stand-in is reading
+    ASSERT_TRUE(waitForFile(QStringLiteral("raw")));
     ASSERT_TRUE(controller->send(resolved));
 
     // The value went in single-quoted, its own quote closed and escaped; no line break follows a quoted value.
@@ -324,8 +323,7 @@ TEST_F(ODTerminalControllerTest, SendsTypeTheCommandRecordHitsAndMoveTheFlash)
     EXPECT_FALSE(controller->send(snapshot)); // idle
     controller->start(labServer());
     ASSERT_TRUE(waitForState(*controller, Kind::live));
-    ASSERT_TRUE(waitForFile(QStringLiteral("argv")));
-    QTest::qWait(100); // the stand-in is reading
+    ASSERT_TRUE(waitForFile(QStringLiteral("raw")));
 
     ASSERT_TRUE(controller->send(snapshot));
     EXPECT_EQ(controller->flashedRecipeID(), QStringLiteral("gpu.snapshot"));

@@ -73,8 +73,7 @@ protected:
     {
         controller->start(test::standInServer());
         ASSERT_TRUE(waitForState(*controller, Kind::live));
-        ASSERT_TRUE(waitForFile(QStringLiteral("argv")));
-        QTest::qWait(150);
+        ASSERT_TRUE(waitForFile(QStringLiteral("raw")));
     }
 
     std::unique_ptr<ODTerminalController> controller;
