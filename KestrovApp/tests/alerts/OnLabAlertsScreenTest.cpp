@@ -2,6 +2,7 @@
 // nearly all of GPU 0's memory (registered with the lab's stand-in nvidia-smi) raises the collector's VRAM alert on
 // "kestrov-lab". Its open sheet hides when the process ends and shows again when a process registers the memory
 // again, since the alert keeps its id, and stays open when a busier process of the account names another run.
+#include "LabGPURegistration.h"
 #include "QtPrinting.h"
 
 #include "screens/alerts/ODAlertDetailSheet.h"
@@ -52,8 +53,7 @@ protected:
             return 0;
         const QString file = test::LabEnvironment::current().valueOr(u"KESTROV_LAB_GPU_APPS"_s, QString()) + u'/'
             + QString::number(pid);
-        const CommandOutput registered
-            = shell(u"rm -f %1 && printf '0 %2' > %1"_s.arg(ShellQuote::quoted(file)).arg(nearlyAllMiB));
+        const CommandOutput registered = shell(test::gpuRegistrationCommand(ShellQuote::quoted(file), 0, nearlyAllMiB));
         return registered ? pid : 0;
     }
 

@@ -1,5 +1,6 @@
 // The telemetry store against the test lab: one real collection pass over its SSH server, and SSH
 // passwords kept in gnome-keyring on the lab's D-Bus session.
+#include "LabGPURegistration.h"
 #include "QtPrinting.h"
 
 #include "LabEnvironment.h"
@@ -99,7 +100,7 @@ TEST(OnLabTelemetryStore, APassRecordsTheUsersGPUJobCachesTheLabAndScopesItToThe
     // A job of the lab account holding 4096 MiB on GPU 0.
     const QString sleeper
         = onLab(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; f="_s + ShellQuote::quoted(apps + u'/')
-                + u"\"$p\" && rm -f \"$f\" && printf '0 4096' > \"$f\"; echo \"$p\""_s);
+                + u"\"$p\" && "_s + test::gpuRegistrationCommand(u"\"$f\""_s, 0, 4096) + u"; echo \"$p\""_s);
     ASSERT_GT(sleeper.toLongLong(), 0);
 
     const test::LabCollection collection(passwords);

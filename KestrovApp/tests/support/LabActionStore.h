@@ -4,6 +4,7 @@
 // SSH runner behind the counting runner, collections for real, and processes started as the lab's accounts and
 // ended when the test is over.
 #include "LabEnvironment.h"
+#include "LabGPURegistration.h"
 #include "support/ActionStore.h"
 
 #include "ssh/SSHCommandRunner.h"
@@ -93,7 +94,7 @@ protected:
     void holdGPUMemory(const ServerConfig& as, qint64 pid) const
     {
         const CommandOutput registered
-            = shellAs(as, QStringLiteral("rm -f %1 && printf '0 4096' > %1").arg(ShellQuote::quoted(gpuAppFile(pid))));
+            = shellAs(as, gpuRegistrationCommand(ShellQuote::quoted(gpuAppFile(pid)), 0, 4096));
         EXPECT_TRUE(registered) << description(registered.error()).toStdString();
     }
 

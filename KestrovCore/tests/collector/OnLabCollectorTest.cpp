@@ -1,6 +1,7 @@
 // Collection passes against the lab's server over its real sshd and the real SSH runner: the
 // stand-in nvidia-smi, the machine's real ps, /proc and /sys, a real log file, an unreachable port,
 // and sudo with a password on standard input and without one.
+#include "LabGPURegistration.h"
 #include "support/LabPassAlerts.h"
 #include "support/LabShell.h"
 
@@ -68,7 +69,7 @@ protected:
     {
         const CommandOutput pid
             = shell(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; f="_s + ShellQuote::quoted(apps + u'/')
-                    + u"\"$p\" && rm -f \"$f\" && printf '0 %1' > \"$f\"; echo \"$p\""_s.arg(memoryMB));
+                    + u"\"$p\" && "_s + test::gpuRegistrationCommand(u"\"$f\""_s, 0, memoryMB) + u"; echo \"$p\""_s);
         EXPECT_TRUE(pid) << description(pid.error()).toStdString();
         if (!pid)
             return 0;
@@ -267,8 +268,8 @@ TEST_F(OnLabCollector, AnotherAccountsGPUProcessWithCommasInItsNameKeepsItsMemor
     const qint64 pid = startNeighbourProcess(otherAccount(otherUser),
                                              u"cp /bin/sleep 'a,99999,b' && { nohup ./'a,99999,b' 600 >/dev/null 2>&1 "
                                              "</dev/null & p=$!; } && f="_s
-                                                 + ShellQuote::quoted(apps + u'/')
-                                                 + u"\"$p\" && rm -f \"$f\" && printf '0 4096' > \"$f\""_s)
+                                                 + ShellQuote::quoted(apps + u'/') + u"\"$p\" && "_s
+                                                 + test::gpuRegistrationCommand(u"\"$f\""_s, 0, 4096))
                            .pid;
     ASSERT_GT(pid, 1);
 
@@ -309,7 +310,7 @@ TEST_F(OnLabCollector, ANeighboursMarkersInALogAndAProcessNameOpenNoSection)
             + ShellQuote::quoted(executable)
             + u" && cp /bin/sleep \"$e\" && { nohup \"$e\" 600 >/dev/null 2>&1 "
               "</dev/null & p=$!; } && f="_s
-            + ShellQuote::quoted(apps + u'/') + u"\"$p\" && rm -f \"$f\" && printf '0 4096' > \"$f\""_s);
+            + ShellQuote::quoted(apps + u'/') + u"\"$p\" && "_s + test::gpuRegistrationCommand(u"\"$f\""_s, 0, 4096));
     ASSERT_GT(neighbour.pid, 1);
     ServerConfig server = m_server;
     server.user = noPasswordUser;

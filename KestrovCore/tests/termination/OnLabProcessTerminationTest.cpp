@@ -2,6 +2,7 @@
 // processes of the lab's accounts, the machine's real ps and kill, the stand-in nvidia-smi for the
 // GPU memory that makes a user's process eligible. A recording runner around the real one shows which
 // commands went out.
+#include "LabGPURegistration.h"
 #include "support/LabShell.h"
 #include "support/RecordingRunner.h"
 
@@ -60,7 +61,7 @@ protected:
         if (text.isEmpty() || !TextRules::readInt64(text))
             return 0;
         m_started.append({as, text});
-        const CommandOutput registered = shellAs(as, u"rm -f %1 && printf '0 4096' > %1"_s.arg(appFile(text)));
+        const CommandOutput registered = shellAs(as, test::gpuRegistrationCommand(appFile(text), 0, 4096));
         EXPECT_TRUE(registered) << description(registered.error()).toStdString();
         return text.toLongLong();
     }

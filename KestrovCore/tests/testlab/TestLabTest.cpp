@@ -1,6 +1,7 @@
 // Proves the test lab itself with nothing but /usr/bin/ssh, sudo and secret-tool: if one of these
 // fails, every test built on the lab would fail for the lab's sake, not the code's.
 #include "LabEnvironment.h"
+#include "LabGPURegistration.h"
 #include "TestPaths.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+using kestrov::test::gpuRegistrationCommand;
 using kestrov::test::LabEnvironment;
 
 namespace {
@@ -279,9 +281,9 @@ TEST_F(OnLabSshTest, NvidiaSmiListsARegisteredGpuProcess)
 {
     KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
     const QString user = lab("KESTROV_LAB_SSH_USER");
-    const QString command
-        = QStringLiteral("sleep 30 & pid=$!; rm -f %1/$pid; echo '1 2048' > %1/$pid; "
-                         "bash -lc 'nvidia-smi --query-compute-apps=pid,process_name,used_memory,gpu_bus_id "
+    const QString command = QStringLiteral("sleep 30 & pid=$!; ")
+        + gpuRegistrationCommand(apps + QStringLiteral("/$pid"), 1, 2048)
+        + QStringLiteral("; bash -lc 'nvidia-smi --query-compute-apps=pid,process_name,used_memory,gpu_bus_id "
                          "--format=csv,noheader,nounits' | grep \"^$pid, \"; kill $pid; rm -f %1/$pid")
               .arg(apps);
     const Outcome o = sshWithKey(user, command);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrov::test {
+
+// The shell command that registers a process with the lab's stand-in nvidia-smi as holding `mib` MiB on GPU
+// `gpu`; `file` is a shell word naming its registration (a quoted path, or "$f"). The file is written
+// afresh: the folder is shared by every lab account, and a leftover of another account's ended process that
+// had the same pid cannot be written over, only removed.
+inline QString gpuRegistrationCommand(const QString& file, int gpu, qint64 mib)
+{
+    return QStringLiteral("rm -f %1 && printf '%2 %3' > %1").arg(file, QString::number(gpu), QString::number(mib));
+}
+
+} // namespace kestrov::test
