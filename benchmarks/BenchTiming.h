@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QtGlobal>
 
@@ -24,6 +26,17 @@ double nanosecondsPerRun(Run run, qint64 minimumNs = 1'000'000'000)
     return double(timer.nsecsElapsed()) / double(runs);
 }
 
+// Runs the event loop for `ms` milliseconds. A screen's rows fade in over a fraction of a second on the timers of
+// its motion, which a measuring loop never runs: left to itself the entrance would stay frozen, every row drawn
+// through its effect, for the whole figure, a state the program leaves long before its next snapshot comes.
+inline void runEventsFor(qint64 ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // The CPU time of the whole process so far (every thread), in nanoseconds.
 inline qint64 processCPUNanoseconds()
 {
@@ -40,27 +53,28 @@ struct AgainstBare {
 };
 
 // Measures `run` and `bare` in turns, `rounds` times each, so both meet the same load on a busy machine. The ratio
-// is the median of the rounds' ratios of CPU time (of every thread, so work handed to a pool counts and waiting for
-// a turn on a busy machine does not); the costs are the medians of the rounds' wall times.
-template <class Run, class Bare>
-AgainstBare againstBare(Run run, Bare bare, int rounds = 7, qint64 turnNs = 150'000'000)
+// is the median of the rounds' ratios of CPU time (read from `cpu`: by default every thread's, so work handed to a
+// pool counts and waiting for a turn on a busy machine does not); the costs are the medians of the rounds' wall
+// times.
+template <class Run, class Bare, class CPUClock = qint64 (*)()>
+AgainstBare
+againstBare(Run run, Bare bare, int rounds = 7, qint64 turnNs = 150'000'000, CPUClock cpu = processCPUNanoseconds)
 {
     struct Turn {
         double wallNs;
         double cpuNs;
     };
-    const auto turn = [turnNs](auto& work) {
+    const auto turn = [turnNs, &cpu](auto& work) {
         work(); // warm up
         QElapsedTimer timer;
-        const qint64 cpuBefore = processCPUNanoseconds();
+        const qint64 cpuBefore = cpu();
         timer.start();
         qint64 runs = 0;
         do {
             work();
             ++runs;
         } while (timer.nsecsElapsed() < turnNs);
-        return Turn{double(timer.nsecsElapsed()) / double(runs),
-                    double(processCPUNanoseconds() - cpuBefore) / double(runs)};
+        return Turn{double(timer.nsecsElapsed()) / double(runs), double(cpu() - cpuBefore) / double(runs)};
     };
     QList<double> costs, bareCosts, ratios;
     for (int i = 0; i < rounds; ++i) {

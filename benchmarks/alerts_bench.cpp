@@ -18,7 +18,6 @@
 #include "store/TelemetryStore.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLayout>
 #include <QScrollArea>
@@ -108,10 +107,7 @@ int main(int argc, char** argv)
     }
 
     // The rows' entrance (0.25 s) ends first: the figure is a repaint of the screen as it stands.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 600)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    bench::runEventsFor(600);
 
     QImage image(stage.size(), QImage::Format_ARGB32_Premultiplied);
     bench::BareStage bare(stage.size(), alertCount);

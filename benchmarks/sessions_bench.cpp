@@ -118,6 +118,9 @@ int main(int argc, char** argv)
     const ODStageContext snapshots[] = {busy(0), busy(1)};
     screen->setStageContext(snapshots[1]);
     QCoreApplication::processEvents();
+    // The first snapshot's rows fade in (the header's change takes longest, 0.6 s), and that ends first: each update
+    // then meets the screen as the next snapshot finds it, its rows in place.
+    bench::runEventsFor(1000);
 
     bench::BareStage bare(stage.size(), 300 + 40 + 20);
     int turn = 0;
