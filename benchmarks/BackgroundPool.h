@@ -1,9 +1,10 @@
 #pragma once
 
+#include "BenchTiming.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
-#include <ctime>
 #include <pthread.h>
 
 namespace kestrov::bench {
@@ -29,12 +30,7 @@ public:
     QThreadPool* pool() { return &m_pool; }
 
     // The CPU time of the pool's thread so far, in nanoseconds.
-    qint64 cpuNanoseconds() const
-    {
-        timespec now{};
-        clock_gettime(m_clock, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
+    qint64 cpuNanoseconds() const { return bench::cpuNanoseconds(m_clock); }
 
 private:
     QThreadPool m_pool;

@@ -37,12 +37,18 @@ inline void runEventsFor(qint64 ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The CPU time so far of what `clock` measures (the process, or one thread), in nanoseconds.
+inline qint64 cpuNanoseconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // The CPU time of the whole process so far (every thread), in nanoseconds.
 inline qint64 processCPUNanoseconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // A cost next to a bare baseline's: wall nanoseconds per run of each, and the ratio of their CPU time per run.
