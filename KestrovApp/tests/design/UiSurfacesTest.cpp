@@ -1,3 +1,5 @@
+#include "design/paint/ContinuousShape.h"
+#include "design/paint/PictureCache.h"
 #include "design/surfaces/ODCard.h"
 #include "design/surfaces/ODDivider.h"
 #include "design/surfaces/ODGlass.h"
@@ -9,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,72 @@ TEST(UiSurfaces, SquareGlassKeepsItsBorder)
     painter.end();
     for (QPoint edge : {QPoint(0, 0), QPoint(50, 0), QPoint(99, 59)})
         EXPECT_GT(image.pixelColor(edge).lightness(), image.pixelColor(50, 30).lightness());
+}
+
+// A glass on whole pixels is copied from a kept picture; the copy must look as the glass drawn in place does, over
+// anything (a gradient here), and later glasses of that size must draw nothing afresh. A glass between pixels or
+// under a scale is drawn in place.
+TEST(UiSurfaces, GlassOnWholePixelsIsCopiedFromAPictureThatLooksAsDrawnInPlace)
+{
+    const auto backdrop = [] {
+        QImage image(240, 120, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 240, 120);
+        gradient.setColorAt(0, QColor(200, 40, 90));
+        gradient.setColorAt(1, QColor(20, 160, 230));
+        painter.fillRect(image.rect(), gradient);
+        return image;
+    };
+    const auto maxDifference = [](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                 std::abs(p.blue() - q.blue())});
+            }
+        }
+        return most;
+    };
+    struct Case {
+        const char* name;
+        QRectF edge;
+        QTransform transform;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"a row in its widget", ODGlass::insideEdge(QRectF(10, 20, 200, 44)), {}, true},
+        {"scrolled by whole pixels", ODGlass::insideEdge(QRectF(0, 0, 200, 44)), QTransform::fromTranslate(12, 30),
+         true},
+        {"between pixels", QRectF(10.25, 20.75, 199, 43), {}, false},
+        {"scaled", ODGlass::insideEdge(QRectF(0, 0, 100, 40)), QTransform::fromScale(1.5, 1.5), false},
+    };
+    for (const Case& c : cases) {
+        PictureCache::clear();
+        const qint64 drawnBefore = PictureCache::drawnCount();
+        QImage copied = backdrop();
+        {
+            QPainter painter(&copied);
+            painter.setTransform(c.transform);
+            ODGlass{12, true}.paint(painter, c.edge);
+            ODGlass{12, true}.paint(painter, c.edge.translated(0, 50));
+        }
+        EXPECT_EQ(PictureCache::drawnCount() - drawnBefore, c.copied ? 1 : 0) << c.name;
+
+        QImage inPlace = backdrop();
+        {
+            QPainter painter(&inPlace);
+            painter.setTransform(c.transform);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const QRectF& edge : {c.edge, c.edge.translated(0, 50)}) {
+                const QPainterPath outline = ContinuousShape::roundedRect(edge, 12);
+                painter.fillPath(outline, ODColor::nested);
+                painter.strokePath(outline, QPen(ODColor::nestedSeam, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            }
+        }
+        // Blending the border onto the fill first, then the whole onto the backdrop, rounds differently.
+        EXPECT_LE(maxDifference(copied, inPlace), 2) << c.name;
+    }
 }
 
 TEST(UiSurfaces, FillingCardsTakeTheRowHeightOthersKeepTheirOwnAndCentre)
