@@ -228,27 +228,22 @@ private:
     QString m_address;
 };
 
-// Asks the top-level windows of `pid` titled `title` to close, as a window manager's close button does.
-bool closeWindows(const QString& display, qint64 pid, const QByteArray& title)
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
-    xcb_connection_t* connection = xcb_connect(display.toUtf8().constData(), nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    const auto atom = [connection](const char* name) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
-            &free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
-    const xcb_atom_t protocols = atom("WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
-    const xcb_atom_t windowPid = atom("_NET_WM_PID");
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
+        &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The top-level windows of `pid` titled `title` on `connection`'s display, viewable or not.
+QList<xcb_window_t> windowsOf(xcb_connection_t* connection, qint64 pid, const QByteArray& title)
+{
+    const xcb_atom_t windowPid = internAtom(connection, "_NET_WM_PID");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &free);
-    int closed = 0;
+    QList<xcb_window_t> found;
     const int count = tree ? xcb_query_tree_children_length(tree.get()) : 0;
     const xcb_window_t* children = tree ? xcb_query_tree_children(tree.get()) : nullptr;
     for (int i = 0; i < count; ++i) {
@@ -264,24 +259,57 @@ bool closeWindows(const QString& display, qint64 pid, const QByteArray& title)
             xcb_get_property_reply(
                 connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr),
             &free);
-        if (!name
-            || QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+        if (name
+            && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
                           xcb_get_property_value_length(name.get()))
-                != title)
-            continue;
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = protocols;
-        message.data.data32[0] = deleteWindow;
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-        ++closed;
+                == title)
+            found << window;
     }
-    xcb_flush(connection);
+    return found;
+}
+
+bool isViewable(xcb_connection_t* connection, xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Asks the top-level windows of `pid` titled `title` to close, as a window manager's close button does, and
+// waits until none of them is on screen. A close sent just before the connection hung up sometimes never
+// reached the program, which then stayed on screen for a whole "hidden" measurement: each round of requests
+// now ends with a round trip, and is sent again while a window stays viewable.
+bool closeWindows(const QString& display, qint64 pid, const QByteArray& title)
+{
+    xcb_connection_t* connection = xcb_connect(display.toUtf8().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_atom_t protocols = internAtom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = internAtom(connection, "WM_DELETE_WINDOW");
+    const QList<xcb_window_t> windows = windowsOf(connection, pid, title);
+    bool closed = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!windows.isEmpty() && !closed && waited.elapsed() < 10000) {
+        for (const xcb_window_t window : windows) {
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = window;
+            message.type = protocols;
+            message.data.data32[0] = deleteWindow;
+            message.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        }
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        waitFor(1000);
+        closed = std::none_of(windows.cbegin(), windows.cend(),
+                              [connection](xcb_window_t window) { return isViewable(connection, window); });
+    }
     xcb_disconnect(connection);
-    return closed > 0;
+    return closed;
 }
 
 // ---- One measured program ----
@@ -470,7 +498,8 @@ public:
     void closeToTray()
     {
         if (!closeWindows(m_desktop.display(), m_process.processId(), "OrivDanth"))
-            fail(QStringLiteral("the program's window was not found on %1").arg(m_desktop.display()));
+            fail(
+                QStringLiteral("the program's window was not found, or did not close, on %1").arg(m_desktop.display()));
     }
 
     // The CPU of the program and all that works for it over `milliseconds`, in percent of one core.
