@@ -277,8 +277,8 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window)
 
 // Asks the top-level windows of `pid` titled `title` to close, as a window manager's close button does, and
 // waits until none of them is on screen. A close sent just before the connection hung up sometimes never
-// reached the program, which then stayed on screen for a whole "hidden" measurement: each round of requests
-// now ends with a round trip, and is sent again while a window stays viewable.
+// reached the program, which then stayed on screen for a whole "hidden" measurement: a round trip after the
+// requests makes sure the server has delivered them, and a window still shown afterwards fails the run.
 bool closeWindows(const QString& display, qint64 pid, const QByteArray& title)
 {
     xcb_connection_t* connection = xcb_connect(display.toUtf8().constData(), nullptr);
@@ -289,25 +289,26 @@ bool closeWindows(const QString& display, qint64 pid, const QByteArray& title)
     const xcb_atom_t protocols = internAtom(connection, "WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = internAtom(connection, "WM_DELETE_WINDOW");
     const QList<xcb_window_t> windows = windowsOf(connection, pid, title);
-    bool closed = false;
+    for (const xcb_window_t window : windows) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = deleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    }
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto shown = [&] {
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [connection](xcb_window_t window) { return isViewable(connection, window); });
+    };
     QElapsedTimer waited;
     waited.start();
-    while (!windows.isEmpty() && !closed && waited.elapsed() < 10000) {
-        for (const xcb_window_t window : windows) {
-            xcb_client_message_event_t message{};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = window;
-            message.type = protocols;
-            message.data.data32[0] = deleteWindow;
-            message.data.data32[1] = XCB_CURRENT_TIME;
-            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-        }
-        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        waitFor(1000);
-        closed = std::none_of(windows.cbegin(), windows.cend(),
-                              [connection](xcb_window_t window) { return isViewable(connection, window); });
-    }
+    while (shown() && waited.elapsed() < 10000)
+        waitFor(250);
+    const bool closed = !windows.isEmpty() && !shown();
     xcb_disconnect(connection);
     return closed;
 }
