@@ -29,12 +29,18 @@ const QString gpuProcessesLine = QStringLiteral(
     "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || "
     "true); [ -z \"$kestrov_gpu\" ] || printf '%s\\n' \"$kestrov_gpu\"");
 
-// The pids of those rows, blank-separated, for awk's -v.
-const QString gpuPidsArgument = QStringLiteral(
-    "-v gpu=\"$(printf '%s\\n' \"$kestrov_gpu\" | awk -F, '$1 ~ /^ *[0-9]+ *$/ { printf \" %d\", $1 }')\"");
+// awk's start: the pids of those rows, as keys of `held`. They come in on descriptor 3 (withGPURows),
+// never as an argument: a server with tens of thousands of GPU processes makes a list longer than the
+// kernel lets one argument be, and the table's awk would not start at all.
+const QString heldPids = QStringLiteral("BEGIN { while ((getline l < \"/dev/fd/3\") > 0) if (split(l, f, \",\") && "
+                                        "f[1] ~ /^ *[0-9]+ *$/) held[f[1] + 0] = 1 } ");
 
-// awk's start: the pids that hold GPU memory, as keys of `held`.
-const QString heldPids = QStringLiteral("BEGIN { n = split(gpu, g, \" \"); for (i = 1; i <= n; i++) held[g[i]] = 1 } ");
+// `pipeline` with the GPU rows on descriptor 3, through a pipe (in plain sh words: the script also runs
+// where sh reads it).
+QString withGPURows(const QString& pipeline)
+{
+    return QStringLiteral("printf '%s\\n' \"$kestrov_gpu\" | { ") + pipeline + QStringLiteral("; } 3<&0");
+}
 
 // The process table, busiest first, cut to `rows`, and every process that holds GPU memory wherever it
 // stands: a notebook kernel or a job waiting on I/O holds its memory at almost no CPU, and cut off it
@@ -52,8 +58,7 @@ QString processTableLine(qint64 rows, const QString& passToken)
                                             "%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | ");
     const QString kept = QStringLiteral("NR <= %1 || ($1 in held)").arg(rows);
     if (passToken.isEmpty())
-        return ps + fallback + QStringLiteral("awk ") + gpuPidsArgument + QStringLiteral(" '") + heldPids + kept
-            + u'\'';
+        return withGPURows(ps + fallback + QStringLiteral("awk '") + heldPids + kept + u'\'');
     const QString ownRows
         = QStringLiteral("%3%1 { row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } "
                          "END { for (p = self; (p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; "
@@ -63,8 +68,8 @@ QString processTableLine(qint64 rows, const QString& passToken)
                          "for (r = 1; r <= NR; r++) if ((r in row) && !(id[r] in left)) print row[r]; "
                          "print \"%2 \" pass own }'")
               .arg(kept, QLatin1String(passProcessesTag), heldPids);
-    return ps + passToken + QStringLiteral(" --no-headers") + fallback + QStringLiteral("awk -v pass=") + passToken
-        + QStringLiteral(" -v self=$$ ") + gpuPidsArgument + QStringLiteral(" '") + ownRows;
+    return withGPURows(ps + passToken + QStringLiteral(" --no-headers") + fallback + QStringLiteral("awk -v pass=")
+                       + passToken + QStringLiteral(" -v self=$$ '") + ownRows);
 }
 
 } // namespace

@@ -39,10 +39,10 @@ const QString scriptWithoutLog = QStringLiteral(
     "used_memory,gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || true); [ -z \"$kestrov_gpu\" ] || "
     "printf '%s\\n' \"$kestrov_gpu\"\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_PROCESSES__' \"$kestrov_mark\"\n"
-    "(ps -eo pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args= --sort=-pcpu 2>/dev/null || "
-    "ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | awk -v "
-    "gpu=\"$(printf '%s\\n' \"$kestrov_gpu\" | awk -F, '$1 ~ /^ *[0-9]+ *$/ { printf \" %d\", $1 }')\" "
-    "'BEGIN { n = split(gpu, g, \" \"); for (i = 1; i <= n; i++) held[g[i]] = 1 } NR <= 300 || ($1 in held)'\n"
+    "printf '%s\\n' \"$kestrov_gpu\" | { (ps -eo pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,"
+    "comm:15=,args= --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= "
+    "2>/dev/null || true) | awk 'BEGIN { while ((getline l < \"/dev/fd/3\") > 0) if (split(l, f, \",\") && "
+    "f[1] ~ /^ *[0-9]+ *$/) held[f[1] + 0] = 1 } NR <= 300 || ($1 in held)'; } 3<&0\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_CPU_THERMAL__' \"$kestrov_mark\"\n"
     "for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); v=$(cat $z/temp 2>/dev/null); "
     "[ -n \"$t\" ] && [ -n \"$v\" ] && printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true\n"
@@ -105,22 +105,22 @@ TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
     const QString script = telemetryBundleCommand(server(), token);
     const QString plain = telemetryBundleCommand(server());
     const QString tableLine = QStringLiteral(
-        "(ps -eo "
+        "printf '%s\\n' \"$kestrov_gpu\" | { (ps -eo "
         "pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args=0123456789abcdef0123456789abcdef "
         "--no-headers --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,"
-        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ -v gpu=\"$(printf "
-        "'%s\\n' \"$kestrov_gpu\" | awk -F, '$1 ~ /^ *[0-9]+ *$/ { printf \" %d\", $1 }')\" 'BEGIN { n = "
-        "split(gpu, g, \" \"); for (i = 1; i <= n; i++) held[g[i]] = 1 } NR <= 300 || ($1 in held) { "
+        "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ 'BEGIN { while "
+        "((getline l < \"/dev/fd/3\") > 0) if (split(l, f, \",\") && f[1] ~ /^ *[0-9]+ *$/) held[f[1] + 0] = 1 } "
+        "NR <= 300 || ($1 in held) { "
         "row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } END { for (p = self; "
         "(p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; for (p in carries) { mine = (p in chain); "
         "q = p; for (d = 0; !mine && (q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } if (mine) { "
         "own = own \" \" p; left[p] = 1 } } for (r = 1; r <= NR; r++) if ((r in row) && !(id[r] in left)) "
-        "print row[r]; print \"kestrov-pass \" pass own }'");
+        "print row[r]; print \"kestrov-pass \" pass own }'; } 3<&0");
     EXPECT_EQ(script.split(u'\n').count(tableLine), 1) << script.toStdString();
     QStringList others = script.split(u'\n');
     others.removeAll(tableLine);
     QStringList plainOthers = plain.split(u'\n');
-    plainOthers.removeIf([](const QString& line) { return line.startsWith(u"(ps -eo "); });
+    plainOthers.removeIf([](const QString& line) { return line.contains(u"(ps -eo "); });
     EXPECT_EQ(others, plainOthers) << "only the table's line differs";
 }
 
@@ -133,7 +133,7 @@ TEST(TelemetryBundleCommand, TheTablesLastLineNamesOnlyTheScriptsOwnChainWhoseRo
     const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
     QString tableLine;
     for (const QString& line : telemetryBundleCommand(server(), token).split(u'\n')) {
-        if (line.startsWith(u"(ps -eo "))
+        if (line.contains(u"(ps -eo "))
             tableLine = line;
     }
     ASSERT_FALSE(tableLine.isEmpty());
@@ -170,10 +170,16 @@ TEST(TelemetryBundleCommand, TheTablesLastLineNamesOnlyTheScriptsOwnChainWhoseRo
     EXPECT_TRUE(passProcessIDs(outcome.output, u"ffffffffffffffffffffffffffffffff"_s).isEmpty());
 }
 
-// From a real shell over stand-in nvidia-smi and ps: the table keeps its 25 busiest rows and, below the cut,
-// every process nvidia-smi names as holding GPU memory, with or without a pass token; the GPU section
-// is what nvidia-smi printed.
-TEST(TelemetryBundleCommand, EveryGPUProcessStaysInTheTableWhateverItsCPURank)
+// The GPU processes' section and the pids of the table's rows, as a real shell prints them with the bundle
+// script's two lines over a stand-in nvidia-smi that runs `nvidiaSMI` (a sh script) and a stand-in ps of
+// 40 busy processes of ada (pids 100 to 139, busiest first) and two idle ones of bob (905 and 906). The
+// table is cut to 25 rows.
+struct GPUTable {
+    QString gpuSection;
+    QStringList pids;
+};
+
+GPUTable gpuTable(const QByteArray& nvidiaSMI, const QString& token)
 {
     QString ps;
     for (int pid = 100; pid < 140; ++pid)
@@ -182,38 +188,72 @@ TEST(TelemetryBundleCommand, EveryGPUProcessStaysInTheTableWhateverItsCPURank)
           "printf ' 906 1 bob S 0.0 0.0 09:10 9 sleep sleep 600\\n'; return 0"_s;
     // nvidia-smi is no name a shell function may have: a stand-in program on the PATH.
     QTemporaryDir tools;
-    ASSERT_TRUE(tools.isValid());
-    QFile nvidiaSMI(tools.filePath(u"nvidia-smi"_s));
-    ASSERT_TRUE(nvidiaSMI.open(QIODevice::WriteOnly));
-    nvidiaSMI.write("#!/bin/sh\nprintf '905, /usr/bin/python3, 40960, 00000000:3B:00.0\\n"
-                    "120, /usr/bin/python3, 1024, 00000000:5E:00.0\\n'\n");
-    nvidiaSMI.close();
-    ASSERT_TRUE(nvidiaSMI.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    for (const QString& token : {QString(), u"0123456789abcdef0123456789abcdef"_s}) {
+    EXPECT_TRUE(tools.isValid());
+    QFile program(tools.filePath(u"nvidia-smi"_s));
+    EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n" + nvidiaSMI);
+    program.close();
+    EXPECT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QStringList lines = telemetryBundleCommand(server({}, 25), token).split(u'\n');
+    const qsizetype gpuMarker
+        = lines.indexOf(u"printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU_PROCESSES__' \"$kestrov_mark\""_s);
+    EXPECT_GE(gpuMarker, 0);
+    if (gpuMarker < 0)
+        return {};
+    const QString script = u"PATH="_s + ShellQuote::quoted(tools.path()) + u":$PATH\n"_s + lines[gpuMarker + 1]
+        + u"\necho __TABLE__\n"_s + lines[gpuMarker + 3];
+    ShellProbe probe;
+    const ShellProbe::Outcome outcome = probe.run(script, {u"ps"_s}, {{u"ps"_s, ps}});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
+    const QStringList sections = outcome.output.split(u"__TABLE__\n"_s);
+    EXPECT_EQ(sections.size(), 2) << outcome.output.toStdString();
+    if (sections.size() != 2)
+        return {};
+    GPUTable table{sections[0], {}};
+    for (const QString& row : sections[1].split(u'\n', Qt::SkipEmptyParts)) {
+        if (!row.startsWith(u"kestrov-pass"))
+            table.pids << row.section(u' ', 1, 1);
+    }
+    return table;
+}
+
+QStringList busiestRowsAnd(const QStringList& more)
+{
+    QStringList pids;
+    for (int pid = 100; pid < 125; ++pid)
+        pids << QString::number(pid);
+    return pids + more;
+}
+
+const QStringList withAndWithoutToken{QString(), u"0123456789abcdef0123456789abcdef"_s};
+
+// The table keeps its 25 busiest rows and, below the cut, every process nvidia-smi names as holding GPU
+// memory, with or without a pass token; the GPU section is what nvidia-smi printed.
+TEST(TelemetryBundleCommand, EveryGPUProcessStaysInTheTableWhateverItsCPURank)
+{
+    for (const QString& token : withAndWithoutToken) {
         SCOPED_TRACE(token.isEmpty() ? "without a pass token" : "with a pass token");
-        QStringList lines = telemetryBundleCommand(server({}, 25), token).split(u'\n');
-        const qsizetype gpuMarker
-            = lines.indexOf(u"printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU_PROCESSES__' \"$kestrov_mark\""_s);
-        ASSERT_GE(gpuMarker, 0);
-        const QString script = u"PATH="_s + ShellQuote::quoted(tools.path()) + u":$PATH\n"_s + lines[gpuMarker + 1]
-            + u"\necho __TABLE__\n"_s + lines[gpuMarker + 3];
-        ShellProbe probe;
-        const ShellProbe::Outcome outcome = probe.run(script, {u"ps"_s}, {{u"ps"_s, ps}});
-        ASSERT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
-        const QStringList sections = outcome.output.split(u"__TABLE__\n"_s);
-        ASSERT_EQ(sections.size(), 2) << outcome.output.toStdString();
-        EXPECT_EQ(sections[0],
+        const GPUTable table = gpuTable("printf '905, /usr/bin/python3, 40960, 00000000:3B:00.0\\n"
+                                        "120, /usr/bin/python3, 1024, 00000000:5E:00.0\\n'\n",
+                                        token);
+        EXPECT_EQ(table.gpuSection,
                   u"905, /usr/bin/python3, 40960, 00000000:3B:00.0\n120, /usr/bin/python3, 1024, 00000000:5E:00.0\n"_s);
-        QStringList pids;
-        for (const QString& row : sections[1].split(u'\n', Qt::SkipEmptyParts)) {
-            if (!row.startsWith(u"kestrov-pass"))
-                pids << row.section(u' ', 1, 1);
-        }
-        QStringList expected;
-        for (int pid = 100; pid < 125; ++pid)
-            expected << QString::number(pid);
-        expected << u"905"_s;
-        EXPECT_EQ(pids, expected);
+        EXPECT_EQ(table.pids, busiestRowsAnd({u"905"_s}));
+    }
+}
+
+// 20,000 GPU processes: their pids together are longer than the kernel lets one argument be (128 KiB),
+// and the table must still come whole, with the one of them ps lists.
+TEST(TelemetryBundleCommand, TwentyThousandGPUProcessesKeepTheTable)
+{
+    for (const QString& token : withAndWithoutToken) {
+        SCOPED_TRACE(token.isEmpty() ? "without a pass token" : "with a pass token");
+        const GPUTable table = gpuTable(
+            "awk 'BEGIN { for (p = 200000; p < 220000; p++) printf \"%d, python3, 10, 00000000:3B:00.0\\n\", p; "
+            "print \"906, sleep, 10, 00000000:3B:00.0\" }'\n",
+            token);
+        EXPECT_EQ(table.gpuSection.count(u'\n'), 20001);
+        EXPECT_EQ(table.pids, busiestRowsAnd({u"906"_s}));
     }
 }
 

@@ -231,6 +231,42 @@ TEST_F(OnLabCollector, AnIdleGPUHolderBehindMoreThanTheTablesRowsOfBusierProcess
     EXPECT_LE(snapshot.processes.size(), 300 + 64) << "the cut still holds for the others";
 }
 
+// A server whose nvidia-smi names 20,000 GPU processes (an nvidia-smi of the test's folder, first on the
+// PATH): together their pids are longer than one argument may be, and the table still comes whole, with
+// the one of them that is a real process of the account.
+TEST_F(OnLabCollector, TwentyThousandGPUProcessesKeepTheProcessTable)
+{
+    const CommandOutput started = shell(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & echo $!"_s);
+    ASSERT_TRUE(started) << description(started.error()).toStdString();
+    const QString holder = started->trimmed();
+    m_background << holder;
+    const QString tool = folder() + u"/nvidia-smi"_s;
+    const QString program = uR"(#!/bin/sh
+case "$*" in *compute-apps*) ;; *) exit 0 ;; esac
+awk -v h=HOLDER 'BEGIN { for (p = 4000000; p < 4020000; p++) printf "%d, python3, 10, 00000000:3B:00.0\n", p
+print h ", sleep, 10, 00000000:3B:00.0" }'
+)"_s.replace(u"HOLDER"_s, holder);
+    const CommandOutput made = shell(u"cat > "_s + ShellQuote::quoted(tool) + u" <<'KESTROV_EOF'\n"_s + program
+                                     + u"KESTROV_EOF\nchmod 755 "_s + ShellQuote::quoted(tool));
+    ASSERT_TRUE(made) << description(made.error()).toStdString();
+    ServerConfig server = m_server;
+    server.processLimit = 25;
+
+    const CommandOutput output = runScript(u"PATH="_s + ShellQuote::quoted(folder()) + u":$PATH\n"_s
+                                               + telemetryBundleCommand(server, RandomToken::make()),
+                                           server);
+
+    ASSERT_TRUE(output) << description(output.error()).toStdString();
+    const TelemetryBundle bundle = parseTelemetryBundle(*output);
+    EXPECT_EQ(sectionText(bundle, TelemetrySection::gpuProcesses).count(u'\n'), 20001);
+    const QList<ProcessStat> rows
+        = ProcessStatParser::parse(sectionText(bundle, TelemetrySection::processes), server.name, QDateTime());
+    EXPECT_GE(rows.size(), 20) << "the table's busiest rows";
+    EXPECT_TRUE(std::any_of(rows.cbegin(), rows.cend(),
+                            [&](const ProcessStat& row) { return QString::number(row.pid) == holder; }))
+        << "the GPU holder " << holder.toStdString() << " below the table's cut";
+}
+
 TEST_F(OnLabCollector, BundleScriptReadsEverySectionAndTheLastLinesOfARealLogWithAHostilePath)
 {
     const QString log = folder() + u"/it's $(touch pwned1) `touch pwned2` \"q\";touch pwned3 &.log"_s;
