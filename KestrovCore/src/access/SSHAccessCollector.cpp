@@ -127,7 +127,7 @@ QFuture<SSHAccessResult> collectSSHAuthAndServerIP(const CollectionContext& cont
 {
     PublicIPCache* cache = context.publicIPCache;
     const std::optional<QString> cached = cache->fresh(server.id);
-    const QString script = sshAccessScript(!cached, context.sshAccess);
+    const QString script = sshAccessScript(!cached && cache->beginLookup(server.id), context.sshAccess);
     return chain(runTelemetryCommand(context, script, server,
                                      remoteTimeoutSeconds(server, accessExtraSeconds, accessFloorSeconds)))
         .then(QtFuture::Launch::Async,

@@ -13,8 +13,9 @@
 
 namespace kestrov {
 
-// The server's SSH login events from its sshd log and, at most every 900 s (the context's
-// public-address cache), its own public address, read by one short script beside the bundle. Never
+// The server's SSH login events from its sshd log and, asked at most every 900 s whether or not an
+// ask was answered (the context's public-address cache), its own public address, read by one short
+// script beside the bundle. Never
 // fails: an error gives no events, the cached address and the status "unknown". Never blocks the
 // caller; the future finishes on a pool thread.
 QFuture<SSHAccessResult> collectSSHAuthAndServerIP(const CollectionContext& context, const ServerConfig& server);

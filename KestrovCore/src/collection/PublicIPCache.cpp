@@ -29,6 +29,17 @@ std::optional<QString> PublicIPCache::fresh(const QUuid& serverID) const
     return std::nullopt;
 }
 
+bool PublicIPCache::beginLookup(const QUuid& serverID)
+{
+    const QDateTime now = m_clock();
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_asked.constFind(serverID);
+    if (it != m_asked.cend() && secondsBetween(*it, now) < freshSeconds)
+        return false;
+    m_asked.insert(serverID, now);
+    return true;
+}
+
 void PublicIPCache::store(const QUuid& serverID, const QString& ip)
 {
     const QDateTime now = m_clock();

@@ -236,6 +236,9 @@ TEST_F(OnLabLoginData, SudoReadsTheRootOnlyLogIntoTimedEventsAndLooksTheAddressU
     EXPECT_EQ(access(fresh).serverIP, std::nullopt);
     EXPECT_EQ(echo.requests(), 2);
     EXPECT_EQ(m_cache.fresh(fresh.id), std::nullopt);
+    // Nor is it asked again within 900 s.
+    EXPECT_EQ(access(fresh).serverIP, std::nullopt);
+    EXPECT_EQ(echo.requests(), 2);
     EXPECT_EQ(payloadTraces(), QString());
 }
 
@@ -255,8 +258,12 @@ TEST_F(OnLabLoginData, AStalledEchoServiceCostsNeitherTheEventsNorTheTimeOut)
     EXPECT_TRUE(find(result.events, u"failed-198.51.100.9"_s));
     EXPECT_EQ(result.serverIP, std::nullopt);
     // curl gives up after 2 s, then wget (where installed) asks once more and gives up too.
-    EXPECT_GE(echo.requests(), 1);
-    EXPECT_LE(echo.requests(), 2);
+    const qsizetype asked = echo.requests();
+    EXPECT_GE(asked, 1);
+    EXPECT_LE(asked, 2);
+    // The unanswered ask counts: the next pass within 900 s does not ask.
+    EXPECT_EQ(access(m_server).status, u"ok");
+    EXPECT_EQ(echo.requests(), asked);
 }
 
 // A password login that fails under `name`, made with the system's ssh client and a wrong password

@@ -261,6 +261,41 @@ TEST_F(SSHAccessStep, LooksTheAddressUpAtMostEvery900Seconds)
     EXPECT_EQ(lastCommand(), telemetryCommandLine(sshAccessScript(true, m_settings), false, false, 8));
 }
 
+// However an ask went wrong (the script timed out, the service did not answer, it answered something
+// that is no address), the next ask comes 900 s later, not on the next pass.
+class SSHAccessAskFailure : public SSHAccessStep, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(SSHAccessAskFailure, TheAddressIsAskedForOnceIn900Seconds)
+{
+    const QString answer = QString::fromUtf8(GetParam());
+    if (answer == u"timeout")
+        m_answer = std::unexpected(RunnerError::ssh(SSHError::timeout()));
+    else
+        m_answer = answer;
+    const auto asked
+        = [this] { return lastCommand() == telemetryCommandLine(sshAccessScript(true, m_settings), false, false, 8); };
+
+    const QDateTime first = m_now;
+    EXPECT_EQ(collect().serverIP, std::nullopt);
+    EXPECT_TRUE(asked());
+    for (const int later : {2, 300, 899}) {
+        m_now = first.addSecs(later);
+        EXPECT_EQ(collect().serverIP, std::nullopt);
+        EXPECT_FALSE(asked()) << "asked again after " << later << " s";
+    }
+    m_now = first.addSecs(900);
+    m_answer = u"__KESTROV_SSHAUTH__\n__KESTROV_SERVERIP__\n203.0.113.77\n"_s;
+    EXPECT_EQ(collect().serverIP, u"203.0.113.77");
+    EXPECT_TRUE(asked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures,
+    SSHAccessAskFailure,
+    ::testing::Values("timeout",
+                      "__KESTROV_SSHAUTH__\n__KESTROV_SERVERIP__\n",
+                      "__KESTROV_SSHAUTH__\n__KESTROV_SERVERIP__\n<html>502 Bad Gateway</html>\n"));
+
 TEST_F(SSHAccessStep, AnAnswerThatIsNoAddressIsNeitherStoredNorReported)
 {
     m_answer = u"__KESTROV_SSHAUTH__\n__KESTROV_SERVERIP__\n<html>502 Bad Gateway</html>\n"_s;

@@ -54,6 +54,26 @@ TEST_F(PublicIPCacheTest, ANewLookupReplacesAStaleOne)
     EXPECT_EQ(cache.fresh(other), std::nullopt);
 }
 
+// An ask counts whether or not it was answered: the next may begin 900 s later, per server.
+TEST_F(PublicIPCacheTest, AServersAddressIsAskedForAtMostEvery900Seconds)
+{
+    EXPECT_TRUE(cache.beginLookup(server));
+    EXPECT_FALSE(cache.beginLookup(server));
+    EXPECT_TRUE(cache.beginLookup(other));
+    now = start.addMSecs(899'999);
+    EXPECT_FALSE(cache.beginLookup(server));
+    // The clock set back: the ask is dated ahead of it and counts as recent.
+    now = start.addSecs(-3600);
+    EXPECT_FALSE(cache.beginLookup(server));
+    now = start.addSecs(900);
+    EXPECT_TRUE(cache.beginLookup(server));
+    EXPECT_FALSE(cache.beginLookup(server));
+    // An answer kept does not date the ask.
+    cache.store(server, QStringLiteral("198.51.100.7"));
+    now = start.addSecs(1800);
+    EXPECT_TRUE(cache.beginLookup(server));
+}
+
 // The servers of one pass read and write the cache from their own threads at once.
 TEST(PublicIPCacheThreads, ServersOfOnePassShareTheCache)
 {
