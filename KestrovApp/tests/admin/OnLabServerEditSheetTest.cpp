@@ -132,21 +132,21 @@ TEST_F(OnLabServerEditSheet, TheKeychainStatusFollowsTheUserAndSavesAndClearsInT
     type(find<ODField>(editor.get(), u"server-new-password"_s), u"pw '$"_s);
     find<ODButton>(editor.get(), u"server-keychain-save"_s)->click();
     // A status asked while typing may read the new password before the save's own answer comes back.
-    EXPECT_TRUE(startsWith(editor.get(), u"server-keychain-message"_s, u"password saved to Keychain."_s))
+    EXPECT_TRUE(startsWith(editor.get(), u"server-keychain-message"_s, u"password saved to the keyring."_s))
         << label(editor.get(), u"server-keychain-message"_s).toStdString();
-    ASSERT_TRUE(startsWith(editor.get(), u"server-keychain-status"_s, u"saved in Keychain"_s));
+    ASSERT_TRUE(startsWith(editor.get(), u"server-keychain-status"_s, u"saved in the keyring"_s));
     EXPECT_EQ(inKeyring(server, KeychainPasswordStore::Item::ssh), PasswordRead(u"pw '$"_s));
 
     ServerConfig other = server;
     other.user = u"someone-else"_s;
     touched.append(other);
     type(find<ODField>(editor.get(), u"server-user"_s), other.user);
-    EXPECT_TRUE(startsWith(editor.get(), u"server-keychain-status"_s, u"no Keychain password set"_s));
+    EXPECT_TRUE(startsWith(editor.get(), u"server-keychain-status"_s, u"no keyring password set"_s));
     type(find<ODField>(editor.get(), u"server-user"_s), server.user);
-    EXPECT_TRUE(startsWith(editor.get(), u"server-keychain-status"_s, u"saved in Keychain"_s));
+    EXPECT_TRUE(startsWith(editor.get(), u"server-keychain-status"_s, u"saved in the keyring"_s));
 
     find<ODButton>(editor.get(), u"server-keychain-clear"_s)->click();
-    EXPECT_TRUE(startsWith(editor.get(), u"server-keychain-message"_s, u"Keychain password cleared."_s));
+    EXPECT_TRUE(startsWith(editor.get(), u"server-keychain-message"_s, u"Keyring password cleared."_s));
     EXPECT_EQ(inKeyring(server, KeychainPasswordStore::Item::ssh), PasswordRead(std::nullopt));
 }
 

@@ -164,7 +164,7 @@ TEST_F(UiServerEditSheet, TypedPasswordsGoToTheSecretStoreAndNeverIntoTheListFil
     EXPECT_EQ(world.passwords.password(node), PasswordRead(u"ssh s3cret"_s));
     EXPECT_EQ(world.passwords.password(node, KeychainPasswordStore::Item::sudo), PasswordRead(u"sudo s3cret"_s));
     EXPECT_EQ(field(sheet.get(), u"server-password"_s)->text(), QString());
-    EXPECT_EQ(label(sheet.get(), u"server-keychain-status"_s), u"saved in Keychain"_s);
+    EXPECT_EQ(label(sheet.get(), u"server-keychain-status"_s), u"saved in the keyring"_s);
     EXPECT_TRUE(shown(sheet.get(), u"server-keychain-clear"_s));
 }
 
@@ -201,28 +201,28 @@ TEST_F(UiServerEditSheet, TheKeychainSectionSavesClearsAndFollowsTheAccount)
     const ServerConfig node = test::ServerEditWorld::server(u"node1"_s);
     auto sheet = world.sheet(node, false);
     settle();
-    EXPECT_EQ(label(sheet.get(), u"server-keychain-status"_s), u"no Keychain password set"_s);
+    EXPECT_EQ(label(sheet.get(), u"server-keychain-status"_s), u"no keyring password set"_s);
     EXPECT_FALSE(find<ODButton>(sheet.get(), u"server-keychain-save"_s)->isEnabled());
     EXPECT_FALSE(shown(sheet.get(), u"server-keychain-clear"_s));
 
     type(field(sheet.get(), u"server-new-password"_s), u"pw"_s);
     click(sheet.get(), u"server-keychain-save"_s);
     settle();
-    EXPECT_EQ(label(sheet.get(), u"server-keychain-message"_s), u"password saved to Keychain."_s);
+    EXPECT_EQ(label(sheet.get(), u"server-keychain-message"_s), u"password saved to the keyring."_s);
     EXPECT_EQ(field(sheet.get(), u"server-new-password"_s)->text(), QString());
-    EXPECT_EQ(label(sheet.get(), u"server-keychain-status"_s), u"saved in Keychain"_s);
+    EXPECT_EQ(label(sheet.get(), u"server-keychain-status"_s), u"saved in the keyring"_s);
 
     type(field(sheet.get(), u"server-user"_s), u"bo"_s);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return label(sheet.get(), u"server-keychain-status"_s) == u"no Keychain password set"_s; }, 2000));
+        [&] { return label(sheet.get(), u"server-keychain-status"_s) == u"no keyring password set"_s; }, 2000));
     type(field(sheet.get(), u"server-user"_s), u"ana"_s);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return label(sheet.get(), u"server-keychain-status"_s) == u"saved in Keychain"_s; }, 2000));
+        [&] { return label(sheet.get(), u"server-keychain-status"_s) == u"saved in the keyring"_s; }, 2000));
 
     click(sheet.get(), u"server-keychain-clear"_s);
     settle();
-    EXPECT_EQ(label(sheet.get(), u"server-keychain-message"_s), u"Keychain password cleared."_s);
-    EXPECT_EQ(label(sheet.get(), u"server-keychain-status"_s), u"no Keychain password set"_s);
+    EXPECT_EQ(label(sheet.get(), u"server-keychain-message"_s), u"Keyring password cleared."_s);
+    EXPECT_EQ(label(sheet.get(), u"server-keychain-status"_s), u"no keyring password set"_s);
     EXPECT_EQ(world.passwords.password(node), PasswordRead(std::nullopt));
 }
 
@@ -279,7 +279,7 @@ TEST_F(UiServerEditSheet, DeleteAsksWithTheNameAndRemovesTheRecordAndItsPassword
     ASSERT_NE(sheet->deleteConfirmation(), nullptr);
     EXPECT_EQ(sheet->deleteConfirmation()->text(), u"Delete node1?"_s);
     EXPECT_EQ(sheet->deleteConfirmation()->informativeText(),
-              u"Removes the record from servers.json and clears its saved Keychain password. This cannot be undone."_s);
+              u"Removes the record from servers.json and clears its password saved in the keyring. This cannot be undone."_s);
     find<QPushButton>(sheet->deleteConfirmation(), u"server-delete-cancel"_s)->click();
     settle();
     EXPECT_EQ(deleted.count(), 0);

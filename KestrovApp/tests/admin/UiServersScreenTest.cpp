@@ -59,7 +59,7 @@ TEST_F(UiServersScreen, WithoutRecordsTheEmptyCardTheAddButtonAndTheFooterShow)
     EXPECT_TRUE(screen->findChild<ODButton*>(u"servers-add"_s)->isVisible());
     EXPECT_EQ(
         screen->findChild<QLabel*>(u"servers-footer"_s)->text(),
-        u"~/.kestrov/servers.json \u00b7 passwords in Keychain \u00b7 ssh multiplex via ~/.kestrov/ssh-control"_s);
+        u"~/.kestrov/servers.json \u00b7 passwords in the keyring \u00b7 ssh multiplex via ~/.kestrov/ssh-control"_s);
 }
 
 TEST_F(UiServersScreen, TwoRecordsOfOneNameShowTheFirstSummaryAndADemoServerAStillDot)

@@ -40,7 +40,7 @@ TEST(JobsFigures, NoticesOfTheContentStates)
     const QString error = QStringLiteral("SSH exited with code 127: bash: squeue: command not found");
     EXPECT_EQ(JobsFigures::notice(Content::noServer, std::nullopt),
               (ODJobsNotice{QStringLiteral("No server connected"),
-                            QStringLiteral("Connect a server in Servers to see the SLURM queue.")}));
+                            QStringLiteral("Add a server with the first-run wizard or in ~/.kestrov/servers.json to see the SLURM queue.")}));
     EXPECT_EQ(JobsFigures::notice(Content::loading, std::nullopt),
               (ODJobsNotice{QStringLiteral("Loading queue…"), idle}));
     EXPECT_EQ(JobsFigures::notice(Content::empty, std::nullopt),

@@ -144,7 +144,7 @@ TEST_F(UiAgentWizardView, ATypedPortIsKeptUntilReturnClampsItWithoutApplying)
     open(AgentWizardFigures::defaults());
     typeAndCommit(view->portField(), u"70000"_s);
     EXPECT_EQ(view->draft().port, 70000);
-    EXPECT_EQ(view->portField()->edit()->text(), u"70,000"_s);
+    EXPECT_EQ(view->portField()->edit()->text(), u"70000"_s);
     EXPECT_EQ(view->reviewValues()[0], u"http://127.0.0.1:70000"_s);
     EXPECT_TRUE(view->loopbackNote().contains(u"http://127.0.0.1:70000"_s));
     EXPECT_EQ(view->shownMessages(), QStringList{u"Port must be between 1 and 65535."_s});
@@ -158,17 +158,26 @@ TEST_F(UiAgentWizardView, ATypedPortIsKeptUntilReturnClampsItWithoutApplying)
 
     typeAndCommit(view->portField(), u"not a port"_s);
     EXPECT_EQ(view->draft().port, 65535);
-    EXPECT_EQ(view->portField()->edit()->text(), u"65,535"_s) << "text that is no number gives the value back";
+    EXPECT_EQ(view->portField()->edit()->text(), u"65535"_s) << "text that is no number gives the value back";
 }
 
-TEST_F(UiAgentWizardView, ANumberShowsInTheUsersLocale)
+// A port, a limit or a count of days is written as the user would type it, in any locale: never grouped. Typed with
+// the locale's grouping, it is still read.
+TEST_F(UiAgentWizardView, NumbersAreNeverGroupedButGroupedInputIsRead)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    open(AgentWizardFigures::defaults());
-    typeAndCommit(view->portField(), u"70.000"_s);
-    EXPECT_EQ(view->draft().port, 70000);
-    EXPECT_EQ(view->portField()->edit()->text(), u"70.000"_s);
-    EXPECT_EQ(view->reviewValues()[0], u"http://127.0.0.1:70000"_s) << "the address has no grouping";
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        open(AgentWizardFigures::defaults());
+        EXPECT_EQ(view->portField()->edit()->text(), u"8765"_s);
+        typeAndCommit(view->portField(), locale.toString(70000));
+        EXPECT_EQ(view->draft().port, 70000);
+        EXPECT_EQ(view->portField()->edit()->text(), u"70000"_s);
+        EXPECT_EQ(view->reviewValues()[0], u"http://127.0.0.1:70000"_s);
+        typeAndCommit(view->processLimitField(), u"1500"_s);
+        EXPECT_EQ(view->processLimitField()->edit()->text(), u"1500"_s);
+    }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

@@ -228,7 +228,7 @@ TEST_F(UiConnectionWizardFinish, WalkFromDoneToTheHandOff)
     EXPECT_EQ(view->pane(WizardPane::done)->findChild<ODWizardHeading*>()->value().subtitle.value_or(QString()),
               u"ana@gpu1.lab:13110"_s)
         << "the heading and the Host row read the same";
-    EXPECT_EQ(grid->value().rows[3].value, u"SSH key \u00b7 password in Keychain"_s);
+    EXPECT_EQ(grid->value().rows[3].value, u"SSH key \u00b7 password in the keyring"_s);
 
     QTest::mouseClick(static_cast<ODWizardDoneStep*>(view->pane(WizardPane::done))->actionButton(), Qt::LeftButton);
     EXPECT_EQ(view->shownPane(), WizardPane::theme);

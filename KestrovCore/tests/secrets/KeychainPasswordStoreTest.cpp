@@ -118,7 +118,7 @@ TEST_P(KeychainPasswordFailure, CarriesTheStoreStatusAndIsNeverRemembered)
     EXPECT_FALSE(store.hasPassword(s));
     EXPECT_EQ(store.deletePassword(s), PasswordChange(std::unexpected(expected)));
     EXPECT_EQ(description(expected),
-              QStringLiteral("Keychain operation failed with status %1.").arg(static_cast<qint32>(GetParam())));
+              QStringLiteral("Keyring operation failed with status %1.").arg(static_cast<qint32>(GetParam())));
 
     // Once the store answers again, the password it really holds is read, not a remembered one.
     backend->setFailure(std::nullopt);
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases,
 TEST(KeychainPasswordStore, ErrorTextsAreFixed)
 {
     EXPECT_EQ(description(KeychainPasswordError::unhandledStatus(-25308)),
-              u"Keychain operation failed with status -25308.");
+              u"Keyring operation failed with status -25308.");
     EXPECT_EQ(description(KeychainPasswordError::invalidPasswordData()), u"The saved password could not be decoded.");
 }
 

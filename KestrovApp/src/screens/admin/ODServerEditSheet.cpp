@@ -183,8 +183,8 @@ QWidget* ODServerEditSheet::makeIdentitySection()
     m_identityFile = field(QStringLiteral("Identity File"), QStringLiteral("~/.ssh/id_ed25519"), false, true,
                            QStringLiteral("server-identity-file"));
     m_password
-        = field(QStringLiteral("Password (moved to Keychain on save)"),
-                QStringLiteral("optional \u2014 Keychain is preferred"), true, true, QStringLiteral("server-password"));
+        = field(QStringLiteral("Password (moved to the keyring on save)"),
+                QStringLiteral("optional \u2014 the keyring is preferred"), true, true, QStringLiteral("server-password"));
     m_tags = field(QStringLiteral("Tags (comma)"), QStringLiteral("h100, lab"), false, false,
                    QStringLiteral("server-tags"));
     m_strictHostKeys = new ODToggleRow(QStringLiteral("Strict Host Key Checking"), std::nullopt, false);
@@ -251,7 +251,7 @@ QWidget* ODServerEditSheet::makeKeychainSection()
 
     auto* section = new QWidget;
     QVBoxLayout* layout = column(section, 8);
-    layout->addWidget(eyebrow(QStringLiteral("Keychain Password")));
+    layout->addWidget(eyebrow(QStringLiteral("Keyring Password")));
     QWidget* status = row({m_statusDot, m_status}, 7, Qt::AlignVCenter);
     static_cast<QHBoxLayout*>(status->layout())->addStretch(1);
     layout->addWidget(status);
@@ -262,7 +262,7 @@ QWidget* ODServerEditSheet::makeKeychainSection()
 
 QWidget* ODServerEditSheet::makeSudoSection()
 {
-    m_sudoPassword = field(QStringLiteral("Sudo Password"), QStringLiteral("stored in Keychain"), true, true,
+    m_sudoPassword = field(QStringLiteral("Sudo Password"), QStringLiteral("stored in the keyring"), true, true,
                            QStringLiteral("server-sudo-password"));
     EnabledDimmer::follow(m_sudoPassword);
     m_processCap = field(QStringLiteral("Process Cap"), QStringLiteral("300"), false, true,
@@ -427,8 +427,8 @@ void ODServerEditSheet::showState()
     setWindowTitle(title());
 
     m_statusDot->setValue({m_hasStoredPassword ? ODColor::green : ODColor::textDim, true, 7});
-    m_status->setText(m_hasStoredPassword ? QStringLiteral("saved in Keychain")
-                                          : QStringLiteral("no Keychain password set"));
+    m_status->setText(m_hasStoredPassword ? QStringLiteral("saved in the keyring")
+                                          : QStringLiteral("no keyring password set"));
     recolour(m_status, m_hasStoredPassword ? ODColor::green : ODColor::textTertiary);
     m_saveKeychain->setEnabled(!m_newPassword->text().isEmpty());
     m_clearKeychain->setVisible(m_hasStoredPassword);
@@ -562,7 +562,7 @@ void ODServerEditSheet::saveKeychainPassword()
         return;
     chain(m_store.savePassword(password, m_draft)).then(this, [this](const PasswordChange& change) {
         if (change) {
-            m_keychainMessage = Message{QStringLiteral("password saved to Keychain."), false};
+            m_keychainMessage = Message{QStringLiteral("password saved to the keyring."), false};
             m_newPassword->setText(QString());
         } else {
             m_keychainMessage = Message{QStringLiteral("save failed \u2014 ") + description(change.error()), true};
@@ -575,7 +575,7 @@ void ODServerEditSheet::clearKeychainPassword()
 {
     chain(m_store.deletePassword(m_draft)).then(this, [this](const PasswordChange& change) {
         m_keychainMessage = change
-            ? Message{QStringLiteral("Keychain password cleared."), false}
+            ? Message{QStringLiteral("Keyring password cleared."), false}
             : Message{QStringLiteral("clear failed \u2014 ") + description(change.error()), true};
         askKeychainStatus();
     });
@@ -590,7 +590,7 @@ void ODServerEditSheet::confirmDelete()
     m_confirmation->setTextFormat(Qt::PlainText);
     m_confirmation->setText(deleteTitle());
     m_confirmation->setInformativeText(
-        QStringLiteral("Removes the record from servers.json and clears its saved Keychain password. This cannot "
+        QStringLiteral("Removes the record from servers.json and clears its password saved in the keyring. This cannot "
                        "be undone."));
     QPushButton* remove = m_confirmation->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("server-delete-confirm"));

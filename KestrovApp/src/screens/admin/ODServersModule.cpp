@@ -66,7 +66,7 @@ ODServersModule::ODServersModule(const ODScreenServices& services,
     addRow->addStretch(1);
     addRow->addWidget(add);
     QLabel* footer = ControlPaint::plainLabel(
-        QStringLiteral("~/.kestrov/servers.json \u00b7 passwords in Keychain \u00b7 ssh multiplex via "
+        QStringLiteral("~/.kestrov/servers.json \u00b7 passwords in the keyring \u00b7 ssh multiplex via "
                        "~/.kestrov/ssh-control"),
         ODFont::mono(10), ODColor::textDim);
     footer->setObjectName(QStringLiteral("servers-footer"));

@@ -21,7 +21,7 @@ QString keyPlaceholder()
 
 QString keyNote()
 {
-    return QStringLiteral("stored in Keychain · used by Lab Story, packet analysis (via OpenRouter)");
+    return QStringLiteral("stored in the keyring · used by Lab Story, packet analysis (via OpenRouter)");
 }
 
 namespace {
@@ -66,7 +66,7 @@ QString keyReadError(SecretStoreError error)
 
 SettingsToggleText launchAtLogin()
 {
-    return {QStringLiteral("Launch at Login"), QStringLiteral("XDG autostart · menu-bar gateway included")};
+    return {QStringLiteral("Launch at Login"), QStringLiteral("XDG autostart · tray icon included")};
 }
 
 QList<SettingsToggleText> notificationRows()

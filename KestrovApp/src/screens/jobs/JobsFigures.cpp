@@ -1,6 +1,7 @@
 #include "screens/jobs/JobsFigures.h"
 
 #include "design/tokens/ODColor.h"
+#include "stage/ServerSetupHints.h"
 
 #include <QStringList>
 
@@ -34,7 +35,8 @@ std::optional<ODJobsNotice> notice(ODJobsContent content, const std::optional<QS
     switch (content) {
     case ODJobsContent::noServer:
         return ODJobsNotice{QStringLiteral("No server connected"),
-                            QStringLiteral("Connect a server in Servers to see the SLURM queue.")};
+                            QStringLiteral("Add a server ") + ServerSetupHints::howToAdd()
+                                + QStringLiteral(" to see the SLURM queue.")};
     case ODJobsContent::loading:
         return ODJobsNotice{QStringLiteral("Loading queue…"), idle};
     case ODJobsContent::empty:

@@ -5,6 +5,7 @@
 #include "screens/terminal/ODTerminalController.h"
 #include "screens/terminal/ODTerminalHost.h"
 #include "screens/terminal/ODTerminalIdlePlaceholder.h"
+#include "stage/ServerSetupHints.h"
 #include "terminal/TerminalView.h"
 
 #include <QPainter>
@@ -18,7 +19,8 @@ ODTerminalSurface::ODTerminalSurface(ODTerminalController& controller, QWidget* 
     , m_view(ODTerminalHost::view(controller))
     , m_empty(new QWidget(this))
     , m_emptyState(new ODEmptyState({QStringLiteral("No server configured"),
-                                     QStringLiteral("Add one in Servers, then press Start to open a session.")}))
+                                     QStringLiteral("Add one ") + ServerSetupHints::howToAdd()
+                                         + QStringLiteral(", then press Start to open a session.")}))
     , m_placeholder(new ODTerminalIdlePlaceholder(this))
 {
     setObjectName(QStringLiteral("terminal-surface"));

@@ -74,7 +74,7 @@ void ODWizardDoneStep::follow()
         m_grid->setValue({{{QStringLiteral("Server"), saved->name},
                            {QStringLiteral("Host"), saved->displayAddress()},
                            {QStringLiteral("User"), saved->user},
-                           {QStringLiteral("Auth"), QStringLiteral("SSH key \u00b7 password in Keychain")}},
+                           {QStringLiteral("Auth"), QStringLiteral("SSH key \u00b7 password in the keyring")}},
                           2});
     }
 }

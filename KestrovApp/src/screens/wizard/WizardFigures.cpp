@@ -118,7 +118,7 @@ QString named(const QString& serverName)
 QString connectKeyNote(const QString& serverName)
 {
     return QStringLiteral("The connection is made with your key pair \u2014 the only method %1 accepts. Your password "
-                          "is stored in the Keychain and used until the key is authorized.")
+                          "is stored in the keyring and used until the key is authorized.")
         .arg(named(serverName));
 }
 

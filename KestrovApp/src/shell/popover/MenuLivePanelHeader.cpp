@@ -56,7 +56,7 @@ QString MenuLivePanelHeader::cadenceText()
 
 QString MenuLivePanelHeader::cadenceHelp()
 {
-    return QStringLiteral("The menu bar panel updates every 2s while the remote agent can sample faster.");
+    return QStringLiteral("The tray panel updates every 2s while the remote agent can sample faster.");
 }
 
 MenuLivePanelHeader::MenuLivePanelHeader(QWidget* parent)

@@ -8,6 +8,7 @@
 #include "screens/inference/InferencePageFigures.h"
 #include "screens/inference/controls/ODThresholdsCard.h"
 #include "screens/inference/controls/ODVLLMCard.h"
+#include "stage/ServerSetupHints.h"
 #include "store/TelemetryStore.h"
 
 #include <QVBoxLayout>
@@ -28,8 +29,8 @@ ODControlsModule::ODControlsModule(const ODScreenServices& services, QWidget* pa
     m_empty = new ODCard(17);
     m_empty->setObjectName(QStringLiteral("controls-no-server"));
     m_empty->setContent(new ODEmptyState({QStringLiteral("No inference-capable servers"),
-                                          QStringLiteral("Set an Inference Manager Path on a server in Servers to "
-                                                         "enable this.")}));
+                                          QStringLiteral("Set \"inferenceManagerPath\" for a server in ")
+                                              + ServerSetupHints::listFile() + QStringLiteral(" to enable this.")}));
     column->addWidget(m_empty);
     m_cards = new QWidget;
     m_cards->setObjectName(QStringLiteral("controls-cards"));

@@ -82,7 +82,10 @@ void AgentWizardNumberField::refresh()
 {
     if (m_edit->isModified())
         return;
-    const QString shown = locale().toString(m_read());
+    // Ports, limits and days read as typed: a port grouped into "8,765" is no port the user would write.
+    QLocale plain = locale();
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    const QString shown = plain.toString(m_read());
     if (m_edit->text() != shown)
         m_edit->setText(shown);
 }

@@ -218,7 +218,7 @@ QWidget* AgentWizardView::apiPanel()
 QWidget* AgentWizardView::limitsPanel()
 {
     auto* panel = new AgentWizardPanel(QStringLiteral("Collection Limits"),
-                                       QStringLiteral("Bound response sizes for predictable polling and menu bar "
+                                       QStringLiteral("Bound response sizes for predictable polling and tray "
                                                       "updates."));
     m_processLimit = new AgentWizardNumberField(
         QStringLiteral("Process Limit"), AgentWizardSettings::processLimitRange, 25, 110,
