@@ -173,6 +173,7 @@ TEST(SessionsFigures, DerivesEveryListOfTheViewerOverTwoServers)
     for (const ODKPITile& tile : f.tiles)
         tiles << tile.label + u'=' + tile.value;
     EXPECT_EQ(tiles, (QStringList{u"Logins=13"_s, u"Sources=3"_s, u"Processes=2"_s, u"Commands=5"_s}));
+    EXPECT_EQ(f.tiles[0].unit, u"in 30d"_s) << "the login count is the usage report's over its window";
     EXPECT_EQ(f.tiles[0].color, ODColor::green);
     EXPECT_EQ(f.tiles[3].color, ODColor::purple);
 }

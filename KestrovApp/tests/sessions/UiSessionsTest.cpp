@@ -1,6 +1,7 @@
 #include "QtPrinting.h"
 
 #include "design/components/ODDanthDot.h"
+#include "design/components/ODEmptyState.h"
 #include "design/components/ODEyebrow.h"
 #include "design/components/ODKPIRow.h"
 #include "design/components/ODScreenHeading.h"
@@ -120,6 +121,36 @@ TEST_F(UiSessions, AnEmptySnapshotShowsEveryEmptyState)
     EXPECT_EQ(screen->activeSessionCard()->serverLine()->value().value, u"alpha (alpha.lab)"_s);
     ASSERT_EQ(screen->kpiRow()->tiles().size(), 4);
     EXPECT_EQ(screen->kpiRow()->tiles()[0].value, u"0"_s);
+}
+
+// The usage report counts four logins over 14 days but lists no origin, and the SSH log holds no sign-in: the
+// heading, the tiles and the two cards each say what they count rather than contradict one another.
+TEST_F(UiSessions, LoginsOfTheUsageReportAndSignInsOfTheLogSayWhatTheyCount)
+{
+    ODStageContext context;
+    UsageSummary usage;
+    usage.days = 14;
+    StudentUsage row;
+    row.username = u"ana"_s;
+    row.loginCount = 4;
+    usage.students = {row};
+    context.snapshot.usageSummaries = {usage};
+    screen->setStageContext(context);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(screen->heading()->value().subtitle, u"Ana · 4 logins in 14d"_s);
+    ASSERT_EQ(screen->kpiRow()->tiles().size(), 4);
+    const ODKPITile logins = screen->kpiRow()->tiles()[0];
+    EXPECT_EQ(logins.value + u' ' + logins.unit.value_or(QString()), u"4 in 14d"_s);
+    ASSERT_TRUE(screen->loginHistoryCard()->showsEmptyState());
+    const auto* history = screen->loginHistoryCard()->findChild<ODEmptyState*>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->value().title, u"No SSH sign-ins seen"_s);
+    EXPECT_TRUE(history->value().hint.contains(u"usage report"_s)) << history->value().hint.toStdString();
+    ASSERT_TRUE(screen->sourcesCard()->showsEmptyState());
+    const auto* sources = screen->sourcesCard()->findChild<ODEmptyState*>();
+    ASSERT_NE(sources, nullptr);
+    EXPECT_TRUE(sources->value().hint.contains(u"usage report"_s)) << sources->value().hint.toStdString();
 }
 
 TEST_F(UiSessions, ASecondSnapshotKeepsUnchangedRowsAsTheSameWidgets)

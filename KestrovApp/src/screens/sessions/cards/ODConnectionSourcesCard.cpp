@@ -18,8 +18,9 @@ ODConnectionSourcesCard::ODConnectionSourcesCard(std::function<void(const Connec
     column->setSpacing(0);
     m_eyebrow = new ODEyebrow({QStringLiteral("Connection Sources"), std::nullopt, ODColor::teal});
     column->addWidget(m_eyebrow);
-    m_empty = new ODEmptyState(
-        {QStringLiteral("No connection sources"), QStringLiteral("Origins you sign in from will appear here.")});
+    m_empty
+        = new ODEmptyState({QStringLiteral("No connection sources"),
+                            QStringLiteral("Origins the usage report lists for this account's logins appear here.")});
     column->addWidget(m_empty, 1);
     m_list = new QWidget;
     auto* rows = new QVBoxLayout(m_list);

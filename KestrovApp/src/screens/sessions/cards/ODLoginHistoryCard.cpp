@@ -24,9 +24,12 @@ ODLoginHistoryCard::ODLoginHistoryCard(QWidget* parent)
     m_eyebrow->setObjectName(QStringLiteral("sessions-logins-eyebrow"));
     m_eyebrow->setContentsMargins(0, 0, 0, 12);
     column->addWidget(m_eyebrow);
-    m_empty = new ODEmptyState({QStringLiteral("No verified logins on record"),
-                                QStringLiteral("Successful SSH sign-ins for this account will appear here once the "
-                                               "agent observes one.")});
+    // The login count beside this card is the usage report's tally; this card lists the sign-ins the server's SSH
+    // log holds, and says so, since the two can disagree.
+    m_empty = new ODEmptyState({QStringLiteral("No SSH sign-ins seen"),
+                                QStringLiteral("Successful SSH sign-ins of this account appear here once the agent "
+                                               "reads one from the server's log; the login count comes from the "
+                                               "usage report.")});
     column->addWidget(m_empty, 1);
     m_list = new QWidget;
     auto* rows = new QVBoxLayout(m_list);

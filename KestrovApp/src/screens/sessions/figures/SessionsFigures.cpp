@@ -168,7 +168,11 @@ QString subtitleText(const QString& monitorUsername,
 QList<ODKPITile> tiles(const ODSessionsFigures& figures)
 {
     return {
-        {QStringLiteral("Logins"), QString::number(figures.loginCount), std::nullopt, ODColor::green, 0},
+        // The count is the usage report's over its window, as the subtitle says: the tile names the window too.
+        {QStringLiteral("Logins"), QString::number(figures.loginCount),
+         figures.usageWindowDays ? std::optional(u"in "_s + QString::number(*figures.usageWindowDays) + u'd')
+                                 : std::nullopt,
+         ODColor::green, 0},
         {QStringLiteral("Sources"), QString::number(figures.sources.size()), std::nullopt, ODColor::cyan, 0},
         {QStringLiteral("Processes"), QString::number(figures.ownProcesses.size()), std::nullopt, ODColor::amber, 0},
         {QStringLiteral("Commands"), QString::number(figures.recentCommands.size()), std::nullopt, ODColor::purple, 0},
