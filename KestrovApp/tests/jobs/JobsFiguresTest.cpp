@@ -2,7 +2,10 @@
 
 #include "JobsFixtures.h"
 #include "design/tokens/ODColor.h"
+#include "design/tokens/ODFont.h"
 #include "screens/jobs/ODJobColumns.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +41,12 @@ TEST(JobsFigures, NoticesOfTheContentStates)
 {
     const QString idle = QStringLiteral("No jobs are queued or running on the gpu partition right now.");
     const QString error = QStringLiteral("SSH exited with code 127: bash: squeue: command not found");
-    EXPECT_EQ(JobsFigures::notice(Content::noServer, std::nullopt),
-              (ODJobsNotice{QStringLiteral("No server connected"),
-                            QStringLiteral("Add a server with the first-run wizard or in ~/.kestrov/servers.json to see the SLURM queue.")}));
+    EXPECT_EQ(
+        JobsFigures::notice(Content::noServer, std::nullopt),
+        (ODJobsNotice{
+            QStringLiteral("No server connected"),
+            QStringLiteral(
+                "Add a server with the first-run wizard or in ~/.kestrov/servers.json to see the SLURM queue.")}));
     EXPECT_EQ(JobsFigures::notice(Content::loading, std::nullopt),
               (ODJobsNotice{QStringLiteral("Loading queue…"), idle}));
     EXPECT_EQ(JobsFigures::notice(Content::empty, std::nullopt),
@@ -229,6 +235,15 @@ TEST(JobsFigures, OnlyTheNameColumnGrowsAndNeverBelowSixty)
         EXPECT_EQ(wide[i].width(), i == ODJobColumns::nameColumn ? 360 : ODJobColumns::widths[i]) << i;
     EXPECT_EQ(wide.first().left(), 16);
     EXPECT_EQ(wide.last().right(), narrow + 300 - 16);
+}
+
+// SLURM writes a day or more as "D-HH:MM:SS": the elapsed and left pair of a job weeks long fits its column whole
+// in the table's figure face.
+TEST(JobsFigures, TheTimesOfAJobWeeksLongFitTheirColumn)
+{
+    const QString longest = QStringLiteral("29-23:59:59 / 29-23:59:59");
+    const qreal needed = QFontMetricsF(ODFont::mono(11)).horizontalAdvance(longest);
+    EXPECT_LE(needed, ODJobColumns::widths[5]) << needed;
 }
 
 } // namespace

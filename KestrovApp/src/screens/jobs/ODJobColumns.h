@@ -16,8 +16,8 @@ inline constexpr qreal verticalPadding = 10;
 inline constexpr int nameColumn = 2;
 inline constexpr int actionColumn = 6;
 inline constexpr int count = 7;
-// The columns' widths; the name's entry is its minimum.
-inline constexpr qreal widths[count] = {72, 100, 60, 100, 56, 150, 110};
+// The columns' widths; the name's entry is its minimum. The times fit a job weeks long: "29-23:59:59 / 29-23:59:59".
+inline constexpr qreal widths[count] = {72, 100, 60, 100, 56, 166, 110};
 
 // The cells of a row or of the header whose whole rectangle is `row`.
 QList<QRectF> cells(const QRectF& row);
