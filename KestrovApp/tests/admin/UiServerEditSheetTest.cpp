@@ -278,8 +278,9 @@ TEST_F(UiServerEditSheet, DeleteAsksWithTheNameAndRemovesTheRecordAndItsPassword
     click(sheet.get(), u"server-delete"_s);
     ASSERT_NE(sheet->deleteConfirmation(), nullptr);
     EXPECT_EQ(sheet->deleteConfirmation()->text(), u"Delete node1?"_s);
-    EXPECT_EQ(sheet->deleteConfirmation()->informativeText(),
-              u"Removes the record from servers.json and clears its password saved in the keyring. This cannot be undone."_s);
+    EXPECT_EQ(
+        sheet->deleteConfirmation()->informativeText(),
+        u"Removes the record from servers.json and clears its password saved in the keyring. This cannot be undone."_s);
     find<QPushButton>(sheet->deleteConfirmation(), u"server-delete-cancel"_s)->click();
     settle();
     EXPECT_EQ(deleted.count(), 0);

@@ -107,7 +107,8 @@ TEST_F(UiTerminalScreen, WithoutAServerTheSurfaceSaysSoAndTheStripAndRailStay)
     EXPECT_TRUE(shown.surface()->emptyStateCover()->isVisible());
     EXPECT_FALSE(shown.surface()->placeholder()->isVisible());
     EXPECT_EQ(shown.surface()->emptyState()->value().title, u"No server configured");
-    EXPECT_EQ(shown.surface()->emptyState()->value().hint, u"Add one with the first-run wizard or in ~/.kestrov/servers.json, then press Start to open a session.");
+    EXPECT_EQ(shown.surface()->emptyState()->value().hint,
+              u"Add one with the first-run wizard or in ~/.kestrov/servers.json, then press Start to open a session.");
     EXPECT_EQ(shown.strip()->identity()->value().serverName, u"no server");
     EXPECT_TRUE(shown.rail()->isVisible());
     EXPECT_EQ(shown.rail()->width(), ODTerminalRail::railWidth);

@@ -182,9 +182,9 @@ QWidget* ODServerEditSheet::makeIdentitySection()
     m_port->setFixedWidth(90);
     m_identityFile = field(QStringLiteral("Identity File"), QStringLiteral("~/.ssh/id_ed25519"), false, true,
                            QStringLiteral("server-identity-file"));
-    m_password
-        = field(QStringLiteral("Password (moved to the keyring on save)"),
-                QStringLiteral("optional \u2014 the keyring is preferred"), true, true, QStringLiteral("server-password"));
+    m_password = field(QStringLiteral("Password (moved to the keyring on save)"),
+                       QStringLiteral("optional \u2014 the keyring is preferred"), true, true,
+                       QStringLiteral("server-password"));
     m_tags = field(QStringLiteral("Tags (comma)"), QStringLiteral("h100, lab"), false, false,
                    QStringLiteral("server-tags"));
     m_strictHostKeys = new ODToggleRow(QStringLiteral("Strict Host Key Checking"), std::nullopt, false);
