@@ -25,7 +25,7 @@ Step stepOf(const QString& command)
         {Step::bundle, QStringLiteral("---DPRE---")},
         {Step::access, QStringLiteral("__KESTROV_SSHAUTH__")},
         {Step::retention, QStringLiteral("__KESTROV_RETENTION__")},
-        {Step::discovery, QStringLiteral("__ENDUSER__")},
+        {Step::discovery, QStringLiteral("__ENDADOPTED__")},
         {Step::agentExport, QStringLiteral("/v1/export")},
         {Step::network, QStringLiteral("ip -brief address")},
     }};

@@ -35,6 +35,9 @@ constexpr QStringView adoptedStart = u"__ADOPTED__";
 constexpr QStringView userEnd = u"__ENDUSER__";
 constexpr QStringView recorderEnd = u"__ENDRECORDER__";
 constexpr QStringView adoptedEnd = u"__ENDADOPTED__";
+// The lines a block keeps of what the server sent: the end of the log, the recorder's last records.
+constexpr qsizetype logTailLines = 200;
+constexpr qsizetype recorderTailLines = 64;
 
 bool isBlank(QStringView text)
 {
@@ -51,6 +54,16 @@ struct OpenBlock {
     QStringList lines;
 };
 
+// The last `count` lines of `lines`, as tail -n counts them: a last empty line is the line feed that
+// ends the line before it.
+QStringList lastLines(const QStringList& lines, qsizetype count)
+{
+    const qsizetype ended = !lines.isEmpty() && lines.last().isEmpty() ? 1 : 0;
+    if (lines.size() - ended <= count)
+        return lines;
+    return lines.sliced(lines.size() - ended - count);
+}
+
 void closeBlock(std::optional<OpenBlock>& block, PerUserLogTails& tails)
 {
     if (!block)
@@ -59,10 +72,10 @@ void closeBlock(std::optional<OpenBlock>& block, PerUserLogTails& tails)
     if (block->pid && !isBlank(text)) {
         switch (block->kind) {
         case BlockKind::user:
-            tails.user.insert(*block->pid, text);
+            tails.user.insert(*block->pid, lastLines(block->lines, logTailLines).join(u'\n'));
             break;
         case BlockKind::recorder:
-            tails.recorder.insert(*block->pid, text);
+            tails.recorder.insert(*block->pid, lastLines(block->lines, recorderTailLines).join(u'\n'));
             break;
         case BlockKind::adopted:
             tails.adopted.insert(*block->pid, TextRules::trimmed(text).toString());
@@ -99,96 +112,182 @@ bool warnsOfNaN(const ParsedLogSignals& logSignals)
                        [](const QString& warning) { return warning.contains(u"nan", Qt::CaseInsensitive); });
 }
 
-// The lines of the discovery script; the pid list goes into the loop header.
+// The discovery script after its first lines (the marker token and the anchor pids in A).
 //
-// What differs from reading whatever a path names: the script may run as root (sudo), and the paths
-// it looks at are the process owner's to choose (links in the working folder, the file the process
-// writes to, wandb's folders). So a log candidate that is a symbolic link, or whose file another
-// account owns, is never a candidate, and the chosen file is checked again once opened (its owner),
-// so that swapping it for a link between the choice and the read gains nothing. Recorder files are
-// read only when the file opened lies in the owner's recorder folder.
+// It starts a fixed number of processes however many pids it is given, where a loop over the pids used
+// to start a score of them per pid: one find reads what /proc says of every pid (owner, working folder,
+// standard output and error), one getent the owners' homes, one find the log candidates named by path,
+// one find (and sort) lists all the working folders, one find the recorder folders; the choice is made
+// by bash. Then one find checks the files the script opened, and one tail reads the logs, another the
+// recorder logs, each pid's between separator lines that bash hands tail as files of their own.
 //
-// Every read is cut by bytes before lines: a file without line feeds is one line to "tail -n".
-QStringList scriptLines(const QString& pidList)
+// What differs from reading whatever a path names: the script may run as root (sudo), and the paths it
+// looks at are the process owner's to choose (links in the working folder, the file the process writes
+// to, wandb's folders). So a log candidate that is a symbolic link, or whose file another account owns,
+// is never a candidate (find -P reports a link as a link), and every chosen file is checked again once
+// opened: it must be the very file (device and inode) that was looked at, so that swapping it for a link
+// between the choice and the read gains nothing. Recorder files are read only from the owner's recorder
+// folder. find's records end in NUL, so no file name can pass for another record.
+//
+// Every read is cut by bytes (tail -c); the reader keeps the last lines of what came.
+QString scriptBody()
 {
-    const QString logBytes = QString::number(TrainingRuns::logTailBytes);
-    const QString recorderBytes = QString::number(recorderTailBytes);
-    const QString adoptedBytes = QString::number(adoptedPathBytes);
-    return {
-        QStringLiteral("set +e"),
-        markerTokenLine(),
-        QStringLiteral("consider() {"),
-        QStringLiteral("f=\"$1\""),
-        QStringLiteral("[ -n \"$f\" ] || return"),
-        QStringLiteral("[ -L \"$f\" ] && return"),
-        QStringLiteral("[ -r \"$f\" ] || return"),
-        QStringLiteral("[ -f \"$f\" ] || return"),
-        QStringLiteral("[ -n \"$OWNER_UID\" ] && [ \"$(stat -c %u \"$f\" 2>/dev/null)\" = \"$OWNER_UID\" ] || return"),
-        QStringLiteral("mt=$(stat -c %Y \"$f\" 2>/dev/null)"),
-        QStringLiteral("[ -n \"$mt\" ] || return"),
-        QStringLiteral("if [ \"$mt\" -gt \"$BEST_MT\" ] 2>/dev/null; then"),
-        QStringLiteral("BEST=\"$f\"; BEST_MT=\"$mt\""),
-        QStringLiteral("fi"),
-        QStringLiteral("}"),
-        QStringLiteral("inrecorder() {"),
-        QStringLiteral("f=\"$1\"; shift"),
-        QStringLiteral("{ [ -f /dev/fd/3 ] && case \"$(readlink /dev/fd/3 2>/dev/null)\" in \"$RREAL\"/*) \"$@\" <&3 "
-                       ";; esac; } 2>/dev/null 3<\"$f\""),
-        QStringLiteral("}"),
-        QStringLiteral("for PID in ") + pidList + QStringLiteral("; do"),
-        QStringLiteral("printf '__USER__%s %s\\n' \"$PID\" \"$kestrov_mark\""),
-        QStringLiteral("CWD=$(readlink -f \"/proc/$PID/cwd\" 2>/dev/null)"),
-        QStringLiteral("OWNER=$(stat -c %U \"/proc/$PID\" 2>/dev/null)"),
-        QStringLiteral("OWNER_UID=$(stat -c %u \"/proc/$PID\" 2>/dev/null)"),
-        QStringLiteral("HOMEDIR=$(getent passwd \"$OWNER\" 2>/dev/null | awk -F: '{print $6}')"),
-        QStringLiteral("BEST=\"\""),
-        QStringLiteral("BEST_MT=0"),
-        QStringLiteral("for fd in 1 2; do"),
-        QStringLiteral("target=$(readlink -f \"/proc/$PID/fd/$fd\" 2>/dev/null)"),
-        QStringLiteral("case \"$target\" in"),
-        QStringLiteral("/dev/*|''|*\"pipe:\"*|*\"socket:\"*) ;;"),
-        QStringLiteral("*) consider \"$target\" ;;"),
-        QStringLiteral("esac"),
-        QStringLiteral("done"),
-        QStringLiteral("if [ -n \"$CWD\" ]; then"),
-        QStringLiteral("consider \"$CWD/wandb/latest-run/files/output.log\""),
-        QStringLiteral("for d in \"$CWD\" \"$CWD/logs\" \"$CWD/outputs\"; do"),
-        QStringLiteral("[ -d \"$d\" ] || continue"),
-        QStringLiteral("while IFS= read -r f; do"),
-        QStringLiteral("consider \"$f\""),
-        QStringLiteral("done < <(find \"$d\" -maxdepth 1 -type f \\( -name '*.log' -o -name '*.out' -o -name '*.err' "
-                       "\\) -printf '%T@ %p\\n' 2>/dev/null | sort -nr | head -10 | awk '{ $1=\"\"; sub(/^ /,\"\"); "
-                       "print }')"),
-        QStringLiteral("done"),
-        QStringLiteral("fi"),
-        QStringLiteral("if [ -n \"$HOMEDIR\" ]; then"),
-        QStringLiteral("consider \"$HOMEDIR/wandb/latest-run/files/output.log\""),
-        QStringLiteral("fi"),
-        QStringLiteral("if [ -n \"$BEST\" ]; then"),
-        QStringLiteral("{ [ -f /dev/fd/3 ] && [ \"$(stat -L -c %u /dev/fd/3 2>/dev/null)\" = \"$OWNER_UID\" ] && tail "
-                       "-c ")
-            + logBytes + QStringLiteral(" <&3 | tail -n 200; } 2>/dev/null 3<\"$BEST\""),
-        QStringLiteral("fi"),
-        QStringLiteral("printf '\\n__ENDUSER__ %s\\n' \"$kestrov_mark\""),
-        QStringLiteral("printf '__RECORDER__%s %s\\n' \"$PID\" \"$kestrov_mark\""),
-        QStringLiteral("RDIR=\"/var/lib/oriv-danth/training/$OWNER\""),
-        QStringLiteral("RREAL=$(readlink -f \"$RDIR\" 2>/dev/null)"),
-        QStringLiteral("if [ -n \"$OWNER\" ] && [ -d \"$RDIR\" ] && [ -n \"$RREAL\" ]; then"),
-        QStringLiteral("RBEST=$(find \"$RDIR\" -maxdepth 1 -type f -name \"${PID}-*.log\" -printf '%T@ %p\\n' "
-                       "2>/dev/null | sort -nr | head -1 | awk '{ $1=\"\"; sub(/^ /,\"\"); print }')"),
-        QStringLiteral("if [ -n \"$RBEST\" ]; then"),
-        QStringLiteral("inrecorder \"$RBEST\" tail -c ") + recorderBytes + QStringLiteral(" | tail -n 64"),
-        QStringLiteral("fi"),
-        QStringLiteral("fi"),
-        QStringLiteral("printf '\\n__ENDRECORDER__ %s\\n' \"$kestrov_mark\""),
-        QStringLiteral("printf '__ADOPTED__%s %s\\n' \"$PID\" \"$kestrov_mark\""),
-        QStringLiteral("if [ -n \"$OWNER\" ] && [ -d \"$RDIR\" ] && [ -n \"$RREAL\" ]; then"),
-        QStringLiteral("AF=$(find \"$RDIR\" -maxdepth 1 -type f -name \"${PID}-*.adopted\" 2>/dev/null | head -1)"),
-        QStringLiteral("[ -n \"$AF\" ] && inrecorder \"$AF\" head -c ") + adoptedBytes,
-        QStringLiteral("fi"),
-        QStringLiteral("printf '\\n__ENDADOPTED__ %s\\n' \"$kestrov_mark\""),
-        QStringLiteral("done"),
-    };
+    static const QString body = QStringLiteral(R"(set -f
+declare -A TY=() RD=() OU=() MT=() ID=() ON=() LK=() HOMEOF=() BEST=() RBEST=() AF=() OPENED=() FDOF=() GOOD=()
+SEARCH=() RSEARCH=() RECS=()
+kestrov_facts() {
+local meta p l
+while IFS= read -r -d '' meta && IFS= read -r -d '' p && IFS= read -r -d '' l; do
+set -- $meta
+if [ "$1" = L ]; then LK[$p]=$l; else RD[$p]=$1; TY[$p]=$2; OU[$p]=$3; MT[$p]=${4%%.*}; ID[$p]=$5; ON[$p]=$6; fi
+done
+}
+kestrov_stat() {
+[ "$#" -gt 0 ] || return
+find -P "$@" -maxdepth 0 \( -type l -printf 'L\0%p\0%l\0' -o -readable -printf 'r %y %U %T@ %D:%i %u\0%p\0\0' -o -printf 'n %y %U %T@ %D:%i %u\0%p\0\0' \) 2>/dev/null
+}
+kestrov_list() {
+local rec meta p
+while IFS= read -r -d '' rec; do
+meta=${rec%%$'\t'*}; p=${rec#*$'\t'}
+set -- $meta
+MT[$p]=${1%%.*}; RD[$p]=$2; TY[$p]=f; OU[$p]=$3; ID[$p]=$4; RECS+=("$p")
+done < <(find -P "$@" \( -readable -printf '%T@ r %U %D:%i\t%p\0' -o -printf '%T@ n %U %D:%i\t%p\0' \) 2>/dev/null | LC_ALL=C sort -z -r -n)
+}
+kestrov_ok() {
+[ -n "$1" ] && [ "${TY[$1]}" = f ] && [ "${RD[$1]}" = r ] && [ -n "$2" ] && [ "${OU[$1]}" = "$2" ]
+}
+kestrov_consider() {
+kestrov_ok "$1" "$OUID" || return
+if [ "${MT[$1]}" -gt "$BEST_MT" ] 2>/dev/null; then B="$1"; BEST_MT=${MT[$1]}; fi
+}
+kestrov_recorded() {
+[ -n "$OWNER" ] && [ "${f%/*}" = "$RDIR" ] && [ "${TY[$f]}" = f ] && [ "${RD[$f]}" = r ]
+}
+S=()
+for P in "${A[@]}"; do S+=("/proc/$P" "/proc/$P/cwd" "/proc/$P/fd/1" "/proc/$P/fd/2"); done
+kestrov_facts < <(kestrov_stat "${S[@]}")
+RDIRS=(); RNAMES=(); declare -A RLISTED=()
+for P in "${A[@]}"; do
+OWNER=${ON[/proc/$P]}; RDIR="/var/lib/oriv-danth/training/$OWNER"
+SEARCH+=("$P")
+if [ -n "$OWNER" ] && [ -d "$RDIR" ]; then
+RSEARCH+=("$P"); RNAMES+=(-o -name "$P-*.log" -o -name "$P-*.adopted")
+[ -n "${RLISTED[$RDIR]}" ] || { RLISTED[$RDIR]=1; RDIRS+=("$RDIR"); }
+fi
+done
+if [ "${#SEARCH[@]}" -gt 0 ]; then
+NAMES=()
+for P in "${SEARCH[@]}"; do [ -n "${ON[/proc/$P]}" ] && NAMES+=("${ON[/proc/$P]}"); done
+if [ "${#NAMES[@]}" -gt 0 ]; then
+while IFS=: read -r n _ _ _ _ h _; do HOMEOF[$n]=$h; done < <(getent passwd "${NAMES[@]}" 2>/dev/null)
+fi
+E=(); D=()
+declare -A LISTED=()
+for P in "${SEARCH[@]}"; do
+for fd in 1 2; do
+t=${LK[/proc/$P/fd/$fd]}
+case "$t" in /dev/*|''|*"pipe:"*|*"socket:"*) ;; /*) E+=("$t") ;; esac
+done
+c=${LK[/proc/$P/cwd]}
+case "$c" in /*) E+=("$c/wandb/latest-run/files/output.log")
+for d in "$c" "$c/logs" "$c/outputs"; do [ -n "${LISTED[$d]}" ] || { LISTED[$d]=1; D+=("$d"); }; done ;;
+esac
+n=${ON[/proc/$P]}
+[ -n "$n" ] && h=${HOMEOF[$n]} || h=""
+case "$h" in /*) E+=("$h/wandb/latest-run/files/output.log") ;; esac
+done
+kestrov_facts < <(kestrov_stat "${E[@]}")
+[ "${#D[@]}" -gt 0 ] && kestrov_list "${D[@]}" -mindepth 1 -maxdepth 1 -type f \( -name '*.log' -o -name '*.out' -o -name '*.err' \)
+for P in "${SEARCH[@]}"; do
+OUID=${OU[/proc/$P]}; B=""; BEST_MT=0
+for fd in 1 2; do
+t=${LK[/proc/$P/fd/$fd]}
+case "$t" in /dev/*|''|*"pipe:"*|*"socket:"*) ;; *) kestrov_consider "$t" ;; esac
+done
+c=${LK[/proc/$P/cwd]}
+if [ -n "$c" ]; then
+kestrov_consider "$c/wandb/latest-run/files/output.log"
+for d in "$c" "$c/logs" "$c/outputs"; do
+n=0
+for f in "${RECS[@]}"; do
+[ "$n" -lt 10 ] || break
+g=${f%/*}; [ -n "$g" ] || g=/
+[ "$g" = "$d" ] || continue
+n=$((n + 1)); kestrov_consider "$f"
+done
+done
+fi
+n=${ON[/proc/$P]}
+[ -n "$n" ] && h=${HOMEOF[$n]} || h=""
+[ -n "$h" ] && kestrov_consider "$h/wandb/latest-run/files/output.log"
+[ -n "$B" ] && BEST[$P]=$B
+done
+fi
+if [ "${#RSEARCH[@]}" -gt 0 ]; then
+RECS=()
+kestrov_list "${RDIRS[@]}" -mindepth 1 -maxdepth 1 -type f \( -false "${RNAMES[@]}" \)
+for P in "${RSEARCH[@]}"; do
+OWNER=${ON[/proc/$P]}; RDIR="/var/lib/oriv-danth/training/$OWNER"
+for f in "${RECS[@]}"; do
+[ "${f%/*}" = "$RDIR" ] || continue
+case "${f##*/}" in
+"$P"-*.log) [ -n "${RBEST[$P]}" ] || { kestrov_recorded && RBEST[$P]=$f; } ;;
+"$P"-*.adopted) [ -n "${AF[$P]}" ] || { kestrov_recorded && AF[$P]=$f; } ;;
+esac
+done
+done
+fi
+V=()
+kestrov_open() {
+[ -n "$2" ] || return
+{ exec {fd}<"$2"; } 2>/dev/null || return
+OPENED[$fd]=$2; FDOF[$1]=$fd; V+=("/dev/fd/$fd")
+}
+for P in "${A[@]}"; do
+kestrov_open "BEST.$P" "${BEST[$P]}"
+kestrov_open "RBEST.$P" "${RBEST[$P]}"
+kestrov_open "AF.$P" "${AF[$P]}"
+done
+if [ "${#V[@]}" -gt 0 ]; then
+while IFS= read -r -d '' rec; do
+fd=${rec%% *}; fd=${fd##*/}
+[ "${rec#* }" = "f ${ID[${OPENED[$fd]}]}" ] && GOOD[$fd]=1
+done < <(find -L "${V[@]}" -maxdepth 0 -printf '%p %y %D:%i\0' 2>/dev/null)
+fi
+kestrov_tails() {
+local kind=$1 key=$2 bytes=$3 args=() s fd P
+for P in "${A[@]}"; do
+fd=${FDOF[$key.$P]}
+[ -n "$fd" ] && [ -n "${GOOD[$fd]}" ] && args+=("$P")
+done
+if [ "${#args[@]}" -eq 0 ]; then
+for P in "${A[@]}"; do printf '__%s__%s %s\n\n__END%s__ %s\n' "$kind" "$P" "$kestrov_mark" "$kind" "$kestrov_mark"; done
+return
+fi
+args=()
+for P in "${A[@]}"; do
+if [ "${#args[@]}" -eq 0 ]; then exec {s}<<<"__${kind}__$P $kestrov_mark" || return; else exec {s}<<<$'\n'"__END${kind}__ $kestrov_mark"$'\n'"__${kind}__$P $kestrov_mark" || return; fi
+args+=("/dev/fd/$s")
+fd=${FDOF[$key.$P]}
+[ -n "$fd" ] && [ -n "${GOOD[$fd]}" ] && args+=("/dev/fd/$fd")
+done
+exec {s}<<<$'\n'"__END${kind}__ $kestrov_mark" || return
+tail -q -c "$bytes" "${args[@]}" "/dev/fd/$s" 2>/dev/null
+}
+kestrov_tails USER BEST @LOGBYTES@
+kestrov_tails RECORDER RBEST @RECORDERBYTES@
+for P in "${A[@]}"; do
+printf '__ADOPTED__%s %s\n' "$P" "$kestrov_mark"
+fd=${FDOF[AF.$P]}
+if [ -n "$fd" ] && [ -n "${GOOD[$fd]}" ]; then IFS= read -r -d '' -N @ADOPTEDBYTES@ t <&"$fd"; printf '%s' "$t"; fi
+printf '\n__ENDADOPTED__ %s\n' "$kestrov_mark"
+done
+)")
+                                    .replace(QStringLiteral("@LOGBYTES@"), QString::number(TrainingRuns::logTailBytes))
+                                    .replace(QStringLiteral("@RECORDERBYTES@"), QString::number(recorderTailBytes))
+                                    .replace(QStringLiteral("@ADOPTEDBYTES@"), QString::number(adoptedPathBytes));
+    return body;
 }
 
 } // namespace
@@ -212,7 +311,9 @@ QString perUserLogDiscoveryCommand(const QList<qint64>& pids)
     pidWords.reserve(pids.size());
     for (const qint64 pid : pids)
         pidWords << ShellQuote::quotedIfNeeded(QString::number(pid));
-    return scriptLines(pidWords.join(u' ')).join(u'\n');
+    return QStringList{QStringLiteral("set +e"), markerTokenLine(), QStringLiteral("A=(") + pidWords.join(u' ') + u')',
+                       scriptBody()}
+        .join(u'\n');
 }
 
 PerUserLogTails parsePerUserLogTails(const QString& output)
@@ -344,7 +445,8 @@ QFuture<QList<TrainingRun>> enrichPerUserRunsWithLogs(const CollectionContext& c
             // A discovery that could not run costs the runs nothing but their logs.
             if (!output)
                 return runs;
-            return applyLogTails(runs, parsePerUserLogTails(*output), now);
+            const PerUserLogTails tails = parsePerUserLogTails(*output);
+            return applyLogTails(runs, tails, now);
         });
 }
 

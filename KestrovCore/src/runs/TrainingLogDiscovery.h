@@ -36,20 +36,22 @@ inline constexpr QStringView recorderLogPathPattern = u"/var/lib/oriv-danth/trai
 // decimal number of at least 2. None: the run takes no part in discovery.
 std::optional<qint64> anchorPID(const TrainingRun& run);
 
-// One bash script that prints, for every pid in order, a user block (the last 200 lines of the
-// newest log the process writes: its standard output or error, wandb's output.log in its working or
-// home folder, or a *.log, *.out or *.err file in its working folder and its "logs" and "outputs"
-// subfolders), a recorder block (the last 64 lines of the recorder's newest "<pid>-*.log") and an
-// adopted block (the recorder's "<pid>-*.adopted" file). Run with root rights it still reads only
-// what the process's owner owns: a log candidate that is a symbolic link, or whose file belongs to
-// anyone else, is passed over, and a recorder file is read only when the file opened is inside the
-// owner's recorder folder. Every start and end line carries the script's marker token
-// (MarkerSections.h), so a log that holds such lines starts or ends no block.
+// One bash script that prints, for every pid, a user block (the last 200 lines of the newest log the
+// process writes: its standard output or error, wandb's output.log in its working or home folder, or a
+// *.log, *.out or *.err file in its working folder and its "logs" and "outputs" subfolders), a recorder
+// block (the last 64 lines of the recorder's newest "<pid>-*.log") and an adopted block (the recorder's
+// "<pid>-*.adopted" file). It starts the same few processes however many pids it has. Run with root
+// rights it still reads only what the process's owner owns: a log candidate that is a symbolic link, or
+// whose file belongs to anyone else, is passed over, a recorder file is read only from the owner's
+// recorder folder, and a file is read only when the file opened is the one looked at. Every start and
+// end line carries the script's marker token (MarkerSections.h), so a log that holds such lines starts
+// or ends no block.
 QString perUserLogDiscoveryCommand(const QList<qint64>& pids);
 
 // Cuts the script's output at its block markers; the first marker line's token is the output's, and a
 // line with another token (or none, after one with a token) is a block's text. Blocks whose text is
-// blank are not kept; adopted paths are kept trimmed.
+// blank are not kept; a user block keeps its last 200 lines, a recorder block its last 64, and adopted
+// paths are kept trimmed.
 PerUserLogTails parsePerUserLogTails(const QString& output);
 
 // The run updated from the blocks of its anchor pid, as a pass at `now` makes it; unchanged when

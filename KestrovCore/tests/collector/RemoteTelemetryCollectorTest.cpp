@@ -220,10 +220,9 @@ TEST_F(Collector, TurnsABundleIntoGPUsProcessesWithoutHelpersAndSensors)
     EXPECT_DOUBLE_EQ(run.vramUsedGB, (61000.0 + 300.0) / 1024);
     EXPECT_DOUBLE_EQ(run.gpuUtilization, 69.0);
     const QList<FakeRunner::Call> calls = m_runner->calls();
-    EXPECT_EQ(
-        std::count_if(calls.cbegin(), calls.cend(),
-                      [](const FakeRunner::Call& call) { return call.command.contains(u"for PID in 4242; do"_s); }),
-        1);
+    EXPECT_EQ(std::count_if(calls.cbegin(), calls.cend(),
+                            [](const FakeRunner::Call& call) { return call.command.contains(u"A=(4242)"_s); }),
+              1);
 
     // Nothing here crosses an alert limit, and the script fall-back has no usage or agent data.
     EXPECT_TRUE(snapshot.alerts.isEmpty());
@@ -331,7 +330,7 @@ TEST_F(Collector, SudoServerRunsTheBundleThroughSudoWithItsPasswordOnStandardInp
     // The log discovery of ada's run goes through sudo with the same password.
     const QList<FakeRunner::Call> calls = m_runner->calls();
     const auto discovery = std::find_if(calls.cbegin(), calls.cend(), [](const FakeRunner::Call& call) {
-        return call.command.contains(u"for PID in 4242; do"_s);
+        return call.command.contains(u"A=(4242)"_s);
     });
     ASSERT_NE(discovery, calls.cend());
     EXPECT_EQ(discovery->command,

@@ -10,7 +10,15 @@
 #include "runs/TrainingRuns.h"
 #include "secrets/InMemorySecretStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,29 +106,139 @@ INSTANTIATE_TEST_SUITE_P(
                       AnchorPIDCase{"neither", {{u"lr"_s, u"1"_s}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TrainingLogDiscovery, CommandLoopsOverThePidsInOrderAndIsValidBash)
+TEST(TrainingLogDiscovery, CommandNamesThePidsInOrderAndIsValidBash)
 {
     const QString command = TrainingLogDiscovery::perUserLogDiscoveryCommand({4242, 5151});
     const QStringList lines = command.split(u'\n');
     EXPECT_EQ(lines.first(), u"set +e");
     EXPECT_EQ(lines.value(1), markerTokenLine());
-    EXPECT_EQ(lines.count(u"for PID in 4242 5151; do"_s), 1);
-    EXPECT_EQ(lines.last(), u"done");
-    for (const char* marker :
-         {"printf '__USER__%s %s\\n' \"$PID\" \"$kestrov_mark\"", "printf '\\n__ENDUSER__ %s\\n' \"$kestrov_mark\"",
-          "printf '__RECORDER__%s %s\\n' \"$PID\" \"$kestrov_mark\"",
-          "printf '\\n__ENDRECORDER__ %s\\n' \"$kestrov_mark\"",
-          "printf '__ADOPTED__%s %s\\n' \"$PID\" \"$kestrov_mark\"",
-          "printf '\\n__ENDADOPTED__ %s\\n' \"$kestrov_mark\""})
-        EXPECT_EQ(lines.count(QString::fromUtf8(marker)), 1) << marker;
-    EXPECT_TRUE(command.contains(u"tail -n 200"_s));
-    EXPECT_TRUE(command.contains(u"tail -n 64"_s));
+    EXPECT_EQ(lines.value(2), u"A=(4242 5151)");
     EXPECT_TRUE(command.contains(u"/var/lib/oriv-danth/training/$OWNER"_s));
 
     QProcess bash;
     bash.start(u"bash"_s, {u"-n"_s, u"-c"_s, command});
     ASSERT_TRUE(bash.waitForFinished(10000));
     EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+}
+
+// Eight trainings of this machine, each writing its standard output to a file in its folder and with a
+// log in its "logs" folder, read by the real script in bash: every one gets the tail of its newest log,
+// and the script starts the same processes for the eight as for one of them.
+class DiscoveryOnThisMachine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"tools"_s));
+        for (const char* tool : {"find", "tail", "getent", "sort", "od", "tr", "stat", "readlink", "awk", "head", "cat",
+                                 "sed", "grep", "ls", "date", "basename", "dirname", "realpath"}) {
+            const QString real = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+            if (real.isEmpty())
+                continue;
+            QFile wrapper(m_dir.filePath(u"tools/"_s + QString::fromLatin1(tool)));
+            ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+            wrapper.write("#!/bin/sh\necho " + QByteArray(tool) + " >> " + m_dir.filePath(u"started"_s).toUtf8()
+                          + "\nexec " + real.toUtf8() + " \"$@\"\n");
+            wrapper.close();
+            wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        for (int i = 0; i < 8; ++i) {
+            const QString folder = m_dir.filePath(u"run%1"_s.arg(i));
+            ASSERT_TRUE(QDir().mkpath(folder + u"/logs"_s));
+            QFile log(folder + u"/logs/train.log"_s);
+            ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+            log.write(u"step 1 loss %1\n"_s.arg(i).toUtf8());
+            log.close();
+            auto* training = new QProcess;
+            m_trainings.emplace_back(training);
+            training->setWorkingDirectory(folder);
+            training->setStandardOutputFile(folder + u"/stdout.txt"_s);
+            training->start(u"sleep"_s, {u"60"_s});
+            ASSERT_TRUE(training->waitForStarted());
+            m_pids << training->processId();
+            // The training has printed nothing for an hour: its log is the newest candidate.
+            ASSERT_TRUE(touch(folder + u"/stdout.txt"_s, -3600));
+        }
+    }
+
+    // Gives the file a modification time `seconds` from now.
+    static bool touch(const QString& path, int seconds)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+            && file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime);
+    }
+
+    void TearDown() override
+    {
+        for (const auto& training : m_trainings) {
+            training->kill();
+            training->waitForFinished();
+        }
+    }
+
+    // The tools the script started, by name, and what it printed.
+    std::pair<QStringList, QString> discover(const QList<qint64>& pids)
+    {
+        QFile::remove(m_dir.filePath(u"started"_s));
+        QProcess bash;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"PATH"_s, m_dir.filePath(u"tools"_s) + u":/usr/bin:/bin"_s);
+        bash.setProcessEnvironment(environment);
+        bash.start(u"bash"_s, {u"-c"_s, TrainingLogDiscovery::perUserLogDiscoveryCommand(pids)});
+        EXPECT_TRUE(bash.waitForFinished(30000));
+        QFile started(m_dir.filePath(u"started"_s));
+        EXPECT_TRUE(started.open(QIODevice::ReadOnly));
+        QStringList tools = QString::fromUtf8(started.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        tools.sort();
+        return {tools, QString::fromUtf8(bash.readAllStandardOutput())};
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_trainings;
+    QList<qint64> m_pids;
+};
+
+TEST_F(DiscoveryOnThisMachine, StartsTheSameProcessesForEightTrainingsAsForOne)
+{
+    const auto [forOne, oneOutput] = discover({m_pids.first()});
+    const auto [forEight, output] = discover(m_pids);
+
+    EXPECT_EQ(forEight, forOne);
+    EXPECT_LE(forEight.size(), 12) << forEight.join(u' ').toStdString();
+    const PerUserLogTails tails = TrainingLogDiscovery::parsePerUserLogTails(output);
+    ASSERT_EQ(tails.user.size(), 8) << output.toStdString();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(tails.user.value(m_pids[i]), u"step 1 loss %1\n"_s.arg(i)) << "run " << i;
+    EXPECT_EQ(TrainingLogDiscovery::parsePerUserLogTails(oneOutput).user.keys(), QList<qint64>{m_pids.first()});
+}
+
+// The newest candidate wins, a later write moves the choice, and a log longer than the tail keeps its
+// last 200 lines.
+TEST_F(DiscoveryOnThisMachine, TheNewestCandidateGivesItsLast200Lines)
+{
+    const QString folder = m_dir.filePath(u"run3"_s);
+    QFile out(folder + u"/stdout.txt"_s);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 500; ++i)
+        out.write(u"stdout line %1\n"_s.arg(i).toUtf8());
+    out.close();
+    ASSERT_TRUE(touch(out.fileName(), 60));
+
+    const PerUserLogTails tails = TrainingLogDiscovery::parsePerUserLogTails(discover({m_pids[3]}).second);
+
+    const QStringList lines = tails.user.value(m_pids[3]).split(u'\n');
+    ASSERT_EQ(lines.size(), 201);
+    EXPECT_EQ(lines.first(), u"stdout line 300");
+    EXPECT_EQ(lines.value(199), u"stdout line 499");
+
+    QFile log(folder + u"/logs/train.log"_s);
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.write("step 2 loss 0.25\n");
+    log.close();
+    ASSERT_TRUE(touch(log.fileName(), 120));
+    EXPECT_EQ(TrainingLogDiscovery::parsePerUserLogTails(discover({m_pids[3]}).second).user.value(m_pids[3]),
+              u"step 1 loss 3\nstep 2 loss 0.25\n"_s);
 }
 
 // --- reading the blocks -------------------------------------------------------------------------------
