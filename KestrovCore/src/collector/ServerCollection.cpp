@@ -50,6 +50,8 @@ struct ServerWork {
     QList<ProcessStat> processes;
     ParsedLogSignals logSignals;
     std::optional<SystemSensors> sensors;
+    // The sensors read by their own script when the bundle carried no sensor section.
+    QFuture<std::optional<SystemSensors>> sensorsApart;
     QList<TrainingRun> runs;
     QList<KestrovAlert> alerts;
     QList<LabEvent> labEvents;
@@ -113,7 +115,29 @@ readSensors(const ServerConfig& server, const TelemetryBundle& sections, const Q
     return sensors;
 }
 
-// Cuts and parses the bundle. Runs on a pool thread.
+bool carriesSensors(const TelemetryBundle& sections)
+{
+    return sections.contains(TelemetrySection::cpuThermal) || sections.contains(TelemetrySection::diskIO)
+        || sections.contains(TelemetrySection::loadAvg);
+}
+
+// An agent may send a bundle without the sensor sections the script prints; the server still has
+// them, and they are read as the script reads them. A script that fails leaves the server without
+// sensors, as a script bundle without readings does.
+QFuture<std::optional<SystemSensors>> readSensorsApart(const Work& work)
+{
+    return chain(runTelemetryCommand(work->context, sensorsCommand(), work->server,
+                                     remoteTimeoutSeconds(work->server, bundleExtraSeconds, bundleFloorSeconds)))
+        .then(QtFuture::Launch::Async,
+              [server = work->server, now = work->now](const CommandOutput& output) -> std::optional<SystemSensors> {
+                  if (!output)
+                      return std::nullopt;
+                  return readSensors(server, parseTelemetryBundle(*output), now);
+              });
+}
+
+// Cuts and parses the bundle; starts the sensors' own script when the bundle carried none of them.
+// Runs on a pool thread.
 Work parseBundle(Work work)
 {
     const ServerConfig& server = work->server;
@@ -124,7 +148,12 @@ Work parseBundle(Work work)
     work->logTail = TrainingRuns::cappedLogTail(sectionText(sections, TelemetrySection::log));
     const QDateTime now = work->now;
     work->logSignals = TrainingLogParser::parse(work->logTail, [now] { return now; });
-    work->sensors = readSensors(server, sections, now);
+    if (carriesSensors(sections)) {
+        work->sensors = readSensors(server, sections, now);
+        work->sensorsApart = readyFuture(std::optional<SystemSensors>());
+    } else {
+        work->sensorsApart = readSensorsApart(work);
+    }
     return work;
 }
 
@@ -283,8 +312,8 @@ QFuture<ServerCollectionResult> collectFromBundle(const CollectionContext& conte
                                                   const QDateTime& now,
                                                   const QFuture<ServerAccessData>& access)
 {
-    auto work
-        = std::make_shared<ServerWork>(ServerWork{context, server, now, bundle, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+    auto work = std::make_shared<ServerWork>(
+        ServerWork{context, server, now, bundle, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
     return chain(readyFuture(std::move(work)))
         .then(QtFuture::Launch::Async,
               [](Work work) {
@@ -299,6 +328,16 @@ QFuture<ServerCollectionResult> collectFromBundle(const CollectionContext& conte
               })
         .unwrap()
         .then(QtFuture::Launch::Async, [](Work work) { return readNetwork(applyRules(std::move(work))); })
+        .unwrap()
+        .then(QtFuture::Launch::Sync,
+              [](Work work) {
+                  return chain(work->sensorsApart)
+                      .then(QtFuture::Launch::Sync, [work](const std::optional<SystemSensors>& sensors) {
+                          if (sensors)
+                              work->sensors = sensors;
+                          return work;
+                      });
+              })
         .unwrap()
         .then(QtFuture::Launch::Sync,
               [access](Work work) {

@@ -43,8 +43,9 @@ QFuture<ServerCollectionResult> collectServer(const CollectionContext& context, 
 QFuture<TelemetryBundleOutcome> collectTelemetryBundle(const CollectionContext& context, const ServerConfig& server);
 
 // Everything the server yields from its bundle: GPUs, processes without the collection's own helper
-// processes, runs, alerts, lab events, network summary with the login data of `access`, sensors, the
-// summary and the agent's records under the server record's name.
+// processes, runs, alerts, lab events, network summary with the login data of `access`, sensors (from
+// sensorsCommand when the bundle has no sensor section, as an agent's may lack them), the summary and the
+// agent's records under the server record's name.
 QFuture<ServerCollectionResult> collectFromBundle(const CollectionContext& context,
                                                   const ServerConfig& server,
                                                   const TelemetryBundleResult& bundle,

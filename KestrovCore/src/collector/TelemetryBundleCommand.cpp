@@ -72,6 +72,22 @@ QString processTableLine(qint64 rows, const QString& passToken)
                        + passToken + QStringLiteral(" -v self=$$ '") + ownRows);
 }
 
+// The CPU_THERMAL, DISK_IO and LOADAVG sections, each with its marker line.
+QStringList sensorLines()
+{
+    return {
+        markerLine(TelemetrySection::cpuThermal),
+        QStringLiteral("for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); "
+                       "v=$(cat $z/temp 2>/dev/null); [ -n \"$t\" ] && [ -n \"$v\" ] && "
+                       "printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true"),
+        markerLine(TelemetrySection::diskIO),
+        QStringLiteral("{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; "
+                       "cat /proc/diskstats 2>/dev/null; echo '---DEND---'; } 2>/dev/null || true"),
+        markerLine(TelemetrySection::loadAvg),
+        QStringLiteral("cat /proc/loadavg 2>/dev/null || true"),
+    };
+}
+
 } // namespace
 
 QString telemetryBundleCommand(const ServerConfig& server, const QString& passToken)
@@ -89,17 +105,9 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
         gpuProcessesLine,
         markerLine(TelemetrySection::processes),
         processTableLine(rows, passToken),
-        markerLine(TelemetrySection::cpuThermal),
-        QStringLiteral("for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); "
-                       "v=$(cat $z/temp 2>/dev/null); [ -n \"$t\" ] && [ -n \"$v\" ] && "
-                       "printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true"),
-        markerLine(TelemetrySection::diskIO),
-        QStringLiteral("{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; "
-                       "cat /proc/diskstats 2>/dev/null; echo '---DEND---'; } 2>/dev/null || true"),
-        markerLine(TelemetrySection::loadAvg),
-        QStringLiteral("cat /proc/loadavg 2>/dev/null || true"),
-        markerLine(TelemetrySection::log),
     };
+    lines << sensorLines();
+    lines << markerLine(TelemetrySection::log);
     const QString logPath
         = server.logPaths.isEmpty() ? QString() : TextRules::trimmed(server.logPaths.first()).toString();
     if (!logPath.isEmpty()) {
@@ -109,6 +117,11 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
                      .arg(quoted, QString::number(TrainingRuns::logTailBytes));
     }
     return lines.join(u'\n');
+}
+
+QString sensorsCommand()
+{
+    return (QStringList{markerTokenLine()} << sensorLines()).join(u'\n');
 }
 
 QSet<qint64> passProcessIDs(QStringView processesSection, QStringView passToken)

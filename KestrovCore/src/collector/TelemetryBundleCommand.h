@@ -21,6 +21,10 @@ namespace kestrov {
 // with a number.
 QString telemetryBundleCommand(const ServerConfig& server, const QString& passToken = QString());
 
+// The bundle script's CPU_THERMAL, DISK_IO and LOADAVG sections alone, marker token first: how the
+// sensors of a server are read when its agent's bundle carries none of them.
+QString sensorsCommand();
+
 inline constexpr char passProcessesTag[] = "kestrov-pass";
 
 // The pids that the PROCESSES section's "kestrov-pass" line names for `passToken`; none without that

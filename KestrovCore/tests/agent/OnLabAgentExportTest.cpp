@@ -415,6 +415,24 @@ TEST_F(OnLabAgentRecords, EverythingTheAgentSentCarriesTheRecordsName)
     EXPECT_EQ(told()[0].first, u"lab-record");
 }
 
+// The lab's agent sends GPUs and processes but no sensor section: the server's load, disk I/O and temperatures
+// are read on it as the script reads them, so they reach the screens on the agent's road too.
+TEST_F(OnLabAgentRecords, SensorsTheAgentDoesNotSendAreReadOnTheServer)
+{
+    ASSERT_TRUE(startAgent());
+    setAgentControl(u"export"_s, u"body"_s, exportBody());
+
+    const AppSnapshot snapshot = collect(recordNamed({u"gpuTelemetry"_s, u"processTable"_s}));
+
+    EXPECT_EQ(m_recorder->count(bundleMarker), 0) << "the agent answered: no bundle script";
+    EXPECT_EQ(m_recorder->count(u"__KESTROV_SECTION_LOADAVG__"_s), 1);
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    EXPECT_EQ(snapshot.servers[0].gpus.value(0).name, u"NVIDIA A100-SXM4-80GB") << "the agent's GPUs";
+    ASSERT_EQ(snapshot.sensors.size(), 1);
+    EXPECT_EQ(snapshot.sensors[0].serverName, u"lab-record");
+    EXPECT_EQ(snapshot.sensors[0].loadAverage.size(), 3) << "the lab's server is this machine: /proc/loadavg";
+}
+
 TEST_F(OnLabAgentRecords, UnnamedRecorderHealthAndModelManagerTakeTheRecordsName)
 {
     ASSERT_TRUE(startAgent());

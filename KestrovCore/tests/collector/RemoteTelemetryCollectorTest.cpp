@@ -673,6 +673,81 @@ TEST_F(CollectorAgentBundle, AScriptBundleHasNoAgentRecordsAndASampledNetworkWit
     EXPECT_EQ(network.retention, accessData().retention);
 }
 
+// An agent's bundle may carry GPUs and processes but no sensor section: the sensors are then read by
+// the script's own sensor sections, and a bundle that carries them runs no such script.
+struct SensorsCase {
+    const char* name;
+    bool bundleCarriesSensors;
+    std::optional<QString> scriptAnswer; // none: the sensors script fails
+    qsizetype sensorScripts;
+    QList<double> loadAverage; // empty: no sensors
+};
+
+void PrintTo(const SensorsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CollectorAgentSensors : public CollectorAgentBundle, public ::testing::WithParamInterface<SensorsCase> { };
+
+TEST_P(CollectorAgentSensors, AreReadOnTheServerWhenTheBundleCarriesNone)
+{
+    const SensorsCase& c = GetParam();
+    m_runner = std::make_shared<FakeRunner>([c](const FakeRunner::Call& call) {
+        if (!call.command.contains(u"__KESTROV_SECTION_LOADAVG__"_s))
+            return CommandOutput(QString());
+        if (!c.scriptAnswer)
+            return CommandOutput(std::unexpected(RunnerError::ssh(SSHError::timeout())));
+        return CommandOutput(*c.scriptAnswer);
+    });
+    TelemetryBundleResult bundle = agentBundle();
+    if (!c.bundleCarriesSensors) {
+        const qsizetype cut = bundle.output.indexOf(u"__KESTROV_SECTION_CPU_THERMAL__"_s);
+        const qsizetype log = bundle.output.indexOf(u"__KESTROV_SECTION_LOG__"_s);
+        bundle.output.remove(cut, log - cut);
+    }
+
+    const ServerCollectionResult result = fromBundle(m_server, bundle);
+
+    QList<FakeRunner::Call> sensorCalls = m_runner->calls();
+    sensorCalls.removeIf([](const FakeRunner::Call& call) {
+        return call.command != telemetryCommandLine(sensorsCommand(), false, false, call.timeoutSeconds);
+    });
+    ASSERT_EQ(sensorCalls.size(), c.sensorScripts);
+    EXPECT_EQ(result.summary.gpus.size(), 2) << "the bundle's GPUs stay";
+    if (c.loadAverage.isEmpty()) {
+        EXPECT_FALSE(result.sensors);
+        return;
+    }
+    ASSERT_TRUE(result.sensors);
+    EXPECT_EQ(result.sensors->serverName, u"record-name");
+    EXPECT_EQ(result.sensors->capturedAt, t0);
+    EXPECT_EQ(result.sensors->loadAverage, c.loadAverage);
+    if (!c.bundleCarriesSensors) {
+        ASSERT_EQ(result.sensors->diskIO.size(), 1);
+        EXPECT_DOUBLE_EQ(result.sensors->diskIO[0].readKBps, 512.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bundles,
+    CollectorAgentSensors,
+    ::testing::Values(
+        SensorsCase{"bundle with sensors",
+                    true,
+                    u"__KESTROV_SECTION_LOADAVG__\n9.00 9.00 9.00 1/2 3\n"_s,
+                    0,
+                    {1.5, 0.75, 0.25}},
+        SensorsCase{"bundle without: read on the server",
+                    false,
+                    u"__KESTROV_SECTION_DISK_IO__\n---DPRE---\n 253 0 vda 1 0 0 0 1 0 0 0 0 0 0\n---DMID---\n"
+                    u" 253 0 vda 2 0 1024 0 1 0 0 0 0 0 0\n---DEND---\n"
+                    u"__KESTROV_SECTION_LOADAVG__\n15.40 19.90 21.60 3/900 12345\n"_s,
+                    1,
+                    {15.4, 19.9, 21.6}},
+        SensorsCase{"bundle without, script printed no readings", false, u"__KESTROV_SECTION_LOADAVG__\n"_s, 1, {}},
+        SensorsCase{"bundle without, script failed", false, std::nullopt, 1, {}}));
+
 TEST_F(CollectorAgentBundle, NetworkSamplingThatFailsLeavesNoNetworkSummary)
 {
     m_runner = std::make_shared<FakeRunner>(
