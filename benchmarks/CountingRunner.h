@@ -1,8 +1,11 @@
 #pragma once
 
-// A runner that counts the remote commands on their way to the real runner, by
-// the step of a collection pass that gave them.
+// A runner that counts the remote commands on their way to the real runner, by the step of a
+// collection pass that gave them, and notes how long each took.
+#include "concurrent/Chain.h"
 #include "ssh/TelemetryCommandRunning.h"
+
+#include <QElapsedTimer>
 
 #include <QMutex>
 #include <QStringList>
@@ -53,13 +56,39 @@ public:
                                     const std::optional<QString>& passwordOverride,
                                     const std::optional<QString>& remoteInput) const override
     {
+        const size_t step = static_cast<size_t>(stepOf(command));
         {
             const QMutexLocker lock(&m_mutex);
-            ++m_counts[static_cast<size_t>(stepOf(command))];
+            ++m_counts[step];
             if (!remoteInput && stepOf(command) != Step::retention)
                 m_commands << command;
         }
-        return m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput);
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        return chain(m_inner->runAsync(command, server, timeoutSeconds, passwordOverride, remoteInput))
+            .then(QtFuture::Launch::Sync,
+                  [this, step, clock](const CommandOutput& output) {
+                      const QMutexLocker lock(&m_mutex);
+                      m_seconds[step] << clock->nsecsElapsed() / 1e9;
+                      if (!output)
+                          ++m_failures;
+                      return output;
+                  })
+            .future();
+    }
+
+    // How long each command took, by step, since the last call.
+    std::array<QList<double>, stepNames.size()> takeSeconds() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_seconds, {});
+    }
+
+    // The commands that failed so far.
+    int failures() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_failures;
     }
 
     std::array<int, stepNames.size()> counts() const
@@ -87,6 +116,8 @@ private:
     mutable QMutex m_mutex;
     mutable QStringList m_commands;
     mutable std::array<int, stepNames.size()> m_counts{};
+    mutable std::array<QList<double>, stepNames.size()> m_seconds{};
+    mutable int m_failures = 0;
 };
 
 } // namespace kestrov::bench
