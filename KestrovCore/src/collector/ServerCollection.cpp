@@ -190,18 +190,29 @@ Work applyRules(Work work)
     return work;
 }
 
-// The network summary the agent sent, or the one the server's own sampling gives (none on error).
-QFuture<Work> readNetwork(Work work)
+// The network summary the agent sent, or the one the server's own sampling gives (none on error): the
+// sample started beside the bundle when there is one, else one started now. Runs beside the log
+// discovery; neither waits for the other.
+QFuture<std::optional<NetworkSummary>> readNetwork(const Work& work,
+                                                   const std::optional<QFuture<CommandOutput>>& sample)
 {
-    if (work->bundle.networkSummary) {
-        work->network = work->bundle.networkSummary;
-        return readyFuture(std::move(work));
+    if (work->bundle.networkSummary)
+        return readyFuture(work->bundle.networkSummary);
+    const auto summary = [](const NetworkSummaryOutcome& network) -> std::optional<NetworkSummary> {
+        if (!network)
+            return std::nullopt;
+        return *network;
+    };
+    if (!sample) {
+        return chain(collectDirectNetworkSummary(work->context, work->server, work->processes, work->now))
+            .then(QtFuture::Launch::Sync, summary);
     }
-    return chain(collectDirectNetworkSummary(work->context, work->server, work->processes, work->now))
-        .then(QtFuture::Launch::Sync, [work](const NetworkSummaryOutcome& network) {
-            if (network)
-                work->network = *network;
-            return work;
+    return chain(*sample).then(
+        QtFuture::Launch::Async,
+        [name = work->server.name, processes = work->processes, now = work->now](const CommandOutput& output) {
+            if (!output)
+                return std::optional<NetworkSummary>();
+            return std::optional<NetworkSummary>(directNetworkSummary(name, *output, processes, now));
         });
 }
 
@@ -310,24 +321,32 @@ QFuture<ServerCollectionResult> collectFromBundle(const CollectionContext& conte
                                                   const ServerConfig& server,
                                                   const TelemetryBundleResult& bundle,
                                                   const QDateTime& now,
-                                                  const QFuture<ServerAccessData>& access)
+                                                  const QFuture<ServerAccessData>& access,
+                                                  const std::optional<QFuture<CommandOutput>>& networkSample)
 {
     auto work = std::make_shared<ServerWork>(
         ServerWork{context, server, now, bundle, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
     return chain(readyFuture(std::move(work)))
         .then(QtFuture::Launch::Async,
-              [](Work work) {
+              [networkSample](Work work) {
                   parseBundle(work);
                   const QList<TrainingRun> perUser
                       = TrainingRuns::makePerUserRuns(work->server, work->gpus, work->processes, work->now);
+                  // Both reads need the bundle's processes and nothing of each other: they run side by side.
+                  const QFuture<std::optional<NetworkSummary>> network = readNetwork(work, networkSample);
                   return chain(enrichPerUserRunsWithLogs(work->context, work->server, perUser, work->now))
-                      .then(QtFuture::Launch::Sync, [work](const QList<TrainingRun>& runs) {
-                          work->runs = runs;
-                          return work;
-                      });
+                      .then(QtFuture::Launch::Async,
+                            [work, network](const QList<TrainingRun>& runs) {
+                                work->runs = runs;
+                                applyRules(work);
+                                return chain(network).then(QtFuture::Launch::Sync,
+                                                           [work](const std::optional<NetworkSummary>& summary) {
+                                                               work->network = summary;
+                                                               return work;
+                                                           });
+                            })
+                      .unwrap();
               })
-        .unwrap()
-        .then(QtFuture::Launch::Async, [](Work work) { return readNetwork(applyRules(std::move(work))); })
         .unwrap()
         .then(QtFuture::Launch::Sync,
               [](Work work) {
@@ -353,20 +372,30 @@ QFuture<ServerCollectionResult> collectServer(const CollectionContext& context, 
     const QDateTime now = context.clock();
     const auto abandoned = std::make_shared<std::atomic_bool>(false);
     const QFuture<ServerAccessData> access = startAccessSide(context, server, abandoned);
+    // A server read by its script has no agent to send a network summary: its own sample needs nothing
+    // of the bundle to start, only to be read (the sockets' owners), so it runs beside the bundle.
+    std::optional<QFuture<CommandOutput>> networkSample;
+    if (!server.agentEnabled)
+        networkSample = sampleDirectNetwork(context, server);
     return chain(collectTelemetryBundle(context, server))
         .then(QtFuture::Launch::Sync,
-              [context, server, now, access, abandoned](const TelemetryBundleOutcome& bundle) {
+              [context, server, now, access, abandoned, networkSample](const TelemetryBundleOutcome& bundle) {
                   if (bundle)
-                      return collectFromBundle(context, server, *bundle, now, access);
+                      return collectFromBundle(context, server, *bundle, now, access, networkSample);
                   // The access side is not cut short: a command it is running ends first, and the
-                  // entry waits for it; only the step after that is skipped.
+                  // entry waits for it (and for the network sample); only the step after that is skipped.
                   abandoned->store(true);
                   const QString message = description(bundle.error());
+                  const QFuture<CommandOutput> sample = networkSample.value_or(readyFuture(CommandOutput(QString())));
                   return chain(access)
                       .then(QtFuture::Launch::Sync,
-                            [server, message, now](const ServerAccessData&) {
-                                return ServerCollectionResult::failure(server, message, now);
+                            [server, message, now, sample](const ServerAccessData&) {
+                                return chain(sample).then(
+                                    QtFuture::Launch::Sync, [server, message, now](const CommandOutput&) {
+                                        return ServerCollectionResult::failure(server, message, now);
+                                    });
                             })
+                      .unwrap()
                       .future();
               })
         .unwrap()

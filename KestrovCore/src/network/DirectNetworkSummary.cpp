@@ -69,12 +69,17 @@ NetworkSummary directNetworkSummary(const QString& serverName,
     return summary;
 }
 
+QFuture<CommandOutput> sampleDirectNetwork(const CollectionContext& context, const ServerConfig& server)
+{
+    return runTelemetryCommand(context, networkScript(), server, remoteTimeoutSeconds(server, 3, 6));
+}
+
 QFuture<NetworkSummaryOutcome> collectDirectNetworkSummary(const CollectionContext& context,
                                                            const ServerConfig& server,
                                                            const QList<ProcessStat>& processes,
                                                            const QDateTime& now)
 {
-    return chain(runTelemetryCommand(context, networkScript(), server, remoteTimeoutSeconds(server, 3, 6)))
+    return chain(sampleDirectNetwork(context, server))
         .then(QtFuture::Launch::Async,
               [serverName = server.name, processes, now](const CommandOutput& output) -> NetworkSummaryOutcome {
                   if (!output)

@@ -28,6 +28,10 @@ QFuture<NetworkSummaryOutcome> collectDirectNetworkSummary(const CollectionConte
                                                            const QList<ProcessStat>& processes,
                                                            const QDateTime& now);
 
+// The network script's output, run as collectDirectNetworkSummary runs it, for a caller that starts it
+// before the processes are known; directNetworkSummary reads it.
+QFuture<CommandOutput> sampleDirectNetwork(const CollectionContext& context, const ServerConfig& server);
+
 // The summary the network script's output gives. Totals count every non-loopback interface, the
 // insights and the reading every interface and socket read; the summary keeps the 16 busiest
 // interfaces and the first 40 sockets. Never fails: missing sections give no rows.

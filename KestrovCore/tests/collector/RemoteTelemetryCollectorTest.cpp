@@ -446,7 +446,7 @@ TEST_F(Collector, StartsEveryServerAtOnceAndReturnsBeforeAnyAnswers)
     QFuture<AppSnapshot> pass = RemoteTelemetryCollector(context()).collect(servers);
 
     EXPECT_FALSE(pass.isFinished());
-    ASSERT_EQ(m_runner->heldCount(), 100) << "each server's bundle and its SSH access script";
+    ASSERT_EQ(m_runner->heldCount(), 150) << "each server's bundle, its SSH access script and its network sample";
     releaseUntilFinished(pass, true); // the last server first
     const AppSnapshot snapshot = waitForResult(pass);
     ASSERT_EQ(snapshot.servers.size(), 50);
@@ -462,7 +462,7 @@ TEST_F(Collector, PassesMayOverlapAndShareNothing)
     const RemoteTelemetryCollector collector(context());
     QFuture<AppSnapshot> first = collector.collect({serverNamed(u"a"_s)});
     QFuture<AppSnapshot> second = collector.collect({serverNamed(u"b"_s), serverNamed(u"c"_s)});
-    ASSERT_EQ(m_runner->heldCount(), 6) << "each server's bundle and its SSH access script";
+    ASSERT_EQ(m_runner->heldCount(), 9) << "each server's bundle, its SSH access script and its network sample";
     releaseUntilFinished(first, false);
     releaseUntilFinished(second, false);
     EXPECT_EQ(waitForResult(first).servers.size(), 1);
