@@ -77,8 +77,9 @@ QStringList sensorLines()
 {
     return {
         markerLine(TelemetrySection::cpuThermal),
-        QStringLiteral("for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); "
-                       "v=$(cat $z/temp 2>/dev/null); [ -n \"$t\" ] && [ -n \"$v\" ] && "
+        // Read by the shell itself: a cat per zone and value was two processes per row on every pass.
+        QStringLiteral("for z in /sys/class/thermal/thermal_zone*; do t=; v=; read -r t < \"$z/type\"; "
+                       "read -r v < \"$z/temp\"; [ -n \"$t\" ] && [ -n \"$v\" ] && "
                        "printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true"),
         markerLine(TelemetrySection::diskIO),
         QStringLiteral("{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; "

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 using namespace kestrov;
 using namespace Qt::StringLiterals;
@@ -44,7 +45,7 @@ const QString scriptWithoutLog = QStringLiteral(
     "2>/dev/null || true) | awk 'BEGIN { while ((getline l < \"/dev/fd/3\") > 0) if (split(l, f, \",\") && "
     "f[1] ~ /^ *[0-9]+ *$/) held[f[1] + 0] = 1 } NR <= 300 || ($1 in held)'; } 3<&0\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_CPU_THERMAL__' \"$kestrov_mark\"\n"
-    "for z in /sys/class/thermal/thermal_zone*; do t=$(cat $z/type 2>/dev/null); v=$(cat $z/temp 2>/dev/null); "
+    "for z in /sys/class/thermal/thermal_zone*; do t=; v=; read -r t < \"$z/type\"; read -r v < \"$z/temp\"; "
     "[ -n \"$t\" ] && [ -n \"$v\" ] && printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_DISK_IO__' \"$kestrov_mark\"\n"
     "{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; cat /proc/diskstats "
@@ -255,6 +256,34 @@ TEST(TelemetryBundleCommand, TwentyThousandGPUProcessesKeepTheTable)
         EXPECT_EQ(table.gpuSection.count(u'\n'), 20001);
         EXPECT_EQ(table.pids, busiestRowsAnd({u"906"_s}));
     }
+}
+
+// The thermal line in a real shell over a stand-in /sys/class/thermal: one row per zone that has both
+// a type and a temperature, read without a process per zone.
+TEST(TelemetryBundleCommand, TheThermalLineGivesARowPerZoneWithBothValues)
+{
+    ShellProbe probe;
+    const QString zones = probe.folder() + u"/thermal"_s;
+    for (const auto& [zone, type, temp] :
+         {std::tuple{"thermal_zone0", "x86_pkg_temp\n", "45000\n"}, std::tuple{"thermal_zone1", "acpitz\n", ""},
+          std::tuple{"thermal_zone2", "iwlwifi_1\n", "38000\n"}}) {
+        ASSERT_TRUE(QDir().mkpath(zones + u'/' + QString::fromLatin1(zone)));
+        ASSERT_TRUE(test::writeFile(zones + u'/' + QString::fromLatin1(zone) + u"/type"_s, type));
+        if (*temp) {
+            ASSERT_TRUE(test::writeFile(zones + u'/' + QString::fromLatin1(zone) + u"/temp"_s, temp));
+        }
+    }
+    QString line;
+    for (const QString& candidate : telemetryBundleCommand(server()).split(u'\n')) {
+        if (candidate.contains(u"thermal_zone*"))
+            line = candidate;
+    }
+    ASSERT_FALSE(line.isEmpty());
+
+    const ShellProbe::Outcome outcome = probe.run(QString(line).replace(u"/sys/class/thermal"_s, zones), {u"cat"_s});
+
+    EXPECT_EQ(outcome.output, u"x86_pkg_temp\t45000\niwlwifi_1\t38000\n"_s);
+    EXPECT_TRUE(outcome.calls.isEmpty()) << "no cat ran";
 }
 
 TEST(TelemetryCommandLine, WrapsTheQuotedScriptInALoginShellWithOrWithoutSudo)
