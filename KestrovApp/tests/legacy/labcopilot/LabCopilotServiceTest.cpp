@@ -102,6 +102,20 @@ protected:
 
     static QString answerText(const LabCopilotService& service) { return service.messages().last().text; }
 
+    // A service whose question has had the first piece of its answer ("partial"), the rest held until release().
+    LabCopilotService& questionHeldAfterItsFirstPiece()
+    {
+        writeEnv("GATEWAY_MASTER_KEY=k\n");
+        StandInGateway::Stream stream = StandInGateway::streamOf({QStringLiteral("partial"), QStringLiteral("never")});
+        stream.holdBefore = 1;
+        m_gateway.setStream(stream);
+        LabCopilotService& copilot = service();
+        prepare(copilot);
+        copilot.send(QStringLiteral("Hi"), labSnapshot());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answerText(copilot) == QStringLiteral("partial"); }, 5000));
+        return copilot;
+    }
+
     QTemporaryDir m_dir;
     StandInGateway m_gateway;
     std::unique_ptr<LabCopilotService> m_service;
@@ -318,15 +332,8 @@ TEST_F(LabCopilotServiceTest, ASilentGatewayTimesOut)
 
 TEST_F(LabCopilotServiceTest, ACancelFromElsewhereReadsAsCancelled)
 {
-    writeEnv("GATEWAY_MASTER_KEY=k\n");
-    StandInGateway::Stream stream = StandInGateway::streamOf({QStringLiteral("partial"), QStringLiteral("never")});
-    stream.holdBefore = 1;
-    m_gateway.setStream(stream);
-    LabCopilotService& copilot = service();
-    prepare(copilot);
+    LabCopilotService& copilot = questionHeldAfterItsFirstPiece();
     QSignalSpy ended(&copilot, &LabCopilotService::answerEnded);
-    copilot.send(QStringLiteral("Hi"), labSnapshot());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answerText(copilot) == QStringLiteral("partial"); }, 5000));
     // The question's connection is the one still open: the model list's ended with its answer.
     QTcpSocket* connection = nullptr;
     for (QTcpSocket* running : copilot.findChildren<QTcpSocket*>()) {
@@ -593,5 +600,105 @@ INSTANTIATE_TEST_SUITE_P(
                       FloodCase{"neverSilentNeverDone", "drip", 1500ms, "Gateway unreachable: the request timed out.",
                                 Status::State::unreachable}),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A gateway whose model list never ends and never falls silent: after the request it sends the head of a long answer
+// and then one byte of it every 100 ms ("drip"), or an interim "102 Processing" answer every 300 ms ("processing").
+// It notes when the client lets the connection go.
+class DrippingModelList : public QObject {
+public:
+    explicit DrippingModelList(QByteArray mode)
+        : m_mode(std::move(mode))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this] { m_clientLeft = true; });
+            }
+        });
+        m_tick.setInterval(m_mode == "drip" ? 100 : 300);
+        connect(&m_tick, &QTimer::timeout, this, [this] {
+            if (m_client && m_client->state() == QAbstractSocket::ConnectedState)
+                m_client->write(m_mode == "drip" ? QByteArray("[") : QByteArray("HTTP/1.1 102 Processing\r\n\r\n"));
+        });
+    }
+
+    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(m_server.serverPort())); }
+    bool answering() const { return m_client != nullptr; }
+    bool clientLeft() const { return m_clientLeft; }
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        m_head += socket->readAll();
+        if (m_client || !m_head.contains("\r\n\r\n"))
+            return;
+        m_client = socket;
+        if (m_mode == "drip")
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n");
+        m_tick.start();
+    }
+
+    const QByteArray m_mode;
+    QTcpServer m_server;
+    QTimer m_tick;
+    QByteArray m_head;
+    QPointer<QTcpSocket> m_client;
+    bool m_clientLeft = false;
+};
+
+class ModelListThatNeverEnds : public LabCopilotServiceTest, public ::testing::WithParamInterface<const char*> { };
+
+// Neither a byte a second nor interim answers hold the model list past its deadline.
+TEST_P(ModelListThatNeverEnds, EndsAtItsDeadline)
+{
+    writeEnv("GATEWAY_MASTER_KEY=k\n");
+    DrippingModelList gateway(GetParam());
+    LabCopilotGateway settings;
+    settings.base = gateway.base();
+    settings.envPath = envPath();
+    settings.modelsSilence = 1000ms;
+    settings.modelsDeadline = 1500ms;
+    m_service = std::make_unique<LabCopilotService>(settings, [] { return moment; });
+    QSignalSpy prepared(m_service.get(), &LabCopilotService::prepared);
+    m_service->prepare();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prepared.count() > 0; }, 6000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.clientLeft(); }, 2000));
+    EXPECT_EQ(m_service->preferredModel(), defaultModel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateways,
+                         ModelListThatNeverEnds,
+                         ::testing::Values("drip", "processing"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The service may go while a request of either kind is on its way; the request ends with it.
+TEST_F(LabCopilotServiceTest, GoingWhileTheModelListIsReadEndsIt)
+{
+    writeEnv("GATEWAY_MASTER_KEY=k\n");
+    DrippingModelList gateway("drip");
+    LabCopilotGateway settings;
+    settings.base = gateway.base();
+    settings.envPath = envPath();
+    m_service = std::make_unique<LabCopilotService>(settings, [] { return moment; });
+    m_service->prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.answering(); }, 5000));
+    QTest::qWait(250);
+    m_service.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.clientLeft(); }, 2000));
+}
+
+TEST_F(LabCopilotServiceTest, GoingWhileAQuestionStreamsEndsIt)
+{
+    questionHeldAfterItsFirstPiece();
+    m_service.reset();
+    m_gateway.release();
+    QTest::qWait(50);
+}
 
 } // namespace

@@ -36,8 +36,6 @@ const QString tooLongText = QStringLiteral("Gateway answer too long: the stream 
 constexpr qint64 readSlice = 64 * 1024;
 // A model list is a few kilobytes; a longer one is not read on, and the gateway counts as reachable.
 constexpr qsizetype modelListLimit = qsizetype(4) << 20;
-// The model list has only its silence limit; this stands for none.
-constexpr std::chrono::milliseconds noWholeLimit = std::chrono::hours(24);
 
 QUrl appendingPathComponent(QUrl base, const QString& component)
 {
@@ -117,10 +115,10 @@ public:
     void start(const GatewayHttpCall::Request& request)
     {
         const LabCopilotGateway& gateway = m_service.m_gateway;
-        m_call = new GatewayHttpCall(
+        m_call = m_service.track(new GatewayHttpCall(
             request, {readSlice, gateway.chatDeadline, gateway.chatSilence, false, true},
             [this](HttpAnswerRead::Ending ending) { finished(ending); },
-            [this](const QString& error) { failed(error); }, this);
+            [this](const QString& error) { failed(error); }, this));
         m_call->setOnReadable([this] { readBody(); });
         m_nextSlice.setSingleShot(true);
         m_nextSlice.setInterval(0);
@@ -269,12 +267,19 @@ LabCopilotService::LabCopilotService(Gateway gateway, Clock clock, QObject* pare
 
 LabCopilotService::~LabCopilotService()
 {
-    // Requests still running end here without writing into what is being taken apart.
-    // (The call has no meta-object of its own, so it is told from the other children by its type.)
-    for (QObject* child : findChildren<QObject*>()) {
-        if (auto* call = dynamic_cast<GatewayHttpCall*>(child))
+    // Requests still running end here without writing into what is being taken apart. Stopping one aborts its socket,
+    // which deletes objects of its own: only the calls themselves are walked, each through a guard.
+    for (const QPointer<GatewayHttpCall>& call : std::as_const(m_calls)) {
+        if (call)
             call->stop();
     }
+}
+
+GatewayHttpCall* LabCopilotService::track(GatewayHttpCall* call)
+{
+    m_calls.removeIf([](const QPointer<GatewayHttpCall>& ended) { return ended.isNull(); });
+    m_calls.append(call);
+    return call;
 }
 
 QString LabCopilotService::systemText()
@@ -350,11 +355,11 @@ void LabCopilotService::discoverModel()
         ended->deleteLater();
         emit prepared();
     };
-    *call = new GatewayHttpCall(
+    *call = track(new GatewayHttpCall(
         gatewayRequest(appendingPathComponent(m_gateway.base, QStringLiteral("models")), *m_masterKey),
-        {modelListLimit, noWholeLimit, m_gateway.modelsSilence},
+        {modelListLimit, m_gateway.modelsDeadline, m_gateway.modelsSilence},
         [done](HttpAnswerRead::Ending ending) { done(ending == HttpAnswerRead::Ending::complete); },
-        [done](const QString&) { done(false); }, this);
+        [done](const QString&) { done(false); }, this));
 }
 
 void LabCopilotService::send(const QString& prompt, const AppSnapshot& snapshot)

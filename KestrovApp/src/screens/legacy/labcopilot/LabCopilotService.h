@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -16,11 +17,15 @@
 
 namespace kestrov {
 
+class GatewayHttpCall;
+
 // Where the Lab Copilot finds the gateway, and how long the service waits on it.
 struct LabCopilotGateway {
     QUrl base = QUrl(QStringLiteral("http://127.0.0.1:4000/v1"));
     QString envPath = defaultEnvPath();
     std::chrono::milliseconds modelsSilence{4000}; // the model list, without a byte arriving
+    // The whole model list: a gateway that drips bytes or interim answers never falls silent.
+    std::chrono::milliseconds modelsDeadline{10000};
     std::chrono::milliseconds chatSilence{60000}; // a question, without a byte arriving
     // A whole answer, from the question to the end of its stream: 1,024 tokens come in far less.
     std::chrono::milliseconds chatDeadline{300000};
@@ -98,6 +103,8 @@ private:
     class ChatRun;
 
     void discoverModel();
+    // Keeps `call` among the requests the destructor stops.
+    GatewayHttpCall* track(GatewayHttpCall* call);
     void setStatus(const GatewayStatus& status);
     void setStreaming(bool streaming);
     void replaceLastAssistant(const QUuid& id, const QString& text);
@@ -112,6 +119,7 @@ private:
     GatewayStatus m_status;
     std::optional<QString> m_masterKey;
     QString m_preferredModel = QStringLiteral("claude-quarn-whiterabbitneo-70b");
+    QList<QPointer<GatewayHttpCall>> m_calls;
 
     friend class ChatRun;
 };
