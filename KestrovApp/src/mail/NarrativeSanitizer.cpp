@@ -1,9 +1,13 @@
 #include "mail/NarrativeSanitizer.h"
 
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
+#include <optional>
 
 namespace kestrov::NarrativeSanitizer {
 
@@ -31,16 +35,104 @@ bool isVoid(const QString& name)
     return name == u"br"_s;
 }
 
-// Properties that only colour, weigh, size or space text inside its own box: nothing here places an element
-// over the rest of the mail or takes a function value.
-const QSet<QString>& allowedProperties()
+// How a declaration's value is checked.
+enum class ValueRule {
+    plain, // colours and keywords that only paint or weigh text
+    fontSize, // one absolute size, bounded: a relative one would grow with every element nested in another
+    lineHeight, // a bounded factor or length
+    spacing, // one to four bounded lengths, none negative
+    oneSpacing, // one bounded length, not negative
+};
+
+// Properties that only colour, weigh, size or space text inside its own box. Nothing here places an element
+// elsewhere (position, float, transform, negative margins), paints a background that could lie over the rest of
+// the mail, or takes a function value; the sizes are bounded, so the narrative keeps its place in the flow and
+// stays about as large as its text.
+const QHash<QString, ValueRule>& allowedProperties()
 {
-    static const QSet<QString> names{u"color"_s,        u"background-color"_s, u"font-weight"_s,   u"font-style"_s,
-                                     u"font-size"_s,    u"line-height"_s,      u"text-align"_s,    u"text-decoration"_s,
-                                     u"margin"_s,       u"margin-top"_s,       u"margin-bottom"_s, u"margin-left"_s,
-                                     u"margin-right"_s, u"padding"_s,          u"padding-top"_s,   u"padding-bottom"_s,
-                                     u"padding-left"_s, u"padding-right"_s};
-    return names;
+    static const QHash<QString, ValueRule> rules{
+        {u"color"_s, ValueRule::plain},
+        {u"font-weight"_s, ValueRule::plain},
+        {u"font-style"_s, ValueRule::plain},
+        {u"text-align"_s, ValueRule::plain},
+        {u"text-decoration"_s, ValueRule::plain},
+        {u"font-size"_s, ValueRule::fontSize},
+        {u"line-height"_s, ValueRule::lineHeight},
+        {u"margin"_s, ValueRule::spacing},
+        {u"padding"_s, ValueRule::spacing},
+        {u"margin-top"_s, ValueRule::oneSpacing},
+        {u"margin-bottom"_s, ValueRule::oneSpacing},
+        {u"margin-left"_s, ValueRule::oneSpacing},
+        {u"margin-right"_s, ValueRule::oneSpacing},
+        {u"padding-top"_s, ValueRule::oneSpacing},
+        {u"padding-bottom"_s, ValueRule::oneSpacing},
+        {u"padding-left"_s, ValueRule::oneSpacing},
+        {u"padding-right"_s, ValueRule::oneSpacing},
+    };
+    return rules;
+}
+
+constexpr double largestFontPx = 32;
+constexpr double largestLineFactor = 3;
+constexpr double largestLinePx = 48;
+constexpr double largestSpacingPx = 32;
+// What an em or rem stands for when a length is bounded: the mail reader's usual text size.
+constexpr double emPx = 16;
+
+// A length without a sign, in CSS pixels; a bare 0 is one. Units that hang on the size of something else than
+// the text (%, vh, vw) are none.
+std::optional<double> lengthPx(QStringView token, bool unitless)
+{
+    static const QRegularExpression length(uR"(\A(\d{1,4}(?:\.\d{1,4})?|\.\d{1,4})(px|pt|em|rem)?\z)"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = length.match(token);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const double number = match.capturedView(1).toDouble();
+    const QString unit = match.captured(2).toLower();
+    if (unit.isEmpty())
+        return unitless || number == 0 ? std::optional(number) : std::nullopt;
+    if (unit == u"pt"_s)
+        return number * 4 / 3;
+    if (unit == u"em"_s || unit == u"rem"_s)
+        return number * emPx;
+    return number;
+}
+
+bool allowedValue(ValueRule rule, QStringView value)
+{
+    const QList<QStringView> tokens = value.split(u' ', Qt::SkipEmptyParts);
+    const auto within = [](std::optional<double> px, double largest) { return px && *px <= largest; };
+    switch (rule) {
+    case ValueRule::plain:
+        return true;
+    case ValueRule::fontSize: {
+        static const QSet<QString> absolute{u"xx-small"_s, u"x-small"_s, u"small"_s,
+                                            u"medium"_s,   u"large"_s,   u"x-large"_s};
+        if (tokens.size() != 1)
+            return false;
+        if (absolute.contains(tokens.first().toString().toLower()))
+            return true;
+        const bool relative = tokens.first().endsWith(u"em"_s, Qt::CaseInsensitive);
+        return !relative && within(lengthPx(tokens.first(), false), largestFontPx);
+    }
+    case ValueRule::lineHeight:
+        if (tokens.size() != 1)
+            return false;
+        if (tokens.first().compare(u"normal"_s, Qt::CaseInsensitive) == 0)
+            return true;
+        if (const std::optional<double> factor = lengthPx(tokens.first(), true);
+            factor && tokens.first().back().isDigit())
+            return *factor <= largestLineFactor;
+        return within(lengthPx(tokens.first(), false), largestLinePx);
+    case ValueRule::spacing:
+    case ValueRule::oneSpacing:
+        if (tokens.isEmpty() || tokens.size() > (rule == ValueRule::spacing ? 4 : 1))
+            return false;
+        return std::ranges::all_of(
+            tokens, [&within](QStringView token) { return within(lengthPx(token, false), largestSpacingPx); });
+    }
+    return false;
 }
 
 // A plain value: words, numbers, units, percentages and hex colours. Everything that can make CSS load or
@@ -70,7 +162,9 @@ QString allowedDeclarations(QStringView style)
         if (colon < 0)
             continue;
         const QString name = declaration.first(colon).trimmed().toString().toLower();
-        if (allowedProperties().contains(name) && plainValue(declaration.sliced(colon + 1).trimmed()))
+        const QStringView value = declaration.sliced(colon + 1).trimmed();
+        const auto rule = allowedProperties().constFind(name);
+        if (rule != allowedProperties().cend() && plainValue(value) && allowedValue(*rule, value))
             kept.append(declaration.trimmed().toString());
     }
     if (kept.isEmpty())

@@ -1,5 +1,5 @@
 // The lab mail: its subject, its HTML against golden files (charts through a fixed seam, so no font is involved),
-// its plain text, the blocks' rules, and the real charts decoded.
+// its plain text, the blocks' rules, the real charts decoded, and the mail as a rich-text engine lays it out.
 #include "mail/EmailRenderer.h"
 #include "TestPaths.h"
 
@@ -12,11 +12,18 @@
 #include "ScopedEnvironmentVariable.h"
 #include "TestFiles.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
 
 #include <gtest/gtest.h>
 
@@ -353,5 +360,145 @@ TEST_F(EmailRendererTool, WithoutAToolTheSummaryStandsIn)
     ASSERT_TRUE(mail.has_value());
     EXPECT_TRUE(mail->html.contains(u"\n  <p>Exit 1 after &lt;b&gt;3h&lt;/b&gt; &amp; 12 min</p>\n"_s));
 }
+
+// The mail laid out and painted by a rich-text engine, with the AI's narrative written to cover the rest of the
+// mail: every block outside the narrative keeps its own place, and every chart is painted whole.
+// Words only the narrative carries, to tell its blocks from the mail's.
+const QString marker = u"NARRATIVEWORDS"_s;
+const QColor chartColour(255, 0, 255);
+const QSize chartSize(600, 120);
+constexpr int mailWidth = 680;
+
+// Every chart a plain block of one colour, so that what covers any of it shows.
+std::optional<QByteArray> solidChart(EmailRenderer::Chart, const QList<QPointF>&)
+{
+    QImage image(chartSize, QImage::Format_RGB32);
+    image.fill(chartColour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The mail's HTML in a document as wide as the mail, with its inline images as the document's resources.
+std::unique_ptr<QTextDocument> laidOut(const QString& html)
+{
+    auto document = std::make_unique<QTextDocument>();
+    static const QRegularExpression inline_(uR"re(src="(data:image/png;base64,([^"]+))")re"_s);
+    for (auto it = inline_.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch found = it.next();
+        document->addResource(QTextDocument::ImageResource, QUrl(found.captured(1)),
+                              QImage::fromData(QByteArray::fromBase64(found.captured(2).toLatin1()), "PNG"));
+    }
+    document->setHtml(html);
+    document->setTextWidth(mailWidth);
+    return document;
+}
+
+bool holdsImage(const QTextBlock& block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().isImageFormat())
+            return true;
+    }
+    return false;
+}
+
+struct Layout {
+    QRectF narrative; // every block of the narrative
+    QList<QRectF> figures; // every other block that shows something
+    QList<QRectF> charts;
+};
+
+Layout layoutOf(QTextDocument& document)
+{
+    Layout layout;
+    bool inNarrative = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = document.documentLayout()->blockBoundingRect(block);
+        // The narrative is every block from the first that carries its words to the last.
+        if (block.text().contains(marker)) {
+            layout.narrative = layout.narrative.isNull() ? rect : layout.narrative.united(rect);
+            inNarrative = !block.text().contains(u"END"_s + marker);
+            continue;
+        }
+        if (inNarrative) {
+            layout.narrative = layout.narrative.united(rect);
+            continue;
+        }
+        if (holdsImage(block))
+            layout.charts.append(rect);
+        if (!block.text().trimmed().isEmpty() || holdsImage(block))
+            layout.figures.append(rect);
+    }
+    return layout;
+}
+
+struct HostileCase {
+    const char* name;
+    QString narrative;
+};
+
+class HostileNarrative : public ::testing::TestWithParam<HostileCase> { };
+
+TEST_P(HostileNarrative, EveryFigureOfTheMailStaysInViewOutsideTheNarrative)
+{
+    const EmailRenderer::Rendered mail
+        = test::awaitResult(EmailRenderer::render(
+                                event(LabDanthEventKind::runFailed, LabDanthSeverity::critical, true), richRun(),
+                                [](const QString&) { return readyFuture(std::optional(GetParam().narrative)); },
+                                solidChart))
+              .value_or(EmailRenderer::Rendered{});
+    ASSERT_TRUE(mail.html.contains(marker));
+    const std::unique_ptr<QTextDocument> document = laidOut(mail.html);
+    const Layout layout = layoutOf(*document);
+    ASSERT_FALSE(layout.narrative.isNull());
+    ASSERT_EQ(layout.charts.size(), 2);
+    ASSERT_GE(layout.figures.size(), 10);
+
+    const QSizeF whole = document->size();
+    for (const QRectF& figure : layout.figures) {
+        EXPECT_FALSE(figure.intersects(layout.narrative))
+            << "a figure at " << figure.y() << " lies under the narrative " << layout.narrative.y() << "-"
+            << layout.narrative.bottom();
+        EXPECT_GE(figure.top(), 0);
+        EXPECT_LE(figure.bottom(), whole.height());
+    }
+    // The narrative stays about as large as its words.
+    EXPECT_LT(layout.narrative.height(), 400);
+
+    // Painted, every pixel of every chart is still its own colour: nothing lies over any of them.
+    QImage page(whole.toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        document->drawContents(&painter);
+    }
+    qsizetype shown = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            shown += page.pixelColor(x, y) == chartColour ? 1 : 0;
+    }
+    EXPECT_EQ(shown, layout.charts.size() * chartSize.width() * chartSize.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Narratives,
+    HostileNarrative,
+    ::testing::Values(
+        HostileCase{"PulledUpOverTheCharts",
+                    u"<div style=\"margin-top:-900px;margin-bottom:-900px;background-color:#000000;color:#000000\">"_s
+                        + marker + u" END"_s + marker + u"</div>"_s},
+        HostileCase{"PushedDownOverTheTables",
+                    u"<p style=\"margin-bottom:-2000px;background-color:#000000\">"_s + marker + u" END"_s + marker
+                        + u"</p>"_s},
+        HostileCase{"GiantBlock",
+                    u"<div style=\"font-size:900px;line-height:40;padding:3000px;margin:0 0 -5000px 0\">"_s + marker
+                        + u" END"_s + marker + u"</div>"_s},
+        HostileCase{"BackgroundOnly",
+                    u"<p style=\"background-color: black; margin-top: -400px; margin-left: -60px\">"_s + marker
+                        + u" END"_s + marker + u"</p>"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

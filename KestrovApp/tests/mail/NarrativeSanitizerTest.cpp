@@ -73,7 +73,31 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizerCase{"EscapedPropertyNameGoes", u"<p style=\"posi\\tion: fixed; p\\osition: absolute\">t</p>"_s,
                       u"<p>t</p>"_s},
         SanitizerCase{"ImportantAndFunctionsGo", u"<p style=\"color: red !important; color: rgb(1,2,3)\">t</p>"_s,
-                      u"<p>t</p>"_s}),
+                      u"<p>t</p>"_s},
+        SanitizerCase{"BoundedSizesAndSpacingStay",
+                      u"<p style=\"font-size: 13px; line-height: 1.5; margin: 0 0 8px; padding: 4px 1em 0 2pt; "
+                      u"font-size: small\">t</p>"_s,
+                      u"<p style=\"font-size: 13px;line-height: 1.5;margin: 0 0 8px;padding: 4px 1em 0 2pt;"
+                      u"font-size: small\">t</p>"_s},
+        SanitizerCase{"NegativeSpacingGoes",
+                      u"<div style=\"margin-top:-900px;margin: 0 -1px;padding-left: -4px;color:red\">t</div>"_s,
+                      u"<div style=\"color:red\">t</div>"_s},
+        SanitizerCase{"BackgroundsGo", u"<p style=\"background-color:#ffffff;background:#fff;color:#000\">t</p>"_s,
+                      u"<p style=\"color:#000\">t</p>"_s},
+        SanitizerCase{"OversizedGoes",
+                      u"<div style=\"font-size:900px;line-height:40;line-height:200px;padding:3000px;margin:0 0 0 "
+                      u"33px;font-size:3em\">t</div>"_s,
+                      u"<div>t</div>"_s},
+        SanitizerCase{"SizesThatGrowWithNestingGo",
+                      u"<span style=\"font-size: 180%; font-size: larger; font-size: 1.2em\">t</span>"_s,
+                      u"<span>t</span>"_s},
+        SanitizerCase{"SizesOfTheWindowOrOfNothingGo",
+                      u"<p style=\"margin-top: 90vh; padding: 50%; margin: 5 5; line-height: 2 3\">t</p>"_s,
+                      u"<p>t</p>"_s},
+        SanitizerCase{"PlacementGoes",
+                      u"<div style=\"position:absolute;top:0;float:left;transform:none;display:none;z-index:9;"
+                      u"width:100%;height:900px\">t</div>"_s,
+                      u"<div>t</div>"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
