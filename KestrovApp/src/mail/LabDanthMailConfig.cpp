@@ -2,7 +2,7 @@
 
 #include "design/settings/Preferences.h"
 #include "json/UUIDText.h"
-#include "text/TextRules.h"
+#include "mail/MailAddresses.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -88,13 +88,7 @@ LabDanthMailConfig LabDanthMailConfig::read(const Preferences& preferences, cons
 
 QStringList LabDanthMailConfig::parseRecipients(QStringView text)
 {
-    QStringList recipients;
-    for (const QStringView piece : text.split(u',')) {
-        const QStringView address = TextRules::trimmed(piece);
-        if (!address.isEmpty())
-            recipients << address.toString();
-    }
-    return recipients;
+    return MailAddresses::validAddresses(text);
 }
 
 QString LabDanthMailConfig::recipientsText(const Preferences& preferences)

@@ -32,7 +32,8 @@ struct LabDanthMailConfig {
     static LabDanthMailConfig read(const Preferences& preferences,
                                    const QStringList& defaultRecipients = builtInRecipients());
 
-    // The stored text cut at every "," and each piece trimmed of blanks and line breaks, empty pieces dropped.
+    // The addresses of the stored text's entries (MailAddresses: cut at the commas between entries, each trimmed of
+    // blanks and line breaks); an entry that is no address, or holds a control character, is left out.
     static QStringList parseRecipients(QStringView text);
     // The deployment's one address, set when the program is built (KESTROV_DEFAULT_MAIL_RECIPIENT); none when
     // the build names none.

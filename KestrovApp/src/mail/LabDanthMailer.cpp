@@ -5,6 +5,7 @@
 #include "concurrent/ReadyFuture.h"
 #include "design/settings/Preferences.h"
 #include "log/Log.h"
+#include "mail/MailAddresses.h"
 #include "mail/NotifyRequest.h"
 #include "secrets/SecretStore.h"
 
@@ -119,7 +120,22 @@ QFuture<MailOutcome> LabDanthMailer::sendOneOff(const QString& subject,
                                                 const ServerConfig& server)
 {
     const LabDanthMailConfig config = readConfig();
-    const QStringList to = recipients.isEmpty() ? config.recipients : recipients;
+    QStringList to = config.recipients;
+    if (!recipients.isEmpty()) {
+        // Each given recipient is one address and only its address goes on: a line break or a second address
+        // hidden in one would reach the agent as part of the list.
+        to.clear();
+        for (const QString& recipient : recipients) {
+            const std::expected<QStringList, QString> one = MailAddresses::parse(recipient);
+            if (!one || one->size() != 1) {
+                const QString reason
+                    = one ? QStringLiteral("each recipient must be one mail address; dropping ") + tag : one.error();
+                log.warning() << "sendOneOff:" << reason;
+                return readyFuture(MailOutcome(std::unexpected(reason)));
+            }
+            to << one->first();
+        }
+    }
     if (to.isEmpty()) {
         const QString reason = QStringLiteral("no recipients configured; dropping ") + tag;
         log.warning() << reason;

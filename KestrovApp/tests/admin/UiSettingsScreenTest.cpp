@@ -184,6 +184,49 @@ TEST_F(UiSettingsScreen, TheNotificationsCardEditsTheLabMailRecipients)
     EXPECT_EQ(find<ODField>(u"settings-mail-recipients"_s)->text(), u"dee@lab.example"_s);
 }
 
+// A list that is no list of addresses (a line break pasted in, a name cut at its comma) is refused where it is
+// typed: the message says why, the box turns red, and the mailer keeps the last good list. Fixing it clears both.
+TEST_F(UiSettingsScreen, RecipientsThatAreNoAddressesAreRefusedWithAMessage)
+{
+    const QString key = QLatin1StringView(PreferenceKey::emailRecipients);
+    world.preferences.setValue(key, u"ana@lab.example"_s);
+    build();
+    auto* field = find<ODField>(u"settings-mail-recipients"_s);
+    auto* error = find<QLabel>(u"settings-mail-recipients-error"_s);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isHidden());
+
+    const struct {
+        const char* name;
+        QString pasted;
+        QString fault;
+    } refused[] = {
+        {"line feed", u"bo@lab.example\nBcc: eve@evil.example"_s, u"control character (U+000A)"_s},
+        {"carriage return", u"bo@lab.example\r"_s, u"control character (U+000D)"_s},
+        {"nul", u"bo@lab.example\u0000"_s, u"control character (U+0000)"_s},
+        {"name cut at its comma", u"Doe, Ana <ana@example.org>"_s, u"\u201CDoe\u201D is not a mail address"_s},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        field->editor()->selectAll();
+        field->editor()->insert(c.pasted);
+        EXPECT_EQ(field->text(), c.pasted);
+        EXPECT_FALSE(error->isHidden());
+        EXPECT_TRUE(error->text().contains(c.fault)) << qPrintable(error->text());
+        EXPECT_TRUE(field->isInvalid());
+        EXPECT_EQ(world.preferences.value(key).toString(), u"ana@lab.example"_s);
+        EXPECT_EQ(LabDanthMailConfig::read(world.preferences, {}).recipients, QStringList{u"ana@lab.example"_s});
+    }
+
+    field->editor()->selectAll();
+    field->editor()->insert(u"\"Doe, Ana\" <ana@example.org>, bo@lab.example"_s);
+    EXPECT_TRUE(error->isHidden());
+    EXPECT_FALSE(field->isInvalid());
+    EXPECT_EQ(LabDanthMailConfig::read(world.preferences, {}).recipients,
+              (QStringList{u"ana@example.org"_s, u"bo@lab.example"_s}));
+}
+
 TEST_F(UiSettingsScreen, AnUnknownStoredModelShowsSonnetAndStaysUntilAPick)
 {
     world.preferences.setValue(u"copilotModel"_s, u"xyz"_s);

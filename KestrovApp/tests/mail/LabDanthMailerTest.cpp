@@ -228,6 +228,34 @@ TEST_F(Mailer, AOneOffMailGoesToTheGivenOrTheConfiguredRecipientsAndTellsItsOutc
                 ::testing::ElementsAre(u"[LabDanthMailer] sendOneOff SSH delivery failed: "_s + failed->error()));
 }
 
+// What reaches the agent is only addresses: a display name stays here, and a recipient with a line break or two
+// addresses in one is refused before anything is sent.
+TEST_F(Mailer, OnlyValidatedAddressesReachTheAgent)
+{
+    set(PreferenceKey::emailRecipients, u"\"Doe, Ana\" <ana@example.org>, bo@x\r\nBcc: eve@evil.example, cy@x"_s);
+    mailer().handle(event(), std::nullopt, labServer());
+    ASSERT_TRUE(runnerCalled());
+    QJsonObject payload = QJsonDocument::fromJson(m_runner->calls().last().remoteInput->toUtf8()).object();
+    EXPECT_EQ(payload.value(u"recipients"_s).toArray(), (QJsonArray{u"ana@example.org"_s, u"cy@x"_s}));
+
+    const auto named = awaitResult(
+        mailer().sendOneOff(u"S"_s, u"h"_s, u"t"_s, {u"\"Doe, Ana\" <ana@example.org>"_s}, u"t"_s, labServer()));
+    ASSERT_TRUE(named && *named);
+    payload = QJsonDocument::fromJson(m_runner->calls().last().remoteInput->toUtf8()).object();
+    EXPECT_EQ(payload.value(u"recipients"_s).toArray(), QJsonArray{u"ana@example.org"_s});
+
+    const qsizetype sent = m_runner->calls().size();
+    for (const QString& hostile :
+         {u"ana@x\r\nBcc: eve@evil.example"_s, u"ana@x\u0000"_s, u"ana@x, eve@y"_s, u"Doe"_s}) {
+        SCOPED_TRACE(hostile.toStdString());
+        const auto refused
+            = awaitResult(mailer().sendOneOff(u"S"_s, u"h"_s, u"t"_s, {u"bo@x"_s, hostile}, u"t"_s, labServer()));
+        ASSERT_TRUE(refused);
+        EXPECT_FALSE(*refused);
+    }
+    EXPECT_EQ(m_runner->calls().size(), sent);
+}
+
 TEST_F(Mailer, AnEndingTaskLeavesTheEntryOfALaterHandleOfTheSameEvent)
 {
     m_runner->holdAnswers(true);

@@ -240,7 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      {u"ana@lab.example"_s, u"bo@lab.example"_s}},
                       RecipientsCase{"OrderAndRepeatsStay", u"bo@x, ana@x, bo@x"_s, {u"bo@x"_s, u"ana@x"_s, u"bo@x"_s}},
                       RecipientsCase{"Blank", u" , \t ,"_s, {}},
-                      RecipientsCase{"LineBreaksAreNotTrimmed", u"ana@x\n, bo@x"_s, {u"ana@x\n"_s, u"bo@x"_s}}),
+                      RecipientsCase{"LineBreaksAreNotTrimmed", u"ana@x\n, bo@x"_s, {u"ana@x\n"_s, u"bo@x"_s}},
+                      RecipientsCase{"AQuotedNameKeepsItsComma",
+                                     u"\"Doe, Ana\" <ana@x>, bo@x"_s,
+                                     {u"\"Doe, Ana\" <ana@x>"_s, u"bo@x"_s}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabStoryFigures, TheDigestEscapesTitleAndNarrativeAndKeepsItsParagraphs)

@@ -17,6 +17,7 @@
 #include "design/tokens/ODFont.h"
 #include "design/tokens/ThemeStore.h"
 #include "mail/LabDanthMailConfig.h"
+#include "mail/MailAddresses.h"
 #include "platform/AppVersion.h"
 #include "platform/LaunchAtLogin.h"
 #include "screens/admin/OpenRouterKeySetting.h"
@@ -247,18 +248,28 @@ QWidget* ODSettingsModule::makeNotificationsCard()
                                LabDanthMailConfig::recipientsPlaceholder(), false, true);
     m_recipients->setObjectName(QStringLiteral("settings-mail-recipients"));
     m_recipients->setText(LabDanthMailConfig::recipientsText(m_services.preferences));
+    m_recipientsError = note({}, ODFont::title(10, QFont::Medium), ODColor::red);
+    m_recipientsError->setObjectName(QStringLiteral("settings-mail-recipients-error"));
+    m_recipientsError->hide();
+    // A text that is no list of addresses is not stored: the mailer keeps the last good one meanwhile.
     connect(m_recipients, &ODField::textEdited, this, [this](const QString& text) {
-        m_services.preferences.setValue(QLatin1StringView(PreferenceKey::emailRecipients), text);
+        const std::expected<QStringList, QString> parsed = MailAddresses::parse(text);
+        showRecipientsError(parsed ? std::nullopt : std::optional(parsed.error()));
+        if (parsed)
+            m_services.preferences.setValue(QLatin1StringView(PreferenceKey::emailRecipients), text);
     });
     connect(&m_services.preferences, &Preferences::valueChanged, m_recipients, [this](const QString& key) {
         if (key != QLatin1StringView(PreferenceKey::emailRecipients))
             return;
         // The field's own edit comes back here too: its text, and the cursor in it, stay.
         const QString text = LabDanthMailConfig::recipientsText(m_services.preferences);
-        if (m_recipients->text() != text)
+        if (m_recipients->text() != text) {
             m_recipients->setText(text);
+            showRecipientsError(std::nullopt);
+        }
     });
     column->addWidget(m_recipients);
+    column->addWidget(m_recipientsError);
     column->addStretch(1);
     return card(content);
 }
@@ -442,6 +453,13 @@ void ODSettingsModule::showModel()
     const SettingsModelNote notes = SettingsFigures::modelNote(stored);
     m_modelHint->setText(notes.hint);
     m_modelCost->setText(notes.cost);
+}
+
+void ODSettingsModule::showRecipientsError(const std::optional<QString>& error)
+{
+    m_recipients->setInvalid(error.has_value());
+    m_recipientsError->setText(error.value_or(QString()));
+    m_recipientsError->setVisible(error.has_value());
 }
 
 void ODSettingsModule::showKeyError()

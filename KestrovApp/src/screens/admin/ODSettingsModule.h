@@ -64,6 +64,7 @@ private:
     void showAbout();
     void showModel();
     void showKeyError();
+    void showRecipientsError(const std::optional<QString>& error);
     void detectClaude();
     void showClaude();
 
@@ -81,6 +82,7 @@ private:
     ODToggleRow* m_launch = nullptr;
     QList<ODToggleRow*> m_rules;
     ODField* m_recipients = nullptr;
+    QLabel* m_recipientsError = nullptr;
     ODToggleRow* m_reduceMotion = nullptr;
     ODToggleRow* m_menubarOnly = nullptr;
     QList<QWidget*> m_aboutRows;

@@ -2,6 +2,7 @@
 
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
+#include "mail/MailAddresses.h"
 #include "text/TextRules.h"
 
 #include <QLocale>
@@ -119,13 +120,7 @@ QColor severityColor(AlertSeverity severity)
 
 QStringList recipients(QStringView text)
 {
-    QStringList list;
-    for (QStringView piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringView address = TextRules::trimmedSpacesAndTabs(piece);
-        if (!address.isEmpty())
-            list << address.toString();
-    }
-    return list;
+    return MailAddresses::entries(text);
 }
 
 QString digestHtml(const LabStoryEntry& chapter)

@@ -50,8 +50,8 @@ QString narrativeMeta(const LabStoryEntry& chapter);
 QColor kindColor(LabDanthEventKind kind);
 QColor severityColor(AlertSeverity severity);
 
-// The recipients as typed: cut at every comma, each piece trimmed of spaces and tabs (line breaks stay), empty
-// pieces dropped; order and repeats kept.
+// The recipients as typed: cut at the commas between entries (not one inside a quoted name), each entry trimmed of
+// spaces and tabs (line breaks stay, for the mailer to refuse), empty ones dropped; order and repeats kept.
 QStringList recipients(QStringView text);
 
 // The digest's HTML: the title as a heading and the narrative as paragraphs, both escaped, so a chapter's text is
