@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -18,10 +19,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const kestrov::WizardVerifyRunner checks;
-    kestrov::chain(checks.probeReachability(arguments[1], port))
-        .then(&app, [](const kestrov::WizardCheckStatus& status) {
+    // Started from the running loop: a refused port can answer before exec() would begin, and a quit
+    // before the loop runs is lost, leaving the probe waiting for ever.
+    QTimer::singleShot(0, &app, [&app, &checks, host = arguments[1], port] {
+        kestrov::chain(checks.probeReachability(host, port)).then(&app, [](const kestrov::WizardCheckStatus& status) {
             QTextStream(stdout) << (status.isPassed() ? "passed" : "failed") << '\n' << status.message() << '\n';
             QCoreApplication::quit();
         });
+    });
     return app.exec();
 }

@@ -7,11 +7,16 @@
 
 #include "wizard/WizardVerifyRunner.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -76,6 +81,71 @@ TEST_F(OnLabWizardReachability, UnknownHostFails)
 {
     EXPECT_EQ(probe(QStringLiteral("no-such-host.invalid"), m_port).first,
               unreachable(QStringLiteral("no-such-host.invalid"), m_port));
+}
+
+// One run of the probe program: what it printed, and whether it ended within a few seconds of printing
+// its answer. Empty when the run went as it should.
+QString probeProgramFault(const QString& host, qint64 port, const QString& expected)
+{
+    constexpr int graceMs = 5000;
+    QProcess process;
+    process.start(QStringLiteral(KESTROV_REACHABILITY_PROBE), {host, QString::number(port)});
+    if (!process.waitForStarted(20000))
+        return QStringLiteral("did not start: ") + process.errorString();
+    QByteArray output;
+    const QDeadlineTimer answerDeadline(20000);
+    while (output.count('\n') < 2 && process.state() == QProcess::Running && !answerDeadline.hasExpired()) {
+        process.waitForReadyRead(int(answerDeadline.remainingTime()));
+        output += process.readAllStandardOutput();
+    }
+    const bool ended = process.waitForFinished(graceMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    output += process.readAllStandardOutput();
+    if (QString::fromUtf8(output) != expected)
+        return QStringLiteral("printed \"%1\"").arg(QString::fromUtf8(output));
+    if (!ended)
+        return QStringLiteral("still running %1 ms after its answer").arg(graceMs);
+    return {};
+}
+
+// A refused port answers so fast that it races the probe program's own start: however it falls, every
+// run ends once it has printed its answer.
+TEST_F(OnLabWizardReachability, ProbeProgramEndsEveryRunOnceItHasAnswered)
+{
+    const qint64 port = kestrov::test::closedLoopbackPort();
+    ASSERT_GT(port, 0);
+    const QString expected = QStringLiteral("failed\n") + unreachable(m_host, port).message() + u'\n';
+    constexpr int runs = 300;
+    constexpr int atOnce = 8;
+    // A loaded machine runs fewer of them: no new run starts after this, well inside ctest's limit.
+    constexpr qint64 budgetMs = 120000;
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<int> next = 0;
+    std::atomic<int> done = 0;
+    std::mutex faultsLock;
+    QStringList faults;
+    QThreadPool pool;
+    pool.setMaxThreadCount(atOnce);
+    for (int worker = 0; worker < atOnce; ++worker) {
+        pool.start([&] {
+            while (next++ < runs && clock.elapsed() < budgetMs) {
+                const QString fault = probeProgramFault(m_host, port, expected);
+                ++done;
+                if (!fault.isEmpty()) {
+                    const std::lock_guard lock(faultsLock);
+                    faults.append(fault);
+                }
+            }
+        });
+    }
+    pool.waitForDone();
+    RecordProperty("runs", done.load());
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << done.load()
+                                  << " runs went wrong, first: " << faults.value(0).toStdString();
 }
 
 // Runs a program to its end; its exit code and standard output (standard error on failure).

@@ -44,7 +44,9 @@ namespace kestrov {
 // future was canceled, or finished with no value, is skipped and its own future is canceled, up to
 // the next onCanceled. A step on a context that is destroyed first is dropped and its future canceled.
 // A step runs at once, on the calling thread, when its future has finished already and the step's
-// thread is the caller's (or the step is a light one).
+// thread is the caller's (or the step is a light one). So a step that ends an event loop or the
+// program is attached only once that loop runs (from QTimer::singleShot(0, ...), say): a quit made
+// before the loop starts is lost, and the loop then waits for ever.
 template <typename T>
 class Chain;
 
