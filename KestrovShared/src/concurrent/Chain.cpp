@@ -2,15 +2,31 @@
 
 #include "concurrent/EventLoopThread.h"
 
+#include <QMutex>
+
 namespace kestrov::ChainDetail {
 
 namespace {
 
+QMutex threadMutex;
+EventLoopThread* current = nullptr; // under threadMutex
+
+// The thread of the light steps. The threads stop, as the program goes down, in the order they were made, and the
+// threads that answer work in flight can stop after this one: a step they finish or make then must still run. So
+// once this thread stops, the next step makes another one, which stops in a later round (and one made after the
+// application is gone runs until the process ends). Never destroyed: steps may still be waiting when the process
+// ends.
 EventLoopThread& chainThread()
 {
-    // Never destroyed: steps may still be waiting when the process ends.
-    static EventLoopThread* const thread = new EventLoopThread(QStringLiteral("kestrov-chains"), {});
-    return *thread;
+    QMutexLocker lock(&threadMutex);
+    if (!current) {
+        current = new EventLoopThread(QStringLiteral("kestrov-chains"), [] {
+            // The thread's last turn: what was posted to it before this still runs, what comes later goes to the next.
+            QMutexLocker stopping(&threadMutex);
+            current = nullptr;
+        });
+    }
+    return *current;
 }
 
 } // namespace

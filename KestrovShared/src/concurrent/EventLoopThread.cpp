@@ -1,6 +1,7 @@
 #include "concurrent/EventLoopThread.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QList>
 #include <QMutex>
 #include <QThread>
@@ -30,6 +31,22 @@ void stopAll()
         stop();
 }
 
+// The chains' steps watch their futures from watchers that are children of the context of the thread they run on.
+// As the thread stops, each of them runs if its future has finished (what was posted here is delivered once more),
+// and every other is dropped, which cancels the step's own future: nothing waits for ever on a step of a stopped
+// thread.
+void settleWaiting(QObject* context)
+{
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        const QList<QFutureWatcherBase*> waiting
+            = context->findChildren<QFutureWatcherBase*>(Qt::FindDirectChildrenOnly);
+        if (waiting.isEmpty())
+            return;
+        qDeleteAll(waiting);
+    }
+}
+
 } // namespace
 
 EventLoopThread::EventLoopThread(const QString& name, std::function<void()> beforeStop)
@@ -51,8 +68,14 @@ EventLoopThread::EventLoopThread(const QString& name, std::function<void()> befo
                 return;
             d->stopped = true;
         }
-        if (d->beforeStop)
-            QMetaObject::invokeMethod(m_context, d->beforeStop, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context,
+            [this] {
+                if (d->beforeStop)
+                    d->beforeStop();
+                settleWaiting(m_context);
+            },
+            Qt::BlockingQueuedConnection);
         d->thread.quit();
         d->thread.wait();
     });
