@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -60,21 +61,25 @@ int main(int argc, char** argv)
     const QStringList addresses = startAddresses();
     kestrov::DBusApplicationService instance(QDBusConnection::sessionBus());
     std::unique_ptr<Program> program;
-    kestrov::chain(instance.claim()).then(&application, [&](kestrov::ApplicationRole role) {
-        if (role == kestrov::ApplicationRole::secondary) {
-            // Another start runs: it takes this one's addresses (or just comes forward) and this one ends.
-            kestrov::chain(instance.forward(addresses))
-                .then(&application, [](const std::expected<void, QString>& forwarded) {
-                    if (!forwarded)
-                        std::fprintf(stderr, "OrivDanth is running but did not answer: %s\n",
-                                     qPrintable(forwarded.error()));
-                    QCoreApplication::exit(forwarded ? 0 : 1);
-                });
-            return;
-        }
-        program = std::make_unique<Program>();
-        program->delegate.serve(instance);
-        program->delegate.launch(addresses);
+    // Claimed from the running loop: a claim answered at once would run its step inside this call, and a
+    // second start's exit there, before the loop runs, would be lost.
+    QTimer::singleShot(0, &application, [&] {
+        kestrov::chain(instance.claim()).then(&application, [&](kestrov::ApplicationRole role) {
+            if (role == kestrov::ApplicationRole::secondary) {
+                // Another start runs: it takes this one's addresses (or just comes forward) and this one ends.
+                kestrov::chain(instance.forward(addresses))
+                    .then(&application, [](const std::expected<void, QString>& forwarded) {
+                        if (!forwarded)
+                            std::fprintf(stderr, "OrivDanth is running but did not answer: %s\n",
+                                         qPrintable(forwarded.error()));
+                        QCoreApplication::exit(forwarded ? 0 : 1);
+                    });
+                return;
+            }
+            program = std::make_unique<Program>();
+            program->delegate.serve(instance);
+            program->delegate.launch(addresses);
+        });
     });
     return QApplication::exec();
 }
