@@ -115,7 +115,7 @@ protected:
             ProcessTermination::collectSignalCandidateProcess(
                 CollectionContext{m_ssh, {}, KeychainPasswordStore(m_secrets), &m_addresses}, pid, m_server, false),
             labRemoteWait);
-        return read && *read ? std::optional(**read) : std::nullopt;
+        return read && *read ? std::optional((*read)->process) : std::nullopt;
     }
 
     // Whether a pass reads the lab's auth log as a server's own, so that its network summary carries the lab's

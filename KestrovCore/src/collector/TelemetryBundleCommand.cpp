@@ -1,6 +1,7 @@
 #include "collector/TelemetryBundleCommand.h"
 
 #include "collection/MarkerSections.h"
+#include "collection/OwnProcessTree.h"
 #include "collector/TelemetrySection.h"
 #include "parsers/ProcessStatParser.h"
 #include "runs/TrainingRuns.h"
@@ -45,29 +46,31 @@ QString withGPURows(const QString& pipeline)
 // The process table, busiest first, cut to `rows`, and every process that holds GPU memory wherever it
 // stands: a notebook kernel or a job waiting on I/O holds its memory at almost no CPU, and cut off it
 // would leave that memory with no owner, command or run. With a pass token, ps's last column heading
-// (never printed) and the program that cuts the table carry it. That program also names, in a last line,
-// the rows of the whole table that carry the token and belong to the script's own process chain: its
-// shell ($$), the processes that started the shell (a time limit, sudo) and those the shell started.
-// Any account can copy the token into a command line of its own, but none can put a process into
-// that chain. Those rows, which the pass leaves out anyway, are not sent: each holds the script's
-// whole text, and they would be the biggest part of a quiet server's table.
+// (never printed) and the program that cuts the table carry it. That program leaves out this
+// program's own processes (OwnProcessTree) before it cuts, so that they take no row of the table: the
+// session loops, the commands of every session and their children, from whatever pass or screen; and
+// it names, in a last line, those of them that carry the token. Any account can copy the token, or a
+// session loop's whole command line, into a command line of its own, but none can put a process under
+// this program's connection; such a copy stays in the table.
 QString processTableLine(qint64 rows, const QString& passToken)
 {
     const QString ps = QStringLiteral("(ps -eo ") + QLatin1StringView(ProcessStatParser::psColumns);
     const QString fallback = QStringLiteral(" --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,"
                                             "%mem=,etime=,rss=,comm=,command= 2>/dev/null || true) | ");
-    const QString kept = QStringLiteral("NR <= %1 || ($1 in held)").arg(rows);
     if (passToken.isEmpty())
-        return withGPURows(ps + fallback + QStringLiteral("awk '") + heldPids + kept + u'\'');
+        return withGPURows(ps + fallback + QStringLiteral("awk '") + heldPids
+                           + QStringLiteral("NR <= %1 || ($1 in held)'").arg(rows));
     const QString ownRows
-        = QStringLiteral("%3%1 { row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } "
-                         "END { for (p = self; (p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; "
-                         "for (p in carries) { mine = (p in chain); q = p; "
-                         "for (d = 0; !mine && (q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } "
-                         "if (mine) { own = own \" \" p; left[p] = 1 } } "
-                         "for (r = 1; r <= NR; r++) if ((r in row) && !(id[r] in left)) print row[r]; "
+        = QStringLiteral("%3%4{ row[NR] = $0; id[NR] = $1; up[$1] = $2; comm[$1] = $9 } "
+                         "index($0, pass) { carries[$1] = 1 } "
+                         "END { for (p = self; (p in up) && !(p in chain); p = up[p]) chain[p] = 1; "
+                         "top = anchor(self); own = \"\"; kept = 0; "
+                         "for (r = 1; r <= NR; r++) { p = id[r]; "
+                         "if (within(p, top) || ((p in carries) && (p in chain))) { "
+                         "if (p in carries) own = own \" \" p; continue } "
+                         "if (++kept <= %1 || (p in held)) print row[r] } "
                          "print \"%2 \" pass own }'")
-              .arg(kept, QLatin1String(passProcessesTag), heldPids);
+              .arg(QString::number(rows), QLatin1String(passProcessesTag), heldPids, OwnProcessTree::awkFunctions());
     return withGPURows(ps + passToken + QStringLiteral(" --no-headers") + fallback + QStringLiteral("awk -v pass=")
                        + passToken + QStringLiteral(" -v self=$$ '") + ownRows);
 }

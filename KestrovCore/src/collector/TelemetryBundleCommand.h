@@ -14,11 +14,11 @@ namespace kestrov {
 // to the server's process limit (25 to 5000 rows, busiest first); the LOG section holds the last 120
 // lines of the first log path, and stays empty without one.
 // With a pass token (hex digits), every process the script runs while ps reads the table carries it
-// on its command line: the shell (the script is its argument), ps and the program that cuts the table;
-// and the PROCESSES section ends with the line "kestrov-pass <token> <pid> ...", which names the rows
-// of the script's own process chain that carry the token (passProcessIDs reads it); those rows
-// themselves are left out of the table. Such a line is never a row of the table, whose rows begin
-// with a number.
+// on its command line: the shell (the script is its argument), ps and the program that cuts the table.
+// This program's own processes on the server (OwnProcessTree) are then left out of the table before
+// it is cut, and the PROCESSES section ends with the line "kestrov-pass <token> <pid> ...", which
+// names those of them that carry the token (passProcessIDs reads it). Such a line is never a row of
+// the table, whose rows begin with a number.
 QString telemetryBundleCommand(const ServerConfig& server, const QString& passToken = QString());
 
 // The bundle script's CPU_THERMAL, DISK_IO and LOADAVG sections alone, marker token first: how the

@@ -1,5 +1,6 @@
 #include "termination/ProcessSignalScripts.h"
 
+#include "collection/OwnProcessTree.h"
 #include "parsers/ProcessStatParser.h"
 #include "text/TextRules.h"
 
@@ -13,6 +14,7 @@ using L = QLatin1StringView;
 
 const L processMarker("__KESTROV_PROCESS_SIGNAL_PS__");
 const L gpuMarker("__KESTROV_PROCESS_SIGNAL_GPU__");
+const L ownMarker("__KESTROV_PROCESS_SIGNAL_OWN__");
 const L stillRunningMarker("__KESTROV_PROCESS_SIGNAL_STILL_RUNNING__");
 const L notRunningMarker("__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__");
 const L killRefusedMarker("__KESTROV_PROCESS_SIGNAL_KILL_REFUSED__");
@@ -29,6 +31,8 @@ std::optional<QString> partOfMarker(QStringView trimmedLine)
         return QStringLiteral("process");
     if (trimmedLine == gpuMarker)
         return QStringLiteral("gpu");
+    if (trimmedLine == ownMarker)
+        return QStringLiteral("own");
     return std::nullopt;
 }
 
@@ -60,8 +64,19 @@ QString processSignalPreflightCommand(qint64 pid)
         QStringLiteral("command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
                        "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id --format=csv,noheader,nounits "
                        "2>/dev/null || true"),
+        printMarker(ownMarker),
+        QStringLiteral(
+            "(ps -eo pid=,ppid=,comm= 2>/dev/null || ps -axo pid=,ppid=,comm= 2>/dev/null) | awk -v self=$$ "
+            "-v pid=%1 '%2{ up[$1] = $2; comm[$1] = $3 } END { if (within(pid, anchor(self))) print \"own\" }' "
+            "|| true")
+            .arg(QString::number(pid), OwnProcessTree::awkFunctions()),
     }
         .join(u'\n');
+}
+
+bool isOwnProcess(const QMap<QString, QString>& parts)
+{
+    return TextRules::trimmed(parts.value(QStringLiteral("own"))) == u"own";
 }
 
 QMap<QString, QString> parseProcessSignalBundle(QStringView output)

@@ -15,13 +15,19 @@ namespace ProcessSignalScripts {
 
 // Prints "__KESTROV_PROCESS_SIGNAL_PS__" and the pid's ps row (pid, ppid, user, stat, pcpu, pmem,
 // etime, rss, comm, args, no header), then "__KESTROV_PROCESS_SIGNAL_GPU__" and nvidia-smi's compute
-// apps. A missing process or tool leaves its part empty; the script still succeeds.
+// apps, then "__KESTROV_PROCESS_SIGNAL_OWN__" and the line "own" when the pid is one of this program's
+// own processes on the server (OwnProcessTree). A missing process or tool leaves its part empty; the
+// script still succeeds.
 QString processSignalPreflightCommand(qint64 pid);
 
-// The preflight output cut at its marker lines into "process" and "gpu". A marker may stand between
-// blanks; every other line after it is kept unchanged with a line feed; a repeated marker continues
-// its part; lines before the first marker are dropped; a part whose marker never came is absent.
+// The preflight output cut at its marker lines into "process", "gpu" and "own". A marker may stand
+// between blanks; every other line after it is kept unchanged with a line feed; a repeated marker
+// continues its part; lines before the first marker are dropped; a part whose marker never came is
+// absent.
 QMap<QString, QString> parseProcessSignalBundle(QStringView output);
+
+// Whether the preflight found the pid among this program's own processes.
+bool isOwnProcess(const QMap<QString, QString>& parts);
 
 // Sends the signal with `kill`; when kill itself fails, reports that (and whether the pid still
 // exists) with kill's own error text. Otherwise waits one second and reports whether the pid is

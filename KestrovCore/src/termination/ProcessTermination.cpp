@@ -114,9 +114,14 @@ QFuture<Result> checkLiveProcess(const std::shared_ptr<const Request>& request, 
         return readyFuture(couldNotSend(*request, description(candidate.error())));
     if (!*candidate)
         return readyFuture(noLongerRunning(*request));
-    const ProcessStat& live = **candidate;
+    const ProcessStat& live = (*candidate)->process;
     Result withLive = request->outcome;
     withLive.process = live;
+    // This program's own processes (a session's loop, a command it runs) are never the user's to end,
+    // whoever asks: the process table leaves them out, and a pid taken since then is refused here.
+    if ((*candidate)->isOwn)
+        return readyFuture(
+            refused(withLive, Reason::telemetryHelper, TerminationEligibility::telemetryHelperMessage(live.pid)));
     if (request->observed && !processStillMatches(live, *request->observed)) {
         return readyFuture(refused(withLive, Reason::processMismatch,
                                    processMismatchMessage(live, *request->observed, request->server.name)));
@@ -164,7 +169,7 @@ QFuture<CandidateOutcome> collectSignalCandidateProcess(const CollectionContext&
                   for (const ProcessStat& row :
                        ProcessStatParser::parse(parts.value(QStringLiteral("process")), name, clock())) {
                       if (row.pid == pid)
-                          return row.mergingGPU(gpuProcess);
+                          return SignalCandidate{row.mergingGPU(gpuProcess), ProcessSignalScripts::isOwnProcess(parts)};
                   }
                   return std::nullopt;
               });

@@ -33,9 +33,14 @@ QFuture<CommandOutput> runSignalScript(const CollectionContext& context,
                                        double timeoutSeconds,
                                        bool requesterIsAdmin);
 
-// The pid's row as the server shows it now, with its GPU memory merged in; none when no process has
-// the pid. Finishes on a pool thread.
-using CandidateOutcome = std::expected<std::optional<ProcessStat>, RunnerError>;
+// The pid's row as the server shows it now, with its GPU memory merged in, and whether the process is
+// one of this program's own on the server; none when no process has the pid. Finishes on a pool
+// thread.
+struct SignalCandidate {
+    ProcessStat process;
+    bool isOwn = false;
+};
+using CandidateOutcome = std::expected<std::optional<SignalCandidate>, RunnerError>;
 QFuture<CandidateOutcome> collectSignalCandidateProcess(const CollectionContext& context,
                                                         qint64 pid,
                                                         const ServerConfig& server,

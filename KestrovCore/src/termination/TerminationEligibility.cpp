@@ -118,6 +118,12 @@ std::optional<QString> resourcePressureSummary(const ProcessStat& process, const
     return parts.join(QStringLiteral(", "));
 }
 
+QString telemetryHelperMessage(qint64 pid)
+{
+    return QStringLiteral("Refusing to signal pid %1 because it appears to be ORIV Danth telemetry collection.")
+        .arg(QString::number(pid));
+}
+
 RemoteProcessTerminationEligibility terminationEligibility(const ProcessStat& process,
                                                            const ServerConfig& server,
                                                            bool requesterIsAdmin,
@@ -141,10 +147,7 @@ RemoteProcessTerminationEligibility terminationEligibility(const ProcessStat& pr
     if (process.pid < 2)
         return refused(Reason::invalidPID, invalidPIDMessage(process.pid));
     if (ProcessClassification::isTelemetryHelperProcess(process)) {
-        return refused(
-            Reason::telemetryHelper,
-            QStringLiteral("Refusing to signal pid %1 because it appears to be ORIV Danth telemetry collection.")
-                .arg(pid));
+        return refused(Reason::telemetryHelper, telemetryHelperMessage(process.pid));
     }
     if (isProtectedSystemProcess(process)) {
         return refused(

@@ -35,6 +35,9 @@ bool isProtectedSystemProcess(const ProcessStat& process);
 // counting from equality. None when it presses on nothing.
 std::optional<QString> resourcePressureSummary(const ProcessStat& process, const ServerConfig& server);
 
+// Why a process of the collection, or one of this program's own, is not signalled.
+QString telemetryHelperMessage(qint64 pid);
+
 // An administrator may signal any pid above 1. Anyone else only their own process that is neither
 // the collection's own, nor protected, nor a zombie, and only while it presses on the server's
 // resources; the first rule that refuses gives the reason and message.

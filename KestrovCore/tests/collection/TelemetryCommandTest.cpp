@@ -111,12 +111,14 @@ TEST(TelemetryBundleCommand, APassTokenGoesOnTheCommandLinesOfPsAndTheTableCut)
         "--no-headers --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,"
         "command= 2>/dev/null || true) | awk -v pass=0123456789abcdef0123456789abcdef -v self=$$ 'BEGIN { while "
         "((getline l < \"/dev/fd/3\") > 0) if (split(l, f, \",\") && f[1] ~ /^ *[0-9]+ *$/) held[f[1] + 0] = 1 } "
-        "NR <= 300 || ($1 in held) { "
-        "row[NR] = $0; id[NR] = $1 } { up[$1] = $2 } index($0, pass) { carries[$1] = 1 } END { for (p = self; "
-        "(p in up) && !(p in chain); p = up[p]) chain[p] = 1; own = \"\"; for (p in carries) { mine = (p in chain); "
-        "q = p; for (d = 0; !mine && (q in up) && d < 64; d++) { q = up[q]; mine = (q == self) } if (mine) { "
-        "own = own \" \" p; left[p] = 1 } } for (r = 1; r <= NR; r++) if ((r in row) && !(id[r] in left)) "
-        "print row[r]; print \"kestrov-pass \" pass own }'; } 3<&0");
+        "function anchor(p,   q, d) { q = p; for (d = 0; (q in up) && d < 256; d++) { "
+        "if (comm[q] ~ /(^|\\/)(sshd|dropbear)/) return q; q = up[q] } return p } function within(p, top,   "
+        "d) { for (d = 0; d < 256; d++) { if (p == top) return 1; if (!(p in up)) return 0; p = up[p] } "
+        "return 0 } { row[NR] = $0; id[NR] = $1; up[$1] = $2; comm[$1] = $9 } index($0, pass) { carries[$1] "
+        "= 1 } END { for (p = self; (p in up) && !(p in chain); p = up[p]) chain[p] = 1; top = anchor(self); "
+        "own = \"\"; kept = 0; for (r = 1; r <= NR; r++) { p = id[r]; if (within(p, top) || ((p in carries) && "
+        "(p in chain))) { if (p in carries) own = own \" \" p; continue } if (++kept <= 300 || (p in held)) "
+        "print row[r] } print \"kestrov-pass \" pass own }'; } 3<&0");
     EXPECT_EQ(script.split(u'\n').count(tableLine), 1) << script.toStdString();
     QStringList others = script.split(u'\n');
     others.removeAll(tableLine);
@@ -169,6 +171,59 @@ TEST(TelemetryBundleCommand, TheTablesLastLineNamesOnlyTheScriptsOwnChainWhoseRo
     EXPECT_EQ(named, expected);
     EXPECT_EQ(passProcessIDs(outcome.output, token), (QSet<qint64>{shell.toLongLong(), 800, 810, 811}));
     EXPECT_TRUE(passProcessIDs(outcome.output, u"ffffffffffffffffffffffffffffffff"_s).isEmpty());
+}
+
+// From a real shell and awk over a stand-in ps of a server where the script runs in one of the program's session loops
+// over the program's connection (an sshd process of its own), beside another session of that connection with its
+// command, time limit and output cutter, and a one-off child on it. All of those leave the table before its cut, so
+// they take none of its 25 rows; the user's own shell on another connection and the copies of the session loop that
+// the user and another account run stay, as does the sshd above both connections.
+TEST(TelemetryBundleCommand, TheProgramsOwnConnectionLeavesTheTableBeforeItsCutAndCopiesOfItsLoopStay)
+{
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QString tableLine;
+    for (const QString& line : telemetryBundleCommand(server({}, 25), token).split(u'\n')) {
+        if (line.contains(u"(ps -eo "))
+            tableLine = line;
+    }
+    ASSERT_FALSE(tableLine.isEmpty());
+    const QString loop = u"/bin/sh -c loop=$(PATH=\"$PATH:/usr/bin:/bin\"; dd bs=1033 count=1 iflag=fullblock "
+                         "2>/dev/null) || exit 125; eval \"$loop\" kestrov-session 9f3c"_s;
+    const auto row = [](const QString& pid, int parent, const char* user, const char* comm, const QString& args) {
+        return u"printf ' %s %d %s S 9.0 0.0 00:01 9 %s %s\\n' %1 %2 %3 %4 %5; "_s.arg(
+            pid, QString::number(parent), QString::fromLatin1(user), QString::fromLatin1(comm),
+            ShellQuote::quoted(args));
+    };
+    QString rows = row(u"600"_s, 500, "ada", "sh", loop) + row(u"512"_s, 511, "ada", "sh", loop)
+        + row(u"610"_s, 500, "ada", "sh", loop) + row(u"900"_s, 1, "bob", "sh", loop)
+        + row(u"611"_s, 610, "ada", "head", u"head -c 16777217"_s)
+        + row(u"612"_s, 610, "ada", "timeout", u"/usr/bin/timeout -k 2 13 /bin/bash -c bash -lc 'umask 077'"_s)
+        + row(u"511"_s, 510, "ada", "bash", u"-bash"_s)
+        + row(u"613"_s, 612, "ada", "bash", u"bash -lc umask 077 DIR=/tmp/traffic"_s)
+        + row(u"620"_s, 500, "ada", "timeout", u"timeout -k 2 9 /bin/bash -c bash -lc 'ss -tunap'"_s)
+        + row(u"510"_s, 400, "ada", "sshd", u"sshd: ada@pts/0"_s) + row(u"$$"_s, 700, "ada", "bash", u"bash -lc T"_s)
+        + row(u"700"_s, 600, "ada", "sh", loop) + row(u"500"_s, 400, "ada", "sshd", u"sshd: ada@notty"_s)
+        + row(u"400"_s, 1, "root", "sshd", u"sshd: /usr/sbin/sshd -D"_s);
+    for (int pid = 1000; pid < 1030; ++pid)
+        rows += row(QString::number(pid), 1, "cy", "python3", u"python3 job.py"_s);
+    rows += u"return 0"_s;
+    rows.replace(u"bash -lc T"_s, u"bash -lc "_s + token);
+    ShellProbe probe;
+
+    const ShellProbe::Outcome outcome
+        = probe.run(QStringLiteral("echo $$; ") + tableLine, {u"ps"_s}, {{u"ps"_s, rows}});
+
+    QStringList lines = outcome.output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << outcome.output.toStdString() << outcome.error.toStdString();
+    const QString shell = lines.takeFirst();
+    EXPECT_EQ(lines.takeLast(), u"kestrov-pass "_s + token + u' ' + shell) << "the script's shell carries the token";
+    QStringList kept;
+    for (const QString& line : lines)
+        kept << line.section(u' ', 1, 1);
+    QStringList expected{u"512"_s, u"900"_s, u"511"_s, u"510"_s, u"400"_s};
+    for (int pid = 1000; pid < 1020; ++pid)
+        expected << QString::number(pid);
+    EXPECT_EQ(kept, expected);
 }
 
 // The GPU processes' section and the pids of the table's rows, as a real shell prints them with the bundle

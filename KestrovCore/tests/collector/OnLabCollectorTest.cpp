@@ -14,11 +14,16 @@
 #include "concurrent/ReadyFuture.h"
 #include "parsers/GPUProcessStatParser.h"
 #include "parsers/ProcessStatParser.h"
+#include "ssh/SSHChild.h"
+#include "ssh/SessionFraming.h"
 #include "text/RandomToken.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -421,6 +426,131 @@ TEST_F(OnLabCollector, ANeighboursProcessNamedLikeTheCollectionsToolsStaysInTheT
 TEST_F(OnLabCollector, ProcessesThatCopyThePassTokenStayInTheTable)
 {
     expectOnlyTheScriptsOwnProcessesLeave(m_server);
+}
+
+// A command run through the program that prints, once `seconds` have passed, its own process chain from its shell
+// up: "<pid> <ppid> <comm> <args>" per line.
+QString chainAfter(int seconds, const QString& marker)
+{
+    return u"sleep %1; : %2; p=$$; while [ \"$p\" -gt 1 ]; do ps -o pid=,ppid=,comm=,args= -p \"$p\" || break; "
+           "p=$(ps -o ppid= -p \"$p\" | tr -d ' '); done"_s.arg(seconds)
+               .arg(marker);
+}
+
+// The program's own part of a chain that chainAfter printed: from the command's shell up to the ssh server's process
+// of the program's connection.
+struct OwnChain {
+    QSet<qint64> pids;
+    // The session's loop and nonce, when the command ran in one.
+    qint64 loop = 0;
+    std::optional<QString> loopNonce;
+};
+
+OwnChain ownPart(const QString& chain)
+{
+    OwnChain own;
+    static const QRegularExpression loop(u"kestrov-session ([0-9A-Fa-f]+)\\s*$"_s);
+    for (const QString& line : chain.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList words = line.simplified().split(u' ');
+        own.pids.insert(words.value(0).toLongLong());
+        if (const QRegularExpressionMatch match = loop.match(line); match.hasMatch()) {
+            // The loop's subshells show its command line too; the loop itself is the last of them.
+            own.loop = words.value(0).toLongLong();
+            own.loopNonce = match.captured(1);
+        }
+        if (words.value(2).startsWith(u"sshd"))
+            break;
+    }
+    return own;
+}
+
+// A busy server as a pass finds it: the program runs commands in several of its sessions (and, past the pool's size,
+// in one-off children on the same connection), each with its loop, time limit, shell, child and output cutters;
+// the user runs a shell loop of their own over a connection of their own; the user and another account each run a
+// copy of one of the program's session loops, command line and nonce alike. The table holds the user's own
+// processes and both copies, and none of the program's.
+TEST_F(OnLabCollector, TheProgramsOwnSessionsAndCommandsLeaveTheTableWhileTheUsersOwnAndCopiesStay)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(otherUser, "KESTROV_LAB_OTHER_USER");
+    KESTROV_LAB_VALUE_OR_SKIP(knownHosts, "KESTROV_LAB_SSH_KNOWN_HOSTS");
+    ServerConfig server = m_server;
+    server.processLimit = 5000;
+    const QString marker = u"kestrov-own-"_s + RandomToken::make();
+
+    // The pool's sessions start beside the first commands that find none idle; a few rounds make them ready.
+    std::optional<QString> nonce;
+    qint64 nonceLoop = 0;
+    for (int round = 0; round < 5 && !nonce; ++round) {
+        QList<QFuture<CommandOutput>> warming;
+        for (int i = 0; i < 4; ++i)
+            warming << m_runner->runAsync(chainAfter(0, marker), m_server, 60);
+        for (QFuture<CommandOutput>& command : warming) {
+            const CommandOutput chain = waitForResult(std::move(command));
+            ASSERT_TRUE(chain) << description(chain.error()).toStdString();
+            if (const OwnChain own = ownPart(*chain); own.loopNonce) {
+                nonce = own.loopNonce;
+                nonceLoop = own.loop;
+            }
+        }
+    }
+    ASSERT_TRUE(nonce) << "no command ran in a session";
+
+    // The copies: the loop's own command line with the session's nonce, reading a pipe that never ends.
+    QString copy = SessionFraming::loopCommand(nonce->toLatin1(), SSHChild::outputLimitBytes).commandLine;
+    ASSERT_TRUE(copy.startsWith(u"exec "_s));
+    copy = u"mkfifo f; nohup "_s + copy.mid(5) + u" <>f >/dev/null 2>&1 & p=$!"_s;
+    const qint64 theirCopy = startNeighbourProcess(otherAccount(otherUser), copy).pid;
+    const qint64 userCopy = startNeighbourProcess(m_server, copy).pid;
+    ASSERT_GT(theirCopy, 1);
+    ASSERT_GT(userCopy, 1);
+
+    // The user's own shell loop, over a connection of its own, as from the user's terminal.
+    QProcess userShell;
+    userShell.start(u"/usr/bin/ssh"_s,
+                    {u"-p"_s, QString::number(m_server.port), u"-i"_s, m_server.identityFile.value_or(QString()),
+                     u"-o"_s, u"UserKnownHostsFile="_s + knownHosts, u"-o"_s, u"BatchMode=yes"_s, u"-o"_s,
+                     u"ControlPath=none"_s, u"-T"_s, m_server.user + u'@' + m_server.host,
+                     u"echo $$; for i in $(seq 90); do sleep 1; done; : user-loop"_s});
+    ASSERT_TRUE(userShell.waitForReadyRead(30000)) << userShell.readAllStandardError().toStdString();
+    const QString userLoop = QString::fromUtf8(userShell.readLine()).trimmed();
+    m_background << userLoop;
+
+    // Commands of the program that run while the pass reads the table.
+    QList<QFuture<CommandOutput>> busy;
+    for (int i = 0; i < 6; ++i)
+        busy << m_runner->runAsync(chainAfter(6, marker), m_server, 60);
+    QThread::sleep(1);
+
+    const AppSnapshot snapshot = collect({server});
+
+    QSet<qint64> program{nonceLoop};
+    int inSessions = 0;
+    for (QFuture<CommandOutput>& command : busy) {
+        const CommandOutput chain = waitForResult(std::move(command));
+        ASSERT_TRUE(chain) << description(chain.error()).toStdString();
+        const OwnChain own = ownPart(*chain);
+        program.unite(own.pids);
+        inSessions += own.loopNonce ? 1 : 0;
+    }
+    userShell.kill();
+    userShell.waitForFinished();
+    EXPECT_GE(inSessions, 2) << "the pass's table was to see commands of several sessions";
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    ASSERT_EQ(snapshot.servers[0].state, ServerConnectionState::connected);
+    QList<qint64> copies;
+    bool userLoopListed = false;
+    for (const ProcessStat& process : snapshot.processes) {
+        EXPECT_FALSE(program.contains(process.pid) || program.contains(process.parentPID))
+            << "the program's own process " << process.pid << " (" << process.command.toStdString() << ")";
+        EXPECT_FALSE(process.command.contains(marker)) << process.command.toStdString();
+        if (process.command.contains(u"kestrov-session "_s + *nonce))
+            copies << process.pid;
+        userLoopListed = userLoopListed || QString::number(process.pid) == userLoop;
+    }
+    EXPECT_TRUE(userLoopListed) << "the user's own shell loop, pid " << userLoop.toStdString();
+    // (A copy's own subshells show its command line as well.)
+    EXPECT_TRUE(copies.contains(theirCopy)) << "another account's copy of the session loop, pid " << theirCopy;
+    EXPECT_TRUE(copies.contains(userCopy)) << "the user's own copy of the session loop, pid " << userCopy;
 }
 
 TEST_F(OnLabCollector, DisabledServersAreSkippedAndNoServerGivesTheEmptySnapshot)

@@ -10,6 +10,8 @@
 #include "termination/ProcessTermination.h"
 #include "text/TextRules.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace kestrov;
@@ -93,7 +95,7 @@ protected:
             = waitForResult(ProcessTermination::collectSignalCandidateProcess(
                 CollectionContext{m_runner, {}, m_passwords, &m_cache}, pid, m_server, false));
         EXPECT_TRUE(row) << description(row.error()).toStdString();
-        return row ? *row : std::nullopt;
+        return row && *row ? std::optional((*row)->process) : std::nullopt;
     }
 
     Result terminate(const ProcessStat& row,
@@ -162,6 +164,33 @@ TEST_F(OnLabProcessTermination, OwnSleepFromACollectionPassIsTerminatedAndVerifi
     EXPECT_EQ(m_counting->count(signalMarker), 1);
     for (const QString& command : m_counting->commands())
         EXPECT_FALSE(command.startsWith(u"sudo"_s));
+}
+
+// The loop of one of the program's own sessions on the server, found from a command that ran in it: refused even to an
+// administrator who names its pid, and it goes on serving commands.
+TEST_F(OnLabProcessTermination, TheProgramsOwnSessionLoopIsRefusedEvenToAnAdministrator)
+{
+    static const QRegularExpression loopLine(u"^\\s*(\\d+) .* kestrov-session [0-9A-Fa-f]+\\s*$"_s,
+                                             QRegularExpression::MultilineOption);
+    qint64 loop = 0;
+    for (int attempt = 0; attempt < 10 && loop == 0; ++attempt) {
+        const CommandOutput chain = shellAs(m_server,
+                                            u"p=$$; while [ \"$p\" -gt 1 ]; do ps -o pid=,args= -p \"$p\" "
+                                            "|| break; p=$(ps -o ppid= -p \"$p\" | tr -d ' '); done"_s);
+        ASSERT_TRUE(chain) << description(chain.error()).toStdString();
+        // The loop's subshells show its command line too; the loop itself is the last of them.
+        for (QRegularExpressionMatchIterator it = loopLine.globalMatch(*chain); it.hasNext();)
+            loop = it.next().captured(1).toLongLong();
+    }
+    ASSERT_GT(loop, 1) << "no command ran in a session";
+
+    const Result result = waitForResult(ProcessTermination::terminateProcess(
+        context(), loop, m_server.name, {m_server}, std::nullopt, RemoteProcessSignal::kill, true, m_server.user));
+
+    EXPECT_EQ(result.status, Status::rejected) << result.message.toStdString();
+    EXPECT_EQ(result.failureReason, Reason::telemetryHelper);
+    EXPECT_EQ(m_counting->count(signalMarker), 0);
+    EXPECT_TRUE(running(loop));
 }
 
 TEST_F(OnLabProcessTermination, ProcessIgnoringTermIsSentButStillRunningAndKillEndsIt)

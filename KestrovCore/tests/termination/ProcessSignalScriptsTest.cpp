@@ -1,5 +1,6 @@
 // The preflight and signal scripts of a termination request, and how their output reads.
 #include "termination/ProcessSignalScripts.h"
+#include "support/ShellProbe.h"
 
 #include <QProcess>
 
@@ -13,9 +14,11 @@ using Kind = SignalReport::Kind;
 
 namespace {
 
-TEST(ProcessSignalScripts, PreflightIsFourLinesReadingOnePidAndTheGPUApps)
+TEST(ProcessSignalScripts, PreflightReadsOnePidAndTheGPUAppsThenWhetherThePidIsTheProgramsOwn)
 {
-    EXPECT_EQ(processSignalPreflightCommand(4242),
+    const QStringList lines = processSignalPreflightCommand(4242).split(u'\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.first(4).join(u'\n'),
               u"printf '%s\\n' '__KESTROV_PROCESS_SIGNAL_PS__'\n"
               "ps -p 4242 -o pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,comm:15=,args= 2>/dev/null "
               "|| true\n"
@@ -23,6 +26,35 @@ TEST(ProcessSignalScripts, PreflightIsFourLinesReadingOnePidAndTheGPUApps)
               "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
               "--query-compute-apps=pid,process_name,used_memory,gpu_bus_id --format=csv,noheader,nounits "
               "2>/dev/null || true"_s);
+    EXPECT_EQ(lines[4], u"printf '%s\\n' '__KESTROV_PROCESS_SIGNAL_OWN__'"_s);
+}
+
+// The preflight's last part from a real shell and awk over a stand-in ps: the script runs in a session loop of the
+// program's connection (sshd 500). A pid under that connection (another session's command, its loop) is the
+// program's own; the user's shell on another connection, a copy of the loop and the sshd above both are not.
+TEST(ProcessSignalScripts, PreflightTellsTheProgramsOwnProcessesByTheirConnection)
+{
+    const QString rows = u"printf ' %s 700 sh\\n 700 600 sh\\n 600 500 sh\\n 500 400 sshd\\n 400 1 sshd\\n"
+                         " 610 500 sh\\n 611 610 timeout\\n 612 611 bash\\n 510 400 sshd\\n 511 510 bash\\n"
+                         " 900 1 sh\\n' $$; return 0"_s;
+    for (const auto& [pid, own] : std::initializer_list<std::pair<qint64, bool>>{{612, true},
+                                                                                 {610, true},
+                                                                                 {600, true},
+                                                                                 {500, true},
+                                                                                 {511, false},
+                                                                                 {510, false},
+                                                                                 {400, false},
+                                                                                 {900, false},
+                                                                                 {1, false},
+                                                                                 {77777, false}}) {
+        SCOPED_TRACE(pid);
+        const QString script = processSignalPreflightCommand(pid).split(u'\n').last();
+        test::ShellProbe probe;
+        const test::ShellProbe::Outcome outcome = probe.run(script, {u"ps"_s}, {{u"ps"_s, rows}});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
+        EXPECT_EQ(isOwnProcess(parseProcessSignalBundle(u"__KESTROV_PROCESS_SIGNAL_OWN__\n"_s + outcome.output)), own)
+            << outcome.output.toStdString();
+    }
 }
 
 TEST(ProcessSignalScripts, SignalCommandSendsTheRawSignalThenVerifiesAfterOneSecond)

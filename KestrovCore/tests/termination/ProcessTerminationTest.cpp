@@ -385,6 +385,24 @@ TEST_F(Termination, LiveRowMustStillMatchAndStillBeEligible)
     EXPECT_EQ(signalCount, 1);
 }
 
+// A pid the preflight finds under the program's own connection (a session's loop or command, which the process
+// table leaves out, now holding a pid the row had): refused for anyone, and no signal goes out.
+TEST_F(Termination, TheProgramsOwnProcessIsRefusedEvenToAnAdministrator)
+{
+    m_preflight = preflightOutput(psLine) + u"__KESTROV_PROCESS_SIGNAL_OWN__\nown\n"_s;
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin ? "administrator" : "owner");
+        const Result result = terminateSelected(observedRow(), admin);
+        EXPECT_EQ(result.status, Status::rejected);
+        EXPECT_EQ(result.failureReason, Reason::telemetryHelper);
+        EXPECT_EQ(result.message,
+                  u"Refusing to signal pid 4242 because it appears to be ORIV Danth telemetry collection."_s);
+        EXPECT_EQ(result.process, liveRow());
+    }
+    for (const FakeRunner::Call& call : m_runner->calls())
+        EXPECT_TRUE(isPreflight(call)) << "no signal command went out";
+}
+
 TEST(ProcessStillMatches, ComparesIdentityTrimmedAndSkipsEmptyNames)
 {
     const ProcessStat observed = observedRow();
