@@ -5,6 +5,7 @@
 #include "design/paint/ChartImage.h"
 #include "json/ISODate.h"
 #include "mail/NarrativeSanitizer.h"
+#include "model/LossPointStep.h"
 #include "text/CheckedNumber.h"
 #include "text/NumberText.h"
 #include "text/TextRules.h"
@@ -241,7 +242,9 @@ QList<QPointF> chartPoints(Chart chart, const TrainingRun& run)
     if (chart == Chart::loss) {
         for (const TrainingMetric& metric : run.metrics) {
             if (metric.loss > 0)
-                points.append(QPointF(static_cast<double>(metric.step), metric.loss));
+                points.append(QPointF(
+                    static_cast<double>(LossPointStep::isPrinted(metric) ? metric.step : LossPointStep::number(metric)),
+                    metric.loss));
         }
         return points;
     }

@@ -1,20 +1,33 @@
 #include "store/LossCurves.h"
 
+#include "model/LossPointStep.h"
+
 #include <QHash>
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 
 namespace kestrov::LossCurves {
 
 namespace {
 
-// How many of the fresh points read again the end of the kept ones.
+// Whether `fresh` reads the point `kept` again: the same step, whatever its value now (a pass may have read the line
+// while it was written, or a progress bar redraws its step), or for points whose step the log never said, the same
+// loss.
+bool samePoint(const TrainingMetric& kept, const TrainingMetric& fresh)
+{
+    const bool printed = LossPointStep::isPrinted(kept);
+    if (printed != LossPointStep::isPrinted(fresh))
+        return false;
+    return printed ? kept.step == fresh.step : kept.loss == fresh.loss;
+}
+
+// How many of the fresh points read again the end of the kept ones: the longest such end.
 qsizetype overlap(const QList<TrainingMetric>& kept, const QList<TrainingMetric>& fresh)
 {
-    const auto sameLoss = [](const TrainingMetric& a, const TrainingMetric& b) { return a.loss == b.loss; };
     for (qsizetype length = std::min(kept.size(), fresh.size()); length > 0; --length) {
-        if (std::equal(kept.cend() - length, kept.cend(), fresh.cbegin(), sameLoss))
+        if (std::equal(kept.cend() - length, kept.cend(), fresh.cbegin(), samePoint))
             return length;
     }
     return 0;
@@ -25,10 +38,17 @@ qsizetype overlap(const QList<TrainingMetric>& kept, const QList<TrainingMetric>
 QList<TrainingMetric> joined(const QList<TrainingMetric>& kept, QList<TrainingMetric> fresh)
 {
     QList<TrainingMetric> series = kept.first(kept.size() - overlap(kept, fresh));
-    if (!series.isEmpty() && !fresh.isEmpty() && fresh.first().step <= series.last().step) {
-        const qint64 shift = series.last().step - fresh.first().step + 1;
-        for (TrainingMetric& point : fresh)
-            point.step += shift;
+    // Points without a step are numbered on from the last such point kept, so that the ones read again keep their
+    // numbers.
+    const auto stepless = [](const TrainingMetric& point) { return !LossPointStep::isPrinted(point); };
+    const auto lastStepless = std::ranges::find_if(series.crbegin(), series.crend(), stepless);
+    qint64 number = lastStepless == series.crend() ? 0 : LossPointStep::number(*lastStepless);
+    for (TrainingMetric& point : fresh) {
+        if (!stepless(point))
+            continue;
+        if (number < std::numeric_limits<qint64>::max())
+            ++number;
+        point.step = LossPointStep::ofNumber(number);
     }
     series.append(std::move(fresh));
     if (series.size() > pointsKept)

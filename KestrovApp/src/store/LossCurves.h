@@ -14,10 +14,11 @@ namespace LossCurves {
 // The most points a run keeps.
 inline constexpr qsizetype pointsKept = 240;
 
-// The kept points followed by the fresh ones, without the points both hold: the longest end of `kept` whose
-// losses the fresh points begin with, in order, is read again by the fresh ones. Fresh steps that would not
-// follow the kept ones (a log that prints no step numbers counts its tail from 1 on every pass) are moved on
-// past them. The last pointsKept points.
+// The kept points followed by the fresh ones, keyed by step: the longest end of `kept` that the fresh points begin
+// with again (the same steps, whatever their values now; for points without a step, the same losses) is replaced by
+// them. Fresh points that read nothing kept follow it, also when their steps go back (a training resumed from a
+// checkpoint): that starts another stretch of the curve and moves no step; no step is made up. Points without a step
+// are numbered on from the last one kept. The last pointsKept points.
 QList<TrainingMetric> joined(const QList<TrainingMetric>& kept, QList<TrainingMetric> fresh);
 
 // `collected` with the loss curve of every run that reports a loss joined to the one the same run (the same id)

@@ -40,6 +40,67 @@ while True:
     time.sleep(0.5)
 )py"_s;
 
+// nanoGPT's loop: a loss line every iteration; every 250 an evaluation line and a checkpoint save that takes a while.
+// Every training point it prints goes to points.txt too, as "<step> <loss as printed>".
+const QString nanoGPTTraining = uR"py(import math, time
+def loss(i, phase=0.0):
+    return 2.0 + 9.0 * math.exp(-i / 300.0) + 0.05 * math.sin(i * 1.7 + phase)
+with open("train.log", "a") as log, open("points.txt", "a") as points:
+    log.write("tokens per iteration will be: 491,520\nInitializing a new model from scratch\nnumber of parameters: 123.59M\n")
+    it = 0
+    while True:
+        if it % 250 == 0:
+            log.write("step %d: train loss %.4f, val loss %.4f\n" % (it, loss(it, 1) - 0.01, loss(it, 2) + 0.7))
+            if it > 0:
+                log.write("saving checkpoint to out\n")
+                log.flush()
+                time.sleep(2)
+        value = "%.4f" % loss(it)
+        log.write("iter %d: loss %s, time 98.50ms, mfu 30.00%%\n" % (it, value))
+        log.flush()
+        points.write("%d %s\n" % (it, value))
+        points.flush()
+        it += 1
+        time.sleep(0.03)
+)py"_s;
+
+// A Hugging Face Trainer: a tqdm bar redrawn with a carriage return every step, a loss dict every 10 steps through
+// tqdm.write (which blanks the bar first), every 250 an evaluation bar and its dict. The dicts carry no step: the bar
+// says it.
+const QString trainerTraining = uR"py(import math, time
+def loss(i):
+    return 2.0 + 9.0 * math.exp(-i / 300.0) + 0.05 * math.sin(i * 1.7)
+def bar(n, total):
+    cells = n * 80 // total
+    drawn = "\u2588" * (cells // 8) + (" \u258f\u258e\u258d\u258c\u258b\u258a\u2589"[cells % 8] if cells % 8 else "")
+    return "%3d%%|%s| %d/%d [00:%02d<10:00,  2.61it/s]" % (n * 100 // total, drawn.ljust(10), n, total, n % 60)
+with open("train.log", "a", encoding="utf-8") as log, open("points.txt", "a") as points:
+    log.write("***** Running training *****\n  Num examples = 80,000\n  Total optimization steps = 5000\n")
+    shown = bar(0, 5000)
+    log.write("\r" + shown)
+    step = 0
+    while True:
+        step += 1
+        shown = bar(step, 5000)
+        log.write("\r" + shown)
+        if step % 10 == 0:
+            value = round(loss(step), 4)
+            log.write("\r" + " " * len(shown) + "\r")
+            log.write(str({"loss": value, "grad_norm": 1.25, "learning_rate": 4.98e-05, "epoch": round(step / 5000, 2)}) + "\n")
+            log.write("\r" + shown)
+            points.write("%d %r\n" % (step, value))
+            points.flush()
+        if step % 250 == 0:
+            for batch in (0, 21, 42, 63):
+                log.write("\r" + bar(batch, 63))
+            log.flush()
+            time.sleep(1)
+            log.write("\r" + " " * 60 + "\r" + str({"eval_loss": round(loss(step) + 0.5, 4), "epoch": round(step / 5000, 2)}) + "\n")
+            log.write("\r" + shown)
+        log.flush()
+        time.sleep(0.02)
+)py"_s;
+
 class OnLabRunsScreen : public test::LabActionStoreTest {
 protected:
     void SetUp() override
@@ -137,6 +198,21 @@ protected:
         return false;
     }
 
+    // The training points the stand-in printed so far, from its points.txt.
+    QList<std::pair<qint64, double>> printedPoints()
+    {
+        QList<std::pair<qint64, double>> points;
+        const CommandOutput text = shell(u"cat "_s + ShellQuote::quoted(m_folder + u"/points.txt"_s));
+        if (!text)
+            return points;
+        for (const QString& line : text->split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(u' ');
+            if (fields.size() == 2)
+                points.append({fields[0].toLongLong(), fields[1].toDouble()});
+        }
+        return points;
+    }
+
     std::unique_ptr<ODRunsScreen> m_screen;
     QString m_folder;
     QString m_runName;
@@ -214,5 +290,68 @@ TEST_F(OnLabRunsScreen, ATrainingThatKeepsLoggingShowsItsLossCurveBeyondOneTail)
     EXPECT_TRUE(sheet.chartHeader.startsWith(u"step "_s + QString::number(run->metrics.last().step) + u" · loss "_s))
         << sheet.chartHeader.toStdString();
 }
+
+// A stand-in training printing its log the way common training scripts do, collected pass by pass while it runs: after
+// every pass the run's curve is a stretch of the training points it printed, exactly (steps and values, no evaluation
+// among them), and the tile and the detail sheet show it.
+class OnLabRunsScreenPrintedLog : public OnLabRunsScreen, public ::testing::WithParamInterface<const QString*> { };
+
+TEST_P(OnLabRunsScreenPrintedLog, TheCurveIsThePrintedTrainingPoints)
+{
+    ASSERT_GT(startTraining(*GetParam()), 0) << "the stand-in training did not start or write its log";
+    int checkedPasses = 0;
+    qint64 lastStep = 0;
+    for (int pass = 0; pass < 40 && (checkedPasses < 8 || lastStep <= 300); ++pass) {
+        QTest::qWait(500);
+        if (!awaitFuture(store().refresh(false), remoteWait))
+            continue;
+        showStore();
+        const QList<ODRunTile*> tiles = standInTiles();
+        if (tiles.size() != 1)
+            continue;
+        const ODRunTileFigures tile = tiles[0]->figures();
+        const std::optional<TrainingRun> run = RunsFigures::run(store().visibleSnapshot(), tile.key);
+        if (!run || !run->currentLoss || run->metrics.isEmpty())
+            continue;
+        const QList<std::pair<qint64, double>> printed = printedPoints();
+        const auto first = std::ranges::find(printed, run->metrics.first().step, &std::pair<qint64, double>::first);
+        ASSERT_NE(first, printed.end()) << "step " << run->metrics.first().step << " was never printed";
+        const qsizetype at = first - printed.begin();
+        ASSERT_LE(at + run->metrics.size(), printed.size()) << "the curve holds points never printed";
+        for (qsizetype i = 0; i < run->metrics.size(); ++i) {
+            ASSERT_EQ(std::pair(run->metrics[i].step, run->metrics[i].loss), printed[at + i])
+                << "point " << i << " of " << run->metrics.size() << " in pass " << pass;
+        }
+        QList<double> losses;
+        for (const TrainingMetric& point : run->metrics)
+            losses.append(point.loss);
+        if (losses.size() >= 2) {
+            EXPECT_EQ(tile.sparkline.series, losses);
+        }
+        lastStep = run->metrics.last().step;
+        ++checkedPasses;
+    }
+    ASSERT_GE(checkedPasses, 8) << "too few passes showed the stand-in's run";
+    EXPECT_GT(lastStep, 250) << "the training never got past its first evaluation";
+
+    QList<ODRunTile*> tiles = standInTiles();
+    ASSERT_EQ(tiles.size(), 1);
+    QTest::mouseClick(tiles[0], Qt::LeftButton);
+    ASSERT_TRUE(m_screen->detailSheet());
+    const ODRunDetailFigures& sheet = m_screen->detailSheet()->figures();
+    const std::optional<TrainingRun> run = m_screen->detailRun();
+    ASSERT_TRUE(run && !run->metrics.isEmpty());
+    const QString lastLoss = QString::number(run->metrics.last().loss, 'f', 4);
+    EXPECT_EQ(sheet.chartHeader, u"step "_s + QString::number(run->metrics.last().step) + u" · loss "_s + lastLoss);
+    EXPECT_EQ(sheet.trainSeries.size(), run->metrics.size());
+    EXPECT_EQ(tiles[0]->figures().stats[0].value, lastLoss) << "the tile's loss is the last training loss";
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs,
+                         OnLabRunsScreenPrintedLog,
+                         ::testing::Values(&nanoGPTTraining, &trainerTraining),
+                         [](const auto& info) {
+                             return std::string(info.param == &nanoGPTTraining ? "NanoGPT" : "Trainer");
+                         });
 
 } // namespace kestrov

@@ -2,6 +2,7 @@
 
 #include "RunsFixtures.h"
 #include "design/tokens/ODColor.h"
+#include "model/LossPointStep.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,14 @@ TEST(RunDetailFigures, LossHeaderFallsBackToTheCurrentLossThenADash)
     none.currentLoss.reset();
     none.hyperparameters.insert(u"lr"_s, u"1e-3"_s);
     EXPECT_EQ(RunDetailFigures::lossHeader(none), u"step — · loss —");
+}
+
+// A point whose step the log never said claims none.
+TEST(RunDetailFigures, LossHeaderOfAStepLessPointNamesItsNumber)
+{
+    TrainingRun run = training(u"t"_s, {2.5, 2.1});
+    run.metrics.last().step = LossPointStep::ofNumber(188);
+    EXPECT_EQ(RunDetailFigures::lossHeader(run), u"point 188 · loss 2.1000");
 }
 
 TEST(RunDetailFigures, BestAndPreviousCheckpoints)
@@ -118,6 +127,54 @@ TEST(RunDetailFigures, LogLinesNewestFirstWithTheirTimes)
     EXPECT_NE(repeated[0].id, repeated[1].id);
     run.logTail.clear();
     EXPECT_TRUE(RunDetailFigures::logLines(run).isEmpty());
+}
+
+struct TerminalCase {
+    const char* name;
+    const char16_t* written;
+    const char16_t* shown;
+};
+
+class RunLogTerminalLine : public ::testing::TestWithParam<TerminalCase> { };
+
+TEST_P(RunLogTerminalLine, ShowsWhatATerminalLeaves)
+{
+    EXPECT_EQ(RunDetailFigures::terminalLine(QString::fromUtf16(GetParam().written)),
+              QString::fromUtf16(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    RunLogTerminalLine,
+    ::testing::Values(
+        TerminalCase{"plain", u"epoch 1 started", u"epoch 1 started"},
+        TerminalCase{"redraws_show_their_last_state",
+                     u"\r 10%|█         | 1/10 [00:01<00:09]\r 20%|██        | 2/10 [00:02<00:08]",
+                     u" 20%|██        | 2/10 [00:02<00:08]"},
+        TerminalCase{"a_shorter_text_writes_over_the_start", u"abcdef\rXY", u"XYcdef"},
+        TerminalCase{"a_dict_after_the_last_redraw_stays_whole",
+                     u"\r 38%|███▊      | 1879/5000 [12:00<20:00]\r 38%|███▊      | 1880/5000 [12:00<20:00]"
+                     u"{'loss': 2.1, 'learning_rate': 3.1e-05, 'epoch': 0.38}",
+                     u" 38%|███▊      | 1880/5000 [12:00<20:00]{'loss': 2.1, 'learning_rate': 3.1e-05, 'epoch': 0.38}"},
+        TerminalCase{"a_blanked_bar_under_a_dict",
+                     u"\r 38%|███▊      | 1880/5000 [12:00<20:00]\r                                         \r"
+                     u"{'loss': 2.1, 'epoch': 0.38}",
+                     u"{'loss': 2.1, 'epoch': 0.38}"},
+        TerminalCase{"a_carriage_return_before_the_line_feed", u"done\r", u"done"},
+        TerminalCase{"only_blanks", u"\r      \r", u""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A Trainer's tail: the bar's redraws and the dicts printed under them read as a terminal shows them.
+TEST(RunDetailFigures, LogLinesOfProgressBarRedraws)
+{
+    TrainingRun run = training(u"t"_s);
+    run.logTail = u"\r 38%|███▊      | 1879/5000 [12:00<20:00]\r 38%|███▊      | 1880/5000 [12:00<20:00]\r"
+                  u"                                        \r{'loss': 2.1, 'epoch': 0.38}\n"
+                  u"\r 38%|███▊      | 1880/5000 [12:00<20:00]\r 38%|███▊      | 1881/5000 [12:00<20:00]"_s;
+    QStringList texts;
+    for (const ODLogLine& line : RunDetailFigures::logLines(run))
+        texts.append(line.time.isEmpty() ? line.text : line.time + u' ' + line.text);
+    EXPECT_EQ(texts, (QStringList{u" 38%|███▊      | 1881/5000 [12:00<20:00]"_s, u"{'loss': 2.1, 'epoch': 0.38}"_s}));
 }
 
 TEST(RunDetailFigures, RuntimeFactsOfAWorkload)

@@ -14,7 +14,7 @@ namespace kestrov {
 // What one read of a training log's tail found. Not stored or sent anywhere: the collector copies
 // it into the run.
 struct ParsedLogSignals {
-    std::optional<double> loss{};
+    std::optional<double> loss{}; // the last training point's loss; without one, the last loss of any kind printed
     std::optional<double> throughput{}; // iterations, steps, samples or tokens per second, as printed
     RunStatus status = RunStatus::idle;
     QList<QString> warnings{}; // one per failure pattern found, in the order the patterns are tested
@@ -23,7 +23,9 @@ struct ParsedLogSignals {
     std::optional<QString> modelName{};
     std::optional<QString> checkpointPath{};
     QList<TrainingMetric> valMetrics{}; // validation-loss points, at most 64
-    QList<TrainingMetric> lossPoints{}; // the training loss of each line that prints one, in order; see the parser
+    // The training loss of each line that prints one, in order; a point whose step the log never printed carries its
+    // number among such points (LossPointStep). See the parser.
+    QList<TrainingMetric> lossPoints{};
 
     bool operator==(const ParsedLogSignals&) const = default;
 };

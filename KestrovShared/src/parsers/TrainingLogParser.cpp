@@ -1,10 +1,12 @@
 #include "parsers/TrainingLogParser.h"
 
+#include "model/LossPointStep.h"
 #include "text/TextRules.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 namespace kestrov::TrainingLogParser {
@@ -49,6 +51,8 @@ struct Expressions {
     QList<QRegularExpression> loss;
     QList<QRegularExpression> trainLoss;
     std::optional<QRegularExpression> step;
+    std::optional<QRegularExpression> progress;
+    std::optional<QRegularExpression> validSection;
     QList<QRegularExpression> dataset;
     QList<QRegularExpression> model;
     QList<QRegularExpression> checkpoint;
@@ -72,13 +76,17 @@ Expressions buildExpressions()
         R"re((?i)\b(?:train_|val_)?loss['\"]?\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
         R"re((?i)\bloss\s+([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
     });
-    // A line's training loss for the curve: "loss" or "train_loss" as a word, never "val_loss" or "eval_loss",
-    // which are the validation points.
+    // A line's training loss for the curve: "loss" or "train_loss" as a word, never "val_loss", "eval_loss",
+    // "val loss" or "test loss", which are evaluations.
     e.trainLoss = compiledList({
-        R"re((?i)\b(?:train_)?loss['\"]?\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
-        R"re((?i)\bloss\s+([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
+        R"re((?i)(?<!val\s)(?<!validation\s)(?<!test\s)\b(?:train_)?loss['\"]?\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
+        R"re((?i)(?<!val\s)(?<!validation\s)(?<!test\s)\bloss\s+([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
     });
     e.step = compiled(QString::fromUtf8(R"re((?i)\b(?:global_step|step|iter|iteration)['\"]?\s*[:= ]\s*([0-9]+))re"));
+    // A tqdm bar's count: "| 1880/5000 [".
+    e.progress = compiled(QString::fromUtf8(R"re(\|\s*([0-9]+)/[0-9]+\s*\[)re"));
+    // fairseq's evaluation lines: "… | INFO | valid | epoch 001 | valid on 'valid' subset | loss 9.873 | …".
+    e.validSection = compiled(QString::fromUtf8(R"re(\|\s*valid\s*\|)re"));
     e.dataset = compiledList({
         R"re((?i)\bdataset(?:_name)?\s*[:=]\s*['\"]?([A-Za-z0-9_./\-]+)['\"]?)re",
         R"re((?i)--dataset(?:[ =])\s*([A-Za-z0-9_./\-]+))re",
@@ -95,11 +103,11 @@ Expressions buildExpressions()
         R"re((?i)--output[_-]dir(?:[ =])\s*([^\s]+))re",
     });
 
-    // Step first, then loss first.
+    // Step first, then loss first. The value may follow a blank alone, as in "step 250: train loss 4.1, val loss 4.3".
     const std::pair<const char*, ValMetricExpression> valMetric[] = {
-        {R"re((?im)^.*?(?:step|iter|iteration)\s*[:= ]\s*([0-9]+).*?(?:val[_ ]?loss|validation[_ ]?loss|eval[_/]?loss)\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
+        {R"re((?im)^.*?(?:step|iter|iteration)\s*[:= ]\s*([0-9]+).*?(?:val[_ ]?loss|validation[_ ]?loss|eval[_/]?loss)(?:\s*[:=]\s*|\s+)([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?))re",
          {{}, 1, 2}},
-        {R"re((?im)^.*?(?:val[_ ]?loss|validation[_ ]?loss|eval[_/]?loss)\s*[:=]\s*([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?).*?(?:step|iter|iteration)\s*[:= ]\s*([0-9]+))re",
+        {R"re((?im)^.*?(?:val[_ ]?loss|validation[_ ]?loss|eval[_/]?loss)(?:\s*[:=]\s*|\s+)([0-9]+(?:\.[0-9]+)?(?:e[-+]?[0-9]+)?).*?(?:step|iter|iteration)\s*[:= ]\s*([0-9]+))re",
          {{}, 2, 1}},
     };
     for (const auto& [pattern, groups] : valMetric) {
@@ -213,32 +221,75 @@ QList<TrainingMetric> extractValMetrics(const QString& text, const Clock& clock)
     return points;
 }
 
-// The training loss of every line that prints one, in order, the last maxLossPoints of them. A point's step is
-// the line's own step number; a line without one takes the step after the point before (1 for the first), so a
-// log that prints no steps numbers its points 1, 2, 3 in the order they stand. A progress bar that redraws one
-// step keeps one point for it, with its latest reading.
+// Group 1 of the last match of `expression` in `line`, read as a whole number; none without a match or
+// for digits beyond 64 bits.
+std::optional<qint64> lastInteger(const std::optional<QRegularExpression>& expression, const QString& line)
+{
+    if (!expression)
+        return std::nullopt;
+    QRegularExpressionMatch last;
+    QRegularExpressionMatchIterator it = expression->globalMatch(line);
+    while (it.hasNext())
+        last = it.next();
+    const auto captured = group(last, 1);
+    return captured ? TextRules::readInt64(*captured) : std::nullopt;
+}
+
+bool isValidationLine(const QString& line)
+{
+    const Expressions& e = expressions();
+    if (e.validSection && e.validSection->match(line).hasMatch())
+        return true;
+    return std::ranges::any_of(
+        e.valMetric, [&line](const ValMetricExpression& pattern) { return pattern.expression.match(line).hasMatch(); });
+}
+
+// The training loss of every line that prints one, in order, the last maxLossPoints of them. A line the validation
+// patterns read, or a section of fairseq's evaluation, is an evaluation, never a training point, whatever "train loss"
+// it also prints. A point's step is what the log says of it: the line's own step field, else the count of a progress
+// bar on the line or on the line just before it (a Trainer prints its loss dicts between the redraws of its bar), which
+// only one loss line takes; a line without either claims no step (LossPointStep). A progress bar that redraws one step
+// keeps one point for it, with its latest reading.
 QList<TrainingMetric> extractLossPoints(const QString& text, const Clock& clock)
 {
     const Expressions& e = expressions();
     QList<TrainingMetric> points;
     const QDateTime now = clock();
+    std::optional<qint64> barBefore;
+    qint64 stepless = 0;
     for (const QStringView view : TextRules::lines(text)) {
-        const QString line = view.toString();
-        const std::optional<double> loss = lastCapture(e.trainLoss, line);
-        if (!loss)
+        if (TextRules::trimmed(view).isEmpty())
             continue;
+        const QString line = view.toString();
+        const std::optional<qint64> bar = lastInteger(e.progress, line);
+        const std::optional<double> loss = isValidationLine(line) ? std::nullopt : lastCapture(e.trainLoss, line);
+        if (!loss) {
+            barBefore = bar;
+            continue;
+        }
         std::optional<qint64> step;
         if (e.step) {
             if (const auto stepText = group(e.step->match(line), 1))
                 step = TextRules::readInt64(*stepText);
         }
-        if (step && !points.isEmpty() && points.last().step == *step) {
+        if (!step)
+            step = bar ? bar : barBefore;
+        barBefore.reset();
+        if (!step) {
+            points.append({LossPointStep::ofNumber(++stepless), now, *loss, 0, 0, 0});
+            continue;
+        }
+        if (!points.isEmpty() && points.last().step == *step) {
             points.last().loss = *loss;
             continue;
         }
-        const qint64 next = points.isEmpty() ? 1 : points.last().step + 1;
-        points.append({step.value_or(next), now, *loss, 0, 0, 0});
+        points.append({*step, now, *loss, 0, 0, 0});
     }
+    // Points without a step ahead of the first with one, in a log that says its steps: the tail began between
+    // their progress bar and them, and passes that read the bar numbered them.
+    const auto firstPrinted = std::ranges::find_if(points, LossPointStep::isPrinted);
+    if (firstPrinted != points.end())
+        points.erase(points.begin(), firstPrinted);
     if (points.size() > maxLossPoints)
         points.remove(0, points.size() - maxLossPoints);
     return points;
@@ -324,13 +375,15 @@ ParsedLogSignals parse(const QString& text, const Clock& clock)
     result.throughput = lastCapture(e.throughputPreferred, text);
     if (!result.throughput)
         result.throughput = lastCapture(e.throughputFallback, text);
-    result.loss = lastCapture(e.loss, text);
+    result.lossPoints = extractLossPoints(text, clock);
+    // The latest training loss: an evaluation printed after it is a validation point, not the run's loss.
+    result.loss = result.lossPoints.isEmpty() ? lastCapture(e.loss, text)
+                                              : std::optional<double>(result.lossPoints.last().loss);
     result.hyperparameters = extractHyperparameters(text);
     result.datasetName = firstStringCapture(e.dataset, text);
     result.modelName = firstStringCapture(e.model, text);
     result.checkpointPath = firstStringCapture(e.checkpoint, text);
     result.valMetrics = extractValMetrics(text, clock);
-    result.lossPoints = extractLossPoints(text, clock);
     return result;
 }
 

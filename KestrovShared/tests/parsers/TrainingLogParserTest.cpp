@@ -1,9 +1,11 @@
 #include "support/ParserFixtures.h"
 
+#include "model/LossPointStep.h"
 #include "parsers/TrainingLogParser.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -120,9 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{u"3.2it/s and 1500 tok/s", std::nullopt, 3.2},
                       NumberCase{u"12.5 samples/s\nthroughput: 300", std::nullopt, 12.5},
                       NumberCase{u"samples_per_second=41.5 | 4 STEPS/S", std::nullopt, 4},
-                      NumberCase{u"loss: 0.52\nval_loss: 0.61", 0.61, std::nullopt},
+                      NumberCase{u"loss: 0.52\nval_loss: 0.61", 0.52, std::nullopt},
+                      NumberCase{u"val_loss: 0.61", 0.61, std::nullopt},
                       NumberCase{u"Loss 1.2e-3", 0.0012, std::nullopt},
-                      NumberCase{u"loss 5\ntrain_loss=0.4\nloss 7", 0.4, std::nullopt},
+                      NumberCase{u"loss 5\ntrain_loss=0.4\nloss 7", 7, std::nullopt},
                       NumberCase{u"LOSS: 2E+1", 20, std::nullopt},
                       NumberCase{u"loss: -0.5", std::nullopt, std::nullopt},
                       NumberCase{u"gloss 3", std::nullopt, std::nullopt},
@@ -131,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Unicode white space counts as \s, as in ICU.
                       NumberCase{u"loss:\u00A00.25 \u2009 7it/s", 0.25, 7}));
 
-// "loss" is a key only at a word start ("nll_loss" is another key; "train_loss" and "val_loss" stay
-// losses), and a quote may close a key, as dictionaries and JSON print it.
+// "loss" is a key only at a word start ("nll_loss" is another key; "train_loss" is the training loss, "val_loss" the
+// loss only of a log that prints no training loss), and a quote may close a key, as dictionaries and JSON print it.
 INSTANTIATE_TEST_SUITE_P(LossKeys,
                          LogNumbers,
                          ::testing::Values(NumberCase{u"loss=10.9, nll_loss=10.1", 10.9, std::nullopt},
@@ -142,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(LossKeys,
                                                       std::nullopt},
                                            NumberCase{u"{\"loss\": 6.93, \"step\": 120}", 6.93, std::nullopt},
                                            NumberCase{u"{\"train/loss\": 1.5}", 1.5, std::nullopt},
-                                           NumberCase{u"{'train_loss': 0.7}\n{'val_loss' = 0.9}", 0.9, std::nullopt},
+                                           NumberCase{u"{'train_loss': 0.7}\n{'val_loss' = 0.9}", 0.7, std::nullopt},
                                            NumberCase{u"{'eval_loss': 0.35}", std::nullopt, std::nullopt},
                                            NumberCase{u"\u00E9loss: 4", std::nullopt, std::nullopt}));
 
@@ -224,6 +227,8 @@ TEST(TrainingLogParser, ValidationPointsKeepTheFirstValuePerStepInOrderOfAppeara
     EXPECT_EQ(points(u"val_loss=0.41 at iter 200"_s), (Points{{200, 0.41}}));
     EXPECT_EQ(points(u"step 300 | val_loss: 1\nstep 100 | val_loss: 2"_s), (Points{{300, 1}, {100, 2}}));
     EXPECT_EQ(points(u"Iteration: 12, eval/loss = 2.5e-1"_s), (Points{{12, 0.25}}));
+    // nanoGPT's evaluation: the value after a blank alone.
+    EXPECT_EQ(points(u"step 250: train loss 4.1234, val loss 4.2345\n"_s), (Points{{250, 4.2345}}));
     // All points of the step-first expression come before those of the loss-first one.
     EXPECT_EQ(points(u"val_loss: 9 iter 1\nstep 5 val_loss: 0.3 iter 7"_s), (Points{{5, 0.3}, {1, 9}, {7, 0.3}}));
     EXPECT_EQ(points(u"step 99999999999999999999 | val_loss: 1"_s), Points{});
@@ -242,29 +247,101 @@ TEST(TrainingLogParser, KeepsTheLast64ValidationSteps)
     EXPECT_EQ(points.last().loss, 0.7);
 }
 
-TEST(TrainingLogParser, LossPointsAreTheTrainingLossOfEachLineWithItsStep)
-{
-    using Points = QList<std::pair<qint64, double>>;
-    const auto points = [](const QString& text) {
-        Points out;
-        for (const TrainingMetric& m : parse(text).lossPoints) {
-            EXPECT_EQ(m.timestamp, parsedAt);
-            out.append({m.step, m.loss});
-        }
-        return out;
-    };
-    EXPECT_EQ(points(u"step 10 loss: 0.9 12.5 it/s\nstep 20 loss: 0.5\nstep 30 | train_loss=0.25"_s),
-              (Points{{10, 0.9}, {20, 0.5}, {30, 0.25}}));
-    // Validation and other losses are no training points; a line without a loss is none.
-    EXPECT_EQ(points(u"step 5 val_loss: 0.7\nstep 6 eval_loss: 0.6\nstep 7 nll_loss 3.1\nstep 8 lr 0.1"_s), Points{});
-    // A log without step numbers counts its points from 1; one with some counts on from the last.
-    EXPECT_EQ(points(u"{'loss': 2.5, 'epoch': 0.1}\n{'loss': 2.25, 'epoch': 0.2}\n"_s), (Points{{1, 2.5}, {2, 2.25}}));
-    EXPECT_EQ(points(u"iter 41 loss 1.5\nloss 1.25\n"_s), (Points{{41, 1.5}, {42, 1.25}}));
-    // A progress bar that redraws one step keeps its latest reading.
-    EXPECT_EQ(points(u"step 5/100 loss: 0.5\rstep 5/100 loss: 0.45\rstep 6/100 loss: 0.4\r"_s),
-              (Points{{5, 0.45}, {6, 0.4}}));
-    EXPECT_EQ(points(u""_s), Points{});
+using LossPoints = QList<std::pair<std::optional<qint64>, double>>;
 
+struct LossPointsCase {
+    const char* name;
+    const char16_t* text;
+    LossPoints points; // a point without a step: the log never said it
+};
+
+class LogLossPoints : public ::testing::TestWithParam<LossPointsCase> { };
+
+TEST_P(LogLossPoints, AreTheTrainingLossOfEachLineAtTheStepTheLogSays)
+{
+    LossPoints out;
+    qint64 stepless = 0;
+    for (const TrainingMetric& m : parse(QString::fromUtf16(GetParam().text)).lossPoints) {
+        EXPECT_EQ(m.timestamp, parsedAt);
+        const bool printed = LossPointStep::isPrinted(m);
+        if (!printed) {
+            EXPECT_EQ(LossPointStep::number(m), ++stepless) << "points without a step are numbered in order";
+        }
+        out.append({printed ? std::optional(m.step) : std::nullopt, m.loss});
+    }
+    EXPECT_EQ(out, GetParam().points);
+}
+
+constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    LogLossPoints,
+    ::testing::Values(
+        LossPointsCase{"steps_on_the_lines",
+                       u"step 10 loss: 0.9 12.5 it/s\nstep 20 loss: 0.5\nstep 30 | train_loss=0.25",
+                       {{10, 0.9}, {20, 0.5}, {30, 0.25}}},
+        LossPointsCase{"validation_and_other_losses_are_none",
+                       u"step 5 val_loss: 0.7\nstep 6 eval_loss: 0.6\nstep 7 nll_loss 3.1\nstep 8 lr 0.1",
+                       {}},
+        LossPointsCase{"an_evaluation_line_is_no_training_point",
+                       u"iter 249: loss 4.2000, time 98.00ms, mfu 30.00%\n"
+                       u"step 250: train loss 4.1234, val loss 4.2345\nsaving checkpoint to out\n",
+                       {{249, 4.2}}},
+        LossPointsCase{"the_iteration_after_an_evaluation",
+                       u"step 250: train loss 4.1234, val loss 4.2345\nsaving checkpoint to out\n"
+                       u"iter 250: loss 4.1000, time 5012.00ms, mfu 30.00%\n",
+                       {{250, 4.1}}},
+        LossPointsCase{"a_fairseq_validation_section",
+                       u"epoch 001:    300 / 1563 loss=10.412, nll_loss=9.713\n"
+                       u"2024-05-03 10:22:31 | INFO | valid | epoch 001 | valid on 'valid' subset | loss 9.873 |",
+                       {{std::nullopt, 10.412}}},
+        LossPointsCase{"a_validation_loss_without_step_is_not_the_training_loss",
+                       u"loss 0.5, val loss 0.6",
+                       {{std::nullopt, 0.5}}},
+        LossPointsCase{"dicts_without_steps_claim_none",
+                       u"{'loss': 2.5, 'epoch': 0.1}\n{'loss': 2.25, 'epoch': 0.2}\n",
+                       {{std::nullopt, 2.5}, {std::nullopt, 2.25}}},
+        LossPointsCase{"a_line_without_a_step_after_one_with_a_step",
+                       u"iter 41 loss 1.5\nloss 1.25\n",
+                       {{41, 1.5}, {std::nullopt, 1.25}}},
+        LossPointsCase{"a_step_field_of_the_dict",
+                       u"{'loss': 6.93, 'global_step': 120}\n{\"loss\": 6.5, \"step\": 130}",
+                       {{120, 6.93}, {130, 6.5}}},
+        LossPointsCase{"a_bar_that_redraws_one_step_keeps_its_latest_reading",
+                       u"step 5/100 loss: 0.5\rstep 5/100 loss: 0.45\rstep 6/100 loss: 0.4\r",
+                       {{5, 0.45}, {6, 0.4}}},
+        LossPointsCase{"a_dict_printed_after_the_bar",
+                       u"\r 38%|███▊      | 1879/5000 [12:00<20:00,  2.61it/s]"
+                       u"\r 38%|███▊      | 1880/5000 [12:00<20:00,  2.61it/s]{'loss': 2.1, 'epoch': 0.38}\n",
+                       {{1880, 2.1}}},
+        LossPointsCase{"a_dict_printed_through_tqdm_write",
+                       u"\r 38%|███▊      | 1880/5000 [12:00<20:00,  2.61it/s]\r            \r"
+                       u"{'loss': 2.1, 'epoch': 0.38}\n\r 38%|███▊      | 1880/5000 [12:00<20:00,  2.61it/s]",
+                       {{1880, 2.1}}},
+        LossPointsCase{"a_bar_on_the_line_before",
+                       u"  4%|▌         | 500/11250 [08:20<1:19:02,  2.27it/s]\n"
+                       u"{'loss': 2.3051, 'epoch': 0.13}\n",
+                       {{500, 2.3051}}},
+        LossPointsCase{"one_bar_gives_one_point_its_step",
+                       u" 40%|████      | 500/1000 [01:00<01:00, 8.00it/s]\n{'loss': 2.3}\n{'train_loss': 2.2}\n",
+                       {{500, 2.3}, {std::nullopt, 2.2}}},
+        LossPointsCase{"a_loss_whose_bar_the_tail_cut_off",
+                       u"{'loss': 2.5}\n 40%|████      | 500/1000 [01:00<01:00, 8.00it/s]\n{'loss': 2.3}\n",
+                       {{500, 2.3}}},
+        LossPointsCase{"a_line_between_the_bar_and_the_loss",
+                       u" 40%|████      | 500/1000 [01:00<01:00, 8.00it/s]\nSaving model checkpoint\n{'loss': 2.3}\n",
+                       {{std::nullopt, 2.3}}},
+        LossPointsCase{"the_largest_step_then_none",
+                       u"step 9223372036854775807 loss: 0.5\nloss: 0.4\n",
+                       {{int64Max, 0.5}, {std::nullopt, 0.4}}},
+        LossPointsCase{
+            "a_step_beyond_64_bits_is_none", u"step 99999999999999999999 loss: 0.5\n", {{std::nullopt, 0.5}}},
+        LossPointsCase{"nothing", u"", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrainingLogParser, KeepsTheLastLossPoints)
+{
     QString long_;
     for (int step = 1; step <= TrainingLogParser::maxLossPoints + 10; ++step)
         long_ += u"step %1 loss: %2\n"_s.arg(step).arg(1.0 / step);
@@ -332,7 +409,7 @@ TEST(TrainingLogParser, ReadsAPlainPrintTail)
     // "nanogpt", "maintenance", "tenant" and "finance" are no NaN.
     EXPECT_EQ(s.status, RunStatus::running);
     EXPECT_TRUE(s.warnings.isEmpty());
-    EXPECT_EQ(s.loss, 2.9794); // "val_loss: 2.9794" is the last match of "loss:"
+    EXPECT_EQ(s.loss, 2.9266); // the last training loss; "val_loss: 2.9794" after it is a validation point
     EXPECT_EQ(s.throughput, 11815);
     EXPECT_EQ(s.datasetName, u"openwebtext");
     EXPECT_EQ(s.modelName, u"gpt2-small");

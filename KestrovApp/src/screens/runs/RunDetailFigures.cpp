@@ -3,6 +3,7 @@
 #include "design/format/ODFmt.h"
 #include "design/motion/KeyedTransition.h"
 #include "design/tokens/ODColor.h"
+#include "model/LossPointStep.h"
 #include "runs/TrainingSignal.h"
 #include "screens/runs/ODRunStats.h"
 #include "screens/runs/RunsFigures.h"
@@ -50,9 +51,14 @@ std::optional<std::pair<double, double>> sharedRange(const QList<double>& train,
 
 QString lossHeader(const TrainingRun& run)
 {
-    const QString step = run.metrics.isEmpty() ? ODFmt::dash.toString() : QString::number(run.metrics.last().step);
-    const std::optional<double> loss = run.metrics.isEmpty() ? run.currentLoss : run.metrics.last().loss;
-    return QStringLiteral("step ") + step + QStringLiteral(" · loss ") + ODRunStats::lossText(loss);
+    if (run.metrics.isEmpty())
+        return QStringLiteral("step ") + ODFmt::dash.toString() + QStringLiteral(" · loss ")
+            + ODRunStats::lossText(run.currentLoss);
+    const TrainingMetric& last = run.metrics.last();
+    const QString where = LossPointStep::isPrinted(last)
+        ? QStringLiteral("step ") + QString::number(last.step)
+        : QStringLiteral("point ") + QString::number(LossPointStep::number(last));
+    return where + QStringLiteral(" · loss ") + ODRunStats::lossText(last.loss);
 }
 
 QList<ODRunKeyValue> facts(const TrainingRun& run, const QDateTime& now)
@@ -100,9 +106,34 @@ std::optional<CheckpointSummary> previous(const TrainingRun& run)
     return std::nullopt;
 }
 
+QString terminalLine(QStringView written)
+{
+    QString shown;
+    qsizetype column = 0;
+    for (const QChar c : written) {
+        if (c == u'\r') {
+            column = 0;
+            continue;
+        }
+        if (column < shown.size())
+            shown[column] = c;
+        else
+            shown.append(c);
+        ++column;
+    }
+    while (!shown.isEmpty() && shown.back().isSpace())
+        shown.chop(1);
+    return shown;
+}
+
 QList<ODLogLine> logLines(const TrainingRun& run)
 {
-    const QStringList pieces = run.logTail.split(u'\n', Qt::SkipEmptyParts);
+    QStringList pieces;
+    for (const QStringView written : QStringView(run.logTail).split(u'\n')) {
+        QString line = terminalLine(written);
+        if (!line.isEmpty())
+            pieces.append(std::move(line));
+    }
     const QString prefix = run.id.toString(QUuid::WithoutBraces) + u'-';
     QList<ODLogLine> lines;
     QList<QString> ids;

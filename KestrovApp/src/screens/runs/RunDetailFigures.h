@@ -47,7 +47,8 @@ namespace RunDetailFigures {
 // One range over both loss series, so the validation curve is drawn on the training curve's scale; none when they
 // are empty or flat (each chart then scales itself).
 std::optional<std::pair<double, double>> sharedRange(const QList<double>& train, const QList<double>& val);
-// "step <n> · loss <x>": the last metric's step and loss, else "—" and the current loss, else "—" for both.
+// "step <n> · loss <x>": the last metric's step and loss ("point <n>" for a point whose step the log never said),
+// else "—" and the current loss, else "—" for both.
 QString lossHeader(const TrainingRun& run);
 // Server, framework, the model when it names one, status, started, uptime until `now`, vram and power.
 QList<ODRunKeyValue> facts(const TrainingRun& run, const QDateTime& now);
@@ -56,8 +57,12 @@ QList<ODRunKeyValue> hyperparameters(const TrainingRun& run);
 std::optional<CheckpointSummary> best(const TrainingRun& run);
 // The newest checkpoint other than the best.
 std::optional<CheckpointSummary> previous(const TrainingRun& run);
-// Every non-empty line of the log tail, newest first; a first word with ":" or starting with "[" is its time. Equal
-// lines get distinct ids by their occurrence.
+// A line as a terminal leaves it: a carriage return goes back to its start and what follows writes over what stood
+// there, so a progress bar's redraws show their last state and a text written after them stays whole. Without the
+// blanks at its end.
+QString terminalLine(QStringView written);
+// Every non-empty line of the log tail as a terminal shows it, newest first; a first word with ":" or starting with
+// "[" is its time. Equal lines get distinct ids by their occurrence.
 QList<ODLogLine> logLines(const TrainingRun& run);
 
 ODRunDetailFigures make(const TrainingRun& run, const QList<double>& utilSeries, const QDateTime& now);
