@@ -45,13 +45,14 @@ int main(int argc, char** argv)
         };
         if (order == QStringLiteral("chain-first") || order == QStringLiteral("late"))
             ChainDetail::chainContext();
-        // Never destroyed, as every such thread of the program.
-        new EventLoopThread(QStringLiteral("probe-work"), [work, order, blockOn] {
-            if (order == QStringLiteral("late"))
-                blockOn(chain(work.future()).then([](int answered) { return answered * 6; }));
-            else if (order != QStringLiteral("unanswered"))
-                work.answer(7);
-        });
+        // Never destroyed, as every such thread of the program; held from a static so that it is not taken for lost.
+        [[maybe_unused]] static EventLoopThread* const workThread
+            = new EventLoopThread(QStringLiteral("probe-work"), [work, order, blockOn] {
+                  if (order == QStringLiteral("late"))
+                      blockOn(chain(work.future()).then([](int answered) { return answered * 6; }));
+                  else if (order != QStringLiteral("unanswered"))
+                      work.answer(7);
+              });
         ChainDetail::chainContext();
         if (order != QStringLiteral("late"))
             blockOn(chain(work.future()).then([](int answered) { return answered * 6; }));
