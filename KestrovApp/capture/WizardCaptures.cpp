@@ -71,7 +71,7 @@ QWidget* wizardPage(CaptureStage& stage,
     WizardConnectDraft draft = wizard->draft();
     draft.keyPath = QStringLiteral("~/.ssh/id_ed25519");
     wizard->setDraft(draft);
-    column->addWidget(new ODConnectionWizardView(wizard, stage.preferences()));
+    column->addWidget(new ODConnectionWizardView(wizard, stage.preferences(), ODConnectionWizardView::wholeView));
     drive(*wizard);
     // The checks' answers land through the event loop.
     for (int turn = 0; turn < 100 && wizard->isVerifying(); ++turn)

@@ -14,17 +14,22 @@ WindowFitter::WindowFitter(QWidget& window)
     window.installEventFilter(this);
 }
 
+QRect WindowFitter::availableArea(const QWidget& widget)
+{
+    QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void WindowFitter::fit(QWidget& window)
 {
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = availableArea(window);
+    if (area.isEmpty())
         return;
     // The frame the window manager adds (none known before the first show) stays inside the area too.
     const QRect frame = window.frameGeometry();
     const QRect inner = window.geometry();
-    window.setGeometry(screen->availableGeometry().adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
-                                                            inner.right() - frame.right(),
-                                                            inner.bottom() - frame.bottom()));
+    window.setGeometry(area.adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
+                                     inner.right() - frame.right(), inner.bottom() - frame.bottom()));
 }
 
 bool WindowFitter::eventFilter(QObject* watched, QEvent* event)

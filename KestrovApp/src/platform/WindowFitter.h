@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 
 class QWidget;
 
@@ -18,6 +19,9 @@ public:
 
     // The window filling its screen's available area, or the primary screen's when it has none yet.
     static void fit(QWidget& window);
+    // Where `widget`'s screen (or the primary one) shows a window whole, in global coordinates: the screen less
+    // its panels and docks. Empty when there is no screen.
+    static QRect availableArea(const QWidget& widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "shell/SectionScreens.h"
 
+#include "platform/WindowFitter.h"
 #include "screens/admin/ODServersModule.h"
 #include "screens/admin/ODSettingsModule.h"
 #include "screens/alerts/ODAlertsScreen.h"
@@ -74,7 +75,7 @@ makeWizard(const ODScreenServices& services, std::function<void()> onReachedDone
     auto* wizard
         = new ConnectionWizardController(ConnectionWizardServices::program(services.store),
                                          WizardDefaults::deployment(), std::move(onReachedDone), std::move(onFinished));
-    return new ODConnectionWizardView(wizard, services.preferences);
+    return new ODConnectionWizardView(wizard, services.preferences, WindowFitter::availableArea);
 }
 
 } // namespace kestrov::SectionScreens

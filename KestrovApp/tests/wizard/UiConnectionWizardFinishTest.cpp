@@ -185,7 +185,7 @@ protected:
         const WizardDefaults defaults{u"gpu1.lab"_s, u"13110"_s, u"/scratch"_s, u"a@example.org"_s, QString(), 8765};
         view = std::make_unique<ODConnectionWizardView>(new ConnectionWizardController(
                                                             script.services(), defaults, [] {}, [this] { ++finished; }),
-                                                        preferences);
+                                                        preferences, ODConnectionWizardView::wholeView);
         view->resize(1100, 900);
         view->show();
     }

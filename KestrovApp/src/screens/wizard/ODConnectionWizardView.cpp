@@ -1,6 +1,7 @@
 #include "screens/wizard/ODConnectionWizardView.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/controls/ODScrollBarStyle.h"
 #include "design/icons/SymbolIcons.h"
 #include "design/settings/Preferences.h"
 #include "design/surfaces/ODCard.h"
@@ -24,6 +25,8 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrov {
 
@@ -60,12 +63,15 @@ QLabel* tracked(const QString& text, qreal size, QFont::Weight weight, qreal spa
 
 ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizard,
                                                Preferences& preferences,
+                                               DesktopArea availableArea,
                                                QWidget* parent)
     : QWidget(parent)
     , m_wizard(wizard)
     , m_preferences(preferences)
+    , m_availableArea(std::move(availableArea))
     , m_scroll(new QScrollArea)
     , m_topBand(new QWidget)
+    , m_bottomBand(new QWidget)
     , m_column(new QWidget)
     , m_card(new ODCard(0))
     , m_cardBody(new QWidget)
@@ -121,11 +127,15 @@ ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizar
     centred->addWidget(m_column, 1);
     centred->addStretch(0);
     pageColumn->addLayout(centred, 1);
+    m_bottomBand->setFixedHeight(0);
+    pageColumn->addWidget(m_bottomBand);
 
     m_scroll->setObjectName(QStringLiteral("wizard-scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A page that must scroll says so: a hidden bar left the way to Back and Continue unseen.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ODScrollBarStyle::apply(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -136,7 +146,7 @@ ODConnectionWizardView::ODConnectionWizardView(ConnectionWizardController* wizar
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
 
-    applyChrome(WizardChrome::full);
+    applyChrome(WizardChrome::full, height());
     page->installEventFilter(this);
     connect(m_wizard, &ConnectionWizardController::changed, this, &ODConnectionWizardView::follow);
     follow();
@@ -224,7 +234,19 @@ void ODConnectionWizardView::resizeEvent(QResizeEvent* event)
     fitPage();
 }
 
-void ODConnectionWizardView::applyChrome(WizardChrome chrome)
+void ODConnectionWizardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    queueFit();
+}
+
+void ODConnectionWizardView::applyChrome(WizardChrome chrome, int room)
 {
     m_chrome = chrome;
     const int margin = WizardFigures::columnVerticalMargin(chrome);
@@ -232,10 +254,10 @@ void ODConnectionWizardView::applyChrome(WizardChrome chrome)
     m_columnLayout->setSpacing(WizardFigures::columnSpacing(chrome));
     m_brandMark->setVisible(chrome == WizardChrome::full);
     m_brandHeader->setVisible(chrome != WizardChrome::minimal);
-    const int inset = WizardFigures::topInset(height(), chrome);
+    const int inset = WizardFigures::topInset(room, chrome);
     m_topBand->setFixedHeight(inset);
-    // The mark sits at the window's bottom whenever the content is shorter than the window.
-    m_column->setMinimumHeight(std::max(height() - inset, 0));
+    // The mark sits at the bottom of what shows whenever the content is shorter than that.
+    m_column->setMinimumHeight(std::max(room - inset, 0));
     // The layouts and their items keep their heights for a width until told: the next measure must see this frame.
     for (QLayout* layout : {m_brandHeader->layout(), static_cast<QLayout*>(m_columnLayout), m_page->layout()})
         layout->invalidate();
@@ -246,23 +268,45 @@ void ODConnectionWizardView::applyChrome(WizardChrome chrome)
 bool ODConnectionWizardView::eventFilter(QObject* watched, QEvent* event)
 {
     // A step that grew or shrank (an error line, a wrapped text) reaches the page as a layout request once its own
-    // layout has settled: then the frame is chosen again.
-    if (watched == m_page && event->type() == QEvent::LayoutRequest && !m_fitQueued) {
-        m_fitQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_fitQueued = false;
-                fitPage();
-            },
-            Qt::QueuedConnection);
-    }
+    // layout has settled: then the frame is chosen again. So it is when the window moves, or shows again, and
+    // more or less of it lies past the desktop's available area.
+    if (watched == m_page && event->type() == QEvent::LayoutRequest)
+        queueFit();
+    if (watched == m_watchedWindow && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+        queueFit();
     return QWidget::eventFilter(watched, event);
 }
 
-// The fullest frame whose column fits the window takes it (a window too short for all of them scrolls). The scroll
-// area sizes its page by the page's size hint, which knows nothing of wrapped text at the width the page gets; the
-// page is held at least as tall as its content needs at that width, so nothing is squeezed.
+void ODConnectionWizardView::queueFit()
+{
+    if (m_fitQueued)
+        return;
+    m_fitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitQueued = false;
+            fitPage();
+        },
+        Qt::QueuedConnection);
+}
+
+// The rows of the view below the desktop's available area: a window manager may place a window, or keep one it
+// was given before its frame was known, reaching under a panel or past the screen's bottom.
+int ODConnectionWizardView::hiddenHeight() const
+{
+    if (!isVisible() || !m_availableArea)
+        return 0;
+    const QRect area = m_availableArea(*this);
+    if (area.isEmpty())
+        return 0;
+    const int bottom = mapToGlobal(QPoint(0, height())).y();
+    return std::clamp(bottom - (area.bottom() + 1), 0, height());
+}
+
+// The fullest frame whose column fits the part of the window that shows takes it (a window too short for all of them
+// scrolls). The scroll area sizes its page by the page's size hint, which knows nothing of wrapped text at the width
+// the page gets; the page is held at least as tall as its content needs at that width, so nothing is squeezed.
 void ODConnectionWizardView::fitPage()
 {
     const int width = m_scroll->viewport()->width();
@@ -270,19 +314,22 @@ void ODConnectionWizardView::fitPage()
     const int cardWidth = columnWidth - 2 * WizardFigures::columnMargin;
     const int card = m_card->hasHeightForWidth() ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height();
     // Trying a frame asks for a layout again: the same window and card need no second choice.
-    const FitKey key{width, height(), card, m_shown};
+    const int hidden = hiddenHeight();
+    const FitKey key{width, height(), hidden, card, m_shown};
     if (key == m_fitKey)
         return;
     m_fitKey = key;
+    const int room = height() - hidden;
+    m_bottomBand->setFixedHeight(hidden);
     int content = 0;
     for (WizardChrome chrome : WizardFigures::wizardChromes) {
-        applyChrome(chrome);
+        applyChrome(chrome, room);
         content = m_columnLayout->totalHeightForWidth(columnWidth);
-        if (m_topBand->height() + content <= height())
+        if (m_topBand->height() + content <= room)
             break;
     }
     // Measured here, not through the page's layout: its item for the column keeps the height of the frame before.
-    const int needed = m_topBand->height() + std::max(content, m_column->minimumHeight());
+    const int needed = m_topBand->height() + std::max(content, m_column->minimumHeight()) + hidden;
     if (needed > 0 && needed != m_page->minimumHeight())
         m_page->setMinimumHeight(needed);
 }

@@ -4,7 +4,10 @@
 #include "screens/wizard/WizardPane.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QBoxLayout;
 class QScrollArea;
@@ -21,12 +24,23 @@ class Preferences;
 // and the step of the moment, the footer note and the university mark. From a measured width of 980 the card puts
 // the rail beside the step, below it a strip of steps above; the switch moves the same step pane, so whatever was
 // typed, the cursor and the focus stay. It only shows the controller's state and passes the user's actions on.
+// The frame is chosen for the part of the view that shows: a window reaching under a desktop panel or past the
+// screen's bottom hides its lowest rows, so the column fits above them and scrolls only when even the plainest
+// frame is taller than that.
 class ODConnectionWizardView : public QWidget {
     Q_OBJECT
 
 public:
+    // Where on the desktop a window shows whole, in global coordinates (its screen less panels and docks).
+    using DesktopArea = std::function<QRect(const QWidget&)>;
+    // The area of a view on no desktop of its own (pictures, tests): the view itself, wherever it is.
+    static QRect wholeView(const QWidget& view) { return {view.mapToGlobal(QPoint(0, 0)), view.size()}; }
+
     // Takes over the controller.
-    ODConnectionWizardView(ConnectionWizardController* wizard, Preferences& preferences, QWidget* parent = nullptr);
+    ODConnectionWizardView(ConnectionWizardController* wizard,
+                           Preferences& preferences,
+                           DesktopArea availableArea,
+                           QWidget* parent = nullptr);
 
     ConnectionWizardController& controller() const { return *m_wizard; }
     bool isWide() const { return m_wide; }
@@ -40,6 +54,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -47,14 +62,21 @@ private:
     QWidget* makeFooterNote();
     void addStep(WizardPane pane, QWidget* step);
     void arrangeCard(bool wide);
+    int hiddenHeight() const;
+    void queueFit();
     void fitPage();
-    void applyChrome(WizardChrome chrome);
+    void applyChrome(WizardChrome chrome, int room);
     void follow();
 
     ConnectionWizardController* m_wizard;
     Preferences& m_preferences;
+    DesktopArea m_availableArea;
+    // The window whose moves can hide the view's bottom rows or show them again.
+    QPointer<QWidget> m_watchedWindow;
     QScrollArea* m_scroll;
     QWidget* m_topBand;
+    // As tall as the view's hidden rows: scrolled to its end, the column's last row shows above them.
+    QWidget* m_bottomBand;
     QWidget* m_column;
     QVBoxLayout* m_columnLayout = nullptr;
     QWidget* m_brandHeader = nullptr;
@@ -72,11 +94,12 @@ private:
     WizardPane m_shown = WizardPane::welcome;
     bool m_wide = true;
     WizardChrome m_chrome = WizardChrome::full;
-    // What the last choice of frame was made for: the viewport's width, the window's height, the card's height and
-    // the step.
+    // What the last choice of frame was made for: the viewport's width, the window's height and its hidden rows,
+    // the card's height and the step.
     struct FitKey {
         int width = -1;
         int height = -1;
+        int hidden = -1;
         int card = -1;
         WizardPane step = WizardPane::welcome;
         bool operator==(const FitKey&) const = default;
