@@ -244,6 +244,8 @@ TEST_F(UiConnectionWizardFit, BackAndContinueAreReachableAboveThePanel)
         auto* scroll = view->findChild<QScrollArea*>(u"wizard-scroll"_s);
         ASSERT_NE(scroll, nullptr);
         QScrollBar* bar = scroll->verticalScrollBar();
+        // The frame is chosen again once the step's layout has settled with its error line.
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return (bar->maximum() > 0) == scrolls; }, 3000);
         EXPECT_EQ(bar->maximum() > 0, scrolls) << bar->maximum();
         EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
         bar->setValue(bar->maximum());
