@@ -1,6 +1,7 @@
 # Shared settings for our own targets: strict warnings, sources gathered per deliverable,
 # and one GoogleTest executable per deliverable whose tests are labelled by suite name:
-# suites named OnLab* need the test lab (label "lab", and the CTest fixture "testlab" that starts it),
+# suites named OnLab* need the test lab (label "lab", and the CTest fixture "testlab" that starts it; a parameterised
+# suite's instances are named "<instances>/OnLab…"),
 # Ui* draw widgets (label "ui"),
 # everything else is a pure unit test (label "unit").
 
@@ -45,14 +46,14 @@ function(kestrov_add_tests name)
   kestrov_test_paths(${name}
     "#define KESTROV_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\"\n#define KESTROV_TEST_DATA_DIR \"${CMAKE_CURRENT_SOURCE_DIR}/tests/data\"\n")
   # gtest filters: each group's pattern, then "-" and the patterns it leaves to another entry.
-  set(lab_filter "OnLab*")
+  set(lab_filter "OnLab*:*/OnLab*")
   set(ui_filter "Ui*")
   if(ARG_UNDER_X)
     string(APPEND lab_filter ":-${ARG_UNDER_X}")
     string(APPEND ui_filter ":-${ARG_UNDER_X}")
   endif()
   gtest_discover_tests(${name}
-    TEST_FILTER "-OnLab*:Ui*"
+    TEST_FILTER "-OnLab*:*/OnLab*:Ui*"
     PROPERTIES LABELS unit
     NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${name}
