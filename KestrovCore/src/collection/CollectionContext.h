@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collection/KnownTrainingLogs.h"
 #include "collection/PublicIPCache.h"
 #include "collection/RetentionAppendMemory.h"
 #include "collection/SSHAccessSettings.h"
@@ -21,9 +22,10 @@ using IngestionHook = std::function<void(const QString& serverName, qint64 byteC
 
 // What every step of a collection pass reaches besides its own arguments: the runner of the remote
 // commands, the ingestion hook, the password store (for the sudo password of the collection scripts),
-// the public-address cache, the clock of "now", the settings of the SSH access and retention scripts and
-// the memory of what the retention store appended. A small value: steps copy it into their
-// continuations, and a pass keeps its own copy alive until its last step has ended.
+// the public-address cache, the clock of "now", the settings of the SSH access and retention scripts, the
+// memory of what the retention store appended and that of what the log searches found. A small value:
+// steps copy it into their continuations, and a pass keeps its own copy alive until its last step has
+// ended.
 struct CollectionContext {
     std::shared_ptr<const TelemetryCommandRunning> runner;
     IngestionHook onIngestionBytes; // empty: nobody is told
@@ -34,6 +36,8 @@ struct CollectionContext {
     SSHAccessSettings sshAccess{};
     // Never null; the process-wide memory unless a test gives its own, which must outlive every pass.
     RetentionAppendMemory* retentionMemory = &RetentionAppendMemory::shared();
+    // Never null; the process-wide memory unless a test gives its own, which must outlive every pass.
+    KnownTrainingLogs* knownTrainingLogs = &KnownTrainingLogs::shared();
 };
 
 } // namespace kestrov

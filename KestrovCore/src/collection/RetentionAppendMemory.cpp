@@ -1,6 +1,6 @@
 #include "collection/RetentionAppendMemory.h"
 
-#include "json/UUIDText.h"
+#include "collection/ScriptAccountKey.h"
 
 #include <QCryptographicHash>
 #include <QMutexLocker>
@@ -22,15 +22,9 @@ RetentionAppendMemory& RetentionAppendMemory::shared()
     return instance;
 }
 
-QString RetentionAppendMemory::serverKey(const ServerConfig& server)
-{
-    return uuidText(server.id) + u'\n' + server.host + u'\n' + QString::number(server.port) + u'\n' + server.user
-        + u'\n' + (server.sudoEnabled ? u'1' : u'0');
-}
-
 QList<RetentionLine> RetentionAppendMemory::unsent(const ServerConfig& server, const QList<RetentionLine>& lines) const
 {
-    const QString key = serverKey(server);
+    const QString key = scriptAccountKey(server);
     const QMutexLocker lock(&m_mutex);
     const QHash<QString, QByteArray> appended = m_appended.value(key);
     QList<RetentionLine> result;
@@ -44,7 +38,7 @@ QList<RetentionLine> RetentionAppendMemory::unsent(const ServerConfig& server, c
 
 void RetentionAppendMemory::recordAppended(const ServerConfig& server, const QList<RetentionLine>& lines)
 {
-    const QString key = serverKey(server);
+    const QString key = scriptAccountKey(server);
     const QMutexLocker lock(&m_mutex);
     QHash<QString, QByteArray>& appended = m_appended[key];
     for (const RetentionLine& line : lines)
@@ -53,7 +47,7 @@ void RetentionAppendMemory::recordAppended(const ServerConfig& server, const QLi
 
 void RetentionAppendMemory::keepOnly(const ServerConfig& server, const QSet<QString>& ids)
 {
-    const QString key = serverKey(server);
+    const QString key = scriptAccountKey(server);
     const QMutexLocker lock(&m_mutex);
     const auto it = m_appended.find(key);
     if (it == m_appended.end())

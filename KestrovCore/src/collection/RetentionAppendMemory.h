@@ -46,8 +46,6 @@ public:
     void keepOnly(const ServerConfig& server, const QSet<QString>& ids);
 
 private:
-    static QString serverKey(const ServerConfig& server);
-
     mutable QMutex m_mutex;
     // Server key -> event id -> digest of the line last appended.
     QHash<QString, QHash<QString, QByteArray>> m_appended;

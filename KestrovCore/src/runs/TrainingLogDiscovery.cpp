@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace kestrov {
@@ -35,6 +36,9 @@ constexpr QStringView adoptedStart = u"__ADOPTED__";
 constexpr QStringView userEnd = u"__ENDUSER__";
 constexpr QStringView recorderEnd = u"__ENDRECORDER__";
 constexpr QStringView adoptedEnd = u"__ENDADOPTED__";
+constexpr QStringView foundStart = u"__FOUND__";
+constexpr QStringView foundEnd = u"__ENDFOUND__";
+constexpr QStringView fieldEnd = u"__FIELD__";
 // The lines a block keeps of what the server sent: the end of the log, the recorder's last records.
 constexpr qsizetype logTailLines = 200;
 constexpr qsizetype recorderTailLines = 64;
@@ -44,15 +48,49 @@ bool isBlank(QStringView text)
     return TextRules::trimmed(text).isEmpty();
 }
 
-enum class BlockKind { user, recorder, adopted };
+enum class BlockKind { user, recorder, adopted, found };
 
-// The block being read: its kind, its pid (none when the start line did not end in a number) and its
-// lines so far.
+// The block being read: its kind, its pid (none when the start line did not end in a number), its lines
+// so far and, in a FOUND block, the fields it ended.
 struct OpenBlock {
     BlockKind kind = BlockKind::user;
     std::optional<qint64> pid;
     QStringList lines;
+    QStringList fields{};
 };
+
+// The fields of what a search found, in the order the script prints them and reads them back after the
+// pid.
+constexpr std::array foundFields{&KnownTrainingLog::workingFolder,
+                                 &KnownTrainingLog::home,
+                                 &KnownTrainingLog::output,
+                                 &KnownTrainingLog::outputIdentity,
+                                 &KnownTrainingLog::errors,
+                                 &KnownTrainingLog::errorsIdentity,
+                                 &KnownTrainingLog::log,
+                                 &KnownTrainingLog::logIdentity,
+                                 &KnownTrainingLog::recorderFolder,
+                                 &KnownTrainingLog::recorderLog,
+                                 &KnownTrainingLog::recorderLogIdentity,
+                                 &KnownTrainingLog::adopted,
+                                 &KnownTrainingLog::adoptedIdentity};
+
+// What a FOUND block says: all its fields, or nothing (an empty record: the search saw no process) when
+// it has not all of them or one could not go back to the server as the server wrote it (a name that was
+// not UTF-8 came with replacement characters).
+KnownTrainingLog foundLog(const QStringList& fields)
+{
+    KnownTrainingLog log;
+    if (fields.size() != qsizetype(foundFields.size()))
+        return log;
+    for (const QString& field : fields) {
+        if (field.contains(QChar(0)) || field.contains(QChar::ReplacementCharacter))
+            return log;
+    }
+    for (std::size_t i = 0; i < foundFields.size(); ++i)
+        log.*foundFields[i] = fields[qsizetype(i)];
+    return log;
+}
 
 // The last `count` lines of `lines`, as tail -n counts them: a last empty line is the line feed that
 // ends the line before it.
@@ -80,8 +118,12 @@ void closeBlock(std::optional<OpenBlock>& block, PerUserLogTails& tails)
         case BlockKind::adopted:
             tails.adopted.insert(*block->pid, TextRules::trimmed(text).toString());
             break;
+        case BlockKind::found:
+            break;
         }
     }
+    if (block->pid && block->kind == BlockKind::found)
+        tails.found.insert(*block->pid, foundLog(block->fields));
     block.reset();
 }
 
@@ -89,7 +131,7 @@ std::optional<BlockKind> startedBlock(QStringView line, QStringView& rest)
 {
     for (const auto& [marker, kind] :
          {std::pair{userStart, BlockKind::user}, std::pair{recorderStart, BlockKind::recorder},
-          std::pair{adoptedStart, BlockKind::adopted}}) {
+          std::pair{adoptedStart, BlockKind::adopted}, std::pair{foundStart, BlockKind::found}}) {
         if (line.startsWith(marker)) {
             rest = line.sliced(marker.size());
             return kind;
@@ -112,14 +154,26 @@ bool warnsOfNaN(const ParsedLogSignals& logSignals)
                        [](const QString& warning) { return warning.contains(u"nan", Qt::CaseInsensitive); });
 }
 
-// The discovery script after its first lines (the marker token and the anchor pids in A).
+// The discovery script after its first lines (the marker token, the anchor pids in A and in KN the number
+// of known anchors, whose records come on standard input).
 //
-// It starts a fixed number of processes however many pids it is given, where a loop over the pids used
-// to start a score of them per pid: one find reads what /proc says of every pid (owner, working folder,
-// standard output and error), one getent the owners' homes, one find the log candidates named by path,
-// one find (and sort) lists all the working folders, one find the recorder folders; the choice is made
-// by bash. Then one find checks the files the script opened, and one tail reads the logs, another the
-// recorder logs, each pid's between separator lines that bash hands tail as files of their own.
+// An anchor the collector knows (what the last search for it found, 14 NUL-ended fields: pid, working
+// folder, home, standard output and its identity, standard error and its identity, the log and its
+// identity, the recorder folder, the recorder log and its identity, the adopted file and its identity)
+// is not searched again when, by bash's own tests and reads and without a process started, nothing has
+// changed that the search would see: the same working folder and the same open standard streams, no
+// candidate (the streams' files, wandb's logs, every *.log, *.out or *.err in the searched folders, the
+// recorder's files of the pid) newer than the file chosen, and each chosen file still a readable
+// regular file and, once opened, the very file (mount and inode, as /proc tells them for the open
+// descriptor) the search checked. Its files are then only read. Any other anchor is searched, and a
+// FOUND block tells the collector what its search found; the paths come as data, never as script text.
+//
+// The search starts a fixed number of processes however many pids it has, where a loop over the pids
+// used to start a score of them per pid: one find reads what /proc says of every pid (owner, working
+// folder, standard output and error), one getent the owners' homes, one find the log candidates named by
+// path, one find (and sort) lists all the working folders, one find the recorder folders; the choice is
+// made by bash. Then one find checks the files the script opened, and one tail reads the logs, another
+// the recorder logs, each pid's between separator lines that bash hands tail as files of their own.
 //
 // What differs from reading whatever a path names: the script may run as root (sudo), and the paths it
 // looks at are the process owner's to choose (links in the working folder, the file the process writes
@@ -134,7 +188,74 @@ QString scriptBody()
 {
     static const QString body = QStringLiteral(R"(set -f
 declare -A TY=() RD=() OU=() MT=() ID=() ON=() LK=() HOMEOF=() BEST=() RBEST=() AF=() OPENED=() FDOF=() GOOD=()
-SEARCH=() RSEARCH=() RECS=()
+declare -A KEPT=() INA=() FID=()
+SEARCH=() RSEARCH=() RECS=() K=()
+kestrov_fid() {
+local k v m="" i=""
+REPLY=none
+[ -e "$1" ] || return 0
+REPLY=""
+while read -r k v; do case "$k" in mnt_id:) m=$v ;; ino:) i=$v ;; esac; done 2>/dev/null <"$1"
+[ -n "$m" ] && [ -n "$i" ] && REPLY="$m:$i"
+return 0
+}
+kestrov_unchanged() {
+local P=$1 c=$2 h=$3 L=$8 R=${10} r=${11} a=${13} fd t id d f
+if [ -n "$c" ]; then [ "/proc/$P/cwd" -ef "$c" ] || return 1; else ! [ -e "/proc/$P/cwd" ] || return 1; fi
+for fd in 1 2; do
+if [ "$fd" = 1 ]; then t=$4 id=$5; else t=$6 id=$7; fi
+kestrov_fid "/proc/$P/fdinfo/$fd"
+[ -n "$id" ] && [ "$REPLY" = "$id" ] || return 1
+case "$t" in
+/dev/*) ;;
+*' (deleted)') ! [ -e "$t" ] || return 1 ;;
+/*) [ "$t" -ef "/proc/$P/fd/$fd" ] && ! [ "$t" -nt "$L" ] || return 1 ;;
+esac
+done
+if [ -n "$c" ]; then
+! [ "$c/wandb/latest-run/files/output.log" -nt "$L" ] || return 1
+for d in "$c" "$c/logs" "$c/outputs"; do
+for f in "$d"/*.log "$d"/*.out "$d"/*.err; do ! [ "$f" -nt "$L" ] || return 1; done
+done
+fi
+[ -z "$h" ] || ! [ "$h/wandb/latest-run/files/output.log" -nt "$L" ] || return 1
+for f in "$L" "$r" "$a"; do [ -z "$f" ] || { [ -f "$f" ] && [ -r "$f" ] && ! [ -L "$f" ]; } || return 1; done
+[ -n "$R" ] || return 1
+for f in "$R/$P"-*.log; do ! [ "$f" -nt "$r" ] || return 1; done
+for f in "$R/$P"-*.adopted; do ! [ "$f" -nt "$a" ] || return 1; done
+}
+kestrov_keep() {
+local P=$1 key f id fd
+shift
+for key in BEST RBEST AF; do
+f=$1 id=$2
+shift 2
+[ -n "$f" ] || continue
+[ -n "$id" ] || return 1
+{ exec {fd}<"$f"; } 2>/dev/null || return 1
+FDOF[$key.$P]=$fd
+kestrov_fid "/proc/self/fdinfo/$fd"
+[ "$REPLY" = "$id" ] || return 1
+GOOD[$fd]=1
+done
+}
+for P in "${A[@]}"; do INA[$P]=1; done
+[ "$KN" -gt 0 ] 2>/dev/null && mapfile -t -d '' -n $((KN * 14)) K
+set +f
+shopt -s nullglob dotglob
+for ((i = 0; i + 13 < ${#K[@]}; i += 14)); do
+P=${K[i]}
+case "$P" in ''|*[!0-9]*) continue ;; esac
+[ -n "${INA[$P]}" ] || continue
+if kestrov_unchanged "${K[@]:i:14}" && kestrov_keep "$P" "${K[@]:i+7:2}" "${K[@]:i+10:2}" "${K[@]:i+12:2}"; then
+KEPT[$P]=1
+else
+unset "FDOF[BEST.$P]" "FDOF[RBEST.$P]" "FDOF[AF.$P]"
+fi
+done
+shopt -u nullglob dotglob
+set -f
+for P in "${A[@]}"; do [ -n "${KEPT[$P]}" ] || SEARCH+=("$P"); done
 kestrov_facts() {
 local meta p l
 while IFS= read -r -d '' meta && IFS= read -r -d '' p && IFS= read -r -d '' l; do
@@ -164,19 +285,22 @@ if [ "${MT[$1]}" -gt "$BEST_MT" ] 2>/dev/null; then B="$1"; BEST_MT=${MT[$1]}; f
 kestrov_recorded() {
 [ -n "$OWNER" ] && [ "${f%/*}" = "$RDIR" ] && [ "${TY[$f]}" = f ] && [ "${RD[$f]}" = r ]
 }
+if [ "${#SEARCH[@]}" -gt 0 ]; then
 S=()
-for P in "${A[@]}"; do S+=("/proc/$P" "/proc/$P/cwd" "/proc/$P/fd/1" "/proc/$P/fd/2"); done
+for P in "${SEARCH[@]}"; do
+kestrov_fid "/proc/$P/fdinfo/1"; FID[$P.1]=$REPLY
+kestrov_fid "/proc/$P/fdinfo/2"; FID[$P.2]=$REPLY
+S+=("/proc/$P" "/proc/$P/cwd" "/proc/$P/fd/1" "/proc/$P/fd/2")
+done
 kestrov_facts < <(kestrov_stat "${S[@]}")
 RDIRS=(); RNAMES=(); declare -A RLISTED=()
-for P in "${A[@]}"; do
+for P in "${SEARCH[@]}"; do
 OWNER=${ON[/proc/$P]}; RDIR="/var/lib/oriv-danth/training/$OWNER"
-SEARCH+=("$P")
 if [ -n "$OWNER" ] && [ -d "$RDIR" ]; then
 RSEARCH+=("$P"); RNAMES+=(-o -name "$P-*.log" -o -name "$P-*.adopted")
 [ -n "${RLISTED[$RDIR]}" ] || { RLISTED[$RDIR]=1; RDIRS+=("$RDIR"); }
 fi
 done
-if [ "${#SEARCH[@]}" -gt 0 ]; then
 NAMES=()
 for P in "${SEARCH[@]}"; do [ -n "${ON[/proc/$P]}" ] && NAMES+=("${ON[/proc/$P]}"); done
 if [ "${#NAMES[@]}" -gt 0 ]; then
@@ -197,7 +321,7 @@ n=${ON[/proc/$P]}
 [ -n "$n" ] && h=${HOMEOF[$n]} || h=""
 case "$h" in /*) E+=("$h/wandb/latest-run/files/output.log") ;; esac
 done
-kestrov_facts < <(kestrov_stat "${E[@]}")
+[ "${#E[@]}" -gt 0 ] && kestrov_facts < <(kestrov_stat "${E[@]}")
 [ "${#D[@]}" -gt 0 ] && kestrov_list "${D[@]}" -mindepth 1 -maxdepth 1 -type f \( -name '*.log' -o -name '*.out' -o -name '*.err' \)
 for P in "${SEARCH[@]}"; do
 OUID=${OU[/proc/$P]}; B=""; BEST_MT=0
@@ -244,7 +368,7 @@ kestrov_open() {
 { exec {fd}<"$2"; } 2>/dev/null || return
 OPENED[$fd]=$2; FDOF[$1]=$fd; V+=("/dev/fd/$fd")
 }
-for P in "${A[@]}"; do
+for P in "${SEARCH[@]}"; do
 kestrov_open "BEST.$P" "${BEST[$P]}"
 kestrov_open "RBEST.$P" "${RBEST[$P]}"
 kestrov_open "AF.$P" "${AF[$P]}"
@@ -283,6 +407,23 @@ fd=${FDOF[AF.$P]}
 if [ -n "$fd" ] && [ -n "${GOOD[$fd]}" ]; then IFS= read -r -d '' -N @ADOPTEDBYTES@ t <&"$fd"; printf '%s' "$t"; fi
 printf '\n__ENDADOPTED__ %s\n' "$kestrov_mark"
 done
+for P in "${SEARCH[@]}"; do
+printf '__FOUND__%s %s\n' "$P" "$kestrov_mark"
+OWNER=${ON[/proc/$P]}
+if [ -n "$OWNER" ]; then
+h=${HOMEOF[$OWNER]}
+case "$h" in /*) ;; *) h="" ;; esac
+F=("${LK[/proc/$P/cwd]}" "$h" "${LK[/proc/$P/fd/1]}" "${FID[$P.1]}" "${LK[/proc/$P/fd/2]}" "${FID[$P.2]}")
+for key in BEST RBEST AF; do
+[ "$key" = RBEST ] && F+=("/var/lib/oriv-danth/training/$OWNER")
+fd=${FDOF[$key.$P]}; f=""; REPLY=""
+if [ -n "$fd" ] && [ -n "${GOOD[$fd]}" ]; then f=${OPENED[$fd]}; kestrov_fid "/proc/self/fdinfo/$fd"; fi
+F+=("$f" "$REPLY")
+done
+for f in "${F[@]}"; do printf '%s\n__FIELD__ %s\n' "$f" "$kestrov_mark"; done
+fi
+printf '__ENDFOUND__ %s\n' "$kestrov_mark"
+done
 )")
                                     .replace(QStringLiteral("@LOGBYTES@"), QString::number(TrainingRuns::logTailBytes))
                                     .replace(QStringLiteral("@RECORDERBYTES@"), QString::number(recorderTailBytes))
@@ -305,15 +446,26 @@ std::optional<qint64> anchorPID(const TrainingRun& run)
     return std::nullopt;
 }
 
-QString perUserLogDiscoveryCommand(const QList<qint64>& pids)
+QString perUserLogDiscoveryCommand(const QList<qint64>& pids, qsizetype knownCount)
 {
     QStringList pidWords;
     pidWords.reserve(pids.size());
     for (const qint64 pid : pids)
         pidWords << ShellQuote::quotedIfNeeded(QString::number(pid));
     return QStringList{QStringLiteral("set +e"), markerTokenLine(), QStringLiteral("A=(") + pidWords.join(u' ') + u')',
-                       scriptBody()}
+                       QStringLiteral("KN=") + QString::number(knownCount), scriptBody()}
         .join(u'\n');
+}
+
+QString knownLogsInput(const QMap<qint64, KnownTrainingLog>& known)
+{
+    QString input;
+    for (auto entry = known.cbegin(); entry != known.cend(); ++entry) {
+        input += QString::number(entry.key()) + QChar(0);
+        for (const auto field : foundFields)
+            input += (*entry).*field + QChar(0);
+    }
+    return input;
 }
 
 PerUserLogTails parsePerUserLogTails(const QString& output)
@@ -329,8 +481,12 @@ PerUserLogTails parsePerUserLogTails(const QString& output)
         if (kind && gate.admits(token)) {
             closeBlock(block, tails);
             block = OpenBlock{*kind, TextRules::readInt64(rest), {}};
-        } else if ((marker == userEnd || marker == recorderEnd || marker == adoptedEnd) && gate.admits(token)) {
+        } else if ((marker == userEnd || marker == recorderEnd || marker == adoptedEnd || marker == foundEnd)
+                   && gate.admits(token)) {
             closeBlock(block, tails);
+        } else if (block && block->kind == BlockKind::found && marker == fieldEnd && gate.admits(token)) {
+            block->fields.append(block->lines.join(u'\n'));
+            block->lines.clear();
         } else if (block) {
             block->lines.append(line.toString());
         }
@@ -433,19 +589,29 @@ QFuture<QList<TrainingRun>> enrichPerUserRunsWithLogs(const CollectionContext& c
 {
     using namespace TrainingLogDiscovery;
     QList<qint64> pids;
+    QMap<qint64, QUuid> anchors;
     for (const TrainingRun& run : runs) {
-        if (const std::optional<qint64> pid = anchorPID(run))
+        if (const std::optional<qint64> pid = anchorPID(run)) {
             pids.append(*pid);
+            anchors.insert(*pid, run.id);
+        }
     }
     if (pids.isEmpty())
         return readyFuture(runs);
-    return chain(runTelemetryCommand(context, perUserLogDiscoveryCommand(pids), server,
-                                     remoteTimeoutSeconds(server, discoveryExtraSeconds, discoveryFloorSeconds)))
-        .then(QtFuture::Launch::Async, [runs, now](const CommandOutput& output) {
-            // A discovery that could not run costs the runs nothing but their logs.
-            if (!output)
+    KnownTrainingLogs* memory = context.knownTrainingLogs;
+    const QMap<qint64, KnownTrainingLog> known = memory->known(server, anchors);
+    return chain(runTelemetryCommand(context, perUserLogDiscoveryCommand(pids, known.size()), server,
+                                     remoteTimeoutSeconds(server, discoveryExtraSeconds, discoveryFloorSeconds),
+                                     knownLogsInput(known)))
+        .then(QtFuture::Launch::Async, [runs, now, memory, server, anchors](const CommandOutput& output) {
+            // A discovery that could not run costs the runs nothing but their logs; the next one searches
+            // afresh, in case what was known made it fail.
+            if (!output) {
+                memory->forget(server);
                 return runs;
+            }
             const PerUserLogTails tails = parsePerUserLogTails(*output);
+            memory->record(server, anchors, tails.found);
             return applyLogTails(runs, tails, now);
         });
 }

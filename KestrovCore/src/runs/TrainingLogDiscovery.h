@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/CollectionContext.h"
+#include "collection/KnownTrainingLog.h"
 #include "model/TrainingRun.h"
 #include "runs/PerUserLogTails.h"
 #include "servers/ServerConfig.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -46,12 +48,22 @@ std::optional<qint64> anchorPID(const TrainingRun& run);
 // recorder folder, and a file is read only when the file opened is the one looked at. Every start and
 // end line carries the script's marker token (MarkerSections.h), so a log that holds such lines starts
 // or ends no block.
-QString perUserLogDiscoveryCommand(const QList<qint64>& pids);
+//
+// `knownCount` anchors come with what the last search for them found, on the script's standard input as
+// knownLogsInput() writes it: those are searched again only when something the search would see has
+// changed, and otherwise only read. Every anchor searched gets a FOUND block of what its search found.
+QString perUserLogDiscoveryCommand(const QList<qint64>& pids, qsizetype knownCount = 0);
+
+// The standard input that tells the discovery script what is known of its anchors (each of which must
+// be among its pids): per anchor its pid and the fields of its record, each ended by a NUL, so that no
+// name can pass for another field or for script text.
+QString knownLogsInput(const QMap<qint64, KnownTrainingLog>& known);
 
 // Cuts the script's output at its block markers; the first marker line's token is the output's, and a
 // line with another token (or none, after one with a token) is a block's text. Blocks whose text is
 // blank are not kept; a user block keeps its last 200 lines, a recorder block its last 64, and adopted
-// paths are kept trimmed.
+// paths are kept trimmed. A FOUND block gives its pid's record as printed (an empty one when it does
+// not hold every field, or holds one that could not go back to the server unchanged).
 PerUserLogTails parsePerUserLogTails(const QString& output);
 
 // The run updated from the blocks of its anchor pid, as a pass at `now` makes it; unchanged when

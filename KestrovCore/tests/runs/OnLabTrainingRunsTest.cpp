@@ -6,6 +6,7 @@
 // two workers, srun), whose run is anchored on the training and reads its log.
 #include "support/LabShell.h"
 
+#include "collection/KnownTrainingLogs.h"
 #include "collection/TelemetryCommand.h"
 #include "collector/RemoteTelemetryCollector.h"
 #include "collector/ServerCollection.h"
@@ -262,6 +263,110 @@ TEST_F(OnLabTrainingRuns, StandInTrainingMakesAUserRunWithItsLogAndRecorderData)
     const TrainingRun failed = enriched(m_server, runs, now);
     EXPECT_EQ(failed.status, RunStatus::failed);
     EXPECT_EQ(failed.health, RunHealth::failed);
+}
+
+// A runner around the lab's that runs the log discovery with a folder of tools first on its PATH: each
+// notes its name in the folder's "started" file and runs the real one.
+class ToolCountingRunner final : public TelemetryCommandRunning {
+public:
+    using TelemetryCommandRunning::run;
+    using TelemetryCommandRunning::runAsync;
+
+    ToolCountingRunner(std::shared_ptr<const TelemetryCommandRunning> inner, QString tools)
+        : m_inner(std::move(inner))
+        , m_tools(std::move(tools))
+    {
+    }
+
+    QFuture<CommandOutput> runAsync(const QString& command,
+                                    const ServerConfig& server,
+                                    double timeoutSeconds,
+                                    const std::optional<QString>& passwordOverride,
+                                    const std::optional<QString>& remoteInput) const override
+    {
+        const QString shellWords = u"bash -lc "_s;
+        const qsizetype shell = command.indexOf(shellWords + u'\'');
+        QString sent = command;
+        if (shell >= 0 && command.contains(u"__ENDADOPTED__"_s)) {
+            // The login shell sets its own PATH: the tools go first inside the script.
+            const qsizetype scriptStart = shell + shellWords.size();
+            const QString quoted = command.mid(scriptStart);
+            const QString script = quoted.mid(1, quoted.size() - 2).replace(u"'\\''"_s, u"'"_s);
+            sent = command.left(scriptStart)
+                + ShellQuote::quoted(u"PATH="_s + ShellQuote::quoted(m_tools) + u":$PATH\n"_s + script);
+        }
+        return m_inner->runAsync(sent, server, timeoutSeconds, passwordOverride, remoteInput);
+    }
+
+private:
+    std::shared_ptr<const TelemetryCommandRunning> m_inner;
+    QString m_tools;
+};
+
+// The collector remembers what the search for the stand-in found: the next passes only read its log, with
+// no search tool started on the server, until a newer log turns up, which the next pass finds.
+TEST_F(OnLabTrainingRuns, AKnownLogIsOnlyTailedAndANewerLogIsStillFound)
+{
+    startTraining();
+    const QString tools = folder() + u"/tools"_s;
+    const QString started = folder() + u"/started"_s;
+    ASSERT_TRUE(shell(u"mkdir -p "_s + ShellQuote::quoted(tools) + u" && cd "_s + ShellQuote::quoted(tools)
+                      + u" && for t in find tail getent sort od tr stat readlink awk head cat sed grep ls; do "
+                        "r=$(command -v $t) || continue; printf '#!/bin/sh\\necho %s >> %s\\nexec %s \"$@\"\\n' "
+                        "\"$t\" "_s
+                      + ShellQuote::quoted(ShellQuote::quoted(started)) + u" \"$r\" > $t && chmod 755 $t; done"_s));
+    KnownTrainingLogs known;
+    CollectionContext counted = context();
+    counted.runner = std::make_shared<ToolCountingRunner>(m_runner, tools);
+    counted.knownTrainingLogs = &known;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QList<TrainingRun> runs = TrainingRuns::makePerUserRuns(m_server, {}, {standInRow()}, now);
+    ASSERT_EQ(runs.size(), 1);
+    // One pass's discovery: the run it gives, and the tools it started on the server.
+    const auto pass = [&]() -> std::pair<TrainingRun, QStringList> {
+        shell(u"rm -f "_s + ShellQuote::quoted(started));
+        const QList<TrainingRun> result = waitForResult(enrichPerUserRunsWithLogs(counted, m_server, runs, now));
+        QStringList names = remoteFile(started).value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
+        names.sort();
+        return {result.value(0), names};
+    };
+    const auto searched = [](const QStringList& names) {
+        return names.contains(u"find"_s) || names.contains(u"getent"_s) || names.contains(u"sort"_s);
+    };
+
+    const auto [first, firstTools] = pass();
+    EXPECT_EQ(first.logTail, remoteFile(folder() + u"/train.log"_s));
+    EXPECT_TRUE(searched(firstTools)) << firstTools.join(u' ').toStdString();
+    const auto [second, secondTools] = pass();
+    EXPECT_EQ(second.logTail, first.logTail);
+    EXPECT_FALSE(searched(secondTools)) << secondTools.join(u' ').toStdString();
+    EXPECT_TRUE(secondTools.contains(u"tail"_s));
+
+    ASSERT_TRUE(
+        shell(u"cd "_s + ShellQuote::quoted(folder())
+              + u" && sleep 1 && mkdir outputs && printf 'step 7 loss: 0.0125 9 it/s\\n' > outputs/late.log"_s));
+    const auto [third, thirdTools] = pass();
+    EXPECT_EQ(third.logTail, u"step 7 loss: 0.0125 9 it/s\n"_s) << "the newer log is the run's now";
+    EXPECT_EQ(third.currentLoss, 0.0125);
+    EXPECT_TRUE(searched(thirdTools)) << thirdTools.join(u' ').toStdString();
+    const auto [fourth, fourthTools] = pass();
+    EXPECT_EQ(fourth.logTail, third.logTail);
+    EXPECT_FALSE(searched(fourthTools)) << fourthTools.join(u' ').toStdString();
+
+    // As root, with the sudo password before what is known on the script's standard input.
+    KESTROV_LAB_VALUE_OR_SKIP(passwordUser, "KESTROV_LAB_PASSWORD_USER");
+    KESTROV_LAB_VALUE_OR_SKIP(password, "KESTROV_LAB_PASSWORD");
+    ServerConfig root = m_server;
+    root.user = passwordUser;
+    root.sudoEnabled = true;
+    root.sudoUsesSSHPassword = false;
+    root.sudoPassword = password;
+    for (const bool searches : {true, false}) {
+        shell(u"rm -f "_s + ShellQuote::quoted(started));
+        const QList<TrainingRun> result = waitForResult(enrichPerUserRunsWithLogs(counted, root, runs, now));
+        EXPECT_EQ(result.value(0).logTail, third.logTail);
+        EXPECT_EQ(searched(remoteFile(started).value_or(QString()).split(u'\n')), searches);
+    }
 }
 
 TEST_F(OnLabTrainingRuns, ServerWithoutUserRunsGetsTheServerLevelRunOfItsLog)

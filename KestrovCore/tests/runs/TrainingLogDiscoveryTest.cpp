@@ -2,6 +2,7 @@
 // reading of its blocks, the update of a run and the whole step over a scripted runner.
 #include "support/FakeRunner.h"
 
+#include "collection/KnownTrainingLogs.h"
 #include "collection/MarkerSections.h"
 #include "collection/TelemetryCommand.h"
 #include "concurrent/WaitForResult.h"
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -144,20 +146,11 @@ protected:
         }
         for (int i = 0; i < 8; ++i) {
             const QString folder = m_dir.filePath(u"run%1"_s.arg(i));
-            ASSERT_TRUE(QDir().mkpath(folder + u"/logs"_s));
+            m_pids << startTraining(folder);
             QFile log(folder + u"/logs/train.log"_s);
             ASSERT_TRUE(log.open(QIODevice::WriteOnly));
             log.write(u"step 1 loss %1\n"_s.arg(i).toUtf8());
             log.close();
-            auto* training = new QProcess;
-            m_trainings.emplace_back(training);
-            training->setWorkingDirectory(folder);
-            training->setStandardOutputFile(folder + u"/stdout.txt"_s);
-            training->start(u"sleep"_s, {u"60"_s});
-            ASSERT_TRUE(training->waitForStarted());
-            m_pids << training->processId();
-            // The training has printed nothing for an hour: its log is the newest candidate.
-            ASSERT_TRUE(touch(folder + u"/stdout.txt"_s, -3600));
         }
     }
 
@@ -177,21 +170,41 @@ protected:
         }
     }
 
-    // The tools the script started, by name, and what it printed.
-    std::pair<QStringList, QString> discover(const QList<qint64>& pids)
+    // The tools the script started, by name, and what it printed; `known` goes to its standard input.
+    std::pair<QStringList, QString> discover(const QList<qint64>& pids,
+                                             const QMap<qint64, KnownTrainingLog>& known = {})
     {
         QFile::remove(m_dir.filePath(u"started"_s));
         QProcess bash;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"PATH"_s, m_dir.filePath(u"tools"_s) + u":/usr/bin:/bin"_s);
         bash.setProcessEnvironment(environment);
-        bash.start(u"bash"_s, {u"-c"_s, TrainingLogDiscovery::perUserLogDiscoveryCommand(pids)});
+        bash.setWorkingDirectory(m_dir.path());
+        bash.start(u"bash"_s, {u"-c"_s, TrainingLogDiscovery::perUserLogDiscoveryCommand(pids, known.size())});
+        bash.write(TrainingLogDiscovery::knownLogsInput(known).toUtf8());
+        bash.closeWriteChannel();
         EXPECT_TRUE(bash.waitForFinished(30000));
         QFile started(m_dir.filePath(u"started"_s));
         EXPECT_TRUE(started.open(QIODevice::ReadOnly));
         QStringList tools = QString::fromUtf8(started.readAll()).split(u'\n', Qt::SkipEmptyParts);
         tools.sort();
         return {tools, QString::fromUtf8(bash.readAllStandardOutput())};
+    }
+
+    // Starts a training in `folder` (made with its "logs" folder) that writes its standard output to a
+    // file there, and gives its pid. The training has printed nothing for an hour: a log in the folder is
+    // newer.
+    qint64 startTraining(const QString& folder)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder + u"/logs"_s));
+        auto* training = new QProcess;
+        m_trainings.emplace_back(training);
+        training->setWorkingDirectory(folder);
+        training->setStandardOutputFile(folder + u"/stdout.txt"_s);
+        training->start(u"sleep"_s, {u"60"_s});
+        EXPECT_TRUE(training->waitForStarted());
+        EXPECT_TRUE(touch(folder + u"/stdout.txt"_s, -3600));
+        return training->processId();
     }
 
     QTemporaryDir m_dir;
@@ -239,6 +252,115 @@ TEST_F(DiscoveryOnThisMachine, TheNewestCandidateGivesItsLast200Lines)
     ASSERT_TRUE(touch(log.fileName(), 120));
     EXPECT_EQ(TrainingLogDiscovery::parsePerUserLogTails(discover({m_pids[3]}).second).user.value(m_pids[3]),
               u"step 1 loss 3\nstep 2 loss 0.25\n"_s);
+}
+
+// A training whose log the last search found: the next discovery only reads that log unless something
+// the search would see has changed, and then searches again and finds what the search finds.
+struct KnownChangeCase {
+    const char* name;
+    const char* change; // run by sh in the training's folder
+    bool searched;
+    QString tail; // the training's log block afterwards
+};
+
+void PrintTo(const KnownChangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DiscoveryOfAKnownLog : public DiscoveryOnThisMachine, public ::testing::WithParamInterface<KnownChangeCase> { };
+
+// The tools of a discovery that searched: more than the one tail that reads the logs (and the token's).
+bool searched(const QStringList& tools)
+{
+    return std::any_of(tools.cbegin(), tools.cend(),
+                       [](const QString& tool) { return tool != u"tail" && tool != u"od" && tool != u"tr"; });
+}
+
+TEST_P(DiscoveryOfAKnownLog, IsOnlyReadUntilTheSearchWouldFindOtherwise)
+{
+    const KnownChangeCase& c = GetParam();
+    const qint64 pid = m_pids[3];
+    const QString folder = m_dir.filePath(u"run3"_s);
+    const auto [firstTools, first] = discover({pid});
+    ASSERT_TRUE(searched(firstTools));
+    const PerUserLogTails found = TrainingLogDiscovery::parsePerUserLogTails(first);
+    ASSERT_TRUE(found.found.contains(pid)) << first.toStdString();
+    EXPECT_EQ(found.found.value(pid).log, folder + u"/logs/train.log"_s);
+    EXPECT_EQ(found.found.value(pid).workingFolder, folder);
+
+    QProcess change;
+    change.setWorkingDirectory(folder);
+    change.start(u"sh"_s, {u"-c"_s, QString::fromUtf8(c.change)});
+    ASSERT_TRUE(change.waitForFinished(10000));
+    ASSERT_EQ(change.exitCode(), 0) << change.readAllStandardError().toStdString();
+
+    const auto [tools, output] = discover({pid}, {{pid, found.found.value(pid)}});
+    const PerUserLogTails tails = TrainingLogDiscovery::parsePerUserLogTails(output);
+    EXPECT_EQ(searched(tools), c.searched) << tools.join(u' ').toStdString();
+    EXPECT_EQ(tails.found.contains(pid), c.searched);
+    EXPECT_EQ(tails.user.value(pid), c.tail) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrainingLogDiscovery,
+    DiscoveryOfAKnownLog,
+    ::testing::Values(
+        KnownChangeCase{"nothing_changed", "true", false, u"step 1 loss 3\n"_s},
+        KnownChangeCase{"the_log_grew", "printf 'step 2 loss 0.5\\n' >> logs/train.log", false,
+                        u"step 1 loss 3\nstep 2 loss 0.5\n"_s},
+        KnownChangeCase{"an_older_log_turned_up", "printf 'old\\n' > logs/old.log && touch -d '-2 hours' logs/old.log",
+                        false, u"step 1 loss 3\n"_s},
+        KnownChangeCase{"a_newer_log_in_a_new_outputs_folder",
+                        "mkdir outputs && printf 'step 9 loss 0.5\\n' > outputs/late.err && touch -d '+1 minute' "
+                        "outputs/late.err",
+                        true, u"step 9 loss 0.5\n"_s},
+        KnownChangeCase{"a_newer_wandb_log",
+                        "mkdir -p wandb/latest-run/files && printf 'step 8 loss 0.25\\n' > "
+                        "wandb/latest-run/files/output.log && touch -d '+1 minute' wandb/latest-run/files/output.log",
+                        true, u"step 8 loss 0.25\n"_s},
+        KnownChangeCase{"standard_output_written_since",
+                        "printf 'printed\\n' >> stdout.txt && touch -d '+1 minute' stdout.txt", true, u"printed\n"_s},
+        KnownChangeCase{"the_log_replaced_by_another_file",
+                        "printf 'step 5 loss 0.75\\n' > logs/next && touch -d '-1 minute' logs/next && mv logs/next "
+                        "logs/train.log",
+                        true, u"step 5 loss 0.75\n"_s},
+        KnownChangeCase{"the_log_replaced_by_a_link", "mv logs/train.log logs/kept && ln -s kept logs/train.log", true,
+                        QString()},
+        KnownChangeCase{"the_log_removed", "rm logs/train.log", true, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Names with quotes, blanks, a line feed and command substitutions in the training's folder and its log
+// go to the script as data: they are found, read back and only read, and nothing they spell runs.
+TEST_F(DiscoveryOnThisMachine, HostileNamesOfAKnownLogAreDataAndRunNothing)
+{
+    const QString folder
+        = m_dir.filePath(u"run '$(touch pwned1)' `touch pwned2` \"q\";touch pwned3 &\nsecond line \\"_s);
+    const qint64 pid = startTraining(folder);
+    const QString log = folder + u"/logs/it's $(touch pwned4) '\\''x.log"_s;
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("step 4 loss 0.5\n");
+    file.close();
+
+    const PerUserLogTails first = TrainingLogDiscovery::parsePerUserLogTails(discover({pid}).second);
+    ASSERT_TRUE(first.found.contains(pid));
+    const KnownTrainingLog known = first.found.value(pid);
+    EXPECT_EQ(known.workingFolder, folder);
+    EXPECT_EQ(known.log, log);
+    EXPECT_EQ(known.output, folder + u"/stdout.txt"_s);
+
+    const auto [tools, output] = discover({pid}, {{pid, known}});
+    EXPECT_FALSE(searched(tools)) << tools.join(u' ').toStdString();
+    EXPECT_EQ(TrainingLogDiscovery::parsePerUserLogTails(output).user.value(pid), u"step 4 loss 0.5\n"_s);
+
+    ASSERT_TRUE(QFile::remove(log));
+    const auto [searchTools, afterRemoval] = discover({pid}, {{pid, known}});
+    EXPECT_TRUE(searched(searchTools));
+    EXPECT_FALSE(TrainingLogDiscovery::parsePerUserLogTails(afterRemoval).user.contains(pid));
+    for (const QString& where : {m_dir.path(), folder, folder + u"/logs"_s, QDir::currentPath()}) {
+        EXPECT_TRUE(QDir(where).entryList({u"pwned*"_s}).isEmpty()) << where.toStdString();
+    }
 }
 
 // --- reading the blocks -------------------------------------------------------------------------------
@@ -295,6 +417,104 @@ INSTANTIATE_TEST_SUITE_P(
         BlocksCase{"marker_lines_may_stand_between_blanks", u" __USER__7 t0k \r\nlog\n\t__ENDUSER__ t0k\n"_s,
                    PerUserLogTails{{{7, u"log"_s}}, {}, {}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- what a search found ------------------------------------------------------------------------------
+
+// A record whose every field is a name a hostile account could choose.
+KnownTrainingLog hostileRecord()
+{
+    KnownTrainingLog log;
+    log.workingFolder = u"/home/u/it's $(touch x) `y` \"q\";&"_s;
+    log.home = u"/home/u"_s;
+    log.output = u"/home/u/line\nbreak.out"_s;
+    log.outputIdentity = u"24:7"_s;
+    log.errors = u"pipe:[88]"_s;
+    log.errorsIdentity = u"13:88"_s;
+    log.log = u"/home/u/__FIELD__\n__FIELD__ other\n__ENDFOUND__"_s;
+    log.logIdentity = u"24:9"_s;
+    log.recorderFolder = u"/var/lib/oriv-danth/training/u"_s;
+    log.recorderLog = u"/var/lib/oriv-danth/training/u/42-a.log\n"_s;
+    log.recorderLogIdentity = u"25:3"_s;
+    log.adopted = QString();
+    log.adoptedIdentity = QString();
+    return log;
+}
+
+// The FOUND block the script prints for `fields`, with the output's token t0k.
+QString foundBlock(qint64 pid, const QStringList& fields)
+{
+    QString block = u"__FOUND__%1 t0k\n"_s.arg(pid);
+    for (const QString& field : fields)
+        block += field + u"\n__FIELD__ t0k\n"_s;
+    return block + u"__ENDFOUND__ t0k\n"_s;
+}
+
+QStringList fieldsOf(const KnownTrainingLog& log)
+{
+    return {log.workingFolder,       log.home,    log.output,         log.outputIdentity, log.errors,
+            log.errorsIdentity,      log.log,     log.logIdentity,    log.recorderFolder, log.recorderLog,
+            log.recorderLogIdentity, log.adopted, log.adoptedIdentity};
+}
+
+TEST(TrainingLogDiscovery, FoundBlocksGiveEveryNameAsTheScriptPrintedIt)
+{
+    const QString output = u"__USER__42 t0k\nstep 1\n\n__ENDUSER__ t0k\n"_s + foundBlock(42, fieldsOf(hostileRecord()))
+        + foundBlock(43, {}) + foundBlock(44, fieldsOf(hostileRecord()).mid(1));
+    const PerUserLogTails tails = TrainingLogDiscovery::parsePerUserLogTails(output);
+    EXPECT_EQ(tails.user.value(42), u"step 1\n"_s);
+    EXPECT_EQ(tails.found.value(42), hostileRecord());
+    // No process under the pid, or a block cut short: an empty record.
+    EXPECT_EQ(tails.found.value(43), KnownTrainingLog{});
+    EXPECT_EQ(tails.found.value(44), KnownTrainingLog{});
+    EXPECT_EQ(tails.found.size(), 3);
+
+    // A name the server did not send as UTF-8 could not go back as it was.
+    QStringList broken = fieldsOf(hostileRecord());
+    broken[6] = u"/home/u/caf"_s + QChar(QChar::ReplacementCharacter) + u".log"_s;
+    EXPECT_EQ(TrainingLogDiscovery::parsePerUserLogTails(foundBlock(42, broken)).found.value(42), KnownTrainingLog{});
+}
+
+TEST(TrainingLogDiscovery, KnownLogsGoToTheScriptAsNulEndedFields)
+{
+    KnownTrainingLog log = hostileRecord();
+    log.runID = QUuid::createUuid();
+    const QStringList fields
+        = TrainingLogDiscovery::knownLogsInput({{42, log}, {7, KnownTrainingLog{}}}).split(QChar(0));
+    ASSERT_EQ(fields.size(), 2 * 14 + 1);
+    EXPECT_EQ(fields[0], u"7");
+    EXPECT_EQ(fields.mid(1, 13), QStringList(13, QString()));
+    EXPECT_EQ(fields[14], u"42");
+    EXPECT_EQ(fields.mid(15, 13), fieldsOf(log));
+    EXPECT_EQ(fields.last(), QString());
+    EXPECT_TRUE(TrainingLogDiscovery::perUserLogDiscoveryCommand({7, 42}, 2).contains(u"\nKN=2\n"_s));
+}
+
+TEST(KnownTrainingLogs, KeepsEachAnchorOfTheSameRunUntilThePassNoLongerHasIt)
+{
+    KnownTrainingLogs memory;
+    ServerConfig server;
+    server.id = QUuid::createUuid();
+    server.user = u"lab"_s;
+    ServerConfig asRoot = server;
+    asRoot.sudoEnabled = true;
+    const QUuid run42 = QUuid::createUuid();
+    const QUuid run43 = QUuid::createUuid();
+    KnownTrainingLog found = hostileRecord();
+
+    memory.record(server, {{42, run42}, {43, run43}}, {{42, found}, {43, found}, {99, found}});
+    found.runID = run42;
+    EXPECT_EQ(memory.known(server, {{42, run42}, {99, run42}}), (QMap<qint64, KnownTrainingLog>{{42, found}}));
+    EXPECT_TRUE(memory.known(server, {{42, QUuid::createUuid()}}).isEmpty()) << "another process under the pid";
+    EXPECT_TRUE(memory.known(asRoot, {{42, run42}}).isEmpty()) << "another account sees other files";
+
+    // 43 is gone from the pass; 42 was searched again and had no process.
+    memory.record(server, {{42, run42}}, {{42, KnownTrainingLog{}}});
+    EXPECT_TRUE(memory.known(server, {{42, run42}, {43, run43}}).isEmpty());
+
+    memory.record(server, {{42, run42}}, {{42, found}});
+    memory.forget(server);
+    EXPECT_TRUE(memory.known(server, {{42, run42}}).isEmpty());
+}
 
 // --- updating one run -----------------------------------------------------------------------------
 
@@ -473,11 +693,13 @@ class Discovery : public ::testing::Test {
 protected:
     QList<TrainingRun> enrich(const ServerConfig& server, const QList<TrainingRun>& runs) const
     {
-        const CollectionContext context{m_runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
+        CollectionContext context{m_runner, {}, KeychainPasswordStore(std::make_shared<InMemorySecretStore>())};
+        context.knownTrainingLogs = &m_known;
         return waitForResult(enrichPerUserRunsWithLogs(context, server, runs, t0));
     }
 
     std::shared_ptr<FakeRunner> m_runner = std::make_shared<FakeRunner>();
+    mutable KnownTrainingLogs m_known;
 };
 
 TEST_F(Discovery, RunsWithoutUsablePidsSendNoCommand)
@@ -544,6 +766,38 @@ TEST_F(Discovery, OutputUpdatesTheRunsOfItsPids)
     TrainingRun second = runs[1];
     second.hyperparameters.remove(u"__anchor_pid__"_s);
     EXPECT_EQ(updated[1], second);
+}
+
+// What a search found goes to the next pass's script on its standard input, for the anchors of the same
+// runs; a discovery that fails leaves the next one to search afresh.
+TEST_F(Discovery, WhatASearchFoundGoesToTheNextPassUntilADiscoveryFails)
+{
+    const QList<TrainingRun> runs{userRun(u"a"_s, u"4242"_s), userRun(u"b"_s, u"5151"_s)};
+    KnownTrainingLog found = hostileRecord();
+    m_runner = FakeRunner::answeringInTurn({u"__USER__4242 t0k\nstep 3 loss 0.125\n\n__ENDUSER__ t0k\n"_s
+                                                + foundBlock(4242, fieldsOf(found)) + foundBlock(5151, {}),
+                                            u"__USER__4242 t0k\nstep 4 loss 0.0625\n\n__ENDUSER__ t0k\n"_s,
+                                            std::unexpected(RunnerError::ssh(SSHError::timeout())), QString()});
+    EXPECT_EQ(enrich(ServerConfig{}, runs)[0].currentLoss, 0.125);
+    EXPECT_EQ(enrich(ServerConfig{}, runs)[0].currentLoss, 0.0625) << "a read of the known log updates the run";
+    enrich(ServerConfig{}, runs);
+    QList<TrainingRun> another = runs;
+    another[0].id = QUuid::createUuid();
+    enrich(ServerConfig{}, another);
+
+    const QList<FakeRunner::Call> calls = m_runner->calls();
+    ASSERT_EQ(calls.size(), 4);
+    found.runID = runs[0].id;
+    const QString known = TrainingLogDiscovery::knownLogsInput({{4242, found}});
+    for (int i : {1, 2}) {
+        EXPECT_EQ(
+            calls[i].command,
+            telemetryCommandLine(TrainingLogDiscovery::perUserLogDiscoveryCommand({4242, 5151}, 1), false, false, 8));
+        EXPECT_EQ(calls[i].remoteInput, known);
+    }
+    EXPECT_FALSE(calls[0].remoteInput);
+    EXPECT_EQ(calls[3].command, calls[0].command) << "nothing known after a failed discovery";
+    EXPECT_FALSE(calls[3].remoteInput);
 }
 
 } // namespace
