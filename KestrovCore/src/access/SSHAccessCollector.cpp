@@ -70,9 +70,12 @@ QString sshAccessScript(bool withAddressLookup, const SSHAccessSettings& setting
     };
     for (const QString& path : settings.authLogPaths) {
         const QString file = ShellQuote::quoted(path);
-        lines << QStringLiteral("if [ -z \"$_out\" ] && [ -e %1 ]; then if [ -r %1 ]; then "
-                                "_out=$(grep -a -E 'sshd|dropbear' %1 2>/dev/null | tail -500 || true); "
-                                "else _denied=1; fi; fi")
+        // The last 500 lines that name the SSH daemons, kept in a ring by one awk (grep and tail were two).
+        lines << QStringLiteral(
+                     "if [ -z \"$_out\" ] && [ -e %1 ]; then if [ -r %1 ]; then "
+                     "_out=$(awk '/sshd|dropbear/ { r[n++ % 500] = $0 } END { for (i = (n > 500 ? n - 500 : 0); "
+                     "i < n; i++) print r[i % 500] }' %1 2>/dev/null || true); "
+                     "else _denied=1; fi; fi")
                      .arg(file);
     }
     lines << QStringLiteral("if [ -z \"$_out\" ] && [ \"$_denied\" = 1 ]; then printf '%s\\n' '") + deniedMarker

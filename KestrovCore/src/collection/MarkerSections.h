@@ -11,16 +11,21 @@
 namespace kestrov {
 
 // Markers carry a token that the script makes on the server when it starts, from the system's random
-// source, and keeps in a shell variable: it appears on no command line and in no file, so no other
-// account can learn it, and text read from files or printed by tools (a training log, a process's
-// name) cannot forge a marker line. The output's first marker line comes before any such text, so its
-// token is the run's; a reader then believes only marker lines with that token. Without a token (a
-// server without od or /dev/urandom, or a bundle an agent made) markers stand alone, as before.
+// source (bash's SRANDOM where it has one, else od over /dev/urandom), and keeps in a shell variable: it appears on no
+// command line and in no file, so no other account can learn it, and text read from files or printed by tools (a
+// training log, a process's name) cannot forge a marker line. The output's first marker line comes before any such
+// text, so its token is the run's; a reader then believes only marker lines with that token. Without a token (a server
+// without od or /dev/urandom, or a bundle an agent made) markers stand alone, as before.
 
-// The script line that makes the token; it comes before the first marker line.
+// The script line that makes the token (128 random bits in hex); it comes before the first marker line.
+// bash 5.1 and later draw SRANDOM from the kernel's random source with no process started, where od and
+// tr were two processes for each script; SRANDOM is taken only when it changes between two reads, so a
+// plain variable of that name (an older bash, or one that unset it) falls back to od.
 inline QString markerTokenLine()
 {
-    return QStringLiteral("kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | tr -d ' \\n')");
+    return QStringLiteral("if [ \"$SRANDOM\" != \"$SRANDOM\" ]; then printf -v kestrov_mark '%08x%08x%08x%08x' "
+                          "\"$SRANDOM\" \"$SRANDOM\" \"$SRANDOM\" \"$SRANDOM\"; "
+                          "else kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | tr -d ' \\n'); fi");
 }
 
 // The script line that prints a marker line: printf '\n%s %s\n' '<marker>' "<token>". The line feed

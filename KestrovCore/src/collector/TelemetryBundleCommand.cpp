@@ -85,10 +85,12 @@ QStringList sensorLines()
                        "read -r v < \"$z/temp\"; [ -n \"$t\" ] && [ -n \"$v\" ] && "
                        "printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true"),
         markerLine(TelemetrySection::diskIO),
-        QStringLiteral("{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; "
-                       "cat /proc/diskstats 2>/dev/null; echo '---DEND---'; } 2>/dev/null || true"),
+        // The kernel's files are read by the shell itself, as above: a cat each was three processes a pass.
+        QStringLiteral("{ echo '---DPRE---'; mapfile -t d < /proc/diskstats && [ ${#d[@]} -gt 0 ] && printf '%s\\n' "
+                       "\"${d[@]}\"; echo '---DMID---'; sleep 1; mapfile -t d < /proc/diskstats && [ ${#d[@]} -gt 0 ] "
+                       "&& printf '%s\\n' \"${d[@]}\"; echo '---DEND---'; } 2>/dev/null || true"),
         markerLine(TelemetrySection::loadAvg),
-        QStringLiteral("cat /proc/loadavg 2>/dev/null || true"),
+        QStringLiteral("{ read -r l < /proc/loadavg && printf '%s\\n' \"$l\"; } 2>/dev/null || true"),
     };
 }
 

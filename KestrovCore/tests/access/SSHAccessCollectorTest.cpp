@@ -31,11 +31,11 @@ TEST(SSHAccessScript, IsTheJournalThenEachLogFileThenTheLookup)
           u"-u dropbear --no-pager -o short-precise -n 800 2>/dev/null || true); "
           u"if [ -n \"$_j\" ]; then _out=\"$_j\"; fi; fi\n"
           u"if [ -z \"$_out\" ] && [ -e '/var/log/auth.log' ]; then if [ -r '/var/log/auth.log' ]; "
-          u"then _out=$(grep -a -E 'sshd|dropbear' '/var/log/auth.log' 2>/dev/null | tail -500 "
-          u"|| true); else _denied=1; fi; fi\n"
+          u"then _out=$(awk '/sshd|dropbear/ { r[n++ % 500] = $0 } END { for (i = (n > 500 ? n - 500 : 0); "
+          u"i < n; i++) print r[i % 500] }' '/var/log/auth.log' 2>/dev/null || true); else _denied=1; fi; fi\n"
           u"if [ -z \"$_out\" ] && [ -e '/var/log/secure' ]; then if [ -r '/var/log/secure' ]; "
-          u"then _out=$(grep -a -E 'sshd|dropbear' '/var/log/secure' 2>/dev/null | tail -500 "
-          u"|| true); else _denied=1; fi; fi\n"
+          u"then _out=$(awk '/sshd|dropbear/ { r[n++ % 500] = $0 } END { for (i = (n > 500 ? n - 500 : 0); "
+          u"i < n; i++) print r[i % 500] }' '/var/log/secure' 2>/dev/null || true); else _denied=1; fi; fi\n"
           u"if [ -z \"$_out\" ] && [ \"$_denied\" = 1 ]; then printf '%s\\n' "
           u"'__KESTROV_SSHAUTH_DENIED__'; else printf '%s' \"$_out\"; fi"_s;
     EXPECT_EQ(sshAccessScript(false, settings), withoutLookup);

@@ -29,7 +29,9 @@ using kestrov::test::ShellProbe;
 namespace {
 
 const QString scriptWithoutLog = QStringLiteral(
-    "kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | tr -d ' \\n')\n"
+    "if [ \"$SRANDOM\" != \"$SRANDOM\" ]; then printf -v kestrov_mark '%08x%08x%08x%08x' \"$SRANDOM\" "
+    "\"$SRANDOM\" \"$SRANDOM\" \"$SRANDOM\"; else kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | "
+    "tr -d ' \\n'); fi\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU__' \"$kestrov_mark\"\n"
     "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,"
     "memory.total,temperature.gpu,power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
@@ -48,10 +50,11 @@ const QString scriptWithoutLog = QStringLiteral(
     "for z in /sys/class/thermal/thermal_zone*; do t=; v=; read -r t < \"$z/type\"; read -r v < \"$z/temp\"; "
     "[ -n \"$t\" ] && [ -n \"$v\" ] && printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_DISK_IO__' \"$kestrov_mark\"\n"
-    "{ echo '---DPRE---'; cat /proc/diskstats 2>/dev/null; echo '---DMID---'; sleep 1; cat /proc/diskstats "
-    "2>/dev/null; echo '---DEND---'; } 2>/dev/null || true\n"
+    "{ echo '---DPRE---'; mapfile -t d < /proc/diskstats && [ ${#d[@]} -gt 0 ] && printf '%s\\n' \"${d[@]}\"; "
+    "echo '---DMID---'; sleep 1; mapfile -t d < /proc/diskstats && [ ${#d[@]} -gt 0 ] && printf '%s\\n' "
+    "\"${d[@]}\"; echo '---DEND---'; } 2>/dev/null || true\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_LOADAVG__' \"$kestrov_mark\"\n"
-    "cat /proc/loadavg 2>/dev/null || true\n"
+    "{ read -r l < /proc/loadavg && printf '%s\\n' \"$l\"; } 2>/dev/null || true\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_LOG__' \"$kestrov_mark\"");
 
 ServerConfig server(QList<QString> logPaths = {}, qint64 processLimit = 300)

@@ -10,6 +10,7 @@
 #include "network/NetworkScript.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,9 @@ QString fixture(const char* name)
 TEST(NetworkScript, IsTheTokenAndTheSixToolLinesWithTheirMarkers)
 {
     EXPECT_EQ(networkScript(),
-              u"kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | tr -d ' \\n')\n"
+              u"if [ \"$SRANDOM\" != \"$SRANDOM\" ]; then printf -v kestrov_mark '%08x%08x%08x%08x' \"$SRANDOM\" "
+              "\"$SRANDOM\" \"$SRANDOM\" \"$SRANDOM\"; else kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | "
+              "tr -d ' \\n'); fi\n"
               "printf '\\n%s %s\\n' '__KESTROV_NETWORK_IP__' \"$kestrov_mark\"\n"
               "command -v ip >/dev/null 2>&1 && ip -brief address 2>/dev/null || true\n"
               "printf '\\n%s %s\\n' '__KESTROV_NETWORK_DEV__' \"$kestrov_mark\"\n"
@@ -53,8 +56,10 @@ TEST(NetworkScript, WithoutItsToolsPrintsEmptySectionsAndSucceeds)
     EXPECT_EQ(bash.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
     const QString output = QString::fromUtf8(bash.readAllStandardOutput());
-    // Without od the token is empty and the markers stand alone.
-    EXPECT_EQ(output, u"\n__KESTROV_NETWORK_IP__ \n\n__KESTROV_NETWORK_DEV__ \n\n__KESTROV_NETWORK_SS__ \n"_s);
+    // The shell's own random source still gives the markers their token without od.
+    const QRegularExpression empty(u"^\\n__KESTROV_NETWORK_IP__ ([0-9a-f]{32})\\n\\n__KESTROV_NETWORK_DEV__ \\1\\n\\n"
+                                   "__KESTROV_NETWORK_SS__ \\1\\n$"_s);
+    EXPECT_TRUE(empty.match(output).hasMatch()) << output.toStdString();
     EXPECT_EQ(parseNetworkTelemetryBundle(output),
               (NetworkBundle{{NetworkSection::ip, u""_s}, {NetworkSection::dev, u""_s}, {NetworkSection::ss, u"\n"_s}}))
         << "the text's last, empty line belongs to the last section";

@@ -339,8 +339,7 @@ TEST_F(OnLabTrainingRuns, AKnownLogIsOnlyTailedAndANewerLogIsStillFound)
     EXPECT_TRUE(searched(firstTools)) << firstTools.join(u' ').toStdString();
     const auto [second, secondTools] = pass();
     EXPECT_EQ(second.logTail, first.logTail);
-    EXPECT_FALSE(searched(secondTools)) << secondTools.join(u' ').toStdString();
-    EXPECT_TRUE(secondTools.contains(u"tail"_s));
+    EXPECT_EQ(secondTools, QStringList{u"tail"_s}) << "one process: the tail that reads the log";
 
     ASSERT_TRUE(
         shell(u"cd "_s + ShellQuote::quoted(folder())

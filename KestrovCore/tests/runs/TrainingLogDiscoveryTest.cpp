@@ -298,6 +298,9 @@ TEST_P(DiscoveryOfAKnownLog, IsOnlyReadUntilTheSearchWouldFindOtherwise)
     const auto [tools, output] = discover({pid}, {{pid, found.found.value(pid)}});
     const PerUserLogTails tails = TrainingLogDiscovery::parsePerUserLogTails(output);
     EXPECT_EQ(searched(tools), c.searched) << tools.join(u' ').toStdString();
+    if (!c.searched) {
+        EXPECT_EQ(tools, QStringList{u"tail"_s}) << "one process: the tail that reads the log";
+    }
     EXPECT_EQ(tails.found.contains(pid), c.searched);
     EXPECT_EQ(tails.user.value(pid), c.tail) << output.toStdString();
 }
