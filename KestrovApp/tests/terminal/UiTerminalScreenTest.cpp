@@ -6,6 +6,7 @@
 
 #include "design/components/ODEmptyState.h"
 #include "design/controls/ODButton.h"
+#include "design/tokens/ODFont.h"
 #include "recipes/TerminalRecipeCatalog.h"
 #include "screens/sheet/ElidedLabel.h"
 #include "screens/terminal/ODTerminalIdlePlaceholder.h"
@@ -17,6 +18,8 @@
 #include "screens/terminal/ODTerminalSurface.h"
 #include "screens/terminal/ODTerminalTopStrip.h"
 #include "terminal/TerminalView.h"
+
+#include <QFontMetricsF>
 
 using namespace kestrov;
 using Kind = ODTerminalState::Kind;
@@ -141,7 +144,9 @@ TEST_F(UiTerminalScreen, ThePlaceholderCutsALongHostInTheMiddleKeepingBothEnds)
     EXPECT_LT(line.size(), placeholder->value().sshLine.size());
 }
 
-TEST_F(UiTerminalScreen, AFailedStartShowsThePlaceholderAgainWithTheErrorInTheStrip)
+// The strip has room for the start of the reason only: the placeholder shows all of it, wrapped, at the screen's
+// width and at the surface's narrowest.
+TEST_F(UiTerminalScreen, AFailedStartShowsThePlaceholderAgainWithTheWholeReason)
 {
     ServerConfig hostile = test::standInServer();
     hostile.host = QStringLiteral("-oProxyCommand=touch /tmp/owned");
@@ -150,8 +155,30 @@ TEST_F(UiTerminalScreen, AFailedStartShowsThePlaceholderAgainWithTheErrorInTheSt
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.controller().lastError().has_value(); }, 5000));
     EXPECT_EQ(shown.controller().state(), ODTerminalState::idle());
     EXPECT_EQ(shown.surface()->showing(), Shows::placeholder);
-    EXPECT_TRUE(shown.surface()->placeholder()->isVisible());
+    ODTerminalIdlePlaceholder* placeholder = shown.surface()->placeholder();
+    EXPECT_TRUE(placeholder->isVisible());
     EXPECT_TRUE(shown.strip()->errorLine()->isVisible());
+    const QString reason = *shown.controller().lastError();
+    EXPECT_TRUE(reason.startsWith(u"SSH cannot use this server's host name")) << reason.toStdString();
+    for (const int width : {1200, ODTerminalSurface::minimumWidth + ODTerminalRail::railWidth + 1}) {
+        shown.resize(width, 720);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(placeholder->width());
+        const QStringList lines = placeholder->failureLines();
+        EXPECT_GE(lines.size(), 2);
+        // Nothing left out or cut, wherever the lines break.
+        EXPECT_EQ(lines.join(QString()).remove(u' '), QString(reason).remove(u' '));
+        for (const QString& line : lines) {
+            EXPECT_LE(QFontMetricsF(ODFont::mono(10.5)).horizontalAdvance(line),
+                      placeholder->width() - 2 * ODTerminalIdlePlaceholder::padding)
+                << line.toStdString();
+        }
+    }
+
+    // The next start clears it with the strip's line.
+    shown.controller().start(test::standInServer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.controller().lastError().has_value(); }, 5000));
+    EXPECT_TRUE(placeholder->failureLines().isEmpty());
 }
 
 TEST_F(UiTerminalScreen, TheViewHasItsSizeBeforeTheFirstStartAndTakesTheFocusWhenLive)

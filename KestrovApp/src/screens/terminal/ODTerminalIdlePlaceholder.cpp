@@ -6,10 +6,13 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/terminal/ODTerm.h"
+#include "views/LineLimitedText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <limits>
 
 namespace kestrov {
 
@@ -28,6 +31,10 @@ QFont lineFont()
 QFont hintFont()
 {
     return ODFont::title(11, QFont::Medium);
+}
+QFont failureFont()
+{
+    return ODFont::mono(10.5);
 }
 
 qreal lineHeight(const QFont& font)
@@ -55,6 +62,13 @@ QString ODTerminalIdlePlaceholder::shownSSHLine() const
     return TextLine::elided(m_value.sshLine, lineFont(), std::max<qreal>(0, width() - 2 * padding), Qt::ElideMiddle);
 }
 
+QStringList ODTerminalIdlePlaceholder::failureLines() const
+{
+    const qreal inner = std::max<qreal>(0, width() - 2 * padding);
+    return LineLimitedText::wrap(m_value.failure, failureFont(), std::min(failureWidth, inner),
+                                 std::numeric_limits<int>::max());
+}
+
 void ODTerminalIdlePlaceholder::paintComponent(QPainter& painter, const QRectF& box) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -68,8 +82,10 @@ void ODTerminalIdlePlaceholder::paintComponent(QPainter& painter, const QRectF& 
     const QRectF hintBounds = QFontMetricsF(hintFont())
                                   .boundingRect(QRectF(0, 0, wrapWidth, 10000), Qt::AlignHCenter | Qt::TextWordWrap,
                                                 QString::fromLatin1(hint));
+    const QStringList failure = failureLines();
+    const qreal failureHeight = LineLimitedText::linesHeight(failure.size(), failureFont(), 0);
     const qreal total = symbolSide + spacing + lineHeight(titleFont()) + spacing + lineHeight(lineFont()) + spacing
-        + hintBounds.height();
+        + (failure.isEmpty() ? 0 : failureHeight + spacing) + hintBounds.height();
     qreal y = inner.center().y() - total / 2;
 
     const QRectF symbol(inner.center().x() - symbolSide / 2, y, symbolSide, symbolSide);
@@ -85,6 +101,15 @@ void ODTerminalIdlePlaceholder::paintComponent(QPainter& painter, const QRectF& 
     TextLine::draw(painter, QRectF(inner.left(), y, inner.width(), lineHeight(lineFont())), m_value.sshLine, lineFont(),
                    ODColor::textDim, Qt::AlignCenter, 1, Qt::ElideMiddle);
     y += lineHeight(lineFont()) + spacing;
+
+    const qreal failureLine = QFontMetricsF(failureFont()).lineSpacing();
+    for (const QString& line : failure) {
+        TextLine::draw(painter, QRectF(inner.left(), y, inner.width(), failureLine), line, failureFont(), ODColor::red,
+                       Qt::AlignCenter);
+        y += failureLine;
+    }
+    if (!failure.isEmpty())
+        y += spacing;
 
     painter.setFont(hintFont());
     painter.setPen(ODColor::textDim);

@@ -40,6 +40,7 @@ ODTerminalSurface::ODTerminalSurface(ODTerminalController& controller, QWidget* 
     centred->addWidget(m_emptyState);
     centred->addStretch(1);
     connect(&m_controller, &ODTerminalController::stateChanged, this, &ODTerminalSurface::render);
+    connect(&m_controller, &ODTerminalController::lastErrorChanged, this, &ODTerminalSurface::render);
     connect(&m_controller, &ODTerminalController::stateChanged, this, [this] {
         if (m_controller.state().kind == ODTerminalState::Kind::live && m_view)
             m_view->setFocus(Qt::OtherFocusReason);
@@ -79,7 +80,8 @@ void ODTerminalSurface::render()
 {
     m_showing = shows(m_server.has_value(), m_controller.state());
     if (m_server)
-        m_placeholder->setValue({ODTerminalIdlePlaceholder::sshLine(*m_server)});
+        m_placeholder->setValue(
+            {ODTerminalIdlePlaceholder::sshLine(*m_server), m_controller.lastError().value_or(QString())});
     m_empty->setVisible(m_showing == ODTerminalSurfaceShows::emptyState);
     m_placeholder->setVisible(m_showing == ODTerminalSurfaceShows::placeholder);
     m_empty->raise();
