@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -159,6 +160,41 @@ TEST(ODNMMapLayout, LabelsStayInsideApartAndClearOfTheRingCaptions)
     EXPECT_GE(placed.size(), 8);
 }
 
+// A label lies over no node but its own, the ring a hovered or selected node wears included, nor over the hub: on a
+// map of a dozen hosts and on one of sixty, as busy as a lab under attack, where a node sits in most spots.
+class ODNMLabelsClearOfNodes : public testing::TestWithParam<int> { };
+
+TEST_P(ODNMLabelsClearOfNodes, NoLabelCoversAnotherNodeOrTheHub)
+{
+    QList<NetworkConnectionStat> sockets;
+    for (int i = 0; i < GetParam(); ++i)
+        sockets.append(socket(QStringLiteral("198.51.%1.%2:443").arg(i / 7).arg(i), (i * 37 % 100) / 100.0));
+    const QSizeF size(874, 560);
+    const ODNMBaseLayout base = odnmComputeBaseLayout(size, sockets, {}, {QRectF(6, 6, 862, 548), {}});
+    const auto touches = [](const QRectF& rect, QPointF center, qreal radius) {
+        const QPointF nearest(std::clamp(center.x(), rect.left(), rect.right()),
+                              std::clamp(center.y(), rect.top(), rect.bottom()));
+        return std::hypot(center.x() - nearest.x(), center.y() - nearest.y()) < radius;
+    };
+    int labelled = 0;
+    for (const ODNMHostBase& host : base.hosts) {
+        if (!host.label)
+            continue;
+        ++labelled;
+        const QRectF rect = labelRect(host);
+        EXPECT_FALSE(touches(rect, base.center, 34)) << host.host.id.toStdString() << " covers the hub";
+        for (const ODNMHostBase& other : base.hosts) {
+            if (&other != &host) {
+                EXPECT_FALSE(touches(rect, other.restPoint, other.baseRadius + 9))
+                    << host.host.id.toStdString() << " covers " << other.host.id.toStdString();
+            }
+        }
+    }
+    EXPECT_GE(labelled, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ODNMLabelsClearOfNodes, testing::Values(12, 60));
+
 TEST(ODNMRingCaptions, SitAboveEachRingRightOfTheAxis)
 {
     const QList<ODNMRingCaption> captions = odnmRingCaptions(QPointF(400, 300), 10, 200);
@@ -182,19 +218,20 @@ TEST(ODNMPlaceLabels, TakesTheFirstFreeSpotFacingTheHubRiskiestFirst)
 {
     const QPointF center(500, 500);
     const ODNMChrome chrome{QRectF(0, 0, 1000, 1000), {}};
+    // Nodes 60 apart, clear of each other's labels, whose ten-character labels meet.
     QList<ODNMLabelDraft> drafts{
-        {QPointF(500, 300), 5, 0.5, "b", "", {}}, // placed second: its near spot below is taken
-        {QPointF(500, 300), 5, 0.9, "a", "", {}},
+        {QPointF(560, 300), 5, 0.5, "bbbbbbbbbb", "", {}}, // placed second: its near spot below is taken
+        {QPointF(500, 300), 5, 0.9, "aaaaaaaaaa", "", {}},
         {QPointF(500, 700), 5, 0.1, "c", "", {}}, // below the centre: above first
-        {QPointF(500, 300), 5, 0.2, "not labelled", "", {}},
+        {QPointF(100, 100), 5, 0.2, "not labelled", "", {}},
     };
     odnmPlaceLabels(drafts, {0, 1, 2, 99}, center, chrome);
 
     ASSERT_TRUE(drafts[1].label);
-    EXPECT_EQ(*drafts[1].label, (ODNMNodeLabel{"a", "", 0, 21, 36}));
+    EXPECT_EQ(*drafts[1].label, (ODNMNodeLabel{"aaaaaaaaaa", "", 0, 21, 36}));
     ASSERT_TRUE(drafts[0].label);
     // Below-far overlaps the first label by 2 points, so above-near.
-    EXPECT_EQ(*drafts[0].label, (ODNMNodeLabel{"b", "", 0, -36, -21}));
+    EXPECT_EQ(*drafts[0].label, (ODNMNodeLabel{"bbbbbbbbbb", "", 0, -36, -21}));
     ASSERT_TRUE(drafts[2].label);
     EXPECT_EQ(*drafts[2].label, (ODNMNodeLabel{"c", "", 0, -36, -21}));
     EXPECT_FALSE(drafts[3].label);
@@ -202,13 +239,17 @@ TEST(ODNMPlaceLabels, TakesTheFirstFreeSpotFacingTheHubRiskiestFirst)
 
 TEST(ODNMPlaceLabels, EqualScoresGoLowerFirstThenFurtherRight)
 {
-    QList<ODNMLabelDraft> drafts{{QPointF(500, 280), 5, 0.5, "up", "", {}},
-                                 {QPointF(500, 301), 5, 0.5, "low", "", {}},
-                                 {QPointF(499, 301), 5, 0.5, "left", "", {}}};
-    odnmPlaceLabels(drafts, {0, 1, 2}, QPointF(500, 500), {QRectF(0, 0, 1000, 1000), {}});
-    EXPECT_EQ(drafts[1].label->dy1, 21); // first: below-near
-    EXPECT_EQ(drafts[2].label->dy1, -36); // second: below spots overlap, above-near
-    EXPECT_EQ(drafts[0].label->dy1, -68); // third: above-far
+    // Two nodes 60 apart whose ten-character labels meet below them: the first placed takes below-near, the
+    // other, its below spots overlapping, above-near.
+    for (const qreal leftY : {300.0, 301.0}) {
+        SCOPED_TRACE(leftY);
+        QList<ODNMLabelDraft> drafts{{QPointF(500, leftY), 5, 0.5, "leftleftle", "", {}},
+                                     {QPointF(560, 301), 5, 0.5, "lowrightlo", "", {}}};
+        odnmPlaceLabels(drafts, {0, 1}, QPointF(500, 500), {QRectF(0, 0, 1000, 1000), {}});
+        ASSERT_TRUE(drafts[0].label && drafts[1].label);
+        EXPECT_EQ(drafts[1].label->dy1, 21); // lower, or as low and further right: first
+        EXPECT_EQ(drafts[0].label->dy1, -36);
+    }
 }
 
 TEST(ODNMPlaceLabels, OrderIsScoreThenLowerThenFurtherRightThenIndex)
@@ -235,7 +276,7 @@ TEST(ODNMMapLayout, TheLabelledHostsAreTheRiskiestInAStableOrder)
 TEST(ODNMPlaceLabels, ABlockedLabelLeavesItsSpotToALaterOne)
 {
     QList<ODNMLabelDraft> drafts{{QPointF(500, 300), 5, 0.9, QString(200, u'x'), "", {}},
-                                 {QPointF(500, 300), 5, 0.1, "short", "", {}}};
+                                 {QPointF(560, 300), 5, 0.1, "short", "", {}}};
     odnmPlaceLabels(drafts, {0, 1}, QPointF(500, 500), {QRectF(0, 0, 1000, 1000), {}});
     EXPECT_FALSE(drafts[0].label);
     ASSERT_TRUE(drafts[1].label);

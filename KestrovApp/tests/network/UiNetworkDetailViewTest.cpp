@@ -1,3 +1,4 @@
+#include "design/tokens/ODFont.h"
 #include "network/NetworkFixtures.h"
 #include "screens/network/ODNMCapsule.h"
 #include "screens/network/ODNMClearButton.h"
@@ -10,6 +11,7 @@
 #include "views/LineLimitedText.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -372,6 +374,49 @@ TEST_F(UiNetworkInspector, TheHostHeaderShowsTheWholeAddress)
         EXPECT_TRUE(QTest::qWaitFor([&] { return header->height() >= header->heightForWidth(header->width()); }, 2000))
             << "the header is " << header->height() << " high for " << address.lines.size() << " lines";
     }
+}
+
+// The host's network and its socket's addresses are read whole in the inspector's narrow column: the network's line
+// wraps below the badge, and a detail too wide beside its evidence's lead goes below it, wrapped.
+TEST_F(UiNetworkInspector, TheHostsNetworkAndItsSocketsAddressesAreNeverCut)
+{
+    inspector.resize(306, 700);
+    NetworkConnectionStat socket = network_test::socket("203.0.113.41:22", 0.9, QStringLiteral("inbound"), std::nullopt,
+                                                        QStringLiteral("ESTAB"), QStringLiteral("10.0.0.12:50022"));
+    socket.countryCode = QStringLiteral("US");
+    socket.countryName = QStringLiteral("United States");
+    socket.asnLabel = QStringLiteral("AS64500 Example Hosting");
+    SSHAuthEvent event = ssh("a", "203.0.113.41", "invalid_user", 23, 0.6);
+    event.user = QStringLiteral("backup-operator");
+    selected = QStringLiteral("host-203.0.113.41");
+    show(summary("lab", 0, {socket}, {event}));
+    ASSERT_EQ(inspector.detail(), ODNMInspectorDetail::host);
+    QCoreApplication::processEvents();
+
+    const auto whole = [](const QStringList& lines) { return lines.join(QString()).remove(u' '); };
+    auto* header = child<ODNMSelectionHeader>("network-selection-header");
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(header->value().asn.contains(u"AS64500 Example Hosting"));
+    const QStringList subtitle = header->subtitleLines(header->width());
+    EXPECT_EQ(whole(subtitle), QString(header->value().subtitle()).remove(u' '));
+    for (const QString& line : subtitle)
+        EXPECT_LE(QFontMetricsF(ODFont::title(12, QFont::Medium)).horizontalAdvance(line), header->width())
+            << line.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return header->height() >= header->heightForWidth(header->width()); }, 2000));
+
+    const QList<ODNMEvidenceRow*> rows = inspector.findChildren<ODNMEvidenceRow*>();
+    ASSERT_GE(rows.size(), 2);
+    bool sawTheSocket = false;
+    for (ODNMEvidenceRow* row : rows) {
+        SCOPED_TRACE(row->value().detail.toStdString());
+        sawTheSocket = sawTheSocket || row->value().detail.contains(u"10.0.0.12:50022");
+        const ODNMEvidenceRow::DetailLines detail = row->detailLines(row->width());
+        EXPECT_EQ(whole(detail.lines), QString(row->value().detail).remove(u' '));
+        for (const QString& line : detail.lines)
+            EXPECT_LE(QFontMetricsF(ODFont::mono(10)).horizontalAdvance(line), row->width() - 22) << line.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return row->height() >= row->heightForWidth(row->width()); }, 2000));
+    }
+    EXPECT_TRUE(sawTheSocket);
 }
 
 } // namespace

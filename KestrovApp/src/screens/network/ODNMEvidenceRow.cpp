@@ -6,22 +6,38 @@
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
 #include "screens/network/ODNMPalette.h"
+#include "views/LineLimitedText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <limits>
 
 namespace kestrov {
 
 namespace {
 
 constexpr qreal leadColumn = 104;
+constexpr qreal padX = 11;
+constexpr qreal padY = 7;
+// The dot and the gap after it; the detail's lines below start there too.
+constexpr qreal dotColumn = 6 + 9;
+constexpr qreal gap = 9;
+constexpr qreal lineGap = 3;
 
 QFont leadFont()
 {
     return ODFont::mono(10.5);
+}
+QFont detailFont()
+{
+    return ODFont::mono(10);
+}
+qreal firstLineHeight()
+{
+    return QFontMetricsF(leadFont()).height();
 }
 
 } // namespace
@@ -30,17 +46,42 @@ ODNMEvidenceRow::ODNMEvidenceRow(Value value, QWidget* parent)
     : ODValueView(std::move(value), parent)
 {
     setObjectName(QStringLiteral("network-evidence-row"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+ODNMEvidenceRow::DetailLines ODNMEvidenceRow::detailLines(qreal width) const
+{
+    if (m_value.detail.isEmpty())
+        return {};
+    const qreal inner = std::max(qreal(0), width - 2 * padX);
+    const qreal trailWidth = QFontMetricsF(leadFont()).horizontalAdvance(m_value.trail);
+    const qreal beside = inner - dotColumn - leadColumn - gap - trailWidth - gap;
+    if (QFontMetricsF(detailFont()).horizontalAdvance(m_value.detail) <= beside)
+        return {{m_value.detail}, false};
+    return {LineLimitedText::wrap(m_value.detail, detailFont(), std::max(qreal(1), inner - dotColumn),
+                                  std::numeric_limits<int>::max()),
+            true};
+}
+
+int ODNMEvidenceRow::heightForWidth(int width) const
+{
+    const DetailLines detail = detailLines(width);
+    qreal height = firstLineHeight() + 2 * padY;
+    if (detail.below)
+        height += lineGap + LineLimitedText::linesHeight(detail.lines.size(), detailFont(), 0);
+    return int(std::ceil(height));
 }
 
 QSize ODNMEvidenceRow::sizeHint() const
 {
-    return {320, int(std::ceil(QFontMetricsF(leadFont()).height() + 14))};
+    return {320, heightForWidth(320)};
 }
 
 QSize ODNMEvidenceRow::minimumSizeHint() const
 {
-    return {0, sizeHint().height()};
+    return {0, heightForWidth(std::max(width(), 1))};
 }
 
 void ODNMEvidenceRow::paintComponent(QPainter& painter, const QRectF& box) const
@@ -50,25 +91,32 @@ void ODNMEvidenceRow::paintComponent(QPainter& painter, const QRectF& box) const
     painter.fillPath(shape, ODNM::riskRowFill);
     painter.strokePath(shape, QPen(ODColor::nestedSeam, 1));
 
-    const QRectF inner = box.adjusted(11, 7, -11, -7);
-    qreal x = inner.left();
+    const QRectF inner = box.adjusted(padX, padY, -padX, -padY);
+    const QRectF first(inner.left(), inner.top(), inner.width(), firstLineHeight());
+    qreal x = first.left();
     QPainterPath dot;
-    dot.addEllipse(QPointF(x + 3, inner.center().y()), 3, 3);
+    dot.addEllipse(QPointF(x + 3, first.center().y()), 3, 3);
     Glow::drawPath(painter, dot, m_value.tint, 3.5);
     painter.fillPath(dot, m_value.tint);
-    x += 6 + 9;
+    x += dotColumn;
 
-    TextLine::draw(painter, QRectF(x, inner.top(), leadColumn, inner.height()), m_value.lead, leadFont(),
+    TextLine::draw(painter, QRectF(x, first.top(), leadColumn, first.height()), m_value.lead, leadFont(),
                    ODColor::textSecondary, Qt::AlignLeft | Qt::AlignVCenter, 0.78);
-    x += leadColumn + 9;
+    x += leadColumn + gap;
 
     const qreal trailWidth = QFontMetricsF(leadFont()).horizontalAdvance(m_value.trail);
-    const qreal trailX = inner.right() - trailWidth;
-    TextLine::draw(painter, QRectF(trailX, inner.top(), trailWidth + 1, inner.height()), m_value.trail, leadFont(),
+    const qreal trailX = first.right() - trailWidth;
+    TextLine::draw(painter, QRectF(trailX, first.top(), trailWidth + 1, first.height()), m_value.trail, leadFont(),
                    m_value.tint);
-    const qreal detailWidth = std::max(qreal(0), trailX - 9 - x);
-    TextLine::draw(painter, QRectF(x, inner.top(), detailWidth, inner.height()), m_value.detail, ODFont::mono(10),
-                   ODColor::textTertiary, Qt::AlignLeft | Qt::AlignVCenter, 1, Qt::ElideMiddle);
+    const DetailLines detail = detailLines(box.width());
+    if (!detail.below) {
+        const qreal detailWidth = std::max(qreal(0), trailX - gap - x);
+        TextLine::draw(painter, QRectF(x, first.top(), detailWidth, first.height()), detail.lines.value(0),
+                       detailFont(), ODColor::textTertiary);
+        return;
+    }
+    LineLimitedText::draw(painter, QPointF(first.left() + dotColumn, first.bottom() + lineGap), detail.lines,
+                          detailFont(), ODColor::textTertiary, 0);
 }
 
 } // namespace kestrov

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 namespace kestrov {
 
@@ -16,7 +17,8 @@ struct ODNMEvidenceRowValue {
 };
 
 // One piece of a host's evidence: a glowing dot, the lead in a fixed column (shrinking to 78 % before it is cut),
-// the detail cut in its middle, and the trail at its natural size, never cut.
+// the detail, and the trail at its natural size, never cut. A detail too wide for the room between lead and trail
+// goes below them, wrapped over the row's width: an address or a sign-in's user is never cut.
 class ODNMEvidenceRow : public ODValueView<ODNMEvidenceRowValue> {
     Q_OBJECT
 
@@ -25,6 +27,16 @@ public:
 
     explicit ODNMEvidenceRow(Value value = {}, QWidget* parent = nullptr);
 
+    // The detail's lines at `width`: one beside the lead when it fits there, else those below the row's first line.
+    struct DetailLines {
+        QStringList lines;
+        bool below = false;
+        bool operator==(const DetailLines&) const = default;
+    };
+    DetailLines detailLines(qreal width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -10,6 +10,8 @@ namespace kestrov {
 namespace {
 
 constexpr qreal labelHeight = 34;
+// Beyond a node's radius, the ring drawn around it when hovered or selected (and its breathing).
+constexpr qreal ringClearance = 9;
 
 struct Spot {
     qreal dx;
@@ -17,6 +19,16 @@ struct Spot {
     qreal dy2;
     qreal top; // the block's top edge from the node's y
 };
+
+// Whether a disc reaches into `rect`: the rect's nearest point to the centre lies within the radius.
+bool touches(const QRectF& rect, QPointF center, qreal radius)
+{
+    const qreal x = std::clamp(center.x(), rect.left(), rect.right());
+    const qreal y = std::clamp(center.y(), rect.top(), rect.bottom());
+    const qreal dx = center.x() - x;
+    const qreal dy = center.y() - y;
+    return dx * dx + dy * dy < radius * radius;
+}
 
 } // namespace
 
@@ -76,8 +88,14 @@ void odnmPlaceLabels(QList<ODNMLabelDraft>& drafts,
         for (const Spot& spot : spots) {
             const QRectF rect(x + spot.dx - width / 2, y + spot.top, width, labelHeight);
             const auto hits = [&rect](const QRectF& other) { return rect.intersects(other); };
+            // Every node but its own is drawn after the labels of those before it, or over them: none may lie under
+            // a label, with the ring it wears when hovered or selected.
+            bool coversANode = false;
+            for (qsizetype other = 0; other < drafts.size() && !coversANode; ++other)
+                coversANode
+                    = other != index && touches(rect, drafts[other].point, drafts[other].radius + ringClearance);
             if (!chrome.bounds.contains(rect) || std::any_of(chrome.obstacles.cbegin(), chrome.obstacles.cend(), hits)
-                || std::any_of(placed.cbegin(), placed.cend(), hits))
+                || std::any_of(placed.cbegin(), placed.cend(), hits) || coversANode)
                 continue;
             placed.append(rect);
             draft.label = ODNMNodeLabel{draft.primary, draft.secondary, spot.dx, spot.dy1, spot.dy2};

@@ -46,7 +46,8 @@ QList<qsizetype> odnmLabelOrder(const QList<ODNMLabelDraft>& drafts, const QList
 
 // Labels the candidates at the given indices, riskiest first (then lower on the map, then further right): each
 // takes the first of six spots around its node, starting on the side that faces the hub, that lies inside the
-// bounds and touches no obstacle and no label placed before it; one without room stays unlabelled. Widths are
+// bounds and touches no obstacle, no label placed before it and no other candidate's node (labelled or not, with
+// the ring a hovered or selected node wears); one without room stays unlabelled. Widths are
 // estimated from the character counts, not measured, so the placement does not depend on the fonts at hand.
 void odnmPlaceLabels(QList<ODNMLabelDraft>& drafts,
                      const QList<qsizetype>& labeled,

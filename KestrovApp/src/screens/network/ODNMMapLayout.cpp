@@ -17,6 +17,7 @@ constexpr double spawnFactor = 1.45;
 constexpr qreal maxNodeRadius = 15;
 constexpr qsizetype allLabelledUpTo = 16;
 constexpr qsizetype labelledRiskiest = 12;
+constexpr qreal hubRadius = 34;
 
 // A size that is no number counts as the smallest canvas.
 qreal usable(qreal length)
@@ -99,6 +100,9 @@ ODNMBaseLayout odnmComputeBaseLayout(QSizeF size,
     ODNMChrome labelChrome = chrome;
     for (const ODNMRingCaption& caption : odnmRingCaptions(field.center, field.radiusX, field.radiusY))
         labelChrome.obstacles.append(caption.rect);
+    // The hub's core and the arcs turning around it.
+    labelChrome.obstacles.append(
+        QRectF(field.center - QPointF(hubRadius, hubRadius), QSizeF(2 * hubRadius, 2 * hubRadius)));
     odnmPlaceLabels(drafts, odnmLabelledHosts(hosts), field.center, labelChrome);
     for (qsizetype i = 0; i < drafts.size(); ++i)
         base.hosts[i].label = drafts[i].label;

@@ -4,11 +4,13 @@
 #include "design/paint/TextLine.h"
 #include "design/tokens/ODColor.h"
 #include "design/tokens/ODFont.h"
+#include "views/LineLimitedText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace kestrov {
 
@@ -75,11 +77,30 @@ qreal ODNMSelectionHeader::addressWidth(qreal width) const
     return std::max(qreal(0), width - badgeSize(m_value.badge).width() - 10);
 }
 
+namespace {
+
+qreal addressHeight(const ODNMSelectionHeader::AddressLines& address)
+{
+    return QFontMetricsF(address.font).height() * qreal(address.lines.size());
+}
+
+} // namespace
+
+QStringList ODNMSelectionHeader::subtitleLines(qreal width) const
+{
+    const AddressLines address = addressLines(m_value.ip, addressWidth(width));
+    // Below the badge the line has the header's whole width.
+    const bool belowBadge = addressHeight(address) + 3 >= badgeSize(m_value.badge).height();
+    const qreal room = std::max(qreal(1), belowBadge ? width : addressWidth(width));
+    return LineLimitedText::wrap(m_value.subtitle(), subFont(), room, std::numeric_limits<int>::max());
+}
+
 int ODNMSelectionHeader::heightForWidth(int width) const
 {
     const AddressLines address = addressLines(m_value.ip, addressWidth(width));
-    const qreal height
-        = QFontMetricsF(address.font).height() * qreal(address.lines.size()) + 3 + QFontMetricsF(subFont()).height();
+    const qreal subtitle
+        = LineLimitedText::linesHeight(std::max<qsizetype>(1, subtitleLines(width).size()), subFont(), 0);
+    const qreal height = addressHeight(address) + 3 + subtitle;
     return int(std::ceil(std::max(height, badgeSize(m_value.badge).height())));
 }
 
@@ -115,8 +136,8 @@ void ODNMSelectionHeader::paintComponent(QPainter& painter, const QRectF& box) c
                                  address.font, ODColor::textBright);
         top += lineHeight;
     }
-    TextLine::draw(painter, QRectF(box.left(), top + 3, textWidth, QFontMetricsF(subFont()).height()),
-                   m_value.subtitle(), subFont(), ODColor::textTertiary);
+    LineLimitedText::draw(painter, QPointF(box.left(), top + 3), subtitleLines(box.width()), subFont(),
+                          ODColor::textTertiary, 0);
 }
 
 } // namespace kestrov

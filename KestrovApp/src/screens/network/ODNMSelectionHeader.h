@@ -24,7 +24,8 @@ struct ODNMSelectionHeaderValue {
 
 // The head of a host, socket or sign-in source detail: the address over its country and network, and the badge
 // in the detail's colour on the right. The address is never cut: beside a wide badge it shrinks, and where even
-// that is too wide it wraps.
+// that is too wide it wraps. Nor is its network's name: the line takes the header's width once below the badge,
+// and wraps where that is too narrow.
 class ODNMSelectionHeader : public ODValueView<ODNMSelectionHeaderValue> {
     Q_OBJECT
 
@@ -45,6 +46,8 @@ public:
     static AddressLines addressLines(const QString& ip, qreal width);
     // The width the address gets beside the badge when the header is `width` wide.
     qreal addressWidth(qreal width) const;
+    // The country and network line, wrapped to the room it has below the address when the header is `width` wide.
+    QStringList subtitleLines(qreal width) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
