@@ -6,6 +6,7 @@
 #include "admin/ServerEditWorld.h"
 
 #include "design/controls/ODButton.h"
+#include "design/controls/ODField.h"
 #include "design/controls/ODToggleRow.h"
 #include "design/tokens/ODColor.h"
 #include "screens/admin/ODServerEditSheet.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -294,6 +296,52 @@ TEST_F(UiServerEditSheet, DeleteAsksWithTheNameAndRemovesTheRecordAndItsPassword
     EXPECT_TRUE(world.store().configuredServers().isEmpty());
     EXPECT_EQ(world.passwords.password(node), PasswordRead(std::nullopt));
     EXPECT_EQ(world.passwords.password(node, KeychainPasswordStore::Item::sudo), PasswordRead(std::nullopt));
+}
+
+// The edge of the scrolling part, right above the action bar, cuts no field, switch or button of a new or an existing
+// record: each shows whole or lies wholly below; the new password's field is brought whole into view by scrolling,
+// never under the bar; and delete and save keep the bar's two ends.
+TEST_F(UiServerEditSheet, TheActionBarCoversNoFieldAndScrollingReachesTheNewPassword)
+{
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "new" : "existing");
+        auto sheet = world.sheet(test::ServerEditWorld::server(u"node1"_s), isNew);
+        QCoreApplication::processEvents();
+        EXPECT_LE(sheet->height(), ODServerEditSheet::sheetSize.height());
+        EXPECT_EQ(sheet->width(), ODServerEditSheet::sheetSize.width());
+        auto* scroll = find<QScrollArea>(sheet.get(), u"server-edit-scroll"_s);
+        QWidget* viewport = scroll->viewport();
+        const QRect seen = viewport->rect();
+        const auto placeIn
+            = [&](const QWidget* part) { return QRect(part->mapTo(viewport, QPoint(0, 0)), part->size()); };
+        QList<QWidget*> parts;
+        for (QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+            if (part->isVisibleTo(sheet.get())
+                && (qobject_cast<ODField*>(part) || qobject_cast<ODToggleRow*>(part) || qobject_cast<ODButton*>(part)))
+                parts.append(part);
+        }
+        ASSERT_GE(parts.size(), 10);
+        for (const QWidget* part : parts) {
+            const QRect place = placeIn(part);
+            EXPECT_TRUE(seen.contains(place) || place.top() >= seen.bottom())
+                << part->objectName().toStdString() << " at " << place.top() << ".." << place.bottom() << " in "
+                << seen.bottom() + 1 << " rows";
+        }
+        ODField* newPassword = field(sheet.get(), u"server-new-password"_s);
+        scroll->ensureWidgetVisible(newPassword, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect place = placeIn(newPassword);
+        EXPECT_TRUE(seen.contains(place)) << place.top() << ".." << place.bottom() << " in " << seen.bottom() + 1;
+        const QWidget* bar = find<ODButton>(sheet.get(), u"server-save"_s)->parentWidget();
+        EXPECT_GE(bar->mapTo(sheet.get(), QPoint(0, 0)).y(),
+                  viewport->mapTo(sheet.get(), QPoint(0, seen.bottom())).y());
+
+        const auto* save = find<ODButton>(sheet.get(), u"server-save"_s);
+        EXPECT_EQ(save->geometry().right(), bar->width() - 20 - 1);
+        if (!isNew) {
+            EXPECT_EQ(find<ODButton>(sheet.get(), u"server-delete"_s)->geometry().left(), 20);
+        }
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -93,6 +94,32 @@ void showOn(ODToggleRow* row, bool on)
     row->setOn(on);
 }
 
+constexpr int sectionGap = 16;
+constexpr int sectionMargin = 20;
+
+// The sheet's height for `sections` below `chrome` (header, action bar and their rules): up to the last section that
+// fits whole in the greatest height, with the gap after it.
+int wholeSectionsHeight(const QList<QWidget*>& sections, int chrome, int scrollBar)
+{
+    const int width = ODServerEditSheet::sheetSize.width() - 2 * sectionMargin - scrollBar;
+    const int room = ODServerEditSheet::sheetSize.height() - chrome;
+    int bottom = sectionMargin;
+    int shown = 0;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        QWidget* section = sections[i];
+        const int height = section->hasHeightForWidth() ? section->heightForWidth(width) : section->sizeHint().height();
+        const bool last = i + 1 == sections.size();
+        // A section shows with the gap after it, or the margin after the last one.
+        const int end = bottom + height + (last ? sectionMargin : sectionGap);
+        if (end > room)
+            break;
+        shown = end;
+        bottom = end;
+    }
+    // Without room for even the first section, the sheet keeps its greatest height.
+    return chrome + (shown > 0 ? shown : room);
+}
+
 QString trimmed(const QString& text)
 {
     return text.trimmed();
@@ -111,7 +138,6 @@ ODServerEditSheet::ODServerEditSheet(
 {
     setObjectName(QStringLiteral("server-edit-sheet"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(sheetSize);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ODColor::canvas);
@@ -122,10 +148,11 @@ ODServerEditSheet::ODServerEditSheet(
     connect(m_statusDelay, &QTimer::timeout, this, &ODServerEditSheet::askKeychainStatus);
 
     auto* sections = new QWidget;
-    QVBoxLayout* list = column(sections, 16);
-    list->setContentsMargins(20, 20, 20, 20);
-    for (QWidget* section :
-         {makeIdentitySection(), makeKeychainSection(), makeSudoSection(), makeAgentSection(), makeTestSection()})
+    QVBoxLayout* list = column(sections, sectionGap);
+    list->setContentsMargins(sectionMargin, sectionMargin, sectionMargin, sectionMargin);
+    const QList<QWidget*> parts{makeIdentitySection(), makeKeychainSection(), makeSudoSection(), makeAgentSection(),
+                                makeTestSection()};
+    for (QWidget* section : parts)
         list->addWidget(section);
     list->addStretch(1);
     auto* scroll = new QScrollArea;
@@ -140,15 +167,23 @@ ODServerEditSheet::ODServerEditSheet(
     ODScrollBarStyle::apply(scroll);
 
     QVBoxLayout* frame = column(this, 0);
-    frame->addWidget(makeHeader());
-    frame->addWidget(new ODDivider);
+    QWidget* header = makeHeader();
+    auto* headerRule = new ODDivider;
+    auto* barRule = new ODDivider;
+    QWidget* bar = makeActionBar();
+    frame->addWidget(header);
+    frame->addWidget(headerRule);
     frame->addWidget(scroll, 1);
-    frame->addWidget(new ODDivider);
-    frame->addWidget(makeActionBar());
+    frame->addWidget(barRule);
+    frame->addWidget(bar);
 
     showDraft();
     showState();
     askKeychainStatus();
+    const int chrome = header->sizeHint().height() + headerRule->sizeHint().height() + barRule->sizeHint().height()
+        + bar->sizeHint().height();
+    setFixedSize(sheetSize.width(),
+                 wholeSectionsHeight(parts, chrome, scroll->verticalScrollBar()->sizeHint().width()));
 }
 
 ODField* ODServerEditSheet::field(
@@ -379,6 +414,8 @@ QWidget* ODServerEditSheet::makeActionBar()
     layout->setContentsMargins(20, 14, 20, 14);
     layout->setSpacing(10);
     layout->addWidget(m_delete);
+    // The spacer holds delete at the leading edge and save at the trailing one while no message shows.
+    layout->addStretch(1);
     layout->addWidget(m_saveLine, 1);
     layout->addWidget(m_saveButton);
     return bar;

@@ -35,6 +35,8 @@ class ODServerEditSheet : public QDialog {
     Q_OBJECT
 
 public:
+    // The sheet's width and its greatest height. It ends a section's gap below the last section that fits whole
+    // in that height, so the edge of its scrolling part, right above the action bar, cuts no field.
     static constexpr QSize sheetSize{560, 640};
 
     ODServerEditSheet(TelemetryStore& store,
