@@ -37,6 +37,9 @@ TEST(DashGPUConstellation, CountsDevicesSumsPowerAndNamesEachServer)
     snapshot.servers = {server(u"lab-a"_s, ServerConnectionState::connected, {gpu(0, 10, 50, 250.4), h100}),
                         server(u"lab-b"_s, ServerConnectionState::offline)};
     EXPECT_EQ(GPUConstellationFigures::powerText(snapshot), u"Σ 551 W"_s);
+    EXPECT_EQ(GPUConstellationFigures::serverSummary(snapshot.servers[0]), u"lab-a · 2 GPU models"_s)
+        << "an A100 and an H100 are not two A100s";
+    snapshot.servers[0].gpus[1].name = snapshot.servers[0].gpus[0].name;
     EXPECT_EQ(GPUConstellationFigures::serverSummary(snapshot.servers[0]), u"lab-a · 2× NVIDIA A100"_s);
     EXPECT_EQ(GPUConstellationFigures::serverSummary(snapshot.servers[1]), u"lab-b · no GPU telemetry"_s);
     EXPECT_EQ(GPUConstellationFigures::bars(snapshot).size(), 2);

@@ -133,6 +133,9 @@ TEST(ODNMHubSubtitle, JoinsTheAddressAndTheGPUs)
     EXPECT_EQ(odnmHubSubtitle(snapshot, shown), "10.0.0.5 · 8× A100-SXM4-80GB");
     shown.serverPublicIP = "";
     EXPECT_EQ(odnmHubSubtitle(snapshot, shown), "8× A100-SXM4-80GB");
+    snapshot.servers[0].gpus = {gpu, gpu};
+    snapshot.servers[0].gpus[1].name = "NVIDIA RTX A6000";
+    EXPECT_EQ(odnmHubSubtitle(snapshot, shown), "2 GPU models") << "never the first GPU's model for both";
     snapshot.servers[0].gpus.clear();
     snapshot.servers[0].host.clear();
     shown.serverPublicIP.reset();

@@ -1,6 +1,7 @@
 #include "screens/dashboard/GPUConstellationFigures.h"
 
 #include "design/format/ODFmt.h"
+#include "insight/GPUModels.h"
 #include "screens/dashboard/KPIBreakdowns.h"
 #include "text/NumberText.h"
 
@@ -29,8 +30,7 @@ QString serverSummary(const ServerSummary& server)
 {
     if (server.gpus.isEmpty())
         return server.name + QStringLiteral(" · no GPU telemetry");
-    return server.name + QStringLiteral(" · ") + QString::number(server.gpus.size()) + QStringLiteral("× ")
-        + server.gpus.first().name;
+    return server.name + QStringLiteral(" · ") + GPUModels::countAndModel(server.gpus);
 }
 
 Bar bar(const ODDashGPUEntry& entry)

@@ -22,7 +22,7 @@ struct Bar {
 QString eyebrowText(qsizetype devices);
 // "Σ 551 W": the draw of every GPU of every server.
 QString powerText(const AppSnapshot& snapshot);
-// "lab-a · 4× A100", or "lab-a · no GPU telemetry" for a server without GPUs.
+// "lab-a · 4× A100" (GPUModels::countAndModel), or "lab-a · no GPU telemetry" for a server without GPUs.
 QString serverSummary(const ServerSummary& server);
 
 Bar bar(const ODDashGPUEntry& entry);

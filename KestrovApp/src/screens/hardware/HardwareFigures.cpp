@@ -2,9 +2,8 @@
 
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
+#include "insight/GPUModels.h"
 #include "text/NumberText.h"
-
-#include <QSet>
 
 #include <algorithm>
 
@@ -21,13 +20,7 @@ QString eyebrowText(const ServerSummary& server)
 {
     if (server.gpus.isEmpty())
         return server.name + QStringLiteral(" · no GPUs reporting");
-    QSet<QString> names;
-    for (const GPUStat& gpu : server.gpus)
-        names.insert(gpu.name);
-    const QString model
-        = names.size() == 1 ? server.gpus.first().name : QString::number(names.size()) + QStringLiteral(" GPU models");
-    QString text
-        = server.name + QStringLiteral(" · ") + QString::number(server.gpus.size()) + QStringLiteral("× ") + model;
+    QString text = server.name + QStringLiteral(" · ") + GPUModels::countAndModel(server.gpus);
     if (const std::optional<QString> link = server.gpus.first().pcieLinkText())
         text += QStringLiteral(" · ") + *link;
     return text;

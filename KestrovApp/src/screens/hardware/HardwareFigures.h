@@ -42,8 +42,8 @@ inline constexpr double livePeriodSeconds = 0.75;
 // "monitoring" while no hardware screen is counted, else "live · 0.75s".
 QString headingTrailing(int liveHardwareViewers);
 
-// "node1 · 4× NVIDIA A100 · PCIe Gen4 x16": the server, its GPU count and model (or "2 GPU models"), and the first
-// GPU's link; "node1 · no GPUs reporting" without GPUs.
+// "node1 · 4× NVIDIA A100 · PCIe Gen4 x16": the server, its GPUs (GPUModels::countAndModel: "2 GPU models" on a
+// mixed server), and the first GPU's link; "node1 · no GPUs reporting" without GPUs.
 QString eyebrowText(const ServerSummary& server);
 
 // The first server with the key's identifier and its first GPU with the key's index; none when either is gone.

@@ -1,5 +1,6 @@
 #include "screens/network/ODNMMapFigures.h"
 
+#include "insight/GPUModels.h"
 #include "text/CheckedNumber.h"
 
 #include <QLineF>
@@ -87,8 +88,8 @@ QString odnmHubSubtitle(const AppSnapshot& snapshot, const NetworkSummary& summa
         address = server->host;
     if (server == snapshot.servers.cend() || server->gpus.isEmpty())
         return address;
-    const QString gpus = QString::number(server->gpus.size()) + QStringLiteral("× ")
-        + QString(server->gpus.first().name).remove(QStringLiteral("NVIDIA "));
+    const QString gpus = GPUModels::countAndModel(
+        server->gpus, [](const QString& name) { return QString(name).remove(QStringLiteral("NVIDIA ")); });
     return address.isEmpty() ? gpus : address + QStringLiteral(" · ") + gpus;
 }
 

@@ -33,8 +33,8 @@ ODNMTooltipContent odnmTooltipContent(const ODNMNode& node);
 // above the pointer, its left edge at most width − 240 and its top at least 8.
 QPointF odnmTooltipOrigin(QPointF pointer, qreal width);
 
-// The hub's sub line: the server's address and its GPUs ("203.0.113.7 · 8× A100-SXM4-80GB"), either alone, or
-// empty.
+// The hub's sub line: the server's address and its GPUs ("203.0.113.7 · 8× A100-SXM4-80GB", "2 GPU models" on a
+// mixed server), either alone, or empty.
 QString odnmHubSubtitle(const AppSnapshot& snapshot, const NetworkSummary& summary);
 
 // The particles along a host's edge: twice the score rounded (halves away from zero) plus the sockets, at most 5.
