@@ -69,16 +69,29 @@ TEST(JobsFigures, ErrorLineHoldsTheFailedCancelAndAFetchErrorOnlyUnderRows)
     EXPECT_EQ(JobsFigures::errorLine(Content::table, std::nullopt, std::nullopt), std::nullopt);
 }
 
-TEST(JobsFigures, SubtitleNamesTheActiveServer)
+TEST(JobsFigures, SubtitleNamesTheActiveServerAndThePartitionOnceItsQueueWasRead)
 {
     ServerConfig server;
     server.name = QStringLiteral("gpu-lab-a");
-    EXPECT_EQ(JobsFigures::subtitle(server), QStringLiteral("SLURM queue · partition gpu · gpu-lab-a"));
-    EXPECT_EQ(JobsFigures::subtitle(std::nullopt), QStringLiteral("SLURM queue · no server connected"));
+    EXPECT_EQ(JobsFigures::subtitle(server, true), QStringLiteral("SLURM queue · partition gpu · gpu-lab-a"));
+    EXPECT_EQ(JobsFigures::subtitle(server, false), QStringLiteral("SLURM queue · gpu-lab-a"));
+    EXPECT_EQ(JobsFigures::subtitle(std::nullopt, false), QStringLiteral("SLURM queue · no server connected"));
+}
+
+// A queue that could not be read (the server is down, or has no SLURM) gives no figure at all, whatever size the
+// partition had: neither allocated nor free GPUs.
+TEST(JobsFigures, StripGivesNoFigureWhileTheQueueWasNotRead)
+{
+    for (const std::optional<qint64> total : {std::optional<qint64>(), std::optional<qint64>(8)}) {
+        const ODJobsStrip strip = JobsFigures::strip({job("1", "me", SlurmJobState::running, 2)}, false, total);
+        EXPECT_EQ(strip.slotCount, 0);
+        EXPECT_EQ(strip.filled, 0);
+        EXPECT_EQ(strip.text, QStringLiteral("GPU allocation unknown · queue not read"));
+    }
 }
 
 // The strip counts the running jobs of the shown partition, whoever owns them, against that partition's GPUs as SLURM
-// reports them; 4 only while it reports none.
+// reports them; while it reports none, the allocated GPUs stand alone, with no slots and no free count.
 TEST(JobsFigures, StripCountsTheShownPartitionsRunningGPUsAgainstItsReportedTotal)
 {
     const auto in = [](SlurmJob j, const char* partition) {
@@ -94,35 +107,36 @@ TEST(JobsFigures, StripCountsTheShownPartitionsRunningGPUsAgainstItsReportedTota
         const char* text;
     };
     const QList<Case> cases = {
-        {"no job, no report", {}, std::nullopt, 4, 0, "0/4 GPUs allocated · 4 free"},
+        {"no job, no report", {}, std::nullopt, 0, 0, "0 GPUs allocated · partition size unknown"},
         {"6 running GPUs of 4",
          {job("1", "me", SlurmJobState::running, 4), job("2", "me", SlurmJobState::running, 2)},
-         std::nullopt,
+         4,
          4,
          4,
          "4/4 GPUs allocated · 0 free"},
-        {"pending only",
-         {job("3", "me", SlurmJobState::pending, 4)},
+        {"6 running GPUs, no report",
+         {job("1", "me", SlurmJobState::running, 4), job("2", "me", SlurmJobState::running, 2)},
          std::nullopt,
-         4,
          0,
-         "0/4 GPUs allocated · 4 free"},
+         0,
+         "6 GPUs allocated · partition size unknown"},
+        {"pending only", {job("3", "me", SlurmJobState::pending, 4)}, 4, 4, 0, "0/4 GPUs allocated · 4 free"},
         {"other users' running jobs",
          {job("4", "kolbe", SlurmJobState::running, 1), job("5", "root", SlurmJobState::running, 2)},
-         std::nullopt,
+         4,
          4,
          3,
          "3/4 GPUs allocated · 1 free"},
         {"completing, other and no GPU",
          {job("6", "me", SlurmJobState::completing, 2), job("7", "me", SlurmJobState::other, 2),
           job("8", "me", SlurmJobState::running, 0)},
-         std::nullopt,
+         4,
          4,
          0,
          "0/4 GPUs allocated · 4 free"},
         {"another partition's running jobs",
          {in(job("9", "kolbe", SlurmJobState::running, 2), "cpu"), in(job("10", "me", SlurmJobState::running, 1), "")},
-         std::nullopt,
+         4,
          4,
          0,
          "0/4 GPUs allocated · 4 free"},
@@ -135,9 +149,9 @@ TEST(JobsFigures, StripCountsTheShownPartitionsRunningGPUsAgainstItsReportedTota
         {"a reported 0 counts as none",
          {job("13", "me", SlurmJobState::running, 1)},
          0,
-         4,
-         1,
-         "1/4 GPUs allocated · 3 free"},
+         0,
+         0,
+         "1 GPUs allocated · partition size unknown"},
         {"a reported 64 in 16 slots, a partly held slot lit",
          {job("14", "me", SlurmJobState::running, 9)},
          64,
@@ -147,7 +161,7 @@ TEST(JobsFigures, StripCountsTheShownPartitionsRunningGPUsAgainstItsReportedTota
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ODJobsStrip strip = JobsFigures::strip(c.jobs, c.total);
+        const ODJobsStrip strip = JobsFigures::strip(c.jobs, true, c.total);
         EXPECT_EQ(strip.slotCount, c.slotCount);
         EXPECT_EQ(strip.filled, c.filled);
         EXPECT_EQ(strip.text, QString::fromUtf8(c.text));

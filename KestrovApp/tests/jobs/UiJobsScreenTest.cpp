@@ -104,7 +104,8 @@ TEST_F(UiJobsScreen, ShowingFetchesTheQueueAndListsEveryUsersJobsWithActionsOnOw
     EXPECT_FALSE(screen->showsCard());
     EXPECT_EQ(screen->subtitleLabel()->text(), QStringLiteral("SLURM queue · partition gpu · alpha"));
     EXPECT_TRUE(screen->submitButton()->isEnabled());
-    EXPECT_EQ(screen->strip()->value().text, QStringLiteral("3/4 GPUs allocated · 1 free"));
+    EXPECT_EQ(screen->strip()->value().text, QStringLiteral("3 GPUs allocated · partition size unknown"))
+        << "the partition's size is still being asked";
     ASSERT_EQ(screen->table()->rows().size(), 3);
     EXPECT_EQ(row(QStringLiteral("101"))->figures.action, ODJobAction::buttons);
     EXPECT_EQ(row(QStringLiteral("102"))->figures.action, ODJobAction::none);
@@ -126,9 +127,9 @@ TEST_F(UiJobsScreen, TheStripCountsThePartitionsJobsAgainstItsReportedGPUs)
         qsizetype asks; // after two fetches
     } cases[] = {
         {"two nodes of four", QStringLiteral("2|gpu:a100:4(S:0-1)\n"), "3/8 GPUs allocated · 5 free", 1},
-        {"no GPUs reported", QStringLiteral("1|(null)\n"), "3/4 GPUs allocated · 1 free", 1},
+        {"no GPUs reported", QStringLiteral("1|(null)\n"), "3 GPUs allocated · partition size unknown", 1},
         {"sinfo failing", std::unexpected(RunnerError::platform(QStringLiteral("no sinfo"))),
-         "3/4 GPUs allocated · 1 free", 2},
+         "3 GPUs allocated · partition size unknown", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +274,8 @@ TEST_F(UiJobsScreen, ASwitchOfServerChangesTheSubtitleAtOnceAndTakesTheOldRowsAc
     ServerConfig off = m_alpha;
     off.isEnabled = false;
     ASSERT_TRUE(store().saveServer(off));
-    EXPECT_EQ(screen->subtitleLabel()->text(), QStringLiteral("SLURM queue · partition gpu · beta"));
+    EXPECT_EQ(screen->subtitleLabel()->text(), QStringLiteral("SLURM queue · beta")) << "beta's queue is not read yet";
+    EXPECT_EQ(screen->strip()->value().text, QStringLiteral("GPU allocation unknown · queue not read"));
     ASSERT_EQ(screen->table()->rows().size(), 3) << "the old rows stay until the new server's queue lands";
     EXPECT_EQ(row(QStringLiteral("101"))->figures.action, ODJobAction::none);
     screen->cancelJob(row(QStringLiteral("101"))->job);
@@ -294,6 +296,10 @@ TEST_F(UiJobsScreen, AFailedFirstFetchShowsTheErrorInTheTable)
         screen->failedNotice()->value(),
         (ODEmptyStateValue{QStringLiteral("Couldn't load the queue"), QStringLiteral("The SSH command timed out.")}));
     EXPECT_TRUE(screen->errorLabel()->isHidden());
+    // Nothing was read: no partition, no allocated or free GPUs.
+    EXPECT_EQ(screen->subtitleLabel()->text(), QStringLiteral("SLURM queue · alpha"));
+    EXPECT_EQ(screen->strip()->value().slotCount, 0);
+    EXPECT_EQ(screen->strip()->value().text, QStringLiteral("GPU allocation unknown · queue not read"));
 }
 
 TEST_F(UiJobsScreen, AQueueWithNoJobIsEmptyAndNoError)

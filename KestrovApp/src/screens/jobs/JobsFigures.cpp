@@ -11,11 +11,14 @@
 
 namespace kestrov::JobsFigures {
 
-QString subtitle(const std::optional<ServerConfig>& activeServer)
+QString subtitle(const std::optional<ServerConfig>& activeServer, bool queueRead)
 {
     if (!activeServer)
         return QStringLiteral("SLURM queue · no server connected");
-    return QStringLiteral("SLURM queue · partition gpu · ") + activeServer->name;
+    if (!queueRead)
+        return QStringLiteral("SLURM queue · ") + activeServer->name;
+    return QStringLiteral("SLURM queue · partition ") + shownPartition.toString() + QStringLiteral(" · ")
+        + activeServer->name;
 }
 
 ODJobsContent content(bool hasActiveServer, bool hasJobs, const std::optional<QString>& loadError, bool isLoading)
@@ -76,11 +79,20 @@ qint64 allocatedGPUs(const QList<SlurmJob>& jobs, QStringView partition)
     return sum;
 }
 
-ODJobsStrip strip(const QList<SlurmJob>& jobs, std::optional<qint64> partitionGPUs)
+ODJobsStrip strip(const QList<SlurmJob>& jobs, bool queueRead, std::optional<qint64> partitionGPUs)
 {
-    const qint64 total = partitionGPUs && *partitionGPUs > 0 ? *partitionGPUs : fallbackPartitionGPUs;
-    const qint64 allocated = std::min(allocatedGPUs(jobs, shownPartition), total);
     ODJobsStrip strip;
+    if (!queueRead) {
+        strip.text = QStringLiteral("GPU allocation unknown · queue not read");
+        return strip;
+    }
+    if (!partitionGPUs || *partitionGPUs <= 0) {
+        strip.text = QString::number(allocatedGPUs(jobs, shownPartition))
+            + QStringLiteral(" GPUs allocated · partition size unknown");
+        return strip;
+    }
+    const qint64 total = *partitionGPUs;
+    const qint64 allocated = std::min(allocatedGPUs(jobs, shownPartition), total);
     strip.slotCount = int(std::min<qint64>(total, ODJobsStrip::maxSlots));
     // A slot of a large partition stands for total / maxSlots GPUs; a partly held slot counts as held.
     strip.filled = total <= ODJobsStrip::maxSlots

@@ -31,10 +31,10 @@ struct ODJobsNotice {
 
 // The GPU strip: a slot per GPU of the partition, the first `filled` lit, and its text. A partition larger than
 // `maxSlots` GPUs gets `maxSlots` slots, each standing for an equal share, so the strip keeps its place beside the
-// text; the text gives the exact counts.
+// text; the text gives the exact counts. Without the partition's size there are no slots.
 struct ODJobsStrip {
     static constexpr int maxSlots = 16;
-    int slotCount = 4;
+    int slotCount = 0;
     int filled = 0;
     QString text; // "2/4 GPUs allocated · 2 free"
 
@@ -70,10 +70,9 @@ namespace JobsFigures {
 
 // The partition the screen shows and submits to.
 inline constexpr QStringView shownPartition = SlurmClient::partition;
-// The partition's size when SLURM reports none.
-inline constexpr qint64 fallbackPartitionGPUs = 4;
-
-QString subtitle(const std::optional<ServerConfig>& activeServer);
+// "SLURM queue · partition gpu · <server>" once the active server's queue was read; until then the partition is
+// not named.
+QString subtitle(const std::optional<ServerConfig>& activeServer, bool queueRead);
 
 ODJobsContent content(bool hasActiveServer, bool hasJobs, const std::optional<QString>& loadError, bool isLoading);
 // The empty-state block of `content`; the load error is its hint when the fetch failed. None for the table.
@@ -85,8 +84,10 @@ errorLine(ODJobsContent content, const std::optional<QString>& loadError, const 
 
 // GPUs that running jobs of `partition` hold, whoever owns them.
 qint64 allocatedGPUs(const QList<SlurmJob>& jobs, QStringView partition);
-// The shown partition's running jobs against its GPUs as SLURM reports them (`partitionGPUs`), or 4 without a report.
-ODJobsStrip strip(const QList<SlurmJob>& jobs, std::optional<qint64> partitionGPUs);
+// The shown partition's running jobs against its GPUs as SLURM reports them (`partitionGPUs`). No figure stands for
+// what was not read: "GPU allocation unknown" until the active server's queue was read (`queueRead`), and the
+// allocated GPUs alone, without slots, while SLURM reports no size for the partition.
+ODJobsStrip strip(const QList<SlurmJob>& jobs, bool queueRead, std::optional<qint64> partitionGPUs);
 
 // Exactly the monitored user's name, case included.
 bool isOwn(const SlurmJob& job, const QString& monitorUsername);

@@ -28,9 +28,12 @@ QFont stripFont()
     return ODFont::mono(10);
 }
 
+// The slots and the gap after them; nothing without slots, so a text alone starts at the padding.
 qreal slotsWidth(int count)
 {
-    return count * slotWidth + std::max(count - 1, 0) * slotSpacing;
+    if (count <= 0)
+        return 0;
+    return count * slotWidth + (count - 1) * slotSpacing + partSpacing;
 }
 
 } // namespace
@@ -47,8 +50,7 @@ QSize ODJobsGPUStrip::sizeHint() const
 {
     const QFontMetricsF metrics(stripFont());
     const qreal height = std::max(slotHeight, metrics.height()) + 2 * verticalPadding;
-    const qreal width
-        = 2 * horizontalPadding + slotsWidth(m_value.slotCount) + partSpacing + metrics.horizontalAdvance(m_value.text);
+    const qreal width = 2 * horizontalPadding + slotsWidth(m_value.slotCount) + metrics.horizontalAdvance(m_value.text);
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
@@ -72,7 +74,7 @@ void ODJobsGPUStrip::paintComponent(QPainter& painter, const QRectF& box) const
         }
         x += slotWidth + slotSpacing;
     }
-    const qreal textLeft = box.left() + horizontalPadding + slotsWidth(m_value.slotCount) + partSpacing;
+    const qreal textLeft = box.left() + horizontalPadding + slotsWidth(m_value.slotCount);
     TextLine::draw(painter, QRectF(textLeft, box.top(), box.right() - horizontalPadding - textLeft, box.height()),
                    m_value.text, stripFont(), ODColor::textTertiary);
 }

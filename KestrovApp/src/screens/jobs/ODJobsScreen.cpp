@@ -229,10 +229,11 @@ void ODJobsScreen::render()
     const QList<SlurmJob>& jobs = m_queue->jobs();
     m_content = JobsFigures::content(active.has_value(), !jobs.isEmpty(), m_queue->loadError(), m_queue->isLoading());
 
-    m_subtitle->setText(JobsFigures::subtitle(active));
+    const bool queueRead = m_queue->rowsAreActive();
+    m_subtitle->setText(JobsFigures::subtitle(active, queueRead));
     m_submit->setEnabled(active.has_value());
     m_strip->parentWidget()->setHidden(!active);
-    m_strip->setValue(JobsFigures::strip(jobs, m_queue->partitionGPUs()));
+    m_strip->setValue(JobsFigures::strip(jobs, queueRead, m_queue->partitionGPUs()));
 
     const std::optional<ODJobsNotice> notice = JobsFigures::notice(m_content, m_queue->loadError());
     const bool inTable = m_content == ODJobsContent::loadFailed || m_content == ODJobsContent::table;
@@ -244,7 +245,7 @@ void ODJobsScreen::render()
     m_table->setHidden(m_content != ODJobsContent::table);
 
     const QString user = store.monitorUsername();
-    const bool actionable = m_queue->rowsAreActive();
+    const bool actionable = queueRead;
     // A fetch changes few of thousands of rows: a row whose job, ownership and action stay is taken over as it
     // was, which spares working out its texts again.
     const QList<ODJobTableRow>& shown = m_table->rows();
