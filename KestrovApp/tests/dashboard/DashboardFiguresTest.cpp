@@ -149,6 +149,57 @@ TEST(DashboardFigures, HeadingSubtitleAndStatus)
     EXPECT_TRUE(DashboardFigures::hasCriticalAlert(two));
 }
 
+// A server no pass could read is never reported healthy: the heading names it in red, and while no server was
+// read at all the figures servers report have nothing behind them.
+struct UnreadCase {
+    const char* name;
+    QList<ServerSummary> servers;
+    const char* status;
+    bool figuresRead;
+};
+
+class DashboardUnread : public ::testing::TestWithParam<UnreadCase> { };
+
+TEST_P(DashboardUnread, HeadingAndTilesClaimNothingForAServerThatWasNotRead)
+{
+    const UnreadCase& c = GetParam();
+    AppSnapshot snapshot = withAlerts({}, c.servers);
+    snapshot.timestamp = QDateTime(QDate(2026, 3, 1), QTime(17, 4, 9), Qt::LocalTime);
+
+    EXPECT_EQ(DashboardFigures::trailingStatus(snapshot), QString::fromUtf8(c.status));
+    const bool allWell = QString::fromUtf8(c.status).endsWith(u"nominal");
+    EXPECT_EQ(DashboardFigures::trailingColor(snapshot), allWell ? ODColor::tealSoft : ODColor::red);
+    using enum ODDashKPIKind;
+    for (const ODDashKPIKind kind : {labHealth, activeRuns, gpusBusy, powerDraw}) {
+        SCOPED_TRACE(ODDashKPIKinds::key(kind).toStdString());
+        const ODKPITile tile = DashboardFigures::tile(kind, snapshot);
+        if (c.figuresRead) {
+            EXPECT_NE(tile.value, QStringLiteral("—"));
+            continue;
+        }
+        EXPECT_EQ(tile.value, QStringLiteral("—"));
+        EXPECT_EQ(tile.unit, QStringLiteral("not read"));
+        EXPECT_EQ(tile.fraction, 0);
+    }
+    // Alerts are the program's own: their count stands either way.
+    EXPECT_EQ(DashboardFigures::tile(openAlerts, snapshot).value, QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers,
+    DashboardUnread,
+    ::testing::Values(
+        UnreadCase{"all read", {server("alpha"), server("beta", degraded)}, "17:04:09 · all systems nominal", true},
+        UnreadCase{"the only server offline", {server("dead-box", offline)}, "17:04:09 · dead-box offline", false},
+        UnreadCase{"one of two offline",
+                   {server("alpha", connected, {gpu(0, 50)}), server("dead-box", offline)},
+                   "17:04:09 · dead-box offline",
+                   true},
+        UnreadCase{"two offline", {server("a", offline), server("b", offline)}, "17:04:09 · 2 servers offline", false}),
+    [](const ::testing::TestParamInfo<UnreadCase>& info) {
+        return QString::fromUtf8(info.param.name).replace(u' ', u'_').toStdString();
+    });
+
 TEST(DashboardFigures, SeriesPerKindOverTheHistory)
 {
     using enum ODDashKPIKind;

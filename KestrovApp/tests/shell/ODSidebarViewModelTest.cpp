@@ -78,23 +78,65 @@ TEST(ODSidebarViewModel, TheStatusDotIsAmberInDemoElseGreenOnlyWithAConnectedSer
         TelemetryMode mode;
         QList<S> states;
         QColor dot;
+        QString modeText;
     };
     const QList<Case> cases{
-        {TelemetryMode::demo, {S::connected}, ODColor::amber},
-        {TelemetryMode::demo, {}, ODColor::amber},
-        {TelemetryMode::ssh, {S::offline, S::connected, S::degraded}, ODColor::green},
-        {TelemetryMode::ssh, {S::degraded, S::offline}, ODColor::red},
-        {TelemetryMode::ssh, {S::demo}, ODColor::red},
-        {TelemetryMode::ssh, {}, ODColor::red},
+        {TelemetryMode::demo, {S::connected}, ODColor::amber, u"demo"_s},
+        {TelemetryMode::demo, {}, ODColor::amber, u"demo"_s},
+        {TelemetryMode::demo, {S::offline}, ODColor::amber, u"demo"_s},
+        {TelemetryMode::ssh, {S::connected, S::offline, S::degraded}, ODColor::green, u"live"_s},
+        {TelemetryMode::ssh, {S::degraded, S::connected}, ODColor::green, u"live"_s},
+        {TelemetryMode::ssh, {S::degraded, S::offline}, ODColor::red, u"live"_s},
+        {TelemetryMode::ssh, {S::demo}, ODColor::red, u"live"_s},
+        {TelemetryMode::ssh, {}, ODColor::red, u"live"_s},
+        // The card names the first server: one no pass could read is neither live nor green, whatever the others.
+        {TelemetryMode::ssh, {S::offline, S::connected, S::degraded}, ODColor::red, u"offline"_s},
+        {TelemetryMode::ssh, {S::offline}, ODColor::red, u"offline"_s},
     };
     for (const Case& test : cases) {
         QList<ServerSummary> servers;
-        for (const S state : test.states)
+        for (const S state : test.states) {
             servers.append(server(u"gpu"_s, state));
+            servers.back().id = QUuid::createUuid();
+        }
         const ODSidebarViewModel model
             = ODSidebarViewModel::make(facts({}, test.mode), snapshotOf(servers), AppSection::dashboard);
         EXPECT_EQ(model.statusDot, test.dot) << int(test.mode) << " with " << servers.size() << " servers";
-        EXPECT_EQ(model.modeText, test.mode == TelemetryMode::demo ? u"demo"_s : u"live"_s);
+        EXPECT_EQ(model.modeText, test.modeText) << int(test.mode) << " with " << servers.size() << " servers";
+    }
+}
+
+// The active record's own summary tells: read by a pass, offline, or not in the snapshot at all yet.
+TEST(ODSidebarViewModel, TheActiveServerIsLiveOnlyWhenAPassReadIt)
+{
+    using S = ServerConnectionState;
+    ServerConfig active = record(u"dead-box"_s);
+    active.id = QUuid::createUuid();
+    ServerSummary other = server(u"gpu-b"_s, S::connected);
+    other.id = QUuid::createUuid();
+    const auto summaryOf = [&](S state) {
+        ServerSummary summary = server(active.name, state);
+        summary.id = active.id;
+        return summary;
+    };
+    struct Case {
+        QList<ServerSummary> servers;
+        QString modeText;
+        QColor dot;
+    };
+    const QList<Case> cases{
+        {{other, summaryOf(S::connected)}, u"live"_s, ODColor::green},
+        {{other, summaryOf(S::degraded)}, u"live"_s, ODColor::green},
+        {{other, summaryOf(S::offline)}, u"offline"_s, ODColor::red},
+        {{other}, u"not reached"_s, ODColor::red},
+        {{}, u"not reached"_s, ODColor::red},
+    };
+    for (const Case& test : cases) {
+        const ODSidebarViewModel model
+            = ODSidebarViewModel::make(facts(active), snapshotOf(test.servers), AppSection::dashboard);
+        EXPECT_EQ(model.serverName, u"dead-box"_s);
+        EXPECT_EQ(model.modeText, test.modeText) << test.servers.size() << " servers";
+        EXPECT_EQ(model.statusDot, test.dot) << test.servers.size() << " servers";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
+#include "insight/ServerReach.h"
 #include "text/NumberText.h"
 
 #include <algorithm>
@@ -86,8 +87,16 @@ qint64 countAlerts(const AppSnapshot& snapshot, AlertSeverity severity)
                                  [severity](const KestrovAlert& alert) { return alert.severity == severity; });
 }
 
+// A tile of figures the servers report, while no server could be read: nothing stands behind a number.
+ODKPITile unreadTile(const QString& label)
+{
+    return {label, ODFmt::dash.toString(), QStringLiteral("not read"), ODColor::textDim, 0};
+}
+
 ODKPITile labHealthTile(const AppSnapshot& snapshot)
 {
+    if (!ServerReaches::anyRead(snapshot))
+        return unreadTile(QStringLiteral("Lab Health"));
     const int score = labHealthScore(snapshot);
     const QColor color = score >= 85 ? ODColor::green : score < 60 ? ODColor::red : ODColor::amber;
     return {QStringLiteral("Lab Health"), QString::number(score), QStringLiteral("/100"), color, double(score)};
@@ -95,6 +104,8 @@ ODKPITile labHealthTile(const AppSnapshot& snapshot)
 
 ODKPITile activeRunsTile(const AppSnapshot& snapshot)
 {
+    if (!ServerReaches::anyRead(snapshot))
+        return unreadTile(QStringLiteral("Active Runs"));
     const qint64 active = snapshot.activeRunCount();
     const qint64 warming = countRuns(snapshot, RunStatus::warmingUp);
     const QString unit
@@ -105,6 +116,8 @@ ODKPITile activeRunsTile(const AppSnapshot& snapshot)
 
 ODKPITile gpusBusyTile(const AppSnapshot& snapshot)
 {
+    if (!ServerReaches::anyRead(snapshot))
+        return unreadTile(QStringLiteral("GPUs Busy"));
     const GPUFigures gpus = gpuFigures(snapshot);
     const double fill = gpus.total > 0 ? double(gpus.busy) / double(gpus.total) * 100 : 0;
     return {QStringLiteral("GPUs Busy"), QString::number(gpus.busy) + u'/' + QString::number(gpus.total),
@@ -113,6 +126,8 @@ ODKPITile gpusBusyTile(const AppSnapshot& snapshot)
 
 ODKPITile powerDrawTile(const AppSnapshot& snapshot)
 {
+    if (!ServerReaches::anyRead(snapshot))
+        return unreadTile(QStringLiteral("Power Draw"));
     const GPUFigures gpus = gpuFigures(snapshot);
     const double fill = gpus.limitW > 0 ? std::min(gpus.drawW / gpus.limitW * 100, 100.0) : 0;
     return {QStringLiteral("Power Draw"), fixedDecimalText(gpus.drawW / 1000, 2), QStringLiteral("kW"), ODColor::purple,
@@ -208,8 +223,20 @@ QString subtitle(const AppSnapshot& snapshot)
 
 QString trailingStatus(const AppSnapshot& snapshot)
 {
-    return ODFmt::clock(snapshot.timestamp) + QStringLiteral(" · ")
-        + (hasCriticalAlert(snapshot) ? QStringLiteral("attention needed") : QStringLiteral("all systems nominal"));
+    QString status;
+    if (const QList<ServerSummary> offline = ServerReaches::offline(snapshot); !offline.isEmpty())
+        status = offline.size() == 1 ? offline.first().name + QStringLiteral(" offline")
+                                     : QString::number(offline.size()) + QStringLiteral(" servers offline");
+    else if (hasCriticalAlert(snapshot))
+        status = QStringLiteral("attention needed");
+    else
+        status = QStringLiteral("all systems nominal");
+    return ODFmt::clock(snapshot.timestamp) + QStringLiteral(" · ") + status;
+}
+
+QColor trailingColor(const AppSnapshot& snapshot)
+{
+    return hasCriticalAlert(snapshot) || !ServerReaches::offline(snapshot).isEmpty() ? ODColor::red : ODColor::tealSoft;
 }
 
 ODKPITile tile(ODDashKPIKind kind, const AppSnapshot& snapshot)

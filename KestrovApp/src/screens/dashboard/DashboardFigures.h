@@ -3,6 +3,7 @@
 #include "model/AppSnapshot.h"
 #include "screens/dashboard/ODDashKPIKind.h"
 
+#include <QColor>
 #include <QList>
 
 #include <optional>
@@ -34,9 +35,13 @@ QList<ODDashGPUEntry> allGPUs(const AppSnapshot& snapshot);
 
 // "3 servers · a, b, c".
 QString subtitle(const AppSnapshot& snapshot);
-// The snapshot's time and "attention needed" (with a critical alert) or "all systems nominal".
+// The snapshot's time and what stands first of: the server no pass could read ("gpu-a offline", "2 servers
+// offline"), "attention needed" (with a critical alert), "all systems nominal".
 QString trailingStatus(const AppSnapshot& snapshot);
+// Red with an offline server or a critical alert, else the soft teal.
+QColor trailingColor(const AppSnapshot& snapshot);
 
+// While no server of the snapshot could be read, the score, runs, busy GPUs and power read "—" ("not read").
 ODKPITile tile(ODDashKPIKind kind, const AppSnapshot& snapshot);
 // The five tiles with their kinds, in tile order.
 QList<ODDashKPIItem> kpiItems(const AppSnapshot& snapshot);

@@ -114,9 +114,8 @@ void ODDashboardScreen::setStageContext(const ODStageContext& context)
         return;
     }
     m_pages->setCurrentWidget(m_overview);
-    const bool critical = DashboardFigures::hasCriticalAlert(snapshot);
     m_heading->setValue({QStringLiteral("Lab Overview"), DashboardFigures::subtitle(snapshot),
-                         DashboardFigures::trailingStatus(snapshot), critical ? ODColor::red : ODColor::tealSoft});
+                         DashboardFigures::trailingStatus(snapshot), DashboardFigures::trailingColor(snapshot)});
     const QList<ODDashKPIItem> items = DashboardFigures::kpiItems(snapshot);
     for (qsizetype i = 0; i < items.size(); ++i)
         m_tiles[i]->setTile(items[i].tile);

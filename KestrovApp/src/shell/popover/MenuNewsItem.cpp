@@ -1,6 +1,7 @@
 #include "shell/popover/MenuNewsItem.h"
 
 #include "design/tokens/SystemPalette.h"
+#include "insight/ServerReach.h"
 #include "json/UUIDText.h"
 #include "store/PopoverLists.h"
 #include "text/NumberText.h"
@@ -71,6 +72,15 @@ std::optional<MenuNewsItem> usersItem(const QList<FSUserAggregate>& users)
 
 MenuNewsItem fleetItem(const AppSnapshot& snapshot)
 {
+    // Load, processes and draw are what servers report: with none read there is no figure to give.
+    if (!ServerReaches::anyRead(snapshot)) {
+        const qsizetype offline = ServerReaches::offline(snapshot).size();
+        const QString detail = offline == 0 ? QStringLiteral("No server has been reached yet")
+            : offline == 1                  ? QStringLiteral("1 server offline - nothing read")
+                           : QString::number(offline) + QStringLiteral(" servers offline - nothing read");
+        return {QStringLiteral("fleet-unknown-") + QString::number(offline), QStringLiteral("Fleet load unknown"),
+                detail, QStringLiteral("gauge.with.dots.needle.67percent"), SystemPalette::orange};
+    }
     const double utilization = snapshot.averageGPUUtilization();
     const QString u = wholeNumberText(utilization);
     const QString w = wholeNumberText(snapshot.totalPowerDrawW());

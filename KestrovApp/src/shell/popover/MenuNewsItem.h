@@ -28,7 +28,8 @@ namespace MenuNewsItems {
 QList<ProcessStat> trainingProcesses(const AppSnapshot& snapshot);
 
 // At most four lines: the visible alerts, the busiest training process, the first two visible events, the
-// users with processes or logins, and the fleet's load, in that order, cut to four at the end.
+// users with processes or logins, and the fleet's load, in that order, cut to four at the end. While no server
+// of the snapshot was read, the fleet's line says its load is unknown rather than 0 %.
 QList<MenuNewsItem> newsItems(const AppSnapshot& snapshot,
                               const QList<FSUserAggregate>& users,
                               const QList<LabEvent>& events,

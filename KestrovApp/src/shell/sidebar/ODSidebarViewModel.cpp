@@ -2,6 +2,7 @@
 
 #include "design/format/ODFmt.h"
 #include "design/tokens/ODColor.h"
+#include "insight/ServerReach.h"
 #include "stage/ODNavCatalog.h"
 #include "stage/RedesignSections.h"
 #include "text/NumberText.h"
@@ -10,11 +11,22 @@ namespace kestrov {
 
 namespace {
 
-QColor statusDotFor(TelemetryMode mode, const AppSnapshot& snapshot)
+QColor statusDotFor(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot)
 {
-    if (mode == TelemetryMode::demo)
+    if (facts.mode == TelemetryMode::demo)
         return ODColor::amber;
+    if (ODSidebarViewModel::namedServerReach(facts, snapshot).value_or(ServerReach::read) != ServerReach::read)
+        return ODColor::red;
     return ODSidebarViewModel::anyConnected(snapshot) ? ODColor::green : ODColor::red;
+}
+
+QString modeTextFor(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot)
+{
+    if (facts.mode == TelemetryMode::demo)
+        return QStringLiteral("demo");
+    if (const std::optional<ServerReach> reach = ODSidebarViewModel::namedServerReach(facts, snapshot))
+        return ServerReaches::word(*reach).value_or(QStringLiteral("live"));
+    return QStringLiteral("live");
 }
 
 QList<ODSidebarRow> rowsFor(const AppSnapshot& snapshot, AppSection section)
@@ -48,9 +60,9 @@ ODSidebarViewModel
 ODSidebarViewModel::make(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot, AppSection section)
 {
     return {
-        .statusDot = statusDotFor(facts.mode, snapshot),
+        .statusDot = statusDotFor(facts, snapshot),
         .serverName = serverNameOf(facts, snapshot),
-        .modeText = facts.mode == TelemetryMode::demo ? QStringLiteral("demo") : QStringLiteral("live"),
+        .modeText = modeTextFor(facts, snapshot),
         .clock = ODFmt::clock(snapshot.timestamp),
         .rows = rowsFor(snapshot, section),
         .agentLine = agentLineFor(snapshot),
@@ -65,6 +77,16 @@ QString ODSidebarViewModel::serverNameOf(const ODSidebarStoreFacts& facts, const
     if (!snapshot.servers.isEmpty())
         return snapshot.servers.first().name;
     return QStringLiteral("no server");
+}
+
+std::optional<ServerReach> ODSidebarViewModel::namedServerReach(const ODSidebarStoreFacts& facts,
+                                                                const AppSnapshot& snapshot)
+{
+    if (facts.activeServer)
+        return ServerReaches::of(snapshot, facts.activeServer->id);
+    if (!snapshot.servers.isEmpty())
+        return ServerReaches::of(snapshot, snapshot.servers.first().id);
+    return std::nullopt;
 }
 
 bool ODSidebarViewModel::anyConnected(const AppSnapshot& snapshot)

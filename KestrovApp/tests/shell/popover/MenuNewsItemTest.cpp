@@ -38,12 +38,26 @@ QString alertID(const char* title)
 
 } // namespace
 
-TEST(MenuNewsItems, AnEmptySnapshotGivesTheGreenFleetLineAlone)
+// Load, processes and draw are read from servers: with none read, the fleet line gives no figure.
+TEST(MenuNewsItems, TheFleetLineGivesNoFigureWhileNoServerWasRead)
 {
-    const QList<MenuNewsItem> items = brief("{}");
-    EXPECT_EQ(items,
-              (QList<MenuNewsItem>{{u"fleet-0-0"_s, u"Fleet load is 0% GPU"_s, u"0 processes - 0 W draw"_s,
-                                    u"gauge.with.dots.needle.67percent"_s, SystemPalette::green}}));
+    const QString gauge = u"gauge.with.dots.needle.67percent"_s;
+    EXPECT_EQ(brief("{}"),
+              (QList<MenuNewsItem>{{u"fleet-unknown-0"_s, u"Fleet load unknown"_s, u"No server has been reached yet"_s,
+                                    gauge, SystemPalette::orange}}));
+    EXPECT_EQ(brief(R"({"servers": [{"name": "dead-box", "state": "offline"}]})"),
+              (QList<MenuNewsItem>{{u"fleet-unknown-1"_s, u"Fleet load unknown"_s, u"1 server offline - nothing read"_s,
+                                    gauge, SystemPalette::orange}}));
+    EXPECT_EQ(brief(R"({"servers": [{"name": "a", "state": "offline"}, {"name": "b", "state": "offline"}]})")
+                  .constLast()
+                  .detail,
+              u"2 servers offline - nothing read"_s);
+    // One server read is enough for the figures, which then cover the servers that were read.
+    const MenuNewsItem mixed = brief(R"({"servers": [{"name": "dead-box", "state": "offline"},
+        {"name": "a", "state": "connected", "gpus": [{"utilizationPercent": 40, "powerDrawW": 100}]}]})")
+                                   .constLast();
+    EXPECT_EQ(mixed.title, u"Fleet load is 40% GPU"_s);
+    EXPECT_EQ(mixed.detail, u"0 processes - 100 W draw"_s);
 }
 
 TEST(MenuNewsItems, WhatMakesTheListAndInWhichOrder)
@@ -63,12 +77,12 @@ TEST(MenuNewsItems, WhatMakesTheListAndInWhichOrder)
              Case{R"({"alerts": [{"title": "Process table capped"}],
                      "labEvents": [{"id": "cap", "title": "process table capped"}, {"id": "e1"}, {"id": "e2"},
                                    {"id": "e3"}]})",
-                  {u"event-e1"_s, u"event-e2"_s, u"fleet-0-0"_s}},
+                  {u"event-e1"_s, u"event-e2"_s, u"fleet-unknown-0"_s}},
              Case{R"({"processes": [{"kind": "system", "cpuPercent": 99, "owner": "root"},
                                     {"kind": "other", "cpuPercent": 90, "owner": "root"},
                                     {"serverName": "n", "pid": 1, "kind": "gpu", "cpuPercent": 20, "owner": "root"},
                                     {"serverName": "n", "pid": 2, "kind": "notebook", "cpuPercent": 20}]})",
-                  {u"training-n-1"_s, u"users-1"_s, u"fleet-0-0"_s}},
+                  {u"training-n-1"_s, u"users-1"_s, u"fleet-unknown-0"_s}},
          }) {
         EXPECT_EQ(ids(brief(c.json)), c.ids) << c.json;
     }
@@ -132,7 +146,7 @@ TEST(MenuNewsItems, TheFleetLineTurnsOrangeAtSixtyPercent)
     };
     for (const Case& c : {Case{59.9, "Fleet load is 59% GPU", SystemPalette::green},
                           Case{60.0, "Fleet load is 60% GPU", SystemPalette::orange}}) {
-        const QByteArray json = R"({"servers": [{"name": "a", "gpus": [{"utilizationPercent": )"
+        const QByteArray json = R"({"servers": [{"name": "a", "state": "connected", "gpus": [{"utilizationPercent": )"
             + QByteArray::number(c.utilization) + R"(, "powerDrawW": 250.9}]}], "processes": [{"kind": "system"}]})";
         const MenuNewsItem fleet = brief(json.constData()).constLast();
         EXPECT_EQ(fleet.title, QString::fromUtf8(c.title));

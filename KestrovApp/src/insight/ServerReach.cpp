@@ -1,0 +1,50 @@
+#include "insight/ServerReach.h"
+
+#include <algorithm>
+
+namespace kestrov::ServerReaches {
+
+namespace {
+
+bool isRead(const ServerSummary& server)
+{
+    return server.state != ServerConnectionState::offline;
+}
+
+} // namespace
+
+ServerReach of(const AppSnapshot& snapshot, const QUuid& serverID)
+{
+    const auto server = std::ranges::find(snapshot.servers, serverID, &ServerSummary::id);
+    if (server == snapshot.servers.cend())
+        return ServerReach::notReached;
+    return isRead(*server) ? ServerReach::read : ServerReach::offline;
+}
+
+bool anyRead(const AppSnapshot& snapshot)
+{
+    return std::ranges::any_of(snapshot.servers, isRead);
+}
+
+QList<ServerSummary> offline(const AppSnapshot& snapshot)
+{
+    QList<ServerSummary> servers;
+    std::ranges::copy_if(snapshot.servers, std::back_inserter(servers),
+                         [](const ServerSummary& server) { return !isRead(server); });
+    return servers;
+}
+
+std::optional<QString> word(ServerReach reach)
+{
+    switch (reach) {
+    case ServerReach::read:
+        return std::nullopt;
+    case ServerReach::offline:
+        return QStringLiteral("offline");
+    case ServerReach::notReached:
+        return QStringLiteral("not reached");
+    }
+    return std::nullopt;
+}
+
+} // namespace kestrov::ServerReaches

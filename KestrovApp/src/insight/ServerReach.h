@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/AppSnapshot.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace kestrov {
+
+// What the collection knows of a server: a pass read it (connected, degraded, or the demo lab's), the latest
+// pass could not (the snapshot's offline entry for it), or no pass has reported it yet.
+enum class ServerReach { read, offline, notReached };
+
+namespace ServerReaches {
+
+// The reach of the snapshot's server with this identifier; notReached when the snapshot has none.
+ServerReach of(const AppSnapshot& snapshot, const QUuid& serverID);
+// Whether at least one server of the snapshot was read; false without servers. Without one, every figure
+// that servers report (GPUs, power, runs, processes) has nothing behind it.
+bool anyRead(const AppSnapshot& snapshot);
+// The snapshot's servers that no pass could read, in snapshot order.
+QList<ServerSummary> offline(const AppSnapshot& snapshot);
+// "offline" and "not reached"; none for a server that was read.
+std::optional<QString> word(ServerReach reach);
+
+} // namespace ServerReaches
+
+} // namespace kestrov
