@@ -13,9 +13,11 @@ bool isRead(const ServerSummary& server)
 
 } // namespace
 
-ServerReach of(const AppSnapshot& snapshot, const QUuid& serverID)
+ServerReach of(const AppSnapshot& snapshot, const QUuid& serverID, const QString& name)
 {
-    const auto server = std::ranges::find(snapshot.servers, serverID, &ServerSummary::id);
+    auto server = std::ranges::find(snapshot.servers, serverID, &ServerSummary::id);
+    if (server == snapshot.servers.cend())
+        server = std::ranges::find(snapshot.servers, name, &ServerSummary::name);
     if (server == snapshot.servers.cend())
         return ServerReach::notReached;
     return isRead(*server) ? ServerReach::read : ServerReach::offline;
@@ -42,7 +44,7 @@ std::optional<QString> word(ServerReach reach)
     case ServerReach::offline:
         return QStringLiteral("offline");
     case ServerReach::notReached:
-        return QStringLiteral("not reached");
+        return QStringLiteral("waiting");
     }
     return std::nullopt;
 }

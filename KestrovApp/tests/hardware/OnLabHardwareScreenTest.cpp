@@ -120,7 +120,7 @@ TEST(OnLabHardwareScreen, ShowsTheLabsGPUsAndRefreshesFasterOnlyWhileShown)
     // The stand-in's two GPUs of two models, the first on a PCIe 5 x16 link.
     ASSERT_EQ(screen->sections().size(), 1);
     const ODHardwareServerSection* section = screen->sections()[0];
-    EXPECT_EQ(section->eyebrow()->value().text, u"kestrov-lab · 2× 2 GPU models · PCIe Gen5 x16"_s);
+    EXPECT_EQ(section->eyebrow()->value().text, u"kestrov-lab · 2 GPU models · PCIe Gen5 x16"_s);
     ASSERT_EQ(section->cards().size(), 2);
     EXPECT_EQ(section->cards()[0]->gpu().name, u"NVIDIA H100 80GB HBM3"_s);
     EXPECT_EQ(section->cards()[1]->toolTip(), u"Open GPU 1 detail"_s);

@@ -128,8 +128,17 @@ TEST(ODSidebarViewModel, TheActiveServerIsLiveOnlyWhenAPassReadIt)
         {{other, summaryOf(S::connected)}, u"live"_s, ODColor::green},
         {{other, summaryOf(S::degraded)}, u"live"_s, ODColor::green},
         {{other, summaryOf(S::offline)}, u"offline"_s, ODColor::red},
-        {{other}, u"not reached"_s, ODColor::red},
-        {{}, u"not reached"_s, ODColor::red},
+        {{other}, u"waiting"_s, ODColor::red},
+        // A summary under another identifier but the record's name (the demo lab's) is the record's server.
+        {{other,
+          [&] {
+              ServerSummary renamed = summaryOf(S::offline);
+              renamed.id = QUuid::createUuid();
+              return renamed;
+          }()},
+         u"offline"_s,
+         ODColor::red},
+        {{}, u"waiting"_s, ODColor::red},
     };
     for (const Case& test : cases) {
         const ODSidebarViewModel model

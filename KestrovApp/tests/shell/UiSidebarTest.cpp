@@ -62,7 +62,7 @@ TEST_F(UiSidebar, TheCardNamesTheFirstEnabledRecordElseTheFirst)
     auto* card = shell.sidebar()->findChild<ODSidebarStatusCard*>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->value().serverName, u"gpu-new"_s);
-    EXPECT_EQ(card->value().modeText, u"live"_s);
+    EXPECT_EQ(card->value().modeText, u"waiting"_s) << "no pass has reported gpu-new yet";
     EXPECT_EQ(shell.sidebar()->model().userLine, u"ana · user"_s);
 
     world.writeServers({disabled(test::ShellWorld::server(u"gpu-old"_s)), disabled(test::ShellWorld::server(u"x"_s))});
@@ -143,10 +143,20 @@ TEST(UiChatSidebarButton, EveryBadgeIsDrawnWhollyInsideTheButtonAndOnlyTheTileTa
 TEST_F(UiSidebar, LongNamesStayOnOneLineAndAreShortened)
 {
     const QString longName = u"gpu-lab-a100-eighty-gigabyte-partition-west-wing"_s;
-    ODShellView& shell = openShell({test::ShellWorld::server(longName)});
+    const ServerConfig record = test::ShellWorld::server(longName);
+    ODShellView& shell = openShell({record});
     auto* card = shell.sidebar()->findChild<ODSidebarStatusCard*>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->value().serverName, longName);
+    // A pass read the server: the card reads "live", as it does most of the time.
+    AppSnapshot read = AppSnapshot::empty();
+    ServerSummary summary;
+    summary.id = record.id;
+    summary.name = longName;
+    summary.state = ServerConnectionState::connected;
+    read.servers = {summary};
+    publish(read);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->value().modeText == u"live"_s; }, 2000));
     const QString shown = card->shownServerName();
     EXPECT_TRUE(shown.contains(u'…') && shown.startsWith(u"gpu"_s) && shown.endsWith(u'g')) << shown.toStdString();
     EXPECT_LT(shown.size(), 16);

@@ -83,9 +83,9 @@ std::optional<ServerReach> ODSidebarViewModel::namedServerReach(const ODSidebarS
                                                                 const AppSnapshot& snapshot)
 {
     if (facts.activeServer)
-        return ServerReaches::of(snapshot, facts.activeServer->id);
+        return ServerReaches::of(snapshot, facts.activeServer->id, facts.activeServer->name);
     if (!snapshot.servers.isEmpty())
-        return ServerReaches::of(snapshot, snapshot.servers.first().id);
+        return ServerReaches::of(snapshot, snapshot.servers.first().id, snapshot.servers.first().name);
     return std::nullopt;
 }
 

@@ -55,7 +55,8 @@ struct ODSidebarViewModel {
     // The active server record's name (empty included), else the snapshot's first server, else "no server".
     static QString serverNameOf(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot);
     // Whether a pass read the server the card names, is offline or has not reached it yet; none without a server.
-    // The card says "offline" or "not reached" in place of "live", with the red dot, for a server it cannot read.
+    // The card says "offline", or "waiting" until a pass first reports the server, in place of "live", with the red
+    // dot, for a server it cannot read.
     static std::optional<ServerReach> namedServerReach(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot);
     // Whether a server of the snapshot is connected; degraded, offline and demo servers are not.
     static bool anyConnected(const AppSnapshot& snapshot);

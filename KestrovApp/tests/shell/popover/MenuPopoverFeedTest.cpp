@@ -90,7 +90,7 @@ TEST(MenuPopoverModel, TheBriefAsksForTheDaysEventsUpToTheFirstStoresLimit)
     QStringList ids;
     for (const MenuNewsItem& item : model.news)
         ids << item.id;
-    EXPECT_EQ(ids, (QStringList{u"event-today-warning"_s, u"fleet-0-0"_s}));
+    EXPECT_EQ(ids, (QStringList{u"event-today-warning"_s, u"fleet-unknown-0"_s})) << "no server read: no fleet load";
     EXPECT_EQ(model.insight.recommendations.size(), 1);
     EXPECT_EQ(model.capacityCells.size(), 6);
 }
