@@ -38,6 +38,6 @@ TEST(OnLabKestrovApp, LiveDataFromTheLabArrivesInTheShell)
     const ODDashGPUBarsValue shown = dashboard->constellationCard()->bars()->value();
     ASSERT_EQ(shown.bars.size(), gpus.size());
     EXPECT_EQ(shown.bars.first().label, u"K·"_s + QString::number(gpus.first().index));
-    EXPECT_EQ(shown.servers,
-              QStringList{u"kestrov-lab · "_s + QString::number(gpus.size()) + u"× "_s + gpus.first().name});
+    // The lab's GPUs are of two models: the footer names neither after the first GPU.
+    EXPECT_EQ(shown.servers, QStringList{u"kestrov-lab · 2 GPU models"_s});
 }
