@@ -1,5 +1,6 @@
 #include "CaptureStage.h"
 
+#include "collector/ServerCollectionResult.h"
 #include "concurrent/AnswerOnce.h"
 #include "concurrent/Chain.h"
 #include "copilot/ODChatEngine.h"
@@ -43,6 +44,28 @@ QList<ServerConfig> longNamedServers()
 {
     return {server(QStringLiteral("gpu-lab-a100-eighty-gigabyte-partition-west-wing"), QStringLiteral("192.0.2.42"),
                    QStringLiteral("maximiliana.vandenberghe-oyelaran"))};
+}
+
+// A server on a port nothing listens on: every pass ends as the collector ends a refused connection.
+ServerConfig deadServer()
+{
+    return server(QStringLiteral("dead-box"), QStringLiteral("127.0.0.1"), QStringLiteral("nerith"));
+}
+
+// The pass's entry for the dead server, first, as the first configured server; `alone`, the demo lab's servers and
+// all they reported leave the snapshot, so nothing of it was read.
+void addDeadServer(AppSnapshot& snapshot, bool alone)
+{
+    const ServerCollectionResult failed = ServerCollectionResult::failure(
+        deadServer(), QStringLiteral("ssh: connect to host 127.0.0.1 port 9: Connection refused"), snapshot.timestamp);
+    if (alone) {
+        AppSnapshot unread;
+        unread.timestamp = snapshot.timestamp;
+        snapshot = unread;
+    }
+    snapshot.servers.prepend(failed.summary);
+    snapshot.alerts = failed.alerts + snapshot.alerts;
+    snapshot.labEvents = failed.labEvents + snapshot.labEvents;
 }
 
 // The screens show the viewer's share of the lab, and the demo lab's alerts name no one: one about the
@@ -208,6 +231,22 @@ MainWindow& CaptureStage::windowWithLongNames()
         m_longNamesStore->refresh(false);
     }
     return *m_longNamesWindow;
+}
+
+MainWindow& CaptureStage::windowWithDeadServer(bool alone)
+{
+    std::unique_ptr<MainWindow>& window = m_deadServerWindows[alone ? 1 : 0];
+    if (!window) {
+        std::unique_ptr<TelemetryStore>& store = m_deadServerStores[alone ? 1 : 0];
+        QList<ServerConfig> servers{deadServer()};
+        if (!alone)
+            servers += demoServers();
+        store = makeStore(m_scratch.filePath(alone ? QStringLiteral("dead-alone") : QStringLiteral("dead-beside")),
+                          servers, [alone](AppSnapshot& snapshot) { addDeadServer(snapshot, alone); });
+        window = makeWindow(*store);
+        store->refresh(false);
+    }
+    return *window;
 }
 
 PopoverWindow& CaptureStage::popover(PopoverLab lab)

@@ -51,6 +51,9 @@ public:
     // A main window over a server and an account with long names, whose snapshots carry many alerts; made on first
     // use.
     MainWindow& windowWithLongNames();
+    // A main window whose first server, "dead-box", refuses every pass as a closed port does; beside the demo lab's
+    // two servers (`alone` false) or by itself, so that no server is read at all. Made on first use.
+    MainWindow& windowWithDeadServer(bool alone);
 
     // The labs the tray's popover is pictured over: the stage's demo lab; the demo lab with an alert naming a
     // public address (a triage banner) and a long-named account; a lab without any server.
@@ -88,6 +91,8 @@ private:
     std::unique_ptr<MainWindow> m_emptyWindow;
     std::unique_ptr<TelemetryStore> m_longNamesStore;
     std::unique_ptr<MainWindow> m_longNamesWindow;
+    std::array<std::unique_ptr<TelemetryStore>, 2> m_deadServerStores;
+    std::array<std::unique_ptr<MainWindow>, 2> m_deadServerWindows;
     std::unique_ptr<TelemetryStore> m_busyStore;
     std::array<std::unique_ptr<PopoverWindow>, 3> m_popovers;
     QPalette m_desktopPalette;

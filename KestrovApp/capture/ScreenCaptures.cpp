@@ -106,6 +106,12 @@ QList<ScreenCapture> windowStates()
              waiting.snapshot.timestamp = CaptureStage::moment();
              return onOwnBackdrop(stage, screen, waiting);
          }},
+        // A server that refuses every pass, beside two that answer and alone: the dashboard's heading and the
+        // sidebar's card name it offline, and with nothing read no tile gives a server figure.
+        {QStringLiteral("window-dashboard-server-offline"),
+         [](CaptureStage& stage) { return &stage.windowWithDeadServer(false); }},
+        {QStringLiteral("window-dashboard-nothing-read"),
+         [](CaptureStage& stage) { return &stage.windowWithDeadServer(true); }},
         {QStringLiteral("window-hardware-with-sensors"), hardwareWithSensors},
         {QStringLiteral("window-hardware-no-summaries"),
          [](CaptureStage& stage) {

@@ -4,14 +4,10 @@
 
 namespace kestrov::ServerReaches {
 
-namespace {
-
-bool isRead(const ServerSummary& server)
+bool wasRead(const ServerSummary& server)
 {
     return server.state != ServerConnectionState::offline;
 }
-
-} // namespace
 
 ServerReach of(const AppSnapshot& snapshot, const QUuid& serverID, const QString& name)
 {
@@ -20,19 +16,19 @@ ServerReach of(const AppSnapshot& snapshot, const QUuid& serverID, const QString
         server = std::ranges::find(snapshot.servers, name, &ServerSummary::name);
     if (server == snapshot.servers.cend())
         return ServerReach::notReached;
-    return isRead(*server) ? ServerReach::read : ServerReach::offline;
+    return wasRead(*server) ? ServerReach::read : ServerReach::offline;
 }
 
 bool anyRead(const AppSnapshot& snapshot)
 {
-    return std::ranges::any_of(snapshot.servers, isRead);
+    return std::ranges::any_of(snapshot.servers, wasRead);
 }
 
 QList<ServerSummary> offline(const AppSnapshot& snapshot)
 {
     QList<ServerSummary> servers;
     std::ranges::copy_if(snapshot.servers, std::back_inserter(servers),
-                         [](const ServerSummary& server) { return !isRead(server); });
+                         [](const ServerSummary& server) { return !wasRead(server); });
     return servers;
 }
 

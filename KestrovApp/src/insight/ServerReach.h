@@ -19,6 +19,8 @@ namespace ServerReaches {
 // elsewhere, as the demo lab's, names the records' servers under identifiers of its own); notReached when the
 // snapshot has neither.
 ServerReach of(const AppSnapshot& snapshot, const QUuid& serverID, const QString& name);
+// Whether a pass read this server: anything but the snapshot's offline entry.
+bool wasRead(const ServerSummary& server);
 // Whether at least one server of the snapshot was read; false without servers. Without one, every figure
 // that servers report (GPUs, power, runs, processes) has nothing behind it.
 bool anyRead(const AppSnapshot& snapshot);

@@ -41,12 +41,24 @@ TEST(DashGPUConstellation, CountsDevicesSumsPowerAndNamesEachServer)
         << "an A100 and an H100 are not two A100s";
     snapshot.servers[0].gpus[1].name = snapshot.servers[0].gpus[0].name;
     EXPECT_EQ(GPUConstellationFigures::serverSummary(snapshot.servers[0]), u"lab-a · 2× NVIDIA A100"_s);
+    EXPECT_EQ(GPUConstellationFigures::serverSummary(snapshot.servers[1]), u"lab-b · offline"_s);
+    snapshot.servers[1].state = ServerConnectionState::connected;
     EXPECT_EQ(GPUConstellationFigures::serverSummary(snapshot.servers[1]), u"lab-b · no GPU telemetry"_s);
     EXPECT_EQ(GPUConstellationFigures::bars(snapshot).size(), 2);
     EXPECT_EQ(GPUConstellationFigures::eyebrowText(2), u"GPU Constellation · 2 devices"_s);
     EXPECT_EQ(GPUConstellationFigures::eyebrowText(1), u"GPU Constellation · 1 device"_s);
     EXPECT_EQ(GPUConstellationFigures::eyebrowText(0), u"GPU Constellation · 0 devices"_s);
-    EXPECT_EQ(GPUConstellationFigures::powerText({}), u"Σ 0 W"_s);
+}
+
+// Without a server read there is no draw to sum, not a draw of 0 W.
+TEST(DashGPUConstellation, GivesNoPowerWhileNoServerWasRead)
+{
+    AppSnapshot snapshot;
+    EXPECT_EQ(GPUConstellationFigures::powerText(snapshot), std::nullopt) << "no server at all";
+    snapshot.servers = {server(u"dead-box"_s, ServerConnectionState::offline)};
+    EXPECT_EQ(GPUConstellationFigures::powerText(snapshot), std::nullopt) << "the only server offline";
+    snapshot.servers.append(server(u"lab-a"_s, ServerConnectionState::connected));
+    EXPECT_EQ(GPUConstellationFigures::powerText(snapshot), u"Σ 0 W"_s) << "a server read without GPUs draws 0 W";
 }
 
 struct BarCase {

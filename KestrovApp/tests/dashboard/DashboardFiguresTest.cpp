@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace kestrov {
@@ -221,6 +222,26 @@ TEST(DashboardFigures, SeriesPerKindOverTheHistory)
     EXPECT_EQ(DashboardFigures::range(activeRuns), std::nullopt);
     EXPECT_EQ(DashboardFigures::range(powerDraw), std::nullopt);
     EXPECT_EQ(DashboardFigures::range(openAlerts), std::nullopt);
+}
+
+// A pass that read no server, its only server offline or none configured, is a gap in the trends of what servers
+// report, never a score of 80 or a draw of 0 W; the alerts are the program's own and keep their count.
+TEST(DashboardFigures, SeriesLeaveAGapWhereNoServerWasRead)
+{
+    using enum ODDashKPIKind;
+    const AppSnapshot read = withAlerts(repeated(critical, 1), {server("a", connected, {gpu(0, 60, 50, 200)})});
+    const AppSnapshot deadBox = withAlerts(repeated(critical, 1), {server("dead-box", offline)});
+    const AppSnapshot none = withAlerts(repeated(critical, 1), {});
+    const QList<AppSnapshot> history{read, deadBox, none, read};
+    for (const ODDashKPIKind kind : {labHealth, activeRuns, gpusBusy, powerDraw}) {
+        SCOPED_TRACE(ODDashKPIKinds::key(kind).toStdString());
+        const QList<double> values = DashboardFigures::series(kind, history);
+        ASSERT_EQ(values.size(), 4);
+        EXPECT_TRUE(std::isfinite(values[0]) && std::isfinite(values[3]));
+        EXPECT_TRUE(std::isnan(values[1]) && std::isnan(values[2]));
+    }
+    EXPECT_EQ(DashboardFigures::series(labHealth, {read}), QList<double>{85});
+    EXPECT_EQ(DashboardFigures::series(openAlerts, history), QList<double>({1, 1, 1, 1}));
 }
 
 TEST(ODDashFrRow, CardsShareTheRowByOnePointSixToOneAndTakeTheTallerHeight)

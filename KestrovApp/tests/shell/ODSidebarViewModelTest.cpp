@@ -146,6 +146,7 @@ TEST(ODSidebarViewModel, TheActiveServerIsLiveOnlyWhenAPassReadIt)
         EXPECT_EQ(model.serverName, u"dead-box"_s);
         EXPECT_EQ(model.modeText, test.modeText) << test.servers.size() << " servers";
         EXPECT_EQ(model.statusDot, test.dot) << test.servers.size() << " servers";
+        EXPECT_EQ(model.clock.isEmpty(), test.modeText != u"live"_s) << "the time of a pass that read the server";
     }
 }
 

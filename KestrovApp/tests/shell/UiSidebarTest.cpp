@@ -70,6 +70,29 @@ TEST_F(UiSidebar, TheCardNamesTheFirstEnabledRecordElseTheFirst)
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->value().serverName == u"gpu-old"_s; }, 2000));
 }
 
+// A server the card calls offline or waiting is named whole at the sidebar's width: the word is longer than "live",
+// and the card gives up the pass's time for it.
+TEST_F(UiSidebar, AnUnreadServerKeepsItsWholeName)
+{
+    const ServerConfig record = test::ShellWorld::server(u"dead-box"_s);
+    ODShellView& shell = openShell({record});
+    auto* card = shell.sidebar()->findChild<ODSidebarStatusCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->value().modeText, u"waiting"_s);
+    EXPECT_EQ(card->shownServerName(), u"dead-box"_s);
+
+    AppSnapshot refused = AppSnapshot::empty();
+    ServerSummary summary;
+    summary.id = record.id;
+    summary.name = record.name;
+    summary.state = ServerConnectionState::offline;
+    refused.servers = {summary};
+    publish(refused);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->value().modeText == u"offline"_s; }, 2000));
+    EXPECT_EQ(card->shownServerName(), u"dead-box"_s);
+    EXPECT_TRUE(card->value().clock.isEmpty());
+}
+
 TEST_F(UiSidebar, ANewSnapshotBringsItsCountsToTheRows)
 {
     ODShellView& shell = openShell({test::ShellWorld::server(u"gpu-a"_s)});

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrov {
 
@@ -151,6 +152,10 @@ ODKPITile openAlertsTile(const AppSnapshot& snapshot)
 
 double seriesValue(ODDashKPIKind kind, const AppSnapshot& snapshot)
 {
+    // A pass that read no server leaves a gap in the trends of what servers report, as it leaves their tiles
+    // without a figure.
+    if (kind != ODDashKPIKind::openAlerts && !ServerReaches::anyRead(snapshot))
+        return std::numeric_limits<double>::quiet_NaN();
     switch (kind) {
     case ODDashKPIKind::labHealth:
         return labHealthScore(snapshot);

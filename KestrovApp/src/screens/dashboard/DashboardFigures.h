@@ -47,7 +47,8 @@ ODKPITile tile(ODDashKPIKind kind, const AppSnapshot& snapshot);
 QList<ODDashKPIItem> kpiItems(const AppSnapshot& snapshot);
 
 // One value of the kind's trend per history snapshot, oldest first: the health score, the active runs, the share
-// of busy GPUs in percent, the power draw in watts and the number of alerts.
+// of busy GPUs in percent, the power draw in watts and the number of alerts. A snapshot in which no server was
+// read gives no number (NaN, a gap in the chart) for all but the alerts.
 QList<double> series(ODDashKPIKind kind, const QList<AppSnapshot>& history);
 // The fixed scale of the kind's trend: 0 to 100 for the score and the busy share, else the series' own.
 std::optional<std::pair<double, double>> range(ODDashKPIKind kind);

@@ -2,6 +2,7 @@
 
 #include "design/format/ODFmt.h"
 #include "insight/GPUModels.h"
+#include "insight/ServerReach.h"
 #include "screens/dashboard/KPIBreakdowns.h"
 #include "text/NumberText.h"
 
@@ -16,8 +17,10 @@ QString eyebrowText(qsizetype devices)
         + (devices == 1 ? QStringLiteral(" device") : QStringLiteral(" devices"));
 }
 
-QString powerText(const AppSnapshot& snapshot)
+std::optional<QString> powerText(const AppSnapshot& snapshot)
 {
+    if (!ServerReaches::anyRead(snapshot))
+        return std::nullopt;
     double total = 0;
     for (const ServerSummary& server : snapshot.servers) {
         for (const GPUStat& gpu : server.gpus)
@@ -28,6 +31,8 @@ QString powerText(const AppSnapshot& snapshot)
 
 QString serverSummary(const ServerSummary& server)
 {
+    if (!ServerReaches::wasRead(server))
+        return server.name + QStringLiteral(" · offline");
     if (server.gpus.isEmpty())
         return server.name + QStringLiteral(" · no GPU telemetry");
     return server.name + QStringLiteral(" · ") + GPUModels::countAndModel(server.gpus);

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <optional>
+
 namespace kestrov {
 
 // What the GPU constellation card shows: one bar per GPU of the lab, the lab's total draw and a line per server.
@@ -20,9 +22,10 @@ struct Bar {
 
 // "GPU Constellation · 2 devices".
 QString eyebrowText(qsizetype devices);
-// "Σ 551 W": the draw of every GPU of every server.
-QString powerText(const AppSnapshot& snapshot);
-// "lab-a · 4× A100" (GPUModels::countAndModel), or "lab-a · no GPU telemetry" for a server without GPUs.
+// "Σ 551 W": the draw of every GPU of every server; none while no server was read.
+std::optional<QString> powerText(const AppSnapshot& snapshot);
+// "lab-a · 4× A100" (GPUModels::countAndModel), "lab-a · offline" for a server no pass could read, or "lab-a · no
+// GPU telemetry" for a server read without GPUs.
 QString serverSummary(const ServerSummary& server);
 
 Bar bar(const ODDashGPUEntry& entry);

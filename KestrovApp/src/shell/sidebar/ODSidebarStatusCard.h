@@ -19,8 +19,8 @@ struct ODSidebarStatusValue {
 };
 
 // The monitored server's line under the product mark: a breathing state dot, the server's name (shortened in its
-// middle when long, so names that differ at the end stay apart), "live" or "demo", and the snapshot's time at the
-// trailing end.
+// middle when long, so names that differ at the end stay apart), its mode ("live", "demo", "offline"...), and the
+// snapshot's time at the trailing end when there is one.
 class ODSidebarStatusCard : public ODValueView<ODSidebarStatusValue> {
     Q_OBJECT
 

@@ -11,11 +11,18 @@ namespace kestrov {
 
 namespace {
 
+// Whether the card names a server no pass has read: offline, or not reported yet.
+bool namesUnreadServer(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot)
+{
+    return facts.mode != TelemetryMode::demo
+        && ODSidebarViewModel::namedServerReach(facts, snapshot).value_or(ServerReach::read) != ServerReach::read;
+}
+
 QColor statusDotFor(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot)
 {
     if (facts.mode == TelemetryMode::demo)
         return ODColor::amber;
-    if (ODSidebarViewModel::namedServerReach(facts, snapshot).value_or(ServerReach::read) != ServerReach::read)
+    if (namesUnreadServer(facts, snapshot))
         return ODColor::red;
     return ODSidebarViewModel::anyConnected(snapshot) ? ODColor::green : ODColor::red;
 }
@@ -63,7 +70,8 @@ ODSidebarViewModel::make(const ODSidebarStoreFacts& facts, const AppSnapshot& sn
         .statusDot = statusDotFor(facts, snapshot),
         .serverName = serverNameOf(facts, snapshot),
         .modeText = modeTextFor(facts, snapshot),
-        .clock = ODFmt::clock(snapshot.timestamp),
+        // Nothing of an unread server dates from the pass, and the room goes to its name beside the longer word.
+        .clock = namesUnreadServer(facts, snapshot) ? QString() : ODFmt::clock(snapshot.timestamp),
         .rows = rowsFor(snapshot, section),
         .agentLine = agentLineFor(snapshot),
         .userLine = userLineFor(facts),

@@ -56,7 +56,7 @@ struct ODSidebarViewModel {
     static QString serverNameOf(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot);
     // Whether a pass read the server the card names, is offline or has not reached it yet; none without a server.
     // The card says "offline", or "waiting" until a pass first reports the server, in place of "live", with the red
-    // dot, for a server it cannot read.
+    // dot and without the snapshot's time, for a server it cannot read.
     static std::optional<ServerReach> namedServerReach(const ODSidebarStoreFacts& facts, const AppSnapshot& snapshot);
     // Whether a server of the snapshot is connected; degraded, offline and demo servers are not.
     static bool anyConnected(const AppSnapshot& snapshot);
