@@ -145,12 +145,12 @@ public:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QString watcher = labValue("KESTROV_LAB_SSH_USER");
-        const QStringList others = isRoot()
-            ? QStringList{labValue("KESTROV_LAB_OTHER_USER"), labValue("KESTROV_LAB_PASSWORD_USER")}
-            : QStringList{watcher, watcher};
-        const QStringList trainers = isRoot()
-            ? QStringList{watcher, others[0], others[1], labValue("KESTROV_LAB_NOPASSWD_USER")}
-            : QStringList{watcher, watcher, watcher, watcher};
+        QStringList others{watcher, watcher};
+        QStringList trainers{watcher, watcher, watcher, watcher};
+        if (isRoot()) {
+            others = {labValue("KESTROV_LAB_OTHER_USER"), labValue("KESTROV_LAB_PASSWORD_USER")};
+            trainers = {watcher, others[0], others[1], labValue("KESTROV_LAB_NOPASSWD_USER")};
+        }
         for (const QString& account : others) {
             start(account,
                   QStringLiteral("for i in $(seq %1); do sleep 3600 & done; for i in $(seq %2); do ( while :; do "
@@ -209,17 +209,8 @@ private:
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             fail(QStringLiteral("no training script"));
-        file.write(R"py(import os, time
-apps = os.environ.get("KESTROV_LAB_GPU_APPS")
-if apps:
-    registration = os.path.join(apps, str(os.getpid()))
-    try:
-        os.remove(registration)
-    except OSError:
-        pass
-    with open(registration, "w") as f:
-        f.write("0 8192")
-step = 0
+        file.write((QStringLiteral("import os, time\n") + test::pythonGPURegistration(8192)).toUtf8());
+        file.write(R"py(step = 0
 while True:
     step += 1
     with open("train.log", "a") as log:

@@ -4,6 +4,7 @@
 // discovery under sudo that a planted link to a root-only file does not reach; and a training started under each
 // kind of launcher that stays alive and is busier than it (a shell's -c, a shell script, conda run, torchrun with
 // two workers, srun), whose run is anchored on the training and reads its log.
+#include "LabGPURegistration.h"
 #include "support/LabShell.h"
 
 #include "collection/KnownTrainingLogs.h"
@@ -29,17 +30,8 @@ namespace {
 
 // Holds GPU memory as a training does (registered with the lab's stand-in nvidia-smi when it is given the folder),
 // notes its pid, writes its loss lines once, then holds its pid like a long training.
-const QString standInTraining = uR"py(import os, time
-apps = os.environ.get("KESTROV_LAB_GPU_APPS")
-if apps:
-    registration = os.path.join(apps, str(os.getpid()))
-    try:
-        os.remove(registration)
-    except OSError:
-        pass
-    with open(registration, "w") as f:
-        f.write("0 2048")
-with open("pids", "a") as f:
+const QString standInTraining
+    = u"import os, time\n"_s + kestrov::test::pythonGPURegistration(2048) + uR"py(with open("pids", "a") as f:
     f.write("%d\n" % os.getpid())
 with open("train.log", "a") as log:
     for step in range(1, 4):
