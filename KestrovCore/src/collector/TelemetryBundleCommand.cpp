@@ -106,7 +106,7 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
                        "--query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"
                        "power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
                        "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,"
-                       "pstate --format=csv,noheader,nounits || true"),
+                       "pstate,pci.bus_id --format=csv,noheader,nounits || true"),
         markerLine(TelemetrySection::gpuProcesses),
         gpuProcessesLine,
         markerLine(TelemetrySection::processes),

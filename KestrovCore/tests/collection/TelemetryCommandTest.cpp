@@ -35,7 +35,7 @@ const QString scriptWithoutLog = QStringLiteral(
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU__' \"$kestrov_mark\"\n"
     "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,"
     "memory.total,temperature.gpu,power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
-    "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate "
+    "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate,pci.bus_id "
     "--format=csv,noheader,nounits || true\n"
     "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU_PROCESSES__' \"$kestrov_mark\"\n"
     "kestrov_gpu=$(command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-compute-apps=pid,process_name,"

@@ -83,7 +83,7 @@ QString lab(const char* name)
 const QString gpuQuery
     = QStringLiteral("nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"
                      "power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
-                     "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate "
+                     "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate,pci.bus_id "
                      "--format=csv,noheader,nounits");
 
 class OnLabSshTest : public ::testing::Test {
@@ -266,7 +266,7 @@ TEST_F(OnLabSshTest, NvidiaSmiFiguresMoveBetweenTwoCalls)
         ASSERT_FALSE(lines.isEmpty()) << *o;
         for (const QString& line : lines) {
             const QStringList columns = line.split(QStringLiteral(", "));
-            ASSERT_EQ(columns.size(), 15) << line.toStdString();
+            ASSERT_EQ(columns.size(), 16) << line.toStdString();
             bool isIndex = false;
             columns[0].toInt(&isIndex);
             EXPECT_TRUE(isIndex) << line.toStdString();

@@ -1,5 +1,7 @@
 #include "model/GPUStat.h"
 
+#include <utility>
+
 namespace kestrov {
 
 namespace {
@@ -17,7 +19,30 @@ double clampedShare(double part, double whole)
     return q;
 }
 
+// nvidia-smi writes the PCI domain with four or eight digits depending on the query and version, and
+// hex digits in either case: the device is the domain's value and the rest of the id.
+std::optional<std::pair<qulonglong, QString>> busDevice(const std::optional<QString>& busID)
+{
+    if (!busID)
+        return std::nullopt;
+    const QString id = busID->trimmed();
+    const qsizetype colon = id.indexOf(u':');
+    if (colon <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong domain = QStringView(id).left(colon).toULongLong(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return std::pair{domain, id.mid(colon + 1).toUpper()};
+}
+
 } // namespace
+
+bool GPUStat::holds(const ProcessStat& process) const
+{
+    const auto mine = busDevice(busID);
+    return mine && mine == busDevice(process.gpuBusID);
+}
 
 double GPUStat::memoryFraction() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "json/JsonFields.h"
+#include "model/ProcessStat.h"
 
 #include <QString>
 
@@ -25,6 +26,8 @@ struct GPUStat {
     std::optional<qint64> pcieLinkGen{};
     std::optional<qint64> pcieLinkWidth{};
     std::optional<QString> pstate{};
+    // The PCI bus id nvidia-smi gives the GPU ("00000000:3B:00.0"); none when the server did not say.
+    std::optional<QString> busID{};
 
     // Unique only within one server's GPU list.
     qint64 id() const { return index; }
@@ -35,6 +38,10 @@ struct GPUStat {
 
     // "PCIe Gen4 x16"; none unless both the generation and the width are known.
     std::optional<QString> pcieLinkText() const;
+
+    // Whether nvidia-smi placed the process on this GPU: both bus ids known and naming one device
+    // ("0000:3b:00.0" and "00000000:3B:00.0" do). Without either nothing is claimed.
+    bool holds(const ProcessStat& process) const;
 
     bool operator==(const GPUStat&) const = default;
 
@@ -56,6 +63,7 @@ struct GPUStat {
         f.optional("pcieLinkGen", s.pcieLinkGen);
         f.optional("pcieLinkWidth", s.pcieLinkWidth);
         f.optional("pstate", s.pstate);
+        f.optional("busID", s.busID);
     }
     KESTROV_JSON_RECORD(GPUStat)
 };

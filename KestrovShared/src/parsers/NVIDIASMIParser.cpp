@@ -87,6 +87,7 @@ std::optional<GPUStat> parseLine(QStringView line)
     gpu.pcieLinkGen = optionalInt(fields, 12);
     gpu.pcieLinkWidth = optionalInt(fields, 13);
     gpu.pstate = optionalString(fields, 14);
+    gpu.busID = optionalString(fields, 15);
     return gpu;
 }
 

@@ -90,6 +90,33 @@ TEST(GPUStat, PcieLinkTextNeedsBothReadings)
     EXPECT_EQ(gpu.pcieLinkText(), QStringLiteral("PCIe Gen3 x8"));
 }
 
+TEST(GPUStat, HoldsAProcessOnlyOnItsOwnBus)
+{
+    struct Case {
+        std::optional<QString> gpu;
+        std::optional<QString> process;
+        bool holds;
+    };
+    const QString h100 = QStringLiteral("00000000:3B:00.0");
+    for (const Case& c : {
+             Case{h100, h100, true},
+             Case{h100, QStringLiteral("0000:3b:00.0"), true}, // a shorter domain, lower-case digits
+             Case{h100, QStringLiteral(" 00000000:3B:00.0 "), true},
+             Case{h100, QStringLiteral("00000000:5E:00.0"), false},
+             Case{h100, QStringLiteral("00000001:3B:00.0"), false},
+             Case{h100, std::nullopt, false},
+             Case{std::nullopt, h100, false},
+             Case{std::nullopt, std::nullopt, false},
+         }) {
+        GPUStat gpu;
+        gpu.busID = c.gpu;
+        ProcessStat process;
+        process.gpuBusID = c.process;
+        EXPECT_EQ(gpu.holds(process), c.holds) << c.gpu.value_or(QStringLiteral("none")).toStdString() << " / "
+                                               << c.process.value_or(QStringLiteral("none")).toStdString();
+    }
+}
+
 TEST(GPUProcessStat, IdNamesPidAndBus)
 {
     GPUProcessStat process{.pid = 4242, .processName = {}, .usedMemoryMB = 0, .gpuBusID = {}};

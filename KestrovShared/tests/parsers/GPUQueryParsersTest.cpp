@@ -39,6 +39,20 @@ TEST(NVIDIASMIParser, ReadsTheGPUQuery)
     EXPECT_EQ(v100.pstate, std::nullopt);
 }
 
+TEST(NVIDIASMIParser, ReadsTheBusIDAfterThePState)
+{
+    const QList<GPUStat> gpus
+        = NVIDIASMIParser::parseCSV(u"0, NVIDIA H100 80GB HBM3, 1, 2, 81559, 4, 5, 700, [N/A], 1, 2, 0, 5, 16, P0, "
+                                    u"00000000:3B:00.0\n"
+                                    u"1, NVIDIA RTX A6000, 1, 2, 49140, 4, 5, 300, 30, 1, 2, [N/A], 4, 16, P8, [N/A]\n"
+                                    u"2, Tesla T4, 1, 2, 15360, 4, 5, 70, [N/A], 1, 2, 0, 3, 16, P0\n"_s);
+    ASSERT_EQ(gpus.size(), 3);
+    EXPECT_EQ(gpus[0].busID, u"00000000:3B:00.0"_s);
+    EXPECT_EQ(gpus[0].pstate, u"P0"_s);
+    EXPECT_EQ(gpus[1].busID, std::nullopt);
+    EXPECT_EQ(gpus[2].busID, std::nullopt);
+}
+
 TEST(NVIDIASMIParser, OutputWithUnitsAndHeaderReadsTheSame)
 {
     EXPECT_EQ(NVIDIASMIParser::parseCSV(parserFixture("nvidia-smi-gpus-units.csv")),
