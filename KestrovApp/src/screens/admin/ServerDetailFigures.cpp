@@ -81,7 +81,7 @@ int ServerDetailFigures::healthScoreOf(const ServerSummary* summary, const Agent
         if (summary->diskFreeGB && *summary->diskFreeGB < 20)
             score -= 15;
         if (!summary->gpus.isEmpty()) {
-            const double hottest = std::ranges::max(summary->gpus, {}, &GPUStat::temperatureC).temperatureC;
+            const double hottest = std::ranges::max_element(summary->gpus, {}, &GPUStat::temperatureC)->temperatureC;
             if (hottest > 80)
                 score -= 15;
             else if (hottest > 70)
