@@ -80,7 +80,7 @@ TEST_P(GPUDetailFiguresOf, FollowTheServerChosenByIdentifier)
     const ChosenServer& c = GetParam();
     EXPECT_EQ(GPUDetailFigures::trends(gpu(1), history, c.server)[0].series, c.utilization);
     QList<qint64> pids;
-    for (const ProcessStat& p : GPUDetailFigures::gpuProcesses(all, c.server, c.servers))
+    for (const ProcessStat& p : GPUDetailFigures::gpuProcesses(all, gpu(1), c.server, c.servers))
         pids.append(p.pid);
     EXPECT_EQ(pids, c.holders);
     EXPECT_EQ(GPUDetailFigures::sharesItsName(c.server, c.servers), c.holders.isEmpty());
@@ -137,9 +137,48 @@ TEST(GPUDetailFigures, ProcessesAreTheServersGPUMemoryHoldersLargestFirstAndStab
         holder("node1", 4, 0),   holder("node1", 5, 2048),  holder("node1", 6, 512),
     };
     QList<qint64> pids;
-    for (const ProcessStat& p : GPUDetailFigures::gpuProcesses(all, server("node1", {}), {server("node2", {})}))
+    for (const ProcessStat& p : GPUDetailFigures::gpuProcesses(all, gpu(0), server("node1", {}), {server("node2", {})}))
         pids.append(p.pid);
     EXPECT_EQ(pids, (QList<qint64>{5, 1, 6, 4}));
+}
+
+// nvidia-smi names each GPU process's bus id, as each GPU's own; a GPU of a server of several lists the processes
+// placed on it, and a process placed on none of them (no bus id read, or one no GPU answers to) under each.
+TEST(GPUDetailFigures, EachGPUListsTheProcessesPlacedOnIt)
+{
+    const auto onBus = [](GPUStat g, const char* bus) {
+        g.busID = QString::fromLatin1(bus);
+        return g;
+    };
+    const auto placed = [](qint64 pid, double memory, std::optional<QString> bus) {
+        ProcessStat p = holder("node1", pid, memory);
+        p.gpuBusID = std::move(bus);
+        return p;
+    };
+    const GPUStat h100 = onBus(gpu(0), "00000000:3B:00.0");
+    const GPUStat a6000 = onBus(gpu(1), "00000000:5E:00.0");
+    const QList<ProcessStat> all{
+        placed(11, 44000, "00000000:3B:00.0"), placed(12, 9000, "0000:5e:00.0"),     placed(13, 300, std::nullopt),
+        placed(14, 100, "00000000:AF:00.0"),   placed(15, 8000, "00000000:5E:00.0"),
+    };
+    struct Case {
+        const char* name;
+        GPUStat gpu;
+        QList<GPUStat> gpus;
+        QList<qint64> pids;
+    };
+    const QList<Case> cases{
+        {"the H100 of two", h100, {h100, a6000}, {11, 13, 14}},
+        {"the A6000 of two", a6000, {h100, a6000}, {12, 15, 13, 14}},
+        {"the only GPU", h100, {h100}, {11, 12, 15, 13, 14}},
+        {"two GPUs whose bus ids were not read", gpu(1), {gpu(0), gpu(1)}, {11, 12, 15, 13, 14}},
+    };
+    for (const Case& c : cases) {
+        QList<qint64> pids;
+        for (const ProcessStat& p : GPUDetailFigures::gpuProcesses(all, c.gpu, server("node1", c.gpus), {}))
+            pids.append(p.pid);
+        EXPECT_EQ(pids, c.pids) << c.name;
+    }
 }
 
 TEST(GPUDetailFigures, TilesFollowTheirTableAndItsStrictBoundaries)

@@ -68,13 +68,13 @@ protected:
         return waitForResult(runTelemetryCommand(context(), script, server, 60));
     }
 
-    // A `sleep` of the lab account that the stand-in nvidia-smi lists as using `memoryMB` on GPU 0,
+    // A `sleep` of the lab account that the stand-in nvidia-smi lists as using `memoryMB` on GPU `gpu`,
     // registered in the lab's folder `apps`.
-    qint64 startGPUSleeper(const QString& apps, qint64 memoryMB)
+    qint64 startGPUSleeper(const QString& apps, qint64 memoryMB, int gpu = 0)
     {
         const CommandOutput pid
             = shell(u"nohup sleep 600 >/dev/null 2>&1 </dev/null & p=$!; f="_s + ShellQuote::quoted(apps + u'/')
-                    + u"\"$p\" && "_s + test::gpuRegistrationCommand(u"\"$f\""_s, 0, memoryMB) + u"; echo \"$p\""_s);
+                    + u"\"$p\" && "_s + test::gpuRegistrationCommand(u"\"$f\""_s, gpu, memoryMB) + u"; echo \"$p\""_s);
         EXPECT_TRUE(pid) << description(pid.error()).toStdString();
         if (!pid)
             return 0;
@@ -192,6 +192,38 @@ TEST_F(OnLabCollector, PassReadsTheStandInGPUsTheRealProcessTableAndTheMachinesS
 // A busy server: 320 processes of the account that have used some CPU, and an idle GPU holder (a notebook
 // kernel holding its memory at no CPU) that sorts below all of them. The table keeps its usual 300 busiest
 // rows and the holder with them, so its GPU memory keeps its owner and command.
+// nvidia-smi names each GPU process's bus and each GPU's own: a process is on the GPU it was placed on, and on no
+// other.
+TEST_F(OnLabCollector, EachGPUHoldsTheProcessesNvidiaSmiPlacedOnIt)
+{
+    KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");
+    const qint64 onFirst = startGPUSleeper(apps, 2048, 0);
+    const qint64 onSecond = startGPUSleeper(apps, 1024, 1);
+    ASSERT_GT(onFirst, 0);
+    ASSERT_GT(onSecond, 0);
+    ServerConfig server = m_server;
+    server.processLimit = 5000;
+
+    const AppSnapshot snapshot = collect({server});
+
+    ASSERT_EQ(snapshot.servers.size(), 1);
+    const QList<GPUStat>& gpus = snapshot.servers[0].gpus;
+    ASSERT_EQ(gpus.size(), 2);
+    const auto row = [&](qint64 pid) {
+        const auto found = std::ranges::find(snapshot.processes, pid, &ProcessStat::pid);
+        return found == snapshot.processes.end() ? ProcessStat{} : *found;
+    };
+    const ProcessStat first = row(onFirst);
+    const ProcessStat second = row(onSecond);
+    ASSERT_EQ(first.pid, onFirst);
+    ASSERT_EQ(second.pid, onSecond);
+    EXPECT_TRUE(gpus[0].holds(first)) << first.gpuBusID.value_or(u"no bus"_s).toStdString();
+    EXPECT_FALSE(gpus[1].holds(first));
+    EXPECT_TRUE(gpus[1].holds(second)) << second.gpuBusID.value_or(u"no bus"_s).toStdString();
+    EXPECT_FALSE(gpus[0].holds(second));
+    EXPECT_FALSE(gpus[0].mayHold(second, gpus));
+}
+
 TEST_F(OnLabCollector, AnIdleGPUHolderBehindMoreThanTheTablesRowsOfBusierProcessesStaysInTheTable)
 {
     KESTROV_LAB_VALUE_OR_SKIP(apps, "KESTROV_LAB_GPU_APPS");

@@ -80,11 +80,11 @@ QString lab(const char* name)
 }
 
 // The collector's GPU query, column for column.
-const QString gpuQuery
-    = QStringLiteral("nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"
-                     "power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
-                     "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate,pci.bus_id "
-                     "--format=csv,noheader,nounits");
+const QString gpuQuery = QStringLiteral(
+    "nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"
+    "power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
+    "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate,pci.bus_id "
+    "--format=csv,noheader,nounits");
 
 class OnLabSshTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "model/GPUStat.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kestrov {
@@ -42,6 +43,15 @@ bool GPUStat::holds(const ProcessStat& process) const
 {
     const auto mine = busDevice(busID);
     return mine && mine == busDevice(process.gpuBusID);
+}
+
+bool GPUStat::mayHold(const ProcessStat& process, const QList<GPUStat>& serverGPUs) const
+{
+    if (!process.gpuMemoryMB)
+        return false;
+    if (serverGPUs.size() <= 1 || holds(process))
+        return true;
+    return std::ranges::none_of(serverGPUs, [&](const GPUStat& gpu) { return gpu.holds(process); });
 }
 
 double GPUStat::memoryFraction() const

@@ -3,6 +3,7 @@
 #include "json/JsonFields.h"
 #include "model/ProcessStat.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -42,6 +43,10 @@ struct GPUStat {
     // Whether nvidia-smi placed the process on this GPU: both bus ids known and naming one device
     // ("0000:3b:00.0" and "00000000:3B:00.0" do). Without either nothing is claimed.
     bool holds(const ProcessStat& process) const;
+    // Whether the process, one of the same server's whose GPUs are `serverGPUs`, uses this GPU's memory as
+    // far as the server tells: it reports GPU memory (0 counts), and this is the server's only GPU, or
+    // nvidia-smi placed it here, or nvidia-smi placed it on none of the server's GPUs, when it may be on any.
+    bool mayHold(const ProcessStat& process, const QList<GPUStat>& serverGPUs) const;
 
     bool operator==(const GPUStat&) const = default;
 

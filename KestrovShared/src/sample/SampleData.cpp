@@ -4,9 +4,11 @@
 #include "model/StableID.h"
 #include "text/CheckedNumber.h"
 
+#include <QHash>
 #include <QtNumeric>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -61,6 +63,13 @@ const QString campusLabel = QStringLiteral("University campus network");
 constexpr double campusLat = 40.0;
 constexpr double campusLon = -83.0;
 
+// Where the sample's processes sit: GPU i of either server is on the i-th of these buses.
+QString sampleBusID(qint64 gpuIndex)
+{
+    static const std::array buses{"1B", "3B", "5E", "86"};
+    return QStringLiteral("00000000:%1:00.0").arg(QLatin1String(buses.at(static_cast<std::size_t>(gpuIndex))));
+}
+
 QList<GPUStat> labAGPUs(double T)
 {
     QList<GPUStat> gpus;
@@ -82,6 +91,7 @@ QList<GPUStat> labAGPUs(double T)
             .pcieLinkGen = 5,
             .pcieLinkWidth = 16,
             .pstate = QStringLiteral("P0"),
+            .busID = sampleBusID(i),
         });
     }
     return gpus;
@@ -301,7 +311,7 @@ QList<ProcessStat> processTable(double T, const QDateTime& now)
             .capturedAt = now,
         };
     };
-    return {
+    QList<ProcessStat> table{
         row(labA, 38421, 38110, "kolbe", "R", 388.4 + 18 * std::sin(T / 4), 18.2, 15940000, 42000, "05:12:42", "python",
             "python train.py --model llama-7b --dataset sft-v4 --bf16", ProcessKind::training),
         row(labA, 38422, 38110, "kolbe", "S", 176.1 + 12 * std::sin(T / 5), 12.9, 10880000, 10400, "05:12:38",
@@ -315,6 +325,13 @@ QList<ProcessStat> processTable(double T, const QDateTime& now)
         row(labA, 922, 1, "root", "S", 2.1, 0.2, 82000, std::nullopt, "9-03:44:02", "sshd", "/usr/sbin/sshd -D",
             ProcessKind::system),
     };
+    // The GPU nvidia-smi places each GPU process on.
+    const QHash<qint64, qint64> gpuOf{{38421, 0}, {38422, 1}, {1849, 0}, {6128, 2}, {7133, 1}};
+    for (ProcessStat& process : table) {
+        if (gpuOf.contains(process.pid))
+            process.gpuBusID = sampleBusID(gpuOf.value(process.pid));
+    }
+    return table;
 }
 
 QList<LabEvent> labEvents(const QDateTime& now)

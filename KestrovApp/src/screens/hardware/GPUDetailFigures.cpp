@@ -65,14 +65,16 @@ bool sharesItsName(const ServerSummary& server, const QList<ServerSummary>& serv
         servers, [&](const ServerSummary& other) { return other.id != server.id && other.name == server.name; });
 }
 
-QList<ProcessStat>
-gpuProcesses(const QList<ProcessStat>& allProcesses, const ServerSummary& server, const QList<ServerSummary>& servers)
+QList<ProcessStat> gpuProcesses(const QList<ProcessStat>& allProcesses,
+                                const GPUStat& gpu,
+                                const ServerSummary& server,
+                                const QList<ServerSummary>& servers)
 {
     QList<ProcessStat> holders;
     if (sharesItsName(server, servers))
         return holders;
     for (const ProcessStat& process : allProcesses) {
-        if (process.serverName == server.name && process.gpuMemoryMB)
+        if (process.serverName == server.name && gpu.mayHold(process, server.gpus))
             holders.append(process);
     }
     std::ranges::stable_sort(holders, std::ranges::greater(), [](const ProcessStat& p) { return *p.gpuMemoryMB; });

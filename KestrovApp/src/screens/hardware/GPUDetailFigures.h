@@ -61,10 +61,12 @@ QList<double> series(const QList<AppSnapshot>& history,
 // Whether another of `servers` (the snapshot's) has `server`'s name. A process row names its server only by name,
 // so then the rows of the two cannot be told apart.
 bool sharesItsName(const ServerSummary& server, const QList<ServerSummary>& servers);
-// The processes of `server` that report GPU memory (0 counts), largest first; equal ones keep their order. None when
-// another of `servers` shares its name: they might be the other server's.
-QList<ProcessStat>
-gpuProcesses(const QList<ProcessStat>& allProcesses, const ServerSummary& server, const QList<ServerSummary>& servers);
+// The processes of `server` that `gpu` may hold (GPUStat::mayHold), largest first; equal ones keep their order. None
+// when another of `servers` shares its name: they might be the other server's.
+QList<ProcessStat> gpuProcesses(const QList<ProcessStat>& allProcesses,
+                                const GPUStat& gpu,
+                                const ServerSummary& server,
+                                const QList<ServerSummary>& servers);
 // What the processes card says when it lists none.
 QString noProcessesText(const ServerSummary& server, const QList<ServerSummary>& servers);
 

@@ -165,7 +165,7 @@ void ODGPUDetailSheet::setInput(const Input& input)
     }
 
     m_noProcesses->setText(GPUDetailFigures::noProcessesText(input.server, input.servers));
-    showProcesses(GPUDetailFigures::gpuProcesses(input.allProcesses, input.server, input.servers));
+    showProcesses(GPUDetailFigures::gpuProcesses(input.allProcesses, input.gpu, input.server, input.servers));
 }
 
 void ODGPUDetailSheet::showProcesses(const QList<ProcessStat>& processes)
