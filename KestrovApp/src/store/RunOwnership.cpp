@@ -1,19 +1,18 @@
 #include "store/RunOwnership.h"
 
-#include "runs/TrainingRuns.h"
+#include "text/TextRules.h"
 
 namespace kestrov::RunOwnership {
 
-QStringView namedOwner(const TrainingRun& run)
-{
-    static constexpr QStringView separator = u" \u00B7 ";
-    const qsizetype at = run.name.indexOf(separator);
-    return at < 0 ? QStringView(run.name) : QStringView(run.name).first(at);
-}
-
 bool isPerUser(const TrainingRun& run)
 {
-    return run.hyperparameters.contains(TrainingRuns::anchorPIDKey.toString());
+    return run.owner.has_value();
+}
+
+bool isOwnedBy(const TrainingRun& run, QStringView account)
+{
+    const QStringView name = TextRules::trimmed(account);
+    return run.owner && !name.isEmpty() && TextRules::trimmed(*run.owner).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace kestrov::RunOwnership

@@ -6,12 +6,11 @@
 
 namespace kestrov::RunOwnership {
 
-// The account a run is named after: its name up to the first " · " (the whole name when it has none). The
-// collector names a per-user run "<owner> · <run>", and an account name holds no " · ".
-QStringView namedOwner(const TrainingRun& run);
-
-// Whether the collector made the run from one account's processes: such a run carries its anchor process id.
-// A light run of the history carries none.
+// Whether the collector made the run from one account's processes. Anyone can name a run or print a log line
+// after another account, so that account is the run's owner the collector recorded, never what its name says.
 bool isPerUser(const TrainingRun& run);
+
+// Whether the run is made of `account`'s processes (the name trimmed, compared ignoring case).
+bool isOwnedBy(const TrainingRun& run, QStringView account);
 
 } // namespace kestrov::RunOwnership

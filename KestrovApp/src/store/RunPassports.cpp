@@ -75,11 +75,6 @@ bool isCandidate(const ProcessStat& process)
     return process.gpuMemoryMB && *process.gpuMemoryMB > 0;
 }
 
-QString runOwner(const TrainingRun& run)
-{
-    return key(RunOwnership::namedOwner(run));
-}
-
 Mine mine(const AppSnapshot& snapshot, const QString& name)
 {
     Mine found{name, name.toLower(), {}, {}, {}, {}};
@@ -92,7 +87,7 @@ Mine mine(const AppSnapshot& snapshot, const QString& name)
             found.events.append(event);
     }
     for (const TrainingRun& run : snapshot.runs) {
-        if (!found.runByServer.contains(run.serverName) && runOwner(run) == found.key)
+        if (!found.runByServer.contains(run.serverName) && RunOwnership::isOwnedBy(run, found.name))
             found.runByServer.insert(run.serverName, &run);
     }
     for (const ServerSummary& server : snapshot.servers) {
@@ -251,7 +246,11 @@ std::optional<QList<UserRunPassportRecord>> merge(const QList<UserRunPassportRec
             [&](UserRunPassportRecord& passport) { updateFromProcess(passport, me, p, run); });
     }
     for (const TrainingRun& run : snapshot.runs) {
-        if (!run.name.contains(me.name, Qt::CaseInsensitive))
+        // A run of one account's processes is the user's when that account is, whatever its name says; only a run of
+        // the whole server is the user's by its name.
+        const bool users = RunOwnership::isPerUser(run) ? RunOwnership::isOwnedBy(run, me.name)
+                                                        : run.name.contains(me.name, Qt::CaseInsensitive);
+        if (!users)
             continue;
         const QString id = UserRunPassportRecord::runID(me.name, run.serverName, run.name);
         seeOne(

@@ -1,9 +1,11 @@
 #include "store/SnapshotScoping.h"
 
+#include "store/ForeignMentions.h"
 #include "store/RunOwnership.h"
 #include "text/NeedleSet.h"
 #include "text/TextRules.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringMatcher>
 
@@ -21,8 +23,8 @@ bool sameName(QStringView a, QStringView b)
 }
 
 // What ties a record to the user: the trimmed name, their processes and the runs related to them.
-// The name is looked for through one matcher, since run log tails are long texts; process ids and run
-// names through one automaton each, so that a text is read once however many there are.
+// The name is looked for through one matcher, since run log tails are long texts; run names through one automaton,
+// so that a text is read once however many there are.
 struct Owner {
     explicit Owner(QStringView username)
         : name(TextRules::trimmed(username).toString())
@@ -35,11 +37,10 @@ struct Owner {
     QString name; // trimmed
     QStringMatcher nameMatcher;
     QSet<qint64> pids;
-    QStringList pidTexts;
     QStringList commands;
     QStringList runNames; // related runs' names, none empty
     QSet<QUuid> knownRuns; // related in the full snapshots they were seen in
-    NeedleSet pidNeedles; // of pidTexts, once they are known
+    QSet<QUuid> runIDs; // of the related runs
     NeedleSet runNeedles; // of runNames, once they are known
 
     bool mentionsRun(QStringView text) const { return runNeedles.anyIn(text); }
@@ -53,10 +54,8 @@ QList<ProcessStat> ownProcesses(const AppSnapshot& snapshot, Owner& owner)
             continue;
         own.append(process);
         owner.pids.insert(process.pid);
-        owner.pidTexts.append(QString::number(process.pid));
         owner.commands.append(process.command);
     }
-    owner.pidNeedles = NeedleSet(owner.pidTexts, Qt::CaseSensitive);
     return own;
 }
 
@@ -74,14 +73,14 @@ QList<TrainingRun> relatedRuns(const AppSnapshot& snapshot, Owner& owner)
         const TrainingRun& run = snapshot.runs[i];
         // Any account can put the user's name in its own run's name, command line or log: a run made from one
         // account's processes is the user's exactly when that account is the user. Only a run of the whole
-        // server, or a history sample's run (which no longer tells), is tied to the user by what it mentions.
-        const bool isUsers = RunOwnership::isPerUser(run)
-            ? sameName(TextRules::trimmed(RunOwnership::namedOwner(run)), owner.name)
-            : owner.knownRuns.contains(run.id) || owner.mentionsName(run.name) || owner.mentionsName(run.logTail)
-                || inOwnCommand[i];
+        // server is tied to the user by what it mentions, or by the full snapshots it was seen in.
+        const bool isUsers = RunOwnership::isPerUser(run) ? RunOwnership::isOwnedBy(run, owner.name)
+                                                          : owner.knownRuns.contains(run.id)
+                || owner.mentionsName(run.name) || owner.mentionsName(run.logTail) || inOwnCommand[i];
         if (!isUsers)
             continue;
         related.append(run);
+        owner.runIDs.insert(run.id);
         if (!run.name.isEmpty())
             owner.runNames.append(run.name);
     }
@@ -89,38 +88,134 @@ QList<TrainingRun> relatedRuns(const AppSnapshot& snapshot, Owner& owner)
     return related;
 }
 
-// A plain substring test on the digits: the process 12 also matches a text that reads 120.
-bool mentionsProcess(QStringView text, const Owner& owner)
+bool isOwnRunName(const std::optional<QString>& name, const Owner& owner)
 {
-    return owner.pidNeedles.anyIn(text);
+    return name && std::ranges::any_of(owner.runNames, [&](const QString& own) { return sameName(own, *name); });
 }
 
-QList<KestrovAlert> relatedAlerts(const AppSnapshot& snapshot, const Owner& owner)
+// The user's own run on `serverName`, made of the user's processes.
+std::optional<QString> ownRunOn(const std::optional<QString>& serverName, const QList<TrainingRun>& runs)
+{
+    const auto own = std::ranges::find_if(
+        runs, [&](const TrainingRun& run) { return RunOwnership::isPerUser(run) && run.serverName == serverName; });
+    return own == runs.end() ? std::nullopt : std::optional(own->name);
+}
+
+QString processesOfOthers(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 process of another account")
+                      : QString::number(count) + QStringLiteral(" processes of other accounts");
+}
+
+// The alert's message with its list of processes cut to the user's own entries and a count of the rest; none
+// when the message no longer holds the list it was made with.
+std::optional<QString> ownListing(const KestrovAlert& alert, const QList<AlertProcessEntry>& own)
+{
+    QStringList listed;
+    QStringList ownListed;
+    for (const AlertProcessEntry& entry : alert.processes) {
+        if (!entry.text.isEmpty())
+            listed.append(entry.text);
+    }
+    for (const AlertProcessEntry& entry : own) {
+        if (!entry.text.isEmpty())
+            ownListed.append(entry.text);
+    }
+    const qsizetype others = listed.size() - ownListed.size();
+    if (others == 0)
+        return alert.message;
+    const QString whole = listed.join(QStringLiteral(", "));
+    const qsizetype at = alert.message.indexOf(whole);
+    if (whole.isEmpty() || at < 0)
+        return std::nullopt;
+    QString kept = ownListed.join(QStringLiteral(", "));
+    kept += (kept.isEmpty() ? QString() : QStringLiteral(" and ")) + processesOfOthers(others);
+    return QString(alert.message).replace(at, whole.size(), kept);
+}
+
+// An alert about processes (those it lists, or those on its GPU) is the user's when some of them are; it keeps only
+// those and names the user's own run, if any. An alert about a run is the user's when the run is. Any other alert
+// is about the server and names no one: every user sees it.
+std::optional<KestrovAlert> scopedAlert(const KestrovAlert& alert, const Owner& owner, const QList<TrainingRun>& runs)
+{
+    if (!alert.processes.isEmpty() || alert.gpuIndex) {
+        QList<AlertProcessEntry> own;
+        std::ranges::copy_if(alert.processes, std::back_inserter(own),
+                             [&](const AlertProcessEntry& entry) { return sameName(entry.owner, owner.name); });
+        if (own.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> message = ownListing(alert, own);
+        if (!message)
+            return std::nullopt;
+        KestrovAlert kept = alert;
+        kept.message = *message;
+        kept.processes = own;
+        if (!isOwnRunName(kept.runName, owner))
+            kept.runName = kept.gpuIndex ? ownRunOn(kept.serverName, runs) : std::nullopt;
+        return kept;
+    }
+    if (alert.runName) {
+        if (isOwnRunName(alert.runName, owner))
+            return alert;
+        return std::nullopt;
+    }
+    return alert;
+}
+
+QList<KestrovAlert> relatedAlerts(const AppSnapshot& snapshot, const Owner& owner, const QList<TrainingRun>& runs)
 {
     QList<KestrovAlert> related;
     for (const KestrovAlert& alert : snapshot.alerts) {
-        const QString text = alert.title + u' ' + alert.message + u' ' + alert.runName.value_or(QString());
-        if (owner.mentionsName(text) || owner.mentionsRun(text) || mentionsProcess(text, owner))
-            related.append(alert);
+        if (std::optional<KestrovAlert> kept = scopedAlert(alert, owner, runs))
+            related.append(std::move(*kept));
     }
     return related;
 }
 
-bool isRelatedLabEvent(const LabEvent& event, const Owner& owner)
+// The collector makes one event of each alert, under the alert's id.
+QString alertEventID(const QUuid& alertID)
 {
-    if (event.username && sameName(*event.username, owner.name))
-        return true;
-    if (event.processPID && owner.pids.contains(*event.processPID))
-        return true;
-    const QString text = event.title + u' ' + event.message + u' ' + event.command.value_or(QString());
-    return owner.mentionsName(text) || owner.mentionsRun(text);
+    return QStringLiteral("lab-event:") + alertID.toString(QUuid::WithoutBraces).toLower();
 }
 
-QList<LabEvent> relatedLabEvents(const AppSnapshot& snapshot, const Owner& owner)
+// An event of an alert follows the alert as the user sees it. An event about a person or a process is the
+// user's when the person or the process is; any other is the user's when it mentions them or their runs.
+std::optional<LabEvent> scopedLabEvent(const LabEvent& event,
+                                       const Owner& owner,
+                                       const QHash<QString, const KestrovAlert*>& alertsByEvent,
+                                       const QHash<QString, const KestrovAlert*>& scopedAlertsByEvent)
 {
+    if (alertsByEvent.contains(event.id)) {
+        const KestrovAlert* alert = scopedAlertsByEvent.value(event.id);
+        if (!alert)
+            return std::nullopt;
+        LabEvent kept = event;
+        kept.message = alert->message;
+        return kept;
+    }
+    if (event.username)
+        return sameName(TextRules::trimmed(*event.username), owner.name) ? std::optional(event) : std::nullopt;
+    if (event.processPID)
+        return owner.pids.contains(*event.processPID) ? std::optional(event) : std::nullopt;
+    const QString text = event.title + u' ' + event.message + u' ' + event.command.value_or(QString());
+    if (owner.mentionsName(text) || owner.mentionsRun(text))
+        return event;
+    return std::nullopt;
+}
+
+QList<LabEvent> relatedLabEvents(const AppSnapshot& snapshot, const Owner& owner, const QList<KestrovAlert>& alerts)
+{
+    QHash<QString, const KestrovAlert*> alertsByEvent;
+    for (const KestrovAlert& alert : snapshot.alerts)
+        alertsByEvent.insert(alertEventID(alert.id), &alert);
+    QHash<QString, const KestrovAlert*> scopedAlertsByEvent;
+    for (const KestrovAlert& alert : alerts)
+        scopedAlertsByEvent.insert(alertEventID(alert.id), &alert);
     QList<LabEvent> related;
-    std::ranges::copy_if(snapshot.labEvents, std::back_inserter(related),
-                         [&](const LabEvent& event) { return isRelatedLabEvent(event, owner); });
+    for (const LabEvent& event : snapshot.labEvents) {
+        if (std::optional<LabEvent> kept = scopedLabEvent(event, owner, alertsByEvent, scopedAlertsByEvent))
+            related.append(std::move(*kept));
+    }
     return related;
 }
 
@@ -208,6 +303,52 @@ QList<NetworkSummary> scopedNetworks(const AppSnapshot& snapshot, const Owner& o
     return scopedSummaries;
 }
 
+// Of the recorder's state, what is the user's (the processes it follows for them and the logs it adopted for
+// them) beside the figures that name no one.
+QList<RecorderHealth> ownRecorders(const AppSnapshot& snapshot, const Owner& owner)
+{
+    QList<RecorderHealth> kept;
+    kept.reserve(snapshot.recorderHealth.size());
+    for (const RecorderHealth& recorder : snapshot.recorderHealth) {
+        RecorderHealth own = recorder;
+        own.activeRecorders.clear();
+        own.activePids.clear();
+        own.adoptedPaths.clear();
+        for (const RecorderActiveEntry& entry : recorder.activeRecorders) {
+            if (!sameName(TextRules::trimmed(entry.owner), owner.name))
+                continue;
+            own.activeRecorders.append(entry);
+            if (entry.adoptedFrom && recorder.adoptedPaths.contains(*entry.adoptedFrom))
+                own.adoptedPaths.append(*entry.adoptedFrom);
+        }
+        std::ranges::copy_if(recorder.activePids, std::back_inserter(own.activePids),
+                             [&](qint64 pid) { return owner.pids.contains(pid); });
+        kept.append(own);
+    }
+    return kept;
+}
+
+// Drops what still names someone else once the view kept what is the user's: a text written about several
+// accounts, or one another account wrote so as to mention the user.
+void withoutOthers(AppSnapshot& view, const ForeignMentions& others)
+{
+    const auto alertNames = [&](const KestrovAlert& alert) {
+        return others.in(alert.title) || others.in(alert.message) || others.in(alert.runName.value_or(QString()));
+    };
+    view.alerts.removeIf(alertNames);
+    view.labEvents.removeIf([&](const LabEvent& event) {
+        return others.in(event.title) || others.in(event.message) || others.in(event.command.value_or(QString()));
+    });
+    for (NetworkSummary& summary : view.networkSummaries) {
+        summary.insights.removeIf(
+            [&](const NetworkInsight& insight) { return others.in(insight.title) || others.in(insight.detail); });
+    }
+    for (UsageSummary& summary : view.usageSummaries) {
+        if (others.in(summary.summary))
+            summary.summary.clear();
+    }
+}
+
 QList<ServerSummary> recountedServers(const AppSnapshot& snapshot, const QList<TrainingRun>& runs)
 {
     QList<ServerSummary> servers = snapshot.servers;
@@ -229,15 +370,16 @@ AppSnapshot scoped(const AppSnapshot& snapshot, const QString& username, const Q
     view.timestamp = snapshot.timestamp;
     view.processes = ownProcesses(snapshot, owner);
     view.runs = relatedRuns(snapshot, owner);
-    view.alerts = relatedAlerts(snapshot, owner);
-    view.labEvents = relatedLabEvents(snapshot, owner);
+    view.alerts = relatedAlerts(snapshot, owner, view.runs);
+    view.labEvents = relatedLabEvents(snapshot, owner, view.alerts);
     view.usageSummaries = ownStudentRows(snapshot, owner);
     view.networkSummaries = scopedNetworks(snapshot, owner, username);
     view.servers = recountedServers(snapshot, view.runs);
     view.agentStatuses = snapshot.agentStatuses;
     view.labEventStores = snapshot.labEventStores;
     view.sensors = snapshot.sensors;
-    view.recorderHealth = snapshot.recorderHealth;
+    view.recorderHealth = ownRecorders(snapshot, owner);
+    withoutOthers(view, ForeignMentions(snapshot, owner.name, owner.pids, owner.runIDs));
     return view;
 }
 

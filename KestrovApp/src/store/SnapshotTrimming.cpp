@@ -86,6 +86,8 @@ TrainingRun lightweightRun(const TrainingRun& run)
     light.powerDrawW = run.powerDrawW;
     // The lab story's window chart plots it over the history.
     light.dcgmTFLOPsAchieved = run.dcgmTFLOPsAchieved;
+    // The user's view of a sample tells the user's runs by it.
+    light.owner = run.owner;
     light.metrics = run.metrics.size() > metricsKept ? run.metrics.last(metricsKept) : run.metrics;
     return light;
 }

@@ -9,6 +9,7 @@
 #include "servers/ConfigLoader.h"
 #include "snapshot/SnapshotDiskStore.h"
 #include "ssh/SSHCommandRunner.h"
+#include "store/AlertAges.h"
 #include "store/LossCurves.h"
 #include "store/RunPassportSettings.h"
 #include "store/RunPassports.h"
@@ -220,7 +221,8 @@ void TelemetryStore::startPass(Requests requests)
                   const bool fresh = pass > m_publishedPass;
                   if (fresh) {
                       m_publishedPass = pass;
-                      write(StoreField::snapshot, m_snapshot, LossCurves::carried(m_snapshot, collected));
+                      write(StoreField::snapshot, m_snapshot,
+                            AlertAges::carried(m_snapshot, LossCurves::carried(m_snapshot, collected)));
                       if (m_lastError)
                           write(StoreField::lastError, m_lastError, std::optional<QString>());
                       publishCollected(m_snapshot);
@@ -243,14 +245,17 @@ void TelemetryStore::publishCollected(const AppSnapshot& snapshot)
         write(StoreField::selectedRunID, m_selectedRunID, firstRunID(snapshot));
     recordUserRunPassports(snapshot);
     settleInferenceControlInFlight();
+    // A user's notifications and the copy kept on disk hold what the user's view holds, never another account.
+    const AppSnapshot seen
+        = m_viewerRole == ViewerRole::admin ? snapshot : m_userView.snapshot(snapshot, monitorUsername());
     if (m_mode == TelemetryMode::ssh) {
-        m_labDanthNotifier.publish(snapshot.labEvents, m_viewerRole, monitorUsername(), m_userNotificationRules);
+        m_labDanthNotifier.publish(seen.labEvents, m_viewerRole, monitorUsername(), m_userNotificationRules);
         m_userRunNotices.observe(monitorUsername(), m_userView.snapshot(snapshot, monitorUsername()),
                                  m_detectors.watchedRuns());
         m_detectors.observe(snapshot, m_configuredServers);
     }
     m_snapshotHistory.record(historySource(*this, snapshot));
-    m_snapshotCache.writeIfDue(snapshot);
+    m_snapshotCache.writeIfDue(seen);
 }
 
 // Merged with the whole snapshot, not the user's view; saved in the background after every merge.

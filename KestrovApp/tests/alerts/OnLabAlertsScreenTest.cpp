@@ -1,8 +1,8 @@
 // The alerts screen over a real store collecting from the lab's server: a GPU process of the lab account that holds
 // nearly all of GPU 0's memory (registered with the lab's stand-in nvidia-smi) raises the collector's VRAM alert on
 // "kestrov-lab". Its open sheet hides when the process ends and shows again when a process registers the memory
-// again, since the alert keeps its id, and stays open when a busier process of the account names another run.
-#include "LabGPURegistration.h"
+// again, since the alert keeps its id, and stays open when the run it names (the account's, which holds the memory)
+// takes the name of a training the account starts.
 #include "QtPrinting.h"
 
 #include "screens/alerts/ODAlertDetailSheet.h"
@@ -21,8 +21,6 @@ using namespace Qt::StringLiterals;
 using test::awaitFuture;
 
 constexpr int remoteWait = test::labRemoteWait;
-// GPU 0 of the stand-in has 81,559 MiB; this, over its own base, passes the 92 % mark whatever it swings by.
-constexpr int nearlyAllMiB = 78000;
 
 class OnLabAlertsScreen : public test::LabActionStoreTest {
 protected:
@@ -49,12 +47,7 @@ protected:
     qint64 startMemoryHog()
     {
         const qint64 pid = start(m_server, u"sleep 600"_s);
-        if (pid <= 0)
-            return 0;
-        const QString file = test::LabEnvironment::current().valueOr(u"KESTROV_LAB_GPU_APPS"_s, QString()) + u'/'
-            + QString::number(pid);
-        const CommandOutput registered = shell(test::gpuRegistrationCommand(ShellQuote::quoted(file), 0, nearlyAllMiB));
-        return registered ? pid : 0;
+        return pid > 0 && holdGPUMemory(m_server, pid, test::gpu0NearlyAllMiB) ? pid : 0;
     }
 
     void showStore() { m_screen->setStageContext({store().visibleSnapshot(), store().visibleSnapshotHistory()}); }
@@ -127,8 +120,8 @@ TEST_F(OnLabAlertsScreen, AGPUMemoryHogRaisesTheVRAMAlertWhoseSheetFollowsThePro
     EXPECT_TRUE(m_screen->detailSheet()->isVisible());
     EXPECT_EQ(m_screen->detailSheet()->alert().id, alert.id);
 
-    // A busy training of the account starts: it becomes the server's busiest process and names the run the alert
-    // shows beside it, while the GPU's memory is as full as it was. The alert and its open sheet stay.
+    // A busy training of the account starts: the account's run, whose processes hold the GPU's memory and which the
+    // alert names, is named after it now, while the memory is as full as it was. The alert and its open sheet stay.
     const QString busyName = u"busy-"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
     ASSERT_GT(start(m_server, u"exec python3 -c 'while True: pass' train.py --run_name "_s + busyName), 0);
     const std::optional<QString> shownBefore = memoryAlert()->runName;

@@ -154,9 +154,11 @@ TEST(RunPassports, TheSamePidOnTwoServersGivesTwoPassports)
 TEST(RunPassports, AProcessTakesItsFiguresOnlyFromARunTheUserOwns)
 {
     TrainingRun others = trainingRun(u"u02 · gpt"_s, u"node-a"_s);
+    others.owner = u"u02"_s;
     others.throughput = 999;
     others.health = RunHealth::overheating;
     TrainingRun own = trainingRun(u"U01 · bert"_s, u"node-a"_s);
+    own.owner = u"U01"_s;
     own.throughput = 1200;
     own.currentLoss = 0.7;
     own.vramTotalGB = 80;
@@ -211,6 +213,20 @@ TEST(RunPassports, LabEventsAreLinkedOnceAndTheLast20Kept)
         << "events already linked change nothing";
 }
 
+// Another account may name its training after the user: a run of one account's processes is the user's only when
+// that account is the user.
+TEST(RunPassports, ANeighboursRunNamedAfterTheUserHasNoPassport)
+{
+    TrainingRun neighbours = trainingRun(u"u02 · u01-finetune"_s, u"node-a"_s);
+    neighbours.owner = u"u02"_s;
+    TrainingRun own = trainingRun(u"u01 · bert"_s, u"node-a"_s);
+    own.owner = u"u01"_s;
+    QStringList names;
+    for (const UserRunPassportRecord& passport : merged({}, lab({}, {neighbours, own})))
+        names << passport.runName;
+    EXPECT_EQ(names, QStringList{u"u01 · bert"_s});
+}
+
 TEST(RunPassports, ARunNamedAfterTheUserHasAStructuredPassport)
 {
     TrainingRun run = trainingRun(u"BERT-u01-finetune"_s, u"node-a"_s);
@@ -241,6 +257,7 @@ TEST(RunPassports, ARunNamedAfterTheUserHasAStructuredPassport)
 TEST(RunPassports, AJobThatEndsIsClosedUnlessItsServerDidNotReport)
 {
     TrainingRun degradedRun = trainingRun(u"u01 · sick"_s, u"node-b"_s);
+    degradedRun.owner = u"u01"_s;
     degradedRun.health = RunHealth::degraded;
     const Passports running = merged({}, lab({mine(1), mine(2, u"node-b"_s)}, {degradedRun}));
     ASSERT_EQ(running.size(), 3);

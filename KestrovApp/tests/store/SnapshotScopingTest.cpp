@@ -109,7 +109,7 @@ TEST_F(SnapshotScoping, KeepsAlertsAndLabEventsThatConcernTheUser)
 {
     const AppSnapshot view = scoped(full, u"ana"_s);
     EXPECT_EQ(titles(view.alerts), (QStringList{u"GPU hot"_s, u"Stalled"_s, u"Zombie"_s, u"Loss NaN"_s}))
-        << "by name, own run name, own pid as a plain substring (12 in 120), the alert's run";
+        << "about the server and naming no one else, or about the user's run; not one naming bo";
     EXPECT_EQ(titles(view.labEvents),
               (QStringList{u"run started"_s, u"anomaly"_s, u"command seen"_s, u"login of ana"_s}));
 }
@@ -199,16 +199,16 @@ TEST_F(SnapshotScoping, NetworkSummariesKeepOwnSocketsAndInsightsBesideTheServer
 // the user's when its log names them.
 TEST_F(SnapshotScoping, ARunOfOneAccountIsTheUsersExactlyWhenThatAccountIsTheUser)
 {
-    const auto ofAccount = [](const QString& name, qint64 anchor) {
+    const auto ofAccount = [](const QString& name, const QString& account) {
         TrainingRun run = trainingRun(name, u"node-a"_s);
-        run.hyperparameters.insert(TrainingRuns::anchorPIDKey.toString(), QString::number(anchor));
+        run.owner = account;
         return run;
     };
-    TrainingRun named = ofAccount(u"bo · kestrov-ana-sweep"_s, 7);
-    TrainingRun printing = ofAccount(u"bo · gpt"_s, 7);
+    TrainingRun named = ofAccount(u"bo · kestrov-ana-sweep"_s, u"bo"_s);
+    TrainingRun printing = ofAccount(u"bo · gpt"_s, u"bo"_s);
     printing.logTail = u"step 40 (ana)"_s;
-    TrainingRun inOwnCommand = ofAccount(u"bo · resnet"_s, 8);
-    TrainingRun anas = ofAccount(u" Ana · bert"_s, 12);
+    TrainingRun inOwnCommand = ofAccount(u"bo · resnet"_s, u"bo"_s);
+    TrainingRun anas = ofAccount(u" Ana · bert"_s, u" Ana"_s);
     anas.logTail = u"no name here"_s;
     AppSnapshot snapshot = full;
     snapshot.processes[0].command = u"python3 train.py --note='bo · resnet'"_s;

@@ -4,6 +4,7 @@
 #include "SettleChains.h"
 
 #include "design/settings/Preferences.h"
+#include "model/StableID.h"
 #include "platform/InMemoryDesktopNotifier.h"
 #include "screens/sessions/figures/SessionsFigures.h"
 #include "screens/usage/ODUsageFigures.h"
@@ -588,6 +589,8 @@ TEST_F(TelemetryStoreTest, TheUsersHistoryHoldsTheirAlertsSoTheAlertTrendsMatchT
         alert.title = u"GPU memory held"_s;
         alert.message = u"used by "_s + user;
         alert.timestamp = snapshot.timestamp;
+        alert.gpuIndex = 0;
+        alert.processes = {AlertProcessEntry{user, 100, {}}};
         snapshot.alerts << alert;
     }
     store().refresh(false);
@@ -597,6 +600,43 @@ TEST_F(TelemetryStoreTest, TheUsersHistoryHoldsTheirAlertsSoTheAlertTrendsMatchT
     ASSERT_EQ(store().visibleSnapshot().alerts.size(), 1);
     EXPECT_EQ(store().visibleSnapshotHistory().last().alerts, store().visibleSnapshot().alerts)
         << "the user's sample keeps only their own alert, as their snapshot does";
+}
+
+// A pass makes its alerts anew; one whose condition lasts is dated from the pass that first saw it, in the user's
+// view too, and one that went away and came back starts again.
+TEST_F(TelemetryStoreTest, AnAlertIsDatedFromThePassThatFirstSawIt)
+{
+    writeServers({server(u"a"_s, u"ana"_s)});
+    const auto pass = [](qint64 seconds, const QStringList& titles) {
+        AppSnapshot snapshot = AppSnapshot::empty([] { return now; });
+        snapshot.timestamp = now.addSecs(seconds);
+        for (const QString& title : titles) {
+            KestrovAlert alert;
+            alert.id = StableID::uuid(title);
+            alert.title = title;
+            alert.serverName = u"a"_s;
+            alert.timestamp = snapshot.timestamp;
+            snapshot.alerts << alert;
+        }
+        return snapshot;
+    };
+    const auto ages = [this] {
+        QStringList found;
+        for (const KestrovAlert& alert : store().visibleSnapshot().alerts)
+            found << u"%1 %2"_s.arg(alert.title).arg(now.secsTo(alert.timestamp));
+        return found;
+    };
+    const QList<std::pair<AppSnapshot, QStringList>> passes{
+        {pass(0, {u"Disk"_s}), {u"Disk 0"_s}},
+        {pass(9, {u"Disk"_s, u"Offline"_s}), {u"Offline 9"_s, u"Disk 0"_s}},
+        {pass(18, {u"Offline"_s}), {u"Offline 9"_s}},
+        {pass(27, {u"Disk"_s, u"Offline"_s}), {u"Disk 27"_s, u"Offline 9"_s}},
+    };
+    for (const auto& [snapshot, expected] : passes) {
+        store().refresh(false);
+        answer(snapshot);
+        EXPECT_EQ(ages(), expected);
+    }
 }
 
 // The origin sheet's threat trend and the student sheet's GPU-memory trend read the user's history: after two

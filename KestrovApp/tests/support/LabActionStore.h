@@ -22,6 +22,8 @@
 namespace kestrov::test {
 
 inline constexpr int labRemoteWait = 90000;
+// GPU 0 of the stand-in has 81,559 MiB; this, over its own base, passes the 92 % mark whatever it swings by.
+inline constexpr int gpu0NearlyAllMiB = 78000;
 // Only the process-signal command prints this marker.
 inline const QString signalCommandMarker = QStringLiteral("__KESTROV_PROCESS_SIGNAL_NOT_RUNNING__");
 
@@ -89,13 +91,14 @@ protected:
         return *number;
     }
 
-    // The lab's stand-in nvidia-smi then shows the process using 4096 MiB on GPU 0: enough pressure to be
-    // eligible for termination.
-    void holdGPUMemory(const ServerConfig& as, qint64 pid) const
+    // The lab's stand-in nvidia-smi then shows the process using `mib` MiB on GPU 0 (by default enough pressure to
+    // be eligible for termination).
+    bool holdGPUMemory(const ServerConfig& as, qint64 pid, int mib = 4096) const
     {
         const CommandOutput registered
-            = shellAs(as, gpuRegistrationCommand(ShellQuote::quoted(gpuAppFile(pid)), 0, 4096));
+            = shellAs(as, gpuRegistrationCommand(ShellQuote::quoted(gpuAppFile(pid)), 0, mib));
         EXPECT_TRUE(registered) << description(registered.error()).toStdString();
+        return registered.has_value();
     }
 
     // A `sleep 600` of the account that holds GPU memory.

@@ -6,6 +6,7 @@
 #include "model/StableID.h"
 #include "text/NumberText.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ constexpr qsizetype listedRunaways = 4;
 
 // One alert of the server; the subject is part of its key only. The run is named on the alert but is no part
 // of its identity: the log, the GPU and its memory are the server's, and the run shown beside them (the
-// server's busiest) can change from one pass to the next while the condition stays the same.
+// one holding most of the GPU's memory) can change from one pass to the next while the condition stays the same.
 KestrovAlert alert(const ServerConfig& server,
                    AlertSeverity severity,
                    const QString& title,
@@ -32,6 +33,59 @@ KestrovAlert alert(const ServerConfig& server,
 {
     const QString key = QStringLiteral("alert:") + uuidText(server.id) + u':' + title + u':' + subject + u':';
     return KestrovAlert{StableID::uuid(key), severity, title, message, server.name, runName, now};
+}
+
+// The processes on one GPU, largest holder first, and the run they hold most of its memory for.
+struct GPUHolders {
+    QList<AlertProcessEntry> processes;
+    std::optional<QString> runName;
+};
+
+// A process belongs to its owner's run, or to the run of the whole server when no run is its owner's.
+GPUHolders holdersOf(const GPUStat& gpu,
+                     const QList<GPUStat>& gpus,
+                     const QList<TrainingRun>& runs,
+                     const QList<ProcessStat>& processes)
+{
+    QList<const ProcessStat*> on;
+    for (const ProcessStat& process : processes) {
+        if (gpu.mayHold(process, gpus))
+            on.append(&process);
+    }
+    std::ranges::stable_sort(on, std::ranges::greater(), [](const ProcessStat* p) { return *p->gpuMemoryMB; });
+    GPUHolders holders;
+    QHash<const TrainingRun*, double> memoryByRun;
+    const auto serverRun = std::ranges::find_if(runs, [](const TrainingRun& run) { return !run.owner; });
+    for (const ProcessStat* process : on) {
+        holders.processes.append({process->owner, process->pid, {}});
+        const auto own = std::ranges::find(runs, std::optional(process->owner), &TrainingRun::owner);
+        const auto run = own != runs.end() ? own : serverRun;
+        if (run != runs.end())
+            memoryByRun[&*run] += std::max(*process->gpuMemoryMB, 0.0);
+    }
+    const TrainingRun* largest = nullptr;
+    for (const TrainingRun& run : runs) {
+        const auto held = memoryByRun.constFind(&run);
+        if (held != memoryByRun.cend() && (!largest || *held > memoryByRun.value(largest)))
+            largest = &run;
+    }
+    if (largest)
+        holders.runName = largest->name;
+    return holders;
+}
+
+KestrovAlert gpuAlert(const ServerConfig& server,
+                      const GPUStat& gpu,
+                      const GPUHolders& holders,
+                      const QString& title,
+                      const QString& message,
+                      const QDateTime& now)
+{
+    KestrovAlert made = alert(server, AlertSeverity::warning, title, message,
+                              QStringLiteral("gpu-") + QString::number(gpu.index), holders.runName, now);
+    made.gpuIndex = gpu.index;
+    made.processes = holders.processes;
+    return made;
 }
 
 // The first GPU with the highest score.
@@ -59,22 +113,24 @@ double memoryFraction(const GPUStat& gpu)
 
 std::optional<KestrovAlert> temperatureAlert(const ServerConfig& server,
                                              const QList<GPUStat>& gpus,
-                                             const std::optional<QString>& runName,
+                                             const QList<TrainingRun>& runs,
+                                             const QList<ProcessStat>& processes,
                                              const QDateTime& now)
 {
     const GPUStat* hottest = highest(gpus, [](const GPUStat& gpu) { return gpu.temperatureC; });
     if (!hottest || !(hottest->temperatureC >= GPULimits::hotCelsius))
         return std::nullopt;
-    const QString index = QString::number(hottest->index);
-    return alert(server, AlertSeverity::warning, QStringLiteral("GPU temperature high"),
-                 QStringLiteral("GPU ") + index + QStringLiteral(" is at ") + wholeNumberText(hottest->temperatureC)
-                     + QStringLiteral(" C."),
-                 QStringLiteral("gpu-") + index, runName, now);
+    return gpuAlert(server, *hottest, holdersOf(*hottest, gpus, runs, processes),
+                    QStringLiteral("GPU temperature high"),
+                    QStringLiteral("GPU ") + QString::number(hottest->index) + QStringLiteral(" is at ")
+                        + wholeNumberText(hottest->temperatureC) + QStringLiteral(" C."),
+                    now);
 }
 
 std::optional<KestrovAlert> memoryAlert(const ServerConfig& server,
                                         const QList<GPUStat>& gpus,
-                                        const std::optional<QString>& runName,
+                                        const QList<TrainingRun>& runs,
+                                        const QList<ProcessStat>& processes,
                                         const QDateTime& now)
 {
     const GPUStat* fullest = highest(gpus, memoryFraction);
@@ -84,22 +140,37 @@ std::optional<KestrovAlert> memoryAlert(const ServerConfig& server,
     if (!(fraction >= GPULimits::fullMemoryShare))
         return std::nullopt;
     const QString percent = fraction > 1.0 ? QStringLiteral("100") : wholeNumberText(fraction * 100.0);
-    const QString index = QString::number(fullest->index);
-    return alert(server, AlertSeverity::warning, QStringLiteral("VRAM pressure"),
-                 QStringLiteral("GPU ") + index + QStringLiteral(" is using ") + percent
-                     + QStringLiteral(" percent of VRAM."),
-                 QStringLiteral("gpu-") + index, runName, now);
+    return gpuAlert(server, *fullest, holdersOf(*fullest, gpus, runs, processes), QStringLiteral("VRAM pressure"),
+                    QStringLiteral("GPU ") + QString::number(fullest->index) + QStringLiteral(" is using ") + percent
+                        + QStringLiteral(" percent of VRAM."),
+                    now);
 }
 
-// The first `count` processes, each written by `entry`, joined with ", ".
-QString processList(const QList<const ProcessStat*>& processes,
-                    qsizetype count,
-                    const std::function<QString(const ProcessStat&)>& entry)
+// The first `count` processes, each written by `entry`: the alert's entries and their texts joined with ", ".
+struct Listed {
+    QList<AlertProcessEntry> entries;
+    QString text;
+};
+
+Listed processList(const QList<const ProcessStat*>& processes,
+                   qsizetype count,
+                   const std::function<QString(const ProcessStat&)>& entry)
 {
-    QStringList entries;
-    for (qsizetype i = 0; i < std::min(count, processes.size()); ++i)
-        entries << entry(*processes[i]);
-    return entries.join(QStringLiteral(", "));
+    Listed listed;
+    QStringList texts;
+    for (qsizetype i = 0; i < std::min(count, processes.size()); ++i) {
+        texts << entry(*processes[i]);
+        listed.entries.append({processes[i]->owner, processes[i]->pid, texts.last()});
+    }
+    listed.text = texts.join(QStringLiteral(", "));
+    return listed;
+}
+
+// A process alert with the processes it lists.
+KestrovAlert listing(KestrovAlert made, const Listed& listed)
+{
+    made.processes = listed.entries;
+    return made;
 }
 
 QString pidPrefix(const ProcessStat& process)
@@ -133,14 +204,15 @@ zombieAlert(const ServerConfig& server, const QList<const ProcessStat*>& candida
     }
     if (zombies.isEmpty())
         return std::nullopt;
-    const QString list = processList(
-        zombies, listedZombies, [](const ProcessStat& process) { return pidPrefix(process) + process.executable; });
+    const Listed list = processList(zombies, listedZombies,
+                                    [](const ProcessStat& process) { return pidPrefix(process) + process.executable; });
     const qsizetype count = zombies.size();
     const QString message = QString::number(count) + QStringLiteral(" zombie process")
         + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" visible on ") + server.name
-        + QStringLiteral(": ") + list + QStringLiteral(". Check the parent process or service supervisor.");
-    return alert(server, count >= criticalZombies ? AlertSeverity::critical : AlertSeverity::warning,
-                 QStringLiteral("Zombie processes detected"), message, list, std::nullopt, now);
+        + QStringLiteral(": ") + list.text + QStringLiteral(". Check the parent process or service supervisor.");
+    return listing(alert(server, count >= criticalZombies ? AlertSeverity::critical : AlertSeverity::warning,
+                         QStringLiteral("Zombie processes detected"), message, list.text, std::nullopt, now),
+                   list);
 }
 
 std::optional<KestrovAlert>
@@ -151,14 +223,16 @@ cpuAlert(const ServerConfig& server, const QList<const ProcessStat*>& candidates
         = overLimit(candidates, limit, [](const ProcessStat& process) { return process.cpuPercent; });
     if (over.isEmpty())
         return std::nullopt;
-    const QString list = processList(over, listedRunaways, [](const ProcessStat& process) {
+    const Listed list = processList(over, listedRunaways, [](const ProcessStat& process) {
         return pidPrefix(process) + wholeNumberText(process.cpuPercent) + QStringLiteral("% ") + process.executable;
     });
     const bool critical = over.first()->cpuPercent >= ProcessLimits::criticalCPUFactor * limit;
-    return alert(
-        server, critical ? AlertSeverity::critical : AlertSeverity::warning, QStringLiteral("Process CPU runaway"),
-        QStringLiteral("CPU threshold ") + wholeNumberText(limit) + QStringLiteral("% exceeded: ") + list + u'.', list,
-        std::nullopt, now);
+    return listing(alert(server, critical ? AlertSeverity::critical : AlertSeverity::warning,
+                         QStringLiteral("Process CPU runaway"),
+                         QStringLiteral("CPU threshold ") + wholeNumberText(limit) + QStringLiteral("% exceeded: ")
+                             + list.text + u'.',
+                         list.text, std::nullopt, now),
+                   list);
 }
 
 std::optional<KestrovAlert>
@@ -169,15 +243,17 @@ memoryRunawayAlert(const ServerConfig& server, const QList<const ProcessStat*>& 
         = overLimit(candidates, limit, [](const ProcessStat& process) { return process.residentMemoryGB(); });
     if (over.isEmpty())
         return std::nullopt;
-    const QString list = processList(over, listedRunaways, [](const ProcessStat& process) {
+    const Listed list = processList(over, listedRunaways, [](const ProcessStat& process) {
         return pidPrefix(process) + fixedDecimalText(process.residentMemoryGB(), 1) + QStringLiteral(" GB ")
             + process.executable;
     });
     const bool critical = over.first()->residentMemoryGB() >= ProcessLimits::criticalMemoryFactor * limit;
-    return alert(
-        server, critical ? AlertSeverity::critical : AlertSeverity::warning, QStringLiteral("Process memory runaway"),
-        QStringLiteral("RAM threshold ") + wholeNumberText(limit) + QStringLiteral(" GB exceeded: ") + list + u'.',
-        list, std::nullopt, now);
+    return listing(alert(server, critical ? AlertSeverity::critical : AlertSeverity::warning,
+                         QStringLiteral("Process memory runaway"),
+                         QStringLiteral("RAM threshold ") + wholeNumberText(limit) + QStringLiteral(" GB exceeded: ")
+                             + list.text + u'.',
+                         list.text, std::nullopt, now),
+                   list);
 }
 
 void appendIf(QList<KestrovAlert>& alerts, std::optional<KestrovAlert> alert)
@@ -190,6 +266,7 @@ void appendIf(QList<KestrovAlert>& alerts, std::optional<KestrovAlert> alert)
 
 QList<KestrovAlert> makeAlerts(const ServerConfig& server,
                                const std::optional<TrainingRun>& run,
+                               const QList<TrainingRun>& runs,
                                const ParsedLogSignals& logSignals,
                                const QList<GPUStat>& gpus,
                                const QList<ProcessStat>& processes,
@@ -201,8 +278,8 @@ QList<KestrovAlert> makeAlerts(const ServerConfig& server,
     QList<KestrovAlert> alerts;
     for (const QString& warning : logSignals.warnings)
         alerts << alert(server, logSeverity, QStringLiteral("Log signal"), warning, warning, runName, now);
-    appendIf(alerts, temperatureAlert(server, gpus, runName, now));
-    appendIf(alerts, memoryAlert(server, gpus, runName, now));
+    appendIf(alerts, temperatureAlert(server, gpus, runs, processes, now));
+    appendIf(alerts, memoryAlert(server, gpus, runs, processes, now));
     if (server.processAnomalyAlertsEnabled)
         alerts << makeProcessAlerts(server, processes, now);
     return alerts;

@@ -23,9 +23,12 @@ namespace ThresholdAlerts {
 // Alerts from the training log's warnings, the hottest GPU (GPULimits::hotCelsius or more), the
 // fullest GPU memory (GPULimits::fullMemoryShare or more) and, when the server record enables it,
 // runaway and zombie processes, in that order. `run` is the server's primary run, if any; its name
-// goes into the log and GPU alerts.
+// goes into the log alerts. A GPU alert carries its GPU and the processes on it (GPUStat::mayHold), and names
+// of `runs` the one whose processes hold most of that GPU's memory: a process counts for its owner's run, else for
+// the run of the whole server; none when no run is on it. A process alert carries the processes it lists.
 QList<KestrovAlert> makeAlerts(const ServerConfig& server,
                                const std::optional<TrainingRun>& run,
+                               const QList<TrainingRun>& runs,
                                const ParsedLogSignals& logSignals,
                                const QList<GPUStat>& gpus,
                                const QList<ProcessStat>& processes,

@@ -179,8 +179,8 @@ Work applyRules(Work work)
         if (primary)
             work->runs = {*primary};
     }
-    work->alerts
-        = ThresholdAlerts::makeAlerts(server, primary, work->logSignals, work->gpus, work->processes, work->now);
+    work->alerts = ThresholdAlerts::makeAlerts(server, primary, work->runs, work->logSignals, work->gpus,
+                                               work->processes, work->now);
     if (work->bundle.labEvents) {
         for (const LabEvent& event : *work->bundle.labEvents)
             work->labEvents.append(event.withServerName(server.name));

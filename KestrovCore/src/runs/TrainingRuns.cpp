@@ -65,7 +65,7 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-// The server's GPU table summed up once for every run of a call.
+// A set of GPUs summed up.
 struct GPUFigures {
     double meanUtilization = 0;
     double usedGB = 0;
@@ -172,14 +172,27 @@ std::optional<QString> firstValue(const QMap<QString, QString>& map, QStringView
     return std::nullopt;
 }
 
+// The GPUs nvidia-smi placed any of `group` on; all of the server's when it placed none, as then the run may be on
+// any of them.
+QList<GPUStat> gpusOf(const QList<const ProcessStat*>& group, const QList<GPUStat>& gpus)
+{
+    QList<GPUStat> held;
+    for (const GPUStat& gpu : gpus) {
+        if (std::ranges::any_of(group, [&](const ProcessStat* process) { return gpu.holds(*process); }))
+            held.append(gpu);
+    }
+    return held.isEmpty() ? gpus : held;
+}
+
 TrainingRun makeUserRun(const ServerConfig& server,
                         const QString& owner,
                         const QList<const ProcessStat*>& group,
                         const QHash<qint64, qint64>& parents,
-                        const GPUFigures& figures,
+                        const QList<GPUStat>& gpus,
                         const QDateTime& now)
 {
     const ProcessStat& anchor = anchorOf(group, parents);
+    const GPUFigures figures = gpuFigures(gpusOf(group, gpus));
     double usedMB = 0;
     for (const ProcessStat* process : group)
         usedMB += process->gpuMemoryMB.value_or(0);
@@ -209,6 +222,7 @@ TrainingRun makeUserRun(const ServerConfig& server,
     run.modelName = firstValue(hyperparameters, u"model", u"model_name");
     run.checkpointPath = firstValue(hyperparameters, u"output_dir", u"output-dir");
     run.hyperparameters = std::move(hyperparameters);
+    run.owner = owner;
     return run;
 }
 
@@ -307,11 +321,10 @@ QList<TrainingRun> makePerUserRuns(const ServerConfig& server,
     if (owners.isEmpty())
         return {};
 
-    const GPUFigures figures = gpuFigures(gpus);
     QList<TrainingRun> runs;
     runs.reserve(owners.size());
     for (const QString& owner : owners)
-        runs.append(makeUserRun(server, owner, groups.value(owner), parents, figures, now));
+        runs.append(makeUserRun(server, owner, groups.value(owner), parents, gpus, now));
     std::stable_sort(runs.begin(), runs.end(),
                      [](const TrainingRun& a, const TrainingRun& b) { return a.gpuUtilization > b.gpuUtilization; });
     return runs;

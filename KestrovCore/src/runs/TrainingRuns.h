@@ -41,7 +41,9 @@ inline constexpr QStringView remoteFramework = u"Remote SSH";
 
 // One run per user who runs GPU work on the server (training, GPU, scheduler or notebook processes of
 // an account that is not a system one), from the processes already merged with their GPU processes.
-// Every run carries its anchor process id under anchorPIDKey. Empty when no process qualifies.
+// Every run carries its anchor process id under anchorPIDKey. A run's GPU figures (utilisation, memory total, power)
+// are those of the GPUs nvidia-smi placed its processes on, the whole server's when it placed none. Empty when no
+// process qualifies.
 QList<TrainingRun> makePerUserRuns(const ServerConfig& server,
                                    const QList<GPUStat>& gpus,
                                    const QList<ProcessStat>& processes,

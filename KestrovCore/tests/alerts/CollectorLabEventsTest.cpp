@@ -78,8 +78,8 @@ TEST(CollectorLabEvents, EachAlertGivesOneEventInOrderWithTheAlertsIdInLowerCase
     ParsedLogSignals logSignals;
     logSignals.status = RunStatus::failed;
     logSignals.warnings = {u"Exception or traceback detected"_s};
-    const QList<KestrovAlert> alerts
-        = ThresholdAlerts::makeAlerts(server, std::nullopt, logSignals, {alertGPU(1, 90, 10, 100)}, {}, alertTime());
+    const QList<KestrovAlert> alerts = ThresholdAlerts::makeAlerts(server, std::nullopt, {}, logSignals,
+                                                                   {alertGPU(1, 90, 10, 100)}, {}, alertTime());
     ASSERT_EQ(alerts.size(), 2);
 
     const QList<LabEvent> events = eventsFor(server, {}, alerts);
@@ -181,7 +181,7 @@ TEST(CollectorLabEvents, ARunawayShowsOnceAsItsAlertAndOnceAsItsOwnEvent)
                                        withCPU(alertProcess(u"gina"_s, 4242, u"python3"_s), 120),
                                        alertProcess(u"quiet"_s, 2, u"sleep"_s)};
     const QList<KestrovAlert> alerts
-        = ThresholdAlerts::makeAlerts(server, std::nullopt, {}, {}, processes, alertTime());
+        = ThresholdAlerts::makeAlerts(server, std::nullopt, {}, {}, {}, processes, alertTime());
 
     const QList<LabEvent> events = eventsFor(server, processes, alerts);
 

@@ -23,7 +23,8 @@ QList<KestrovAlert> alertsFor(const ServerConfig& server,
                               const std::optional<TrainingRun>& run = std::nullopt,
                               const ParsedLogSignals& logSignals = {})
 {
-    return ThresholdAlerts::makeAlerts(server, run, logSignals, gpus, processes, alertTime());
+    const QList<TrainingRun> runs = run ? QList{*run} : QList<TrainingRun>{};
+    return ThresholdAlerts::makeAlerts(server, run, runs, logSignals, gpus, processes, alertTime());
 }
 
 std::optional<KestrovAlert> titled(const QList<KestrovAlert>& alerts, const QString& title)
@@ -225,25 +226,103 @@ TEST(ThresholdAlerts, IdsFollowTheConditionNotThePassTime)
 {
     const ServerConfig server = alertServer();
     const QList<GPUStat> hot{alertGPU(0, 90, 0, 100)};
-    const std::optional<TrainingRun> run = runNamed(u"run-a"_s);
-    const ParsedLogSignals none;
-    const KestrovAlert first = ThresholdAlerts::makeAlerts(server, run, none, hot, {}, alertTime()).value(0);
-    const KestrovAlert later
-        = ThresholdAlerts::makeAlerts(server, run, none, {alertGPU(0, 97, 0, 100)}, {}, alertTime().addSecs(2))
-              .value(0);
+    const KestrovAlert first = alertsFor(server, hot).value(0);
+    const KestrovAlert later = ThresholdAlerts::makeAlerts(server, std::nullopt, {}, {}, {alertGPU(0, 97, 0, 100)}, {},
+                                                           alertTime().addSecs(2))
+                                   .value(0);
 
     EXPECT_EQ(first.id, keyed(u"GPU temperature high:gpu-0:"_s));
     EXPECT_EQ(later.id, first.id) << "a hotter reading of the same GPU is the same condition";
     EXPECT_EQ(later.timestamp, alertTime().addSecs(2));
 
-    const KestrovAlert otherRun
-        = ThresholdAlerts::makeAlerts(server, runNamed(u"run-b"_s), none, hot, {}, alertTime()).value(0);
+    TrainingRun otherRun = runNamed(u"run-b"_s);
+    otherRun.owner = u"bob"_s;
+    ProcessStat holder = alertProcess(u"bob"_s, 7, u"python3"_s);
+    holder.gpuMemoryMB = 10;
+    const KestrovAlert named = alertsFor(server, hot, {holder}, otherRun).value(0);
     ServerConfig otherServer = server;
     otherServer.id = QUuid::createUuid();
-    const KestrovAlert elsewhere = ThresholdAlerts::makeAlerts(otherServer, run, none, hot, {}, alertTime()).value(0);
-    EXPECT_EQ(otherRun.id, first.id) << "another run of the server became its busiest: the GPU is as hot as it was";
-    EXPECT_EQ(otherRun.runName, u"run-b"_s);
+    const KestrovAlert elsewhere = alertsFor(otherServer, hot).value(0);
+    EXPECT_EQ(named.id, first.id) << "a run came onto the GPU: the GPU is as hot as it was";
+    EXPECT_EQ(named.runName, u"run-b"_s);
     EXPECT_NE(elsewhere.id, first.id);
+}
+
+// A GPU alert names the run holding most of that GPU's memory, counting each process for its owner's run (else the
+// server's run), and carries the processes on that GPU; nvidia-smi's bus ids say which GPU a process is on.
+TEST(ThresholdAlerts, AGPUAlertNamesTheRunHoldingMostOfThatGPUsMemory)
+{
+    const auto onBus = [](GPUStat gpu, const QString& bus) {
+        gpu.busID = bus;
+        return gpu;
+    };
+    const QList<GPUStat> gpus{onBus(alertGPU(0, 40, 10'000, 80'000), u"00000000:3B:00.0"_s),
+                              onBus(alertGPU(1, 90, 78'000, 80'000), u"00000000:5E:00.0"_s)};
+    const auto holder = [](const QString& owner, qint64 pid, double memoryMB, const QString& bus) {
+        ProcessStat process = alertProcess(owner, pid, u"python3"_s);
+        process.gpuMemoryMB = memoryMB;
+        process.gpuBusID = bus;
+        return process;
+    };
+    const auto ownedRun = [](const QString& name, std::optional<QString> owner) {
+        TrainingRun run = runNamed(name);
+        run.owner = std::move(owner);
+        return run;
+    };
+    const QString gpu0 = u"00000000:3B:00.0"_s;
+    const QString gpu1 = u"00000000:5E:00.0"_s;
+    struct Case {
+        const char* name;
+        QList<ProcessStat> processes;
+        QList<TrainingRun> runs;
+        std::optional<QString> runName;
+        QList<qint64> pids;
+    };
+    const QList<Case> cases{
+        {"the filler's run, not the first run",
+         {holder(u"carol"_s, 30, 70'000, gpu0), holder(u"ada"_s, 10, 44'000, gpu1), holder(u"bob"_s, 20, 9'000, gpu1),
+          holder(u"bob"_s, 21, 9'000, gpu1)},
+         {ownedRun(u"carol · sft"_s, u"carol"_s), ownedRun(u"bob · lm"_s, u"bob"_s),
+          ownedRun(u"ada · vit"_s, u"ada"_s)},
+         u"ada · vit"_s,
+         {10, 20, 21}},
+        {"summed over a run's processes",
+         {holder(u"ada"_s, 10, 20'000, gpu1), holder(u"bob"_s, 20, 15'000, gpu1), holder(u"bob"_s, 21, 15'000, gpu1)},
+         {ownedRun(u"ada · vit"_s, u"ada"_s), ownedRun(u"bob · lm"_s, u"bob"_s)},
+         u"bob · lm"_s,
+         {10, 20, 21}},
+        {"no run on that GPU",
+         {holder(u"carol"_s, 30, 70'000, gpu0)},
+         {ownedRun(u"carol · sft"_s, u"carol"_s)},
+         std::nullopt,
+         {}},
+        {"an account without a run counts for the server's run",
+         {holder(u"dan"_s, 40, 5'000, gpu1)},
+         {ownedRun(u"gpu-lab run"_s, std::nullopt)},
+         u"gpu-lab run"_s,
+         {40}},
+        {"a process placed on no GPU may be on this one",
+         {holder(u"ada"_s, 10, 5'000, u"00000000:AF:00.0"_s)},
+         {ownedRun(u"ada · vit"_s, u"ada"_s)},
+         u"ada · vit"_s,
+         {10}},
+    };
+    for (const Case& c : cases) {
+        const QList<KestrovAlert> alerts
+            = ThresholdAlerts::makeAlerts(alertServer(), std::nullopt, c.runs, {}, gpus, c.processes, alertTime());
+        for (const QString& title : {u"GPU temperature high"_s, u"VRAM pressure"_s}) {
+            const std::optional<KestrovAlert> alert = titled(alerts, title);
+            ASSERT_TRUE(alert) << c.name;
+            EXPECT_EQ(alert->runName, c.runName) << c.name << ", " << title.toStdString();
+            EXPECT_EQ(alert->gpuIndex, 1) << c.name;
+            QList<qint64> pids;
+            for (const AlertProcessEntry& entry : alert->processes) {
+                pids.append(entry.pid);
+                EXPECT_TRUE(entry.text.isEmpty()) << "the message lists no process";
+            }
+            EXPECT_EQ(pids, c.pids) << c.name << ", " << title.toStdString();
+        }
+    }
 }
 
 // --- Processes --------------------------------------------------------------------------------------

@@ -254,7 +254,50 @@ TEST(TrainingRuns, PerUserRunCarriesTheGroupsAndTheServersFigures)
                                 {u"__anchor_pid__"_s, u"4242"_s}};
     expected.modelName = u"llama-7b"_s;
     expected.checkpointPath = u"/data/run7"_s;
+    expected.owner = u"ada"_s;
     EXPECT_EQ(runs[0], expected);
+}
+
+// A run is measured against the GPUs its processes sit on: its memory risk and its VRAM total are of those GPUs, not
+// of the server's sum, unless nvidia-smi placed none of its processes.
+TEST(TrainingRuns, PerUserRunIsMeasuredAgainstTheGPUsItsProcessesSitOn)
+{
+    const auto onBus = [](GPUStat g, const QString& bus) {
+        g.busID = bus;
+        return g;
+    };
+    const QList<GPUStat> gpus{onBus(gpu(90, 60000, 81920, 70, 350), u"00000000:3B:00.0"_s),
+                              onBus(gpu(10, 1000, 49152, 50, 120), u"00000000:5E:00.0"_s)};
+    const auto placed = [](qint64 pid, double memoryMB, std::optional<QString> bus) {
+        ProcessStat p = process(pid, u"ada"_s, ProcessKind::training, memoryMB);
+        p.gpuBusID = std::move(bus);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        QList<ProcessStat> processes;
+        double totalGB;
+        double utilization;
+        RunHealth health;
+    };
+    const QList<Case> cases{
+        {"on the H100", {placed(1, 75000, u"00000000:3B:00.0"_s)}, 80, 90, RunHealth::memoryRisk},
+        {"on the A6000", {placed(1, 30000, u"0000:5e:00.0"_s)}, 48, 10, RunHealth::healthy},
+        {"on both",
+         {placed(1, 75000, u"00000000:3B:00.0"_s), placed(2, 100, u"00000000:5E:00.0"_s)},
+         128,
+         50,
+         RunHealth::healthy},
+        {"placed nowhere", {placed(1, 75000, std::nullopt)}, 128, 50, RunHealth::healthy},
+        {"on a bus no GPU answers to", {placed(1, 75000, u"00000000:AF:00.0"_s)}, 128, 50, RunHealth::healthy},
+    };
+    for (const Case& c : cases) {
+        const QList<TrainingRun> runs = perUser(c.processes, gpus);
+        ASSERT_EQ(runs.size(), 1) << c.name;
+        EXPECT_EQ(runs[0].vramTotalGB, c.totalGB) << c.name;
+        EXPECT_EQ(runs[0].gpuUtilization, c.utilization) << c.name;
+        EXPECT_EQ(runs[0].health, c.health) << c.name;
+    }
 }
 
 TEST(TrainingRuns, PerUserModelAndCheckpointFallBackToTheSecondOptionName)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "json/JsonFields.h"
+#include "model/AlertProcessEntry.h"
 #include "model/SharedEnums.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -20,7 +22,12 @@ struct KestrovAlert {
     QString message{};
     std::optional<QString> serverName{};
     std::optional<QString> runName{};
+    // When the condition was first seen, as long as it has been seen in every pass since.
     QDateTime timestamp{};
+    // The GPU (its index on the server) a GPU alert is about.
+    std::optional<qint64> gpuIndex{};
+    // The processes a process alert lists, or those on the GPU of a GPU alert.
+    QList<AlertProcessEntry> processes{};
 
     bool operator==(const KestrovAlert&) const = default;
 
@@ -34,6 +41,8 @@ struct KestrovAlert {
         f.optional("serverName", s.serverName);
         f.optional("runName", s.runName);
         f.required("timestamp", s.timestamp);
+        f.optional("gpuIndex", s.gpuIndex);
+        f.tolerantList("processes", s.processes);
     }
     KESTROV_JSON_RECORD(KestrovAlert)
 };

@@ -53,6 +53,8 @@ struct TrainingRun {
     std::optional<StackFrame> lastStackSample{};
     std::optional<QDateTime> lastRecorderPointAt{};
     QList<RecorderLogPoint> recorderPoints{};
+    // The account whose processes make the run; none for a run of the whole server.
+    std::optional<QString> owner{};
 
     bool operator==(const TrainingRun&) const = default;
 
@@ -92,6 +94,7 @@ struct TrainingRun {
         f.optional("lastStackSample", s.lastStackSample);
         f.optional("lastRecorderPointAt", s.lastRecorderPointAt);
         f.tolerantList("recorderPoints", s.recorderPoints);
+        f.optional("owner", s.owner);
     }
     KESTROV_JSON_RECORD(TrainingRun)
 };
