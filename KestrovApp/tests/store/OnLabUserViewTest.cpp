@@ -116,11 +116,12 @@ TEST_P(OnLabUserView, TheGPUsFillerSeesItsAlertAndANeighboursRunNamedAfterItStay
     EXPECT_EQ(theirAlert->id, alert->id);
     EXPECT_EQ(theirAlert->runName, theirRun);
 
-
     for (const UserRunPassportRecord& passport : store().runPassportRecords())
         EXPECT_FALSE(passport.runName.contains(namedAfterUser)) << passport.runName.toStdString();
 
-    // The neighbour's job ends: the user hears nothing of it.
+    // The user's training ends at once: it would otherwise name the account's run for other tests of the account.
+    // Then the neighbour's job ends, and the user hears nothing of it.
+    shell(u"kill -KILL %1"_s.arg(mine));
     shellAs(neighbour, u"kill -KILL %1"_s.arg(theirs));
     ASSERT_TRUE(collectUntil([&] {
         const TrainingRun* their = runOf(store().snapshot(), otherUser);
