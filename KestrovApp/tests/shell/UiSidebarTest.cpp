@@ -100,14 +100,15 @@ TEST_F(UiSidebar, ANewSnapshotBringsItsCountsToTheRows)
     ASSERT_NE(alerts, nullptr);
     EXPECT_EQ(alerts->value().badge, std::nullopt);
 
-    // The badge counts what the viewer sees: ana's alerts, not another account's.
+    // The badge counts what the viewer sees: the alerts about ana's processes, not another account's.
     AppSnapshot snapshot = AppSnapshot::empty();
     KestrovAlert own;
-    own.title = u"Job of ana stalled"_s;
+    own.title = u"Process CPU runaway"_s;
+    own.processes = {AlertProcessEntry{u"ana"_s, 10, {}}};
     for (int i = 0; i < 3; ++i)
         snapshot.alerts.append(own);
-    KestrovAlert other;
-    other.title = u"Job of kolbe stalled"_s;
+    KestrovAlert other = own;
+    other.processes = {AlertProcessEntry{u"kolbe"_s, 11, {}}};
     snapshot.alerts.append(other);
     publish(snapshot);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alerts->value().badge.has_value(); }, 2000));
