@@ -166,10 +166,16 @@ Listed processList(const QList<const ProcessStat*>& processes,
     return listed;
 }
 
-// A process alert with the processes it lists.
-KestrovAlert listing(KestrovAlert made, const Listed& listed)
+// A process alert: the list is its subject, and it carries the processes it lists.
+KestrovAlert processAlert(const ServerConfig& server,
+                          AlertSeverity severity,
+                          const QString& title,
+                          const QString& message,
+                          const Listed& list,
+                          const QDateTime& now)
 {
-    made.processes = listed.entries;
+    KestrovAlert made = alert(server, severity, title, message, list.text, std::nullopt, now);
+    made.processes = list.entries;
     return made;
 }
 
@@ -210,9 +216,8 @@ zombieAlert(const ServerConfig& server, const QList<const ProcessStat*>& candida
     const QString message = QString::number(count) + QStringLiteral(" zombie process")
         + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" visible on ") + server.name
         + QStringLiteral(": ") + list.text + QStringLiteral(". Check the parent process or service supervisor.");
-    return listing(alert(server, count >= criticalZombies ? AlertSeverity::critical : AlertSeverity::warning,
-                         QStringLiteral("Zombie processes detected"), message, list.text, std::nullopt, now),
-                   list);
+    return processAlert(server, count >= criticalZombies ? AlertSeverity::critical : AlertSeverity::warning,
+                        QStringLiteral("Zombie processes detected"), message, list, now);
 }
 
 std::optional<KestrovAlert>
@@ -227,12 +232,10 @@ cpuAlert(const ServerConfig& server, const QList<const ProcessStat*>& candidates
         return pidPrefix(process) + wholeNumberText(process.cpuPercent) + QStringLiteral("% ") + process.executable;
     });
     const bool critical = over.first()->cpuPercent >= ProcessLimits::criticalCPUFactor * limit;
-    return listing(alert(server, critical ? AlertSeverity::critical : AlertSeverity::warning,
-                         QStringLiteral("Process CPU runaway"),
-                         QStringLiteral("CPU threshold ") + wholeNumberText(limit) + QStringLiteral("% exceeded: ")
-                             + list.text + u'.',
-                         list.text, std::nullopt, now),
-                   list);
+    return processAlert(
+        server, critical ? AlertSeverity::critical : AlertSeverity::warning, QStringLiteral("Process CPU runaway"),
+        QStringLiteral("CPU threshold ") + wholeNumberText(limit) + QStringLiteral("% exceeded: ") + list.text + u'.',
+        list, now);
 }
 
 std::optional<KestrovAlert>
@@ -248,12 +251,10 @@ memoryRunawayAlert(const ServerConfig& server, const QList<const ProcessStat*>& 
             + process.executable;
     });
     const bool critical = over.first()->residentMemoryGB() >= ProcessLimits::criticalMemoryFactor * limit;
-    return listing(alert(server, critical ? AlertSeverity::critical : AlertSeverity::warning,
-                         QStringLiteral("Process memory runaway"),
-                         QStringLiteral("RAM threshold ") + wholeNumberText(limit) + QStringLiteral(" GB exceeded: ")
-                             + list.text + u'.',
-                         list.text, std::nullopt, now),
-                   list);
+    return processAlert(
+        server, critical ? AlertSeverity::critical : AlertSeverity::warning, QStringLiteral("Process memory runaway"),
+        QStringLiteral("RAM threshold ") + wholeNumberText(limit) + QStringLiteral(" GB exceeded: ") + list.text + u'.',
+        list, now);
 }
 
 void appendIf(QList<KestrovAlert>& alerts, std::optional<KestrovAlert> alert)
