@@ -60,8 +60,9 @@ public:
         {
             const QMutexLocker lock(&m_mutex);
             ++m_counts[step];
-            if (!remoteInput && stepOf(command) != Step::retention)
-                m_commands << command;
+            // A retention script whose input is its mark alone appends nothing when run again.
+            if (stepOf(command) != Step::retention || (remoteInput && !remoteInput->contains(u'\n')))
+                m_last[step] = {command, remoteInput};
         }
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
@@ -103,18 +104,22 @@ public:
         return std::accumulate(byStep.begin(), byStep.end(), 0);
     }
 
-    // The commands without input the runner was given since the last call, but the retention
-    // appends (the ones a benchmark may run again without writing to the server).
-    QStringList takeCommands()
+    // A command and its input.
+    using Sent = std::pair<QString, std::optional<QString>>;
+
+    // The last command of each step with its input that a benchmark may run again without writing to
+    // the server (of the retention's, one with nothing to append); an empty command for a step that
+    // gave none.
+    std::array<Sent, stepNames.size()> lastCommands() const
     {
         const QMutexLocker lock(&m_mutex);
-        return std::exchange(m_commands, {});
+        return m_last;
     }
 
 private:
     std::shared_ptr<const TelemetryCommandRunning> m_inner;
     mutable QMutex m_mutex;
-    mutable QStringList m_commands;
+    mutable std::array<Sent, stepNames.size()> m_last{};
     mutable std::array<int, stepNames.size()> m_counts{};
     mutable std::array<QList<double>, stepNames.size()> m_seconds{};
     mutable int m_failures = 0;

@@ -3,9 +3,11 @@
 // accounts when run as root, else the current user), four stand-in trainings writing logs (of four
 // accounts as root), and an idle GPU holder registered with the stand-in nvidia-smi. The collector runs
 // its passes every 2 s (a pass that outlasts the period starts the next at once, as the store's refresh
-// loop does) for the given seconds (first argument, 60 unless told); then, in the same run, a bare
-// baseline: one ssh session that every 2 s runs the least a monitor must read (nvidia-smi for the GPUs
+// loop does) for the given seconds (first argument, 60 unless told), in turns with a bare baseline for
+// as long: one ssh session that every 2 s runs the least a monitor must read (nvidia-smi for the GPUs
 // and their compute apps, ps of every process, ss of the sockets, a tail of each training's log).
+// Then, as a profile, each step's command and two that read nothing run again alone, for the server
+// CPU each costs.
 //
 // Server CPU is everything a listener's sessions ran: the utime, stime, cutime and cstime of every
 // process below the lab's sshd listener (the program's) and its bare listener (the baseline), and the
@@ -15,6 +17,7 @@
 #include "CountingRunner.h"
 #include "LabBench.h"
 #include "LabGPURegistration.h"
+#include "collection/TelemetryCommand.h"
 #include "collector/RemoteTelemetryCollector.h"
 #include "concurrent/WaitForResult.h"
 #include "model/StableID.h"
@@ -47,6 +50,7 @@ constexpr double periodSeconds = 2.0;
 constexpr int sleepersPerAccount = 500;
 constexpr int burstersPerAccount = 60;
 constexpr int trainings = 4;
+constexpr int turns = 6;
 
 QString labValue(const char* name)
 {
@@ -280,6 +284,27 @@ QList<double> everyPeriod(double seconds, Pass pass)
     return walls;
 }
 
+// What a listener's sessions cost over the turns of one side: the wall time of each pass or round,
+// and the server CPU and seconds of all its turns.
+struct Window {
+    QList<double> walls;
+    double cpuSeconds = 0;
+    double seconds = 0;
+
+    template <typename Pass>
+    void measure(qint64 listener, double turnSeconds, Pass pass)
+    {
+        const double before = listenerCPUSeconds(listener);
+        QElapsedTimer clock;
+        clock.start();
+        walls << everyPeriod(turnSeconds, pass);
+        seconds += clock.nsecsElapsed() / 1e9;
+        cpuSeconds += listenerCPUSeconds(listener) - before;
+    }
+
+    double cpuPercent() const { return 100.0 * cpuSeconds / seconds; }
+};
+
 // The bare baseline: one ssh session to the lab's bare door whose loop reads one round each time it is
 // given a line, and says when it is done.
 class BareSession {
@@ -349,6 +374,30 @@ private:
     QByteArray m_buffer;
 };
 
+// Where the server's CPU goes: each step's last command, and two that read nothing (the session's own
+// framing alone, and with the login shell every command runs in), run `repeats` times one after another
+// while the server stays busy, as milliseconds of the server's CPU per run.
+QList<std::pair<QString, double>> serverCPUProfile(CountingRunner& runner, const ServerConfig& server, qint64 listener)
+{
+    constexpr int repeats = 10;
+    QList<std::pair<QString, CountingRunner::Sent>> probes{
+        {QStringLiteral("framing"), {QStringLiteral(":"), std::nullopt}},
+        {QStringLiteral("login_shell"), {telemetryCommandLine(QStringLiteral(":"), false, false, 60), std::nullopt}}};
+    const auto last = runner.lastCommands();
+    for (size_t s = 0; s < stepNames.size(); ++s) {
+        if (!last[s].first.isEmpty())
+            probes.append({QLatin1String(stepNames[s]), last[s]});
+    }
+    QList<std::pair<QString, double>> profile;
+    for (const auto& [name, sent] : probes) {
+        const double before = listenerCPUSeconds(listener);
+        for (int i = 0; i < repeats; ++i)
+            waitForResult(runner.runAsync(sent.first, server, 60, std::nullopt, sent.second));
+        profile.append({name, 1000.0 * (listenerCPUSeconds(listener) - before) / repeats});
+    }
+    return profile;
+}
+
 double loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -390,27 +439,26 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; ++i)
         pass();
     timing->takeSeconds();
-    const double serverBefore = listenerCPUSeconds(listener);
-    QElapsedTimer window;
-    window.start();
-    const QList<double> passes = everyPeriod(seconds, pass);
-    const double passWindow = window.nsecsElapsed() / 1e9;
-    const double serverCPU = listenerCPUSeconds(listener) - serverBefore;
-    const auto steps = timing->takeSeconds();
-    const int processesDuring = BusyServer::processCount();
-
     BareSession bare(busy.logs(), lab.homeFile(QStringLiteral("bare_known_hosts")));
     bare.round();
-    const double bareBefore = listenerCPUSeconds(bareListener);
-    window.restart();
-    const QList<double> rounds = everyPeriod(seconds, [&] { bare.round(); });
-    const double bareWindow = window.nsecsElapsed() / 1e9;
-    const double bareCPU = listenerCPUSeconds(bareListener) - bareBefore;
+    // The program's passes and the bare rounds take turns, so that both meet the server as busy as
+    // the other did: its bursts and the machine's other work change from one minute to the next.
+    Window program;
+    Window baseline;
+    for (int turn = 0; turn < turns; ++turn) {
+        program.measure(listener, seconds / turns, pass);
+        baseline.measure(bareListener, seconds / turns, [&] { bare.round(); });
+    }
+    const QList<double>& passes = program.walls;
+    const QList<double>& rounds = baseline.walls;
+    const auto steps = timing->takeSeconds();
+    const int processesDuring = BusyServer::processCount();
+    const auto profile = serverCPUProfile(*timing, server, listener);
 
     const double passWall = median(passes);
     const double bareWall = median(rounds);
-    const double serverPercent = 100.0 * serverCPU / passWindow;
-    const double barePercent = 100.0 * bareCPU / bareWindow;
+    const double serverPercent = program.cpuPercent();
+    const double barePercent = baseline.cpuPercent();
     print("busy_processes", processesDuring, 0);
     print("busy_runs", static_cast<double>(runsSeen), 0);
     print("busy_passes", passes.size(), 0);
@@ -425,6 +473,8 @@ int main(int argc, char** argv)
     }
     print("busy_command_failures", timing->failures(), 0);
     print("busy_server_cpu_pct", serverPercent, 1);
+    for (const auto& [name, milliseconds] : profile)
+        print(qPrintable(QStringLiteral("busy_profile_%1_cpu_ms").arg(name)), milliseconds, 1);
     print("bare_rounds", rounds.size(), 0);
     print("bare_pass_wall_s", bareWall, 3);
     print("bare_server_cpu_pct", barePercent, 1);

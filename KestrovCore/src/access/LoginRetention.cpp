@@ -166,53 +166,63 @@ QString retentionInput(const QList<RetentionLine>& lines, const QString& mark)
     return input.join(u'\n');
 }
 
+// Every pass runs the script, mostly with nothing to append: then it starts two processes, the cat
+// that reads its input and the du that measures the folder. The folders are made only when missing,
+// the day files are listed by the shell (a glob sorts as sort does), and the size measured last is the
+// one reported, since nothing was deleted after it.
 QString retentionScript(qint64 capBytes, const QString& mark)
 {
-    const QString folderSize = QStringLiteral("$( { du -sb \"$DIR\" 2>/dev/null || du -sk \"$DIR\" 2>/dev/null | awk "
-                                              "'{print $1*1024}'; } | awk '{print $1}')");
-    const QString dayFiles = QStringLiteral("ls -1 \"$DIR\"/[0-9]*.ndjson 2>/dev/null");
     const QStringList script{
         // The day files copy lines of root-only logs: only the account that writes them may read them.
         QStringLiteral("umask 077"),
         QStringLiteral("DIR=") + ShellQuote::quoted(QStringView(retentionSystemFolder)),
         // The shared parent keeps the usual mode: the run recorder's folder lives beside the day files.
-        QStringLiteral("(umask 022; mkdir -p \"${DIR%/*}\") 2>/dev/null"),
-        QStringLiteral("if ! mkdir -p \"$DIR\" 2>/dev/null || [ ! -w \"$DIR\" ]; then"),
+        QStringLiteral("[ -d \"${DIR%/*}\" ] || (umask 022; mkdir -p \"${DIR%/*}\") 2>/dev/null"),
+        QStringLiteral("if ! { [ -d \"$DIR\" ] || mkdir -p \"$DIR\" 2>/dev/null; } || [ ! -w \"$DIR\" ]; then"),
         QStringLiteral("  DIR=\"$HOME/.oriv-danth/traffic\""),
-        QStringLiteral("  mkdir -p \"$DIR\" 2>/dev/null"),
+        QStringLiteral("  [ -d \"$DIR\" ] || mkdir -p \"$DIR\" 2>/dev/null"),
         QStringLiteral("fi"),
         QStringLiteral("if [ ! -w \"$DIR\" ]; then"),
         QStringLiteral("  printf '%s\\n' '") + deniedMarker + u'\'',
         QStringLiteral("  exit 0"),
         QStringLiteral("fi"),
-        QStringLiteral("TODAY=\"$DIR/$(date -u +%Y-%m-%d).ndjson\""),
         QStringLiteral("APPENDED=0"),
         // Whatever comes before the mark is no record: a sudo password that sudo did not need to read.
         QStringLiteral("while IFS= read -r LINE; do [ \"$LINE\" = ") + ShellQuote::quoted(mark)
             + QStringLiteral(" ] && break; done"),
         QStringLiteral("PAYLOAD=$(cat)"),
         QStringLiteral("if [ -n \"$PAYLOAD\" ]; then"),
+        QStringLiteral("  TODAY=\"$DIR/$(date -u +%Y-%m-%d).ndjson\""),
         QStringLiteral("  # Count the lines about to be appended; none count when the append fails."),
         QStringLiteral("  APPENDED=$(printf '%s' \"$PAYLOAD\" | grep -c '^.' || echo 0)"),
         QStringLiteral("  printf '%s\\n' \"$PAYLOAD\" >> \"$TODAY\" || APPENDED=0"),
         QStringLiteral("fi"),
         QStringLiteral("CAP=") + QString::number(capBytes),
         QStringLiteral("EVICTED=\"\""),
+        QStringLiteral("shopt -s nullglob"),
+        // The folder's bytes, from du -sb, else its kibibytes from du -sk; empty when neither tells.
+        QStringLiteral("kestrov_size() {"),
+        QStringLiteral("  SIZE=$(du -sb \"$DIR\" 2>/dev/null); SIZE=${SIZE%%[[:space:]]*}"),
+        QStringLiteral("  case $SIZE in ''|*[!0-9]*) SIZE=$(du -sk \"$DIR\" 2>/dev/null); SIZE=${SIZE%%[[:space:]]*}"),
+        QStringLiteral("    case $SIZE in ''|*[!0-9]*) SIZE= ;; *) SIZE=$((SIZE * 1024)) ;; esac ;;"),
+        QStringLiteral("  esac"),
+        QStringLiteral("}"),
         QStringLiteral("while :; do"),
-        QStringLiteral("  TOTAL=") + folderSize,
-        QStringLiteral("  [ -z \"$TOTAL\" ] && break"),
-        QStringLiteral("  [ \"$TOTAL\" -le \"$CAP\" ] && break"),
-        QStringLiteral("  OLDEST=$(") + dayFiles + QStringLiteral(" | sort | head -1)"),
-        QStringLiteral("  [ -z \"$OLDEST\" ] && break"),
-        QStringLiteral("  EVICTED=$(basename \"$OLDEST\" .ndjson)"),
-        QStringLiteral("  rm -f \"$OLDEST\""),
+        QStringLiteral("  kestrov_size"),
+        QStringLiteral("  [ -z \"$SIZE\" ] && break"),
+        QStringLiteral("  [ \"$SIZE\" -le \"$CAP\" ] && break"),
+        QStringLiteral("  DAYS=(\"$DIR\"/[0-9]*.ndjson)"),
+        QStringLiteral("  [ \"${#DAYS[@]}\" -eq 0 ] && break"),
+        QStringLiteral("  EVICTED=${DAYS[0]##*/}; EVICTED=${EVICTED%.ndjson}"),
+        QStringLiteral("  rm -f \"${DAYS[0]}\""),
         QStringLiteral("done"),
-        QStringLiteral("SIZE=") + folderSize,
-        QStringLiteral("COUNT=$(") + dayFiles + QStringLiteral(" | wc -l | awk '{print $1}')"),
-        QStringLiteral("OLDEST_DAY=$(") + dayFiles
-            + QStringLiteral(" | sort | head -1 | xargs -I{} basename {} .ndjson)"),
-        QStringLiteral("NEWEST_DAY=$(") + dayFiles
-            + QStringLiteral(" | sort | tail -1 | xargs -I{} basename {} .ndjson)"),
+        QStringLiteral("DAYS=(\"$DIR\"/[0-9]*.ndjson)"),
+        QStringLiteral("COUNT=${#DAYS[@]}"),
+        QStringLiteral("OLDEST_DAY=; NEWEST_DAY="),
+        QStringLiteral("if [ \"$COUNT\" -gt 0 ]; then"),
+        QStringLiteral("  OLDEST_DAY=${DAYS[0]##*/}; OLDEST_DAY=${OLDEST_DAY%.ndjson}"),
+        QStringLiteral("  NEWEST_DAY=${DAYS[COUNT - 1]##*/}; NEWEST_DAY=${NEWEST_DAY%.ndjson}"),
+        QStringLiteral("fi"),
         QStringLiteral("printf '%s\\n' '") + reportMarker + u'\'',
         QStringLiteral("printf 'path=%s\\n' \"$DIR\""),
         QStringLiteral("printf 'size=%s\\n' \"${SIZE:-0}\""),

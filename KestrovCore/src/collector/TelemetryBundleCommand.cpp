@@ -75,8 +75,29 @@ QString processTableLine(qint64 rows, const QString& passToken)
                        + passToken + QStringLiteral(" -v self=$$ '") + ownRows);
 }
 
-// The CPU_THERMAL, DISK_IO and LOADAVG sections, each with its marker line.
-QStringList sensorLines()
+// Two copies of the kernel's disk counters a second apart, between the DISK_IO delimiter lines. Both
+// are read by the shell itself (a cat each was two processes a pass) before either is printed, so the
+// interval stays the second whatever holds the printing up.
+const QString diskSample = QStringLiteral(
+    "{ mapfile -t kestrov_d0 < /proc/diskstats; sleep 1; mapfile -t kestrov_d1 < /proc/diskstats; "
+    "echo '---DPRE---'; [ ${#kestrov_d0[@]} -gt 0 ] && printf '%s\\n' \"${kestrov_d0[@]}\"; echo '---DMID---'; "
+    "[ ${#kestrov_d1[@]} -gt 0 ] && printf '%s\\n' \"${kestrov_d1[@]}\"; echo '---DEND---'; } 2>/dev/null");
+
+// The bundle's first line: the disk sample starts beside the rest of the bundle, on a descriptor of its
+// own, so that its second of waiting overlaps the GPU and process reads instead of following them.
+const QString diskSampleStart
+    = QStringLiteral("{ exec {kestrov_disk}< <(") + diskSample + QStringLiteral("); } 2>/dev/null || kestrov_disk=");
+
+// Where the disk sample started beside the bundle, its text once it has ended; else the sample taken now.
+const QString diskSampleRead
+    = QStringLiteral(
+          "if [ -n \"$kestrov_disk\" ]; then mapfile -t -u \"$kestrov_disk\" kestrov_dio; exec {kestrov_disk}<&-; "
+          "[ ${#kestrov_dio[@]} -gt 0 ] && printf '%s\\n' \"${kestrov_dio[@]}\"; else ")
+    + diskSample + QStringLiteral("; fi 2>/dev/null || true");
+
+// The CPU_THERMAL, DISK_IO and LOADAVG sections, each with its marker line; `disk` prints the DISK_IO
+// section's text.
+QStringList sensorLines(const QString& disk)
 {
     return {
         markerLine(TelemetrySection::cpuThermal),
@@ -85,10 +106,7 @@ QStringList sensorLines()
                        "read -r v < \"$z/temp\"; [ -n \"$t\" ] && [ -n \"$v\" ] && "
                        "printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true"),
         markerLine(TelemetrySection::diskIO),
-        // The kernel's files are read by the shell itself, as above: a cat each was three processes a pass.
-        QStringLiteral("{ echo '---DPRE---'; mapfile -t d < /proc/diskstats && [ ${#d[@]} -gt 0 ] && printf '%s\\n' "
-                       "\"${d[@]}\"; echo '---DMID---'; sleep 1; mapfile -t d < /proc/diskstats && [ ${#d[@]} -gt 0 ] "
-                       "&& printf '%s\\n' \"${d[@]}\"; echo '---DEND---'; } 2>/dev/null || true"),
+        disk,
         markerLine(TelemetrySection::loadAvg),
         QStringLiteral("{ read -r l < /proc/loadavg && printf '%s\\n' \"$l\"; } 2>/dev/null || true"),
     };
@@ -101,6 +119,7 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
     const qint64 rows = std::clamp(server.processLimit, minimumProcessRows, maximumProcessRows);
     QStringList lines{
         markerTokenLine(),
+        diskSampleStart,
         markerLine(TelemetrySection::gpu),
         QStringLiteral("command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi "
                        "--query-gpu=index,name,utilization.gpu,memory.used,memory.total,temperature.gpu,"
@@ -112,7 +131,7 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
         markerLine(TelemetrySection::processes),
         processTableLine(rows, passToken),
     };
-    lines << sensorLines();
+    lines << sensorLines(diskSampleRead);
     lines << markerLine(TelemetrySection::log);
     const QString logPath
         = server.logPaths.isEmpty() ? QString() : TextRules::trimmed(server.logPaths.first()).toString();
@@ -127,7 +146,7 @@ QString telemetryBundleCommand(const ServerConfig& server, const QString& passTo
 
 QString sensorsCommand()
 {
-    return (QStringList{markerTokenLine()} << sensorLines()).join(u'\n');
+    return (QStringList{markerTokenLine()} << sensorLines(diskSample + QStringLiteral(" || true"))).join(u'\n');
 }
 
 QSet<qint64> passProcessIDs(QStringView processesSection, QStringView passToken)

@@ -45,7 +45,8 @@ QString networkScript()
         markerPrintLine(networkSectionMarker(NetworkSection::ip)),
         QStringLiteral("command -v ip >/dev/null 2>&1 && ip -brief address 2>/dev/null || true"),
         markerPrintLine(networkSectionMarker(NetworkSection::dev)),
-        QStringLiteral("cat /proc/net/dev 2>/dev/null || true"),
+        // Read by the shell itself: a cat was two processes a pass.
+        QStringLiteral("{ mapfile -t n < /proc/net/dev && printf '%s\\n' \"${n[@]}\"; } 2>/dev/null || true"),
         markerPrintLine(networkSectionMarker(NetworkSection::ss)),
         QStringLiteral("command -v ss >/dev/null 2>&1 && ss -H -tunap 2>/dev/null || true"),
     }

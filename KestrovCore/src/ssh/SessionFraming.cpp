@@ -32,7 +32,8 @@ std::optional<qint64> size(const QByteArray& field, qint64 most)
 // and a session that ends within it runs nothing. The input then reaches the command through a pipe
 // of its own, so the command can never read the next request. Each stream passes through head,
 // which ends a flooding command with SIGPIPE one byte past the limit, rather than the server's disk
-// filling. When head cannot write the session's files (a full temporary folder), the loop answers
+// filling. One wc measures both files (a process each was a tenth of what the loop cost a command).
+// When head cannot write the session's files (a full temporary folder), the loop answers
 // "<nonce> full" in place of a cut answer. The session's folder goes with the loop however it ends:
 // at the end of its input, or on a hang-up, an interrupt, a termination or a write to a connection
 // that has gone (SIGPIPE, which would otherwise end the shell on the spot), the traps being set before
@@ -60,7 +61,7 @@ RemoteTimeLimit::RemoteCommand loopCommand(const QByteArray& readyNonce, qint64 
               "| { head -c %2 >\"$d/e\" || echo F >&4; }; } 3>&1 "
               "| { head -c %2 >\"$d/o\" || echo F >&4; }; } 4>&1 ); "
               "case $r in *F*) echo \"$n full\"; continue ;; esac; [ -n \"$r\" ] || r=255; "
-              "echo \"$n $r $(wc -c <\"$d/o\") $(wc -c <\"$d/e\")\"; cat \"$d/o\" \"$d/e\"; "
+              "set -- $(cd \"$d\" && wc -c o e); echo \"$n $r $1 $3\"; cat \"$d/o\" \"$d/e\"; "
               "done")
               .arg(QString::fromLatin1(readyNonce))
               .arg(limitBytes + 1)

@@ -2,6 +2,7 @@
 // standard input after a mark, so that a real shell gives it back byte for byte and no command line
 // holds it, split under a budget), the report parser, and the step over a fake runner: only new or changed events go
 // out, failures keep them for the next pass.
+#include "TestFiles.h"
 #include "support/FakeRunner.h"
 #include "support/RunnerTestSupport.h"
 #include "support/ShellProbe.h"
@@ -12,6 +13,7 @@
 #include "secrets/InMemorySecretStore.h"
 #include "text/ShellQuote.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -202,6 +204,43 @@ TEST(RetentionScript, ReadsThePayloadFromItsInputAfterTheMarkAndHoldsNoneOfIt)
     ShellProbe probe;
     const ShellProbe::Outcome syntax = probe.run(u"bash -n -c "_s + ShellQuote::quoted(script), {});
     EXPECT_EQ(syntax.exitCode, 0) << syntax.error.toStdString();
+}
+
+// A pass with nothing to append, the common one, starts two processes: the cat that reads the input
+// and the du that measures the folder; the day files are counted and named by the shell itself. Every
+// tool the script may call is a stand-in here that notes its name and runs the real one.
+TEST(RetentionScript, WithNothingToAppendStartsOnlyCatAndDuAndReportsTheFolder)
+{
+    ShellProbe probe;
+    const QString folder = probe.folder() + u"/traffic"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* day : {"2026-12-16.ndjson", "2026-12-01.ndjson", "2026-12-09.ndjson"})
+        ASSERT_TRUE(test::writeFile(folder + u'/' + QLatin1String(day), "{}\n"));
+    ASSERT_TRUE(test::writeFile(folder + u"/notes.txt"_s, "not a day\n"));
+    QString standIns;
+    for (const char* tool :
+         {"mkdir", "date", "grep", "du", "awk", "ls", "sort", "head", "tail", "basename", "rm", "wc", "xargs", "cat"})
+        standIns += QStringLiteral("%1() { echo %1 >> \"$CALLS\"; command %1 \"$@\"; }\n").arg(QLatin1String(tool));
+    const QString mark = u"0123456789abcdef0123456789abcdef"_s;
+    const QString script
+        = retentionScript(1 << 20, mark)
+              .replace(ShellQuote::quoted(u"/var/lib/oriv-danth/traffic"_s), ShellQuote::quoted(folder));
+
+    const ShellProbe::Outcome outcome = probe.run(u"CALLS="_s + ShellQuote::quoted(probe.folder() + u"/calls"_s)
+                                                      + u" bash -c "_s + ShellQuote::quoted(standIns + script),
+                                                  {}, {}, retentionInput({}, mark));
+
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
+    const std::optional<RetentionStats> report = parseRetentionOutput(outcome.output);
+    ASSERT_TRUE(report) << outcome.output.toStdString();
+    EXPECT_EQ(report->path, folder);
+    EXPECT_EQ(report->dayFileCount, 3);
+    EXPECT_EQ(report->oldestDay, u"2026-12-01"_s);
+    EXPECT_EQ(report->newestDay, u"2026-12-16"_s);
+    EXPECT_GT(report->sizeBytes, 0);
+    EXPECT_EQ(report->appendedThisCycle, 0);
+    EXPECT_EQ(report->lastEvictedDay, std::nullopt);
+    EXPECT_EQ(QString::fromUtf8(test::readAll(probe.folder() + u"/calls"_s)), u"cat\ndu\n"_s);
 }
 
 struct HostileInputCase {

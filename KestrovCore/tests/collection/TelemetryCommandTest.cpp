@@ -28,34 +28,46 @@ using kestrov::test::ShellProbe;
 
 namespace {
 
-const QString scriptWithoutLog = QStringLiteral(
-    "if [ \"$SRANDOM\" != \"$SRANDOM\" ]; then printf -v kestrov_mark '%08x%08x%08x%08x' \"$SRANDOM\" "
-    "\"$SRANDOM\" \"$SRANDOM\" \"$SRANDOM\"; else kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | "
-    "tr -d ' \\n'); fi\n"
-    "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU__' \"$kestrov_mark\"\n"
-    "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,"
-    "memory.total,temperature.gpu,power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
-    "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate,pci.bus_id "
-    "--format=csv,noheader,nounits || true\n"
-    "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU_PROCESSES__' \"$kestrov_mark\"\n"
-    "kestrov_gpu=$(command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-compute-apps=pid,process_name,"
-    "used_memory,gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || true); [ -z \"$kestrov_gpu\" ] || "
-    "printf '%s\\n' \"$kestrov_gpu\"\n"
-    "printf '\\n%s %s\\n' '__KESTROV_SECTION_PROCESSES__' \"$kestrov_mark\"\n"
-    "printf '%s\\n' \"$kestrov_gpu\" | { (ps -eo pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,"
-    "comm:15=,args= --sort=-pcpu 2>/dev/null || ps -axo pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= "
-    "2>/dev/null || true) | awk 'BEGIN { while ((getline l < \"/dev/fd/3\") > 0) if (split(l, f, \",\") && "
-    "f[1] ~ /^ *[0-9]+ *$/) held[f[1] + 0] = 1 } NR <= 300 || ($1 in held)'; } 3<&0\n"
-    "printf '\\n%s %s\\n' '__KESTROV_SECTION_CPU_THERMAL__' \"$kestrov_mark\"\n"
-    "for z in /sys/class/thermal/thermal_zone*; do t=; v=; read -r t < \"$z/type\"; read -r v < \"$z/temp\"; "
-    "[ -n \"$t\" ] && [ -n \"$v\" ] && printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true\n"
-    "printf '\\n%s %s\\n' '__KESTROV_SECTION_DISK_IO__' \"$kestrov_mark\"\n"
-    "{ echo '---DPRE---'; mapfile -t d < /proc/diskstats && [ ${#d[@]} -gt 0 ] && printf '%s\\n' \"${d[@]}\"; "
-    "echo '---DMID---'; sleep 1; mapfile -t d < /proc/diskstats && [ ${#d[@]} -gt 0 ] && printf '%s\\n' "
-    "\"${d[@]}\"; echo '---DEND---'; } 2>/dev/null || true\n"
-    "printf '\\n%s %s\\n' '__KESTROV_SECTION_LOADAVG__' \"$kestrov_mark\"\n"
-    "{ read -r l < /proc/loadavg && printf '%s\\n' \"$l\"; } 2>/dev/null || true\n"
-    "printf '\\n%s %s\\n' '__KESTROV_SECTION_LOG__' \"$kestrov_mark\"");
+const QString diskSample = QStringLiteral(
+    "{ mapfile -t kestrov_d0 < /proc/diskstats; sleep 1; mapfile -t kestrov_d1 < /proc/diskstats; "
+    "echo '---DPRE---'; [ ${#kestrov_d0[@]} -gt 0 ] && printf '%s\\n' \"${kestrov_d0[@]}\"; echo '---DMID---'; "
+    "[ ${#kestrov_d1[@]} -gt 0 ] && printf '%s\\n' \"${kestrov_d1[@]}\"; echo '---DEND---'; } 2>/dev/null");
+
+const QString scriptWithoutLog
+    = QStringLiteral(
+          "if [ \"$SRANDOM\" != \"$SRANDOM\" ]; then printf -v kestrov_mark '%08x%08x%08x%08x' \"$SRANDOM\" "
+          "\"$SRANDOM\" \"$SRANDOM\" \"$SRANDOM\"; else kestrov_mark=$(od -An -N16 -tx1 /dev/urandom 2>/dev/null | "
+          "tr -d ' \\n'); fi\n"
+          "{ exec {kestrov_disk}< <(")
+    + diskSample
+    + QStringLiteral(
+          "); } 2>/dev/null || kestrov_disk=\n"
+          "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU__' \"$kestrov_mark\"\n"
+          "command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-gpu=index,name,utilization.gpu,memory.used,"
+          "memory.total,temperature.gpu,power.draw,power.limit,fan.speed,clocks.current.sm,clocks.current.memory,"
+          "ecc.errors.uncorrected.aggregate.total,pcie.link.gen.current,pcie.link.width.current,pstate,pci.bus_id "
+          "--format=csv,noheader,nounits || true\n"
+          "printf '\\n%s %s\\n' '__KESTROV_SECTION_GPU_PROCESSES__' \"$kestrov_mark\"\n"
+          "kestrov_gpu=$(command -v nvidia-smi >/dev/null 2>&1 && nvidia-smi --query-compute-apps=pid,process_name,"
+          "used_memory,gpu_bus_id --format=csv,noheader,nounits 2>/dev/null || true); [ -z \"$kestrov_gpu\" ] || "
+          "printf '%s\\n' \"$kestrov_gpu\"\n"
+          "printf '\\n%s %s\\n' '__KESTROV_SECTION_PROCESSES__' \"$kestrov_mark\"\n"
+          "printf '%s\\n' \"$kestrov_gpu\" | { (ps -eo pid=,ppid=,user:32=,stat:8=,pcpu:8=,pmem:6=,etime:16=,rss:12=,"
+          "comm:15=,args= --sort=-pcpu 2>/dev/null || ps -axo "
+          "pid=,ppid=,user=,stat=,%cpu=,%mem=,etime=,rss=,comm=,command= "
+          "2>/dev/null || true) | awk 'BEGIN { while ((getline l < \"/dev/fd/3\") > 0) if (split(l, f, \",\") && "
+          "f[1] ~ /^ *[0-9]+ *$/) held[f[1] + 0] = 1 } NR <= 300 || ($1 in held)'; } 3<&0\n"
+          "printf '\\n%s %s\\n' '__KESTROV_SECTION_CPU_THERMAL__' \"$kestrov_mark\"\n"
+          "for z in /sys/class/thermal/thermal_zone*; do t=; v=; read -r t < \"$z/type\"; read -r v < \"$z/temp\"; "
+          "[ -n \"$t\" ] && [ -n \"$v\" ] && printf '%s\\t%s\\n' \"$t\" \"$v\"; done 2>/dev/null || true\n"
+          "printf '\\n%s %s\\n' '__KESTROV_SECTION_DISK_IO__' \"$kestrov_mark\"\n"
+          "if [ -n \"$kestrov_disk\" ]; then mapfile -t -u \"$kestrov_disk\" kestrov_dio; exec {kestrov_disk}<&-; "
+          "[ ${#kestrov_dio[@]} -gt 0 ] && printf '%s\\n' \"${kestrov_dio[@]}\"; else ")
+    + diskSample
+    + QStringLiteral("; fi 2>/dev/null || true\n"
+                     "printf '\\n%s %s\\n' '__KESTROV_SECTION_LOADAVG__' \"$kestrov_mark\"\n"
+                     "{ read -r l < /proc/loadavg && printf '%s\\n' \"$l\"; } 2>/dev/null || true\n"
+                     "printf '\\n%s %s\\n' '__KESTROV_SECTION_LOG__' \"$kestrov_mark\"");
 
 ServerConfig server(QList<QString> logPaths = {}, qint64 processLimit = 300)
 {
@@ -342,6 +354,34 @@ TEST(TelemetryBundleCommand, TheThermalLineGivesARowPerZoneWithBothValues)
 
     EXPECT_EQ(outcome.output, u"x86_pkg_temp\t45000\niwlwifi_1\t38000\n"_s);
     EXPECT_TRUE(outcome.calls.isEmpty()) << "no cat ran";
+}
+
+// The disk sample's second of waiting runs beside the GPU and process reads: ps, here a stand-in that
+// waits for the sample's sleep, sees it start, and the two copies taken around that sleep come out
+// whole between their delimiter lines.
+TEST(TelemetryBundleCommand, TheDiskSampleRunsBesideTheProcessTable)
+{
+    ShellProbe probe;
+    ASSERT_TRUE(test::writeFile(probe.folder() + u"/diskstats"_s, "   8       0 sda 10 0 100 5 20 0 200 7 0 9 12\n"));
+    ASSERT_TRUE(
+        test::writeFile(probe.folder() + u"/diskstats.later"_s,
+                        "   8       0 sda 12 0 140 5 21 0 260 7 0 9 12\n 259 0 nvme0n1 1 0 8 1 0 0 0 0 0 1 1\n"));
+    const QString standIns
+        = u"nvidia-smi() { :; }\n"
+          "sleep() { cp diskstats.later diskstats; : > slept; }\n"
+          "ps() { local i=0; while [ ! -e slept ] && [ $i -lt 200 ]; do command sleep 0.05; "
+          "i=$((i + 1)); done; if [ -e slept ]; then echo beside; else echo after; fi > ps-saw; }\n"_s;
+    const QString bundle = telemetryBundleCommand(server()).replace(u"/proc/diskstats"_s, u"diskstats"_s);
+
+    const ShellProbe::Outcome outcome = probe.run(u"bash -c "_s + ShellQuote::quoted(standIns + bundle), {});
+
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.error.toStdString();
+    QFile saw(probe.folder() + u"/ps-saw"_s);
+    ASSERT_TRUE(saw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saw.readAll(), "beside\n");
+    EXPECT_EQ(sectionText(parseTelemetryBundle(outcome.output), TelemetrySection::diskIO).trimmed(),
+              u"---DPRE---\n   8       0 sda 10 0 100 5 20 0 200 7 0 9 12\n---DMID---\n"
+              "   8       0 sda 12 0 140 5 21 0 260 7 0 9 12\n 259 0 nvme0n1 1 0 8 1 0 0 0 0 0 1 1\n---DEND---"_s);
 }
 
 TEST(TelemetryCommandLine, WrapsTheQuotedScriptInALoginShellWithOrWithoutSudo)

@@ -38,13 +38,13 @@ TEST(NetworkScript, IsTheTokenAndTheSixToolLinesWithTheirMarkers)
               "printf '\\n%s %s\\n' '__KESTROV_NETWORK_IP__' \"$kestrov_mark\"\n"
               "command -v ip >/dev/null 2>&1 && ip -brief address 2>/dev/null || true\n"
               "printf '\\n%s %s\\n' '__KESTROV_NETWORK_DEV__' \"$kestrov_mark\"\n"
-              "cat /proc/net/dev 2>/dev/null || true\n"
+              "{ mapfile -t n < /proc/net/dev && printf '%s\\n' \"${n[@]}\"; } 2>/dev/null || true\n"
               "printf '\\n%s %s\\n' '__KESTROV_NETWORK_SS__' \"$kestrov_mark\"\n"
               "command -v ss >/dev/null 2>&1 && ss -H -tunap 2>/dev/null || true"_s);
 }
 
-// The script in a real bash that finds none of its tools: every section is there and empty, and the
-// script still succeeds.
+// The script in a real bash that finds none of its tools: the sections of ip and ss are there and
+// empty, the shell still reads the kernel's interface counters itself, and the script succeeds.
 TEST(NetworkScript, WithoutItsToolsPrintsEmptySectionsAndSucceeds)
 {
     QProcess bash;
@@ -57,12 +57,13 @@ TEST(NetworkScript, WithoutItsToolsPrintsEmptySectionsAndSucceeds)
     EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
     const QString output = QString::fromUtf8(bash.readAllStandardOutput());
     // The shell's own random source still gives the markers their token without od.
-    const QRegularExpression empty(u"^\\n__KESTROV_NETWORK_IP__ ([0-9a-f]{32})\\n\\n__KESTROV_NETWORK_DEV__ \\1\\n\\n"
-                                   "__KESTROV_NETWORK_SS__ \\1\\n$"_s);
+    const QRegularExpression empty(u"^\\n__KESTROV_NETWORK_IP__ ([0-9a-f]{32})\\n\\n__KESTROV_NETWORK_DEV__ \\1\\n"
+                                   "Inter-\\|[^\\n]*\\n(.*\\n)+\\n__KESTROV_NETWORK_SS__ \\1\\n$"_s);
     EXPECT_TRUE(empty.match(output).hasMatch()) << output.toStdString();
-    EXPECT_EQ(parseNetworkTelemetryBundle(output),
-              (NetworkBundle{{NetworkSection::ip, u""_s}, {NetworkSection::dev, u""_s}, {NetworkSection::ss, u"\n"_s}}))
-        << "the text's last, empty line belongs to the last section";
+    const NetworkBundle bundle = parseNetworkTelemetryBundle(output);
+    EXPECT_EQ(bundle.value(NetworkSection::ip), u""_s);
+    EXPECT_FALSE(NetworkInterfaceParser::parseNetworkInterfaces(bundle.value(NetworkSection::dev), {}).isEmpty());
+    EXPECT_EQ(bundle.value(NetworkSection::ss), u"\n"_s) << "the text's last, empty line belongs to the last section";
 }
 
 struct NetworkCutCase {
